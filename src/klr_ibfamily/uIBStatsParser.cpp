@@ -5,7 +5,7 @@ namespace {
 const QString kPageSize = QStringLiteral("PAGE SIZE");
 
 // The text from a 1-based position to the end
-QString From(const QString& s, qsizetype pos) {
+QString StatsFrom(const QString& s, qsizetype pos) {
     if (pos < 1) pos = 1;
     return pos > s.size() ? QString() : s.mid(pos - 1);
 }
@@ -28,10 +28,10 @@ void CutValues(TStatValues& values, QString line, std::initializer_list<TCut> cu
             continue;
         }
         const qsizetype pos = at + 1;
-        values.SetValue(kw, From(line, pos + c.Offset));
+        values.SetValue(kw, StatsFrom(line, pos + c.Offset));
         line = line.left(qMax<qsizetype>(0, pos - 3));
     }
-    values.SetValue(QLatin1String(first), From(line, firstPos));
+    values.SetValue(QLatin1String(first), StatsFrom(line, firstPos));
 }
 
 bool Indented(const QString& line) { return !line.isEmpty() && (line.at(0) == u'\t' || line.at(0) == u' '); }

@@ -9,7 +9,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QString& message) { throw EIBError(message); }
+[[noreturn]] void ComponentsFail(const QString& message) { throw EIBError(message); }
 
 // The client library's bit of each option ordinal, in the order of the option enumerations
 constexpr uint32_t kBackupBits[] = {isc_spb_bkp_ignore_checksums,   isc_spb_bkp_ignore_limbo,
@@ -28,7 +28,7 @@ constexpr uint32_t kStatBits[] = {isc_spb_sts_data_pages, isc_spb_sts_db_log, is
 template <size_t N>
 uint32_t MapBits(int options, const uint32_t (&table)[N], const char* what) {
     if (options < 0 || (N < 31 && (uint32_t(options) >> N) != 0))
-        Fail(QStringLiteral("Unknown %1 option in the set 0x%2.").arg(QLatin1String(what)).arg(uint32_t(options), 0, 16));
+        ComponentsFail(QStringLiteral("Unknown %1 option in the set 0x%2.").arg(QLatin1String(what)).arg(uint32_t(options), 0, 16));
     uint32_t bits = 0;
     for (size_t i = 0; i < N; ++i)
         if (options & (1 << i)) bits |= table[i];
@@ -61,18 +61,18 @@ TIBFileEntry IBX_ParseFileEntry(const QString& line, const QString& what) {
     }
     e.Name = text.left(eq).trimmed();
     const QString number = text.mid(eq + 1).trimmed();
-    if (e.Name.isEmpty()) Fail(QStringLiteral("A line of the %1 has no file name: \"%2\".").arg(what, text));
+    if (e.Name.isEmpty()) ComponentsFail(QStringLiteral("A line of the %1 has no file name: \"%2\".").arg(what, text));
     const bool digits = !number.isEmpty() && std::all_of(number.begin(), number.end(), [](QChar c) {
         return c >= u'0' && c <= u'9';
     });
     if (!digits)
-        Fail(QStringLiteral("The length of \"%1\" in the %2 is not a whole number: \"%3\".").arg(e.Name, what, number));
+        ComponentsFail(QStringLiteral("The length of \"%1\" in the %2 is not a whole number: \"%3\".").arg(e.Name, what, number));
     // The server reads the field as a signed 32-bit number: 3,000,000,000 would reach it as a
     // negative length, so anything larger is refused here rather than wrapped
     bool ok = false;
     const qulonglong value = number.toULongLong(&ok);
     if (!ok || value > qulonglong(std::numeric_limits<int32_t>::max()))
-        Fail(QStringLiteral("The length %1 of \"%2\" in the %3 is too large: the service takes at most %4.")
+        ComponentsFail(QStringLiteral("The length %1 of \"%2\" in the %3 is too large: the service takes at most %4.")
                  .arg(number, e.Name, what)
                  .arg(std::numeric_limits<int32_t>::max()));
     e.Length = int64_t(value);
@@ -80,7 +80,7 @@ TIBFileEntry IBX_ParseFileEntry(const QString& line, const QString& what) {
 }
 
 QByteArray TIBDatabaseService::DatabaseNameItem() const {
-    if (m_databaseName.trimmed().isEmpty()) Fail(QStringLiteral("No database is given for the service."));
+    if (m_databaseName.trimmed().isEmpty()) ComponentsFail(QStringLiteral("No database is given for the service."));
     return Utf8(m_databaseName.trimmed());
 }
 
@@ -90,7 +90,7 @@ QByteArray TIBBackupService::ServiceStartBlock() const {
     KIBX_Block b(char(isc_action_svc_backup));
     b.Text(char(isc_spb_dbname), DatabaseNameItem(), QStringLiteral("database name"));
     const QList<TIBFileEntry> files = FileList(m_backupFile, QStringLiteral("backup file list"));
-    if (files.isEmpty()) Fail(QStringLiteral("No backup file is given."));
+    if (files.isEmpty()) ComponentsFail(QStringLiteral("No backup file is given."));
     for (const TIBFileEntry& f : files) {
         b.Text(char(isc_spb_bkp_file), Utf8(f.Name), QStringLiteral("backup file name"));
         if (f.Length >= 0) b.Int(char(isc_spb_bkp_length), uint32_t(f.Length));
@@ -103,10 +103,10 @@ QByteArray TIBBackupService::ServiceStartBlock() const {
 QByteArray TIBRestoreService::ServiceStartBlock() const {
     KIBX_Block b(char(isc_action_svc_restore));
     const QList<TIBFileEntry> backups = FileList(m_backupFile, QStringLiteral("backup file list"));
-    if (backups.isEmpty()) Fail(QStringLiteral("No backup file is given."));
+    if (backups.isEmpty()) ComponentsFail(QStringLiteral("No backup file is given."));
     const QList<TIBFileEntry> databases = FileList(m_databaseName, QStringLiteral("database file list"));
-    if (databases.isEmpty()) Fail(QStringLiteral("No database file is given for the restore."));
-    if (m_pageSize < 0) Fail(QStringLiteral("The page size %1 is not valid.").arg(m_pageSize));
+    if (databases.isEmpty()) ComponentsFail(QStringLiteral("No database file is given for the restore."));
+    if (m_pageSize < 0) ComponentsFail(QStringLiteral("The page size %1 is not valid.").arg(m_pageSize));
     for (const TIBFileEntry& f : backups) b.Text(char(isc_spb_bkp_file), Utf8(f.Name), QStringLiteral("backup file name"));
     for (const TIBFileEntry& f : databases) {
         b.Text(char(isc_spb_dbname), Utf8(f.Name), QStringLiteral("database file name"));
@@ -142,17 +142,17 @@ void TIBConfigService::Start(const QByteArray& property) {
 }
 
 void TIBConfigService::SetPageBuffers(int pages) {
-    if (pages < 0) Fail(QStringLiteral("The number of page buffers %1 is not valid.").arg(pages));
+    if (pages < 0) ComponentsFail(QStringLiteral("The number of page buffers %1 is not valid.").arg(pages));
     Start(KIBX_Block().Int(char(isc_spb_prp_page_buffers), uint32_t(pages)).Bytes());
 }
 
 void TIBConfigService::SetDBSqlDialect(int dialect) {
-    if (dialect < 1) Fail(QStringLiteral("The SQL dialect %1 is not valid.").arg(dialect));
+    if (dialect < 1) ComponentsFail(QStringLiteral("The SQL dialect %1 is not valid.").arg(dialect));
     Start(KIBX_Block().Int(char(isc_spb_prp_set_sql_dialect), uint32_t(dialect)).Bytes());
 }
 
 void TIBConfigService::SetSweepInterval(int transactions) {
-    if (transactions < 0) Fail(QStringLiteral("The sweep interval %1 is not valid.").arg(transactions));
+    if (transactions < 0) ComponentsFail(QStringLiteral("The sweep interval %1 is not valid.").arg(transactions));
     Start(KIBX_Block().Int(char(isc_spb_prp_sweep_interval), uint32_t(transactions)).Bytes());
 }
 
@@ -172,9 +172,9 @@ void TIBConfigService::ShutdownDatabase(int mode, int seconds) {
     case IBX::Forced: tag = char(isc_spb_prp_shutdown_db); break;
     case IBX::DenyTransaction: tag = char(isc_spb_prp_deny_new_transactions); break;
     case IBX::DenyAttachment: tag = char(isc_spb_prp_deny_new_attachments); break;
-    default: Fail(QStringLiteral("Unknown shutdown mode %1.").arg(mode));
+    default: ComponentsFail(QStringLiteral("Unknown shutdown mode %1.").arg(mode));
     }
-    if (seconds < 0) Fail(QStringLiteral("The shutdown wait of %1 seconds is not valid.").arg(seconds));
+    if (seconds < 0) ComponentsFail(QStringLiteral("The shutdown wait of %1 seconds is not valid.").arg(seconds));
     Start(KIBX_Block().Int(tag, uint32_t(seconds)).Bytes());
 }
 
@@ -185,7 +185,7 @@ void TIBConfigService::BringDatabaseOnline() {
 // ---------------------------------------------------------------------------------------------
 
 void TIBSecurityService::SetSecurityAction(int action) {
-    if (action < IBX::ActionAddUser || action > IBX::ActionModifyUser) Fail(QStringLiteral("Unknown security action %1.").arg(action));
+    if (action < IBX::ActionAddUser || action > IBX::ActionModifyUser) ComponentsFail(QStringLiteral("Unknown security action %1.").arg(action));
     m_action = action;
 }
 
@@ -224,7 +224,7 @@ QByteArray TIBSecurityService::ServiceStartBlock() const {
     const char action = m_action == IBX::ActionAddUser      ? char(isc_action_svc_add_user)
                         : m_action == IBX::ActionDeleteUser ? char(isc_action_svc_delete_user)
                                                        : char(isc_action_svc_modify_user);
-    if (m_userName.trimmed().isEmpty()) Fail(QStringLiteral("No user name is given."));
+    if (m_userName.trimmed().isEmpty()) ComponentsFail(QStringLiteral("No user name is given."));
     KIBX_Block b(action);
     b.Text(char(isc_spb_sec_username), Utf8(m_userName.trimmed()), QStringLiteral("user name"));
     if (m_action != IBX::ActionDeleteUser) {
@@ -260,7 +260,7 @@ void TIBSecurityService::DisplayUsers() {
 
 const TUserInfo& TIBSecurityService::GetUserInfo(int index) const {
     if (index < 0 || index >= m_users.size())
-        Fail(QStringLiteral("There is no user number %1 (the list has %2).").arg(index).arg(m_users.size()));
+        ComponentsFail(QStringLiteral("There is no user number %1 (the list has %2).").arg(index).arg(m_users.size()));
     return m_users[index];
 }
 

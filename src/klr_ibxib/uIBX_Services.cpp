@@ -22,7 +22,7 @@ namespace {
 std::mutex g_loginLock;
 TIBServiceLoginHandler g_login;
 
-[[noreturn]] void Fail(const QString& message) { throw EIBError(message); }
+[[noreturn]] void ServicesFail(const QString& message) { throw EIBError(message); }
 
 // The status vector as an exception: one line per message of fb_interpret
 EIBError StatusError(const ISC_STATUS* status) {
@@ -178,25 +178,25 @@ void TIBCustomService::SetServerName(const QString& name) {
 void TIBCustomService::SetProtocol(int protocol) {
     if (protocol == m_protocol) return;
     CheckInactive();
-    if (protocol < IBX::TCP || protocol > IBX::Local) Fail(QStringLiteral("Unknown service protocol %1.").arg(protocol));
+    if (protocol < IBX::TCP || protocol > IBX::Local) ServicesFail(QStringLiteral("Unknown service protocol %1.").arg(protocol));
     m_protocol = protocol;
 }
 
 void TIBCustomService::CheckActive() const {
-    if (!GetActive()) Fail(QStringLiteral("The service is not attached to a server."));
+    if (!GetActive()) ServicesFail(QStringLiteral("The service is not attached to a server."));
 }
 
 void TIBCustomService::CheckInactive() const {
-    if (GetActive()) Fail(QStringLiteral("The service is attached: detach it first."));
+    if (GetActive()) ServicesFail(QStringLiteral("The service is attached: detach it first."));
 }
 
 QString TIBCustomService::ServiceManagerName() const {
     switch (m_protocol) {
     case IBX::TCP:
-        if (m_serverName.trimmed().isEmpty()) Fail(QStringLiteral("No server name is given for a TCP/IP service."));
+        if (m_serverName.trimmed().isEmpty()) ServicesFail(QStringLiteral("No server name is given for a TCP/IP service."));
         return m_serverName.trimmed() + QStringLiteral(":service_mgr");
-    case IBX::SPX: Fail(QStringLiteral("The SPX protocol is not supported here: use TCP/IP."));
-    case IBX::NamedPipe: Fail(QStringLiteral("Named pipes are not supported here: use TCP/IP."));
+    case IBX::SPX: ServicesFail(QStringLiteral("The SPX protocol is not supported here: use TCP/IP."));
+    case IBX::NamedPipe: ServicesFail(QStringLiteral("Named pipes are not supported here: use TCP/IP."));
     default: return QStringLiteral("service_mgr");
     }
 }
@@ -213,7 +213,7 @@ void TIBCustomService::Attach() {
         if (login) {
             QString user = m_params.Values(QStringLiteral("user_name"));
             QString password;
-            if (!login(m_serverName, user, password)) Fail(QStringLiteral("The login was cancelled."));
+            if (!login(m_serverName, user, password)) ServicesFail(QStringLiteral("The login was cancelled."));
             m_params.SetValue(QStringLiteral("user_name"), user);
             m_params.SetValue(QStringLiteral("password"), password);
         }

@@ -8,7 +8,7 @@
 #include "uSQLTokenizer.h"
 
 namespace {
-QString MessageOf(const std::exception& e) {
+QString ScriptMessageOf(const std::exception& e) {
     if (auto* x = dynamic_cast<const Exception*>(&e)) return x->Message();
     return QString::fromUtf8(e.what());
 }
@@ -112,7 +112,7 @@ void TKLR_MSSQLScript::Execute() {
                     DoServerOutput(QStringLiteral("< Statement processed."));
                 } catch (const std::exception& e) {
                     KStringList lines;
-                    lines.SetText(MessageOf(e));
+                    lines.SetText(ScriptMessageOf(e));
                     DoServerOutput(QStringLiteral("< ERROR:"));
                     DoServerOutputMulti(QStringLiteral("  "), lines.Text());
                     DoServerOutput(QString());

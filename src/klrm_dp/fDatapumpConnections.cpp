@@ -33,7 +33,7 @@
 
 namespace {
 
-QString SettingText(const char* name, const char* fallback) {
+QString ConnectionsSettingText(const char* name, const char* fallback) {
     if (!SettingsAssigned()) return QString::fromLatin1(fallback);
     try {
         // An undeclared setting reads as empty: the default then
@@ -45,12 +45,12 @@ QString SettingText(const char* name, const char* fallback) {
 }
 
 QString Bit(const char* name, const char* fallback) {
-    const QString t = SettingText(name, fallback).trimmed();
+    const QString t = ConnectionsSettingText(name, fallback).trimmed();
     return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ? QStringLiteral("1")
                                                                                                  : QStringLiteral("0");
 }
 
-QString MessageOf(const std::exception& e) {
+QString ConnectionsMessageOf(const std::exception& e) {
     if (auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromLocal8Bit(e.what());
 }
@@ -143,7 +143,7 @@ void TfrmDatapump::ConnectClick(TSide& side, TKLR_ConnectionType type) {
     try {
         ToggleConnect(side, type);
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(MessageOf(e), mtError, mbOK, this);
+        Prompter().MessageDlg(ConnectionsMessageOf(e), mtError, mbOK, this);
     }
 }
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-QString MessageOf(const std::exception& e) {
+QString QuickMessageOf(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromLocal8Bit(e.what());
 }
@@ -184,7 +184,7 @@ void TfrmSchemaMigrationQuick::btnMigrateClick() {
         QCoreApplication::processEvents();
         if (cbShowScript->isChecked()) TfrmSchemaMigratorWizard::ShowScript(target, resultList);
     } catch (const std::exception& e) {
-        failure = MessageOf(e);
+        failure = QuickMessageOf(e);
     } catch (...) {
         failure = QStringLiteral("The migration failed.");
     }

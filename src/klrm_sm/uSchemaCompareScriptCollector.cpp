@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const UNIT = "Modules\\uSchemaCompareScriptCollector";
+const char* const kCollectorUnit = "Modules\\uSchemaCompareScriptCollector";
 
 // The kinds of a pass run in this order
 const TKLR_ObjectType KIND_ORDER[] = {otException, otRule,       otDefault, otDomain,          otSequence,
@@ -23,13 +23,13 @@ constexpr TCompareActions CREATE{caCreateInDest};
 constexpr TCompareActions MODIFY{caModifyDest, caMergeWithDest};
 constexpr TCompareActions ALL_ACTIONS = TCompareActions::Range(caNone, caMergeWithDest);
 
-struct TPass {
+struct TCollectorPass {
     TCompareActions Actions;
     TKLR_ObjectTypes Kinds;
 };
 
 // The whole script: drops from the dependants up, then creations and changes from the base up
-const TPass PASSES[] = {
+const TCollectorPass kCollectorPasses[] = {
     {DROP, {otTrigger}},   {DROP, ROUTINES},        {DROP, {otAlias}},       {DROP, {otConstraint}},
     {DROP, {otIndex}},     {DROP, {otView}},        {DROP, {otTable}},       {DROP, BASE_OBJECTS},
     {CREATE, BASE_OBJECTS}, {{caModifyDest}, BASE_OBJECTS},
@@ -38,10 +38,10 @@ const TPass PASSES[] = {
     {CREATE, {otAlias}},   {MODIFY, ROUTINES},      {CREATE, ROUTINES},      {MODIFY, {otTrigger}},
     {CREATE, {otTrigger}},
 };
-static_assert(std::size(PASSES) == 23);
+static_assert(std::size(kCollectorPasses) == 23);
 
 template <class I>
-I* As(IKLR_BaseInterface* object) {
+I* CollectorAs(IKLR_BaseInterface* object) {
     return object ? Supports<I>(object) : nullptr;
 }
 
@@ -74,7 +74,7 @@ using C = TSchemaCompareScriptCollector;
 
 template <class I, void (C::*Hook)(TCompareObjectState*, I*, I*)>
 void OnlyHook(C& c, TCompareObjectState* state, IKLR_BaseInterface* source, IKLR_BaseInterface* copy) {
-    (c.*Hook)(state, As<I>(source), As<I>(copy));
+    (c.*Hook)(state, CollectorAs<I>(source), CollectorAs<I>(copy));
 }
 
 void ApplyDomain(C& c, TCompareObjectState* s, IKLR_BaseInterface* src, IKLR_BaseInterface* cp) {
@@ -277,7 +277,7 @@ TSchemaCompareScriptCollector::~TSchemaCompareScriptCollector() {
 
 void TSchemaCompareScriptCollector::CollectScripts(KStringList* strings) {
     TargetScript = strings;
-    for (const TPass& pass : PASSES)
+    for (const TCollectorPass& pass : kCollectorPasses)
         for (TKLR_ObjectType kind : KIND_ORDER)
             if (pass.Kinds.Contains(kind)) CollectScripts(kind, pass.Actions, nullptr);
 }
@@ -285,7 +285,7 @@ void TSchemaCompareScriptCollector::CollectScripts(KStringList* strings) {
 void TSchemaCompareScriptCollector::CollectScripts(TKLR_ObjectType objectType, TCompareActions actions,
                                                    KStringList* strings) {
     if (!TargetScript && strings) TargetScript = strings;
-    KLR_ASSERT(TargetScript != nullptr, UNIT, "No target script to collect into");
+    KLR_ASSERT(TargetScript != nullptr, kCollectorUnit, "No target script to collect into");
     if (!RuleOf(objectType)) return;
     for (int i = 0; i < States.Length(); ++i) {
         TCompareObjectState* state = States[i];
@@ -367,7 +367,7 @@ void TSchemaCompareScriptCollector::MigrateObjectToDestination(TCompareObjectSta
                 }
         if (results->Count() > 0) {
             auto* extractable = Supports<IKLR_DDLExtractable>(results->Get(0));
-            KLR_ASSERT(extractable != nullptr, UNIT, "A migrated object gives no DDL");
+            KLR_ASSERT(extractable != nullptr, kCollectorUnit, "A migrated object gives no DDL");
             TDDLList* ddl = extractable->ExtractDDL({meoScript, meoPrimaryKeyConstraint, meoVolatile});
             if (state->HasUpdateMessages()) AppendCommentBlock(state);
             state->ScriptLines.Clear();
@@ -392,22 +392,22 @@ void TSchemaCompareScriptCollector::ExtractDropDDL(IKLR_BaseInterface* object) {
 }
 
 IKLR_BaseInterface* TSchemaCompareScriptCollector::CopyOf(TCompareObjectState* state) {
-    KLR_ASSERT(state->DestObject, UNIT, "No destination object to change");
+    KLR_ASSERT(state->DestObject, kCollectorUnit, "No destination object to change");
     IKLR_BaseInterface* copy = state->DestObject->Copy();
-    KLR_ASSERT(copy != nullptr, UNIT, "The destination object gave no copy");
+    KLR_ASSERT(copy != nullptr, kCollectorUnit, "The destination object gave no copy");
     ChangedCopies.push_back(copy->GetImplementor());
     return copy;
 }
 
 void TSchemaCompareScriptCollector::Modify(TCompareObjectState* state, const TKindRule& rule) {
-    KLR_ASSERT(state->SourceObject, UNIT, "No source object to change the destination by");
+    KLR_ASSERT(state->SourceObject, kCollectorUnit, "No source object to change the destination by");
     // A table's parts to drop go first: a column they depend on may be dropped by the change,
     // and the server drops them with it or refuses to drop the column
     if (rule.Kind == otTable) SubObjects(state, true, DROP);
     IKLR_BaseInterface* copy = CopyOf(state);
     rule.Apply(*this, state, state->SourceObject.get(), copy);
     auto* extractable = Supports<IKLR_DDLExtractable>(copy);
-    KLR_ASSERT(extractable != nullptr, UNIT, "A changed copy gives no DDL");
+    KLR_ASSERT(extractable != nullptr, kCollectorUnit, "A changed copy gives no DDL");
     ExtractModifiedDDL(state, extractable);
     if (rule.Kind == otTable) SubObjects(state, true, ALL_ACTIONS - caDropInDest);
 }
@@ -511,15 +511,15 @@ void TSchemaCompareScriptCollector::ApplyColumns(TCompareObjectState* state, IKL
     for (int i = 0; i < state->Columns.Length(); ++i) {
         TCompareObjectState* sub = state->Columns[i];
         if (!sub || (!sub->SourceObject && !sub->DestObject)) continue;
-        auto* sourceColumn = As<IKLR_Column>(sub->SourceObject.get());
-        auto* destColumn = As<IKLR_Column>(sub->DestObject.get());
+        auto* sourceColumn = CollectorAs<IKLR_Column>(sub->SourceObject.get());
+        auto* destColumn = CollectorAs<IKLR_Column>(sub->DestObject.get());
         switch (sub->CompareState) {
         case csExistsInSourceOnly: {
             IKLR_Schema* schema = dest->GetSchema();
-            KLR_ASSERT(schema && schema->GetSchemaObjectFactory(), UNIT, "The destination has no object factory");
+            KLR_ASSERT(schema && schema->GetSchemaObjectFactory(), kCollectorUnit, "The destination has no object factory");
             IKLR_BaseInterface* made = schema->GetSchemaObjectFactory()->CreateObject(otColumn);
-            auto* column = As<IKLR_Column>(made);
-            KLR_ASSERT(column != nullptr, UNIT, "The destination factory made no column");
+            auto* column = CollectorAs<IKLR_Column>(made);
+            KLR_ASSERT(column != nullptr, kCollectorUnit, "The destination factory made no column");
             try {
                 column->SetRelation(dest);
                 DoSetColumnAttributes(sub, sourceColumn, column);
@@ -532,12 +532,12 @@ void TSchemaCompareScriptCollector::ApplyColumns(TCompareObjectState* state, IKL
         }
         case csExistsInDestOnly:
             if (state->Action != caMergeWithDest && destColumn)
-                if (auto* column = As<IKLR_Column>(ByExactName(dest->GetColumns(), destColumn->GetName())))
+                if (auto* column = CollectorAs<IKLR_Column>(ByExactName(dest->GetColumns(), destColumn->GetName())))
                     dest->RemoveColumn(column);
             break;
         case csExistsInBothButDifferent:
             if (destColumn)
-                if (auto* column = As<IKLR_Column>(ByExactName(dest->GetColumns(), destColumn->GetName())))
+                if (auto* column = CollectorAs<IKLR_Column>(ByExactName(dest->GetColumns(), destColumn->GetName())))
                     DoSetColumnAttributes(sub, sourceColumn, column);
             break;
         case csExistsInBothButEqual:

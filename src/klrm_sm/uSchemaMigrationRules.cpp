@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const UNIT = "Modules\\uSchemaMigration";
+const char* const kRulesUnit = "Modules\\uSchemaMigration";
 
 using TKind = TDefaultSchemaMigrator::TKindEntry;
 
@@ -39,9 +39,9 @@ const TKind KINDS[] = {
 };
 
 template <class I>
-I* As(IKLR_SchemaObject* made, const char* what) {
+I* RulesAs(IKLR_SchemaObject* made, const char* what) {
     I* target = Supports<I>(made);
-    KLR_ASSERT(target != nullptr, UNIT, QStringLiteral("The target factory made no %1").arg(QLatin1String(what)));
+    KLR_ASSERT(target != nullptr, kRulesUnit, QStringLiteral("The target factory made no %1").arg(QLatin1String(what)));
     return target;
 }
 
@@ -50,12 +50,12 @@ I* As(IKLR_SchemaObject* made, const char* what) {
 const TDefaultSchemaMigrator::TKindEntry& TDefaultSchemaMigrator::Kind(TKLR_ObjectType kind) {
     for (const TKind& k : KINDS)
         if (k.Type == kind) return k;
-    KLR_AssertFailed(UNIT, "Kind", QStringLiteral("ObjectType %1 has no migration rule").arg(int(kind)));
+    KLR_AssertFailed(kRulesUnit, "Kind", QStringLiteral("ObjectType %1 has no migration rule").arg(int(kind)));
 }
 
 void TDefaultSchemaMigrator::MigrateSequence(int index, IKLR_Sequence* source) {
     MigrateCommon(index, source, Kind(otSequence), [&](IKLR_SchemaObject* made) {
-        auto* target = As<IKLR_Sequence>(made, "sequence");
+        auto* target = RulesAs<IKLR_Sequence>(made, "sequence");
         if (Options.Contains(moSequenceCopyValue)) target->SetCurrentValue(source->GetCurrentValue());
         target->SetInitialValue(source->GetInitialValue());
         target->SetIncrement(source->GetIncrement());
@@ -66,19 +66,19 @@ void TDefaultSchemaMigrator::MigrateSequence(int index, IKLR_Sequence* source) {
 
 void TDefaultSchemaMigrator::MigrateExternalFunction(int index, IKLR_ExternalFunction* source) {
     MigrateCommon(index, source, Kind(otExternalFunction), [&](IKLR_SchemaObject* made) {
-        DoMigrateExternalFunction(index, source, As<IKLR_ExternalFunction>(made, "external function"));
+        DoMigrateExternalFunction(index, source, RulesAs<IKLR_ExternalFunction>(made, "external function"));
     });
 }
 
 void TDefaultSchemaMigrator::MigrateException(int index, IKLR_Exception* source) {
     MigrateCommon(index, source, Kind(otException), [&](IKLR_SchemaObject* made) {
-        As<IKLR_Exception>(made, "exception")->SetMessage(source->GetMessage());
+        RulesAs<IKLR_Exception>(made, "exception")->SetMessage(source->GetMessage());
     });
 }
 
 void TDefaultSchemaMigrator::MigrateDefault(int index, IKLR_Default* source) {
     MigrateCommon(index, source, Kind(otDefault), [&](IKLR_SchemaObject* made) {
-        auto* target = As<IKLR_Default>(made, "default object");
+        auto* target = RulesAs<IKLR_Default>(made, "default object");
         target->SetDefaultValue(source->GetDefaultValue());
         DoMigrateDefault(index, source, target);
     });
@@ -86,7 +86,7 @@ void TDefaultSchemaMigrator::MigrateDefault(int index, IKLR_Default* source) {
 
 void TDefaultSchemaMigrator::MigrateRule(int index, IKLR_Rule* source) {
     MigrateCommon(index, source, Kind(otRule), [&](IKLR_SchemaObject* made) {
-        auto* target = As<IKLR_Rule>(made, "rule");
+        auto* target = RulesAs<IKLR_Rule>(made, "rule");
         target->SetRuleSource(source->GetRuleSource());
         DoMigrateRule(index, source, target);
     });
@@ -94,7 +94,7 @@ void TDefaultSchemaMigrator::MigrateRule(int index, IKLR_Rule* source) {
 
 void TDefaultSchemaMigrator::MigrateAlias(int index, IKLR_Alias* source) {
     MigrateCommon(index, source, Kind(otAlias), [&](IKLR_SchemaObject* made) {
-        auto* target = As<IKLR_Alias>(made, "alias");
+        auto* target = RulesAs<IKLR_Alias>(made, "alias");
         target->SetRefSchemaName(source->GetRefSchemaName());
         target->SetRefObjectName(source->GetRefObjectName());
         DoMigrateAlias(index, source, target);
@@ -103,7 +103,7 @@ void TDefaultSchemaMigrator::MigrateAlias(int index, IKLR_Alias* source) {
 
 void TDefaultSchemaMigrator::MigrateStoredModule(int index, IKLR_StoredModule* source) {
     MigrateCommon(index, source, Kind(otStoredModule), [&](IKLR_SchemaObject* made) {
-        auto* target = As<IKLR_StoredModule>(made, "stored module");
+        auto* target = RulesAs<IKLR_StoredModule>(made, "stored module");
         if (source->GetHasHeader() && source->GetHeader() && target->GetHeader())
             target->GetHeader()->SetSource(source->GetHeader()->GetSource() ? *source->GetHeader()->GetSource() : KStringList());
         if (source->GetHasBody() && source->GetBody() && target->GetBody()) {
@@ -117,7 +117,7 @@ void TDefaultSchemaMigrator::MigrateStoredModule(int index, IKLR_StoredModule* s
 void TDefaultSchemaMigrator::MigrateRoutineParameter(int index, IKLR_RoutineParameter* source, IKLR_Routine* target,
                                                      bool function) {
     IKLR_RoutineParameter* p = target->CreateParameter(source->GetParameterType());
-    KLR_ASSERT(p != nullptr, UNIT, "The target routine made no parameter");
+    KLR_ASSERT(p != nullptr, kRulesUnit, "The target routine made no parameter");
     TNewObject guard(p);
     p->SetName(source->GetName());
     p->SetRoutine(target);
@@ -152,7 +152,7 @@ void CopyRoutineAttributes(TDefaultSchemaMigrator& m, int index, IKLR_Routine* s
 
 void TDefaultSchemaMigrator::MigrateStoredProcedure(int index, IKLR_StoredProcedure* source) {
     MigrateCommon(index, source, Kind(otStoredProcedure), [&](IKLR_SchemaObject* made) {
-        auto* target = As<IKLR_StoredProcedure>(made, "stored procedure");
+        auto* target = RulesAs<IKLR_StoredProcedure>(made, "stored procedure");
         target->SetProcedureSource(source->GetProcedureSource() ? *source->GetProcedureSource() : KStringList());
         for (int i = 0; i < source->GetInputCount(); ++i)
             MigrateRoutineParameter(index, source->GetInputParameter(i), target, false);
@@ -165,7 +165,7 @@ void TDefaultSchemaMigrator::MigrateStoredProcedure(int index, IKLR_StoredProced
 
 void TDefaultSchemaMigrator::MigrateStoredFunction(int index, IKLR_StoredFunction* source) {
     MigrateCommon(index, source, Kind(otStoredFunction), [&](IKLR_SchemaObject* made) {
-        auto* target = As<IKLR_StoredFunction>(made, "stored function");
+        auto* target = RulesAs<IKLR_StoredFunction>(made, "stored function");
         target->SetFunctionSource(source->GetFunctionSource() ? *source->GetFunctionSource() : KStringList());
         for (int i = 0; i < source->GetInputCount(); ++i)
             MigrateRoutineParameter(index, source->GetInputParameter(i), target, true);
@@ -181,7 +181,7 @@ void TDefaultSchemaMigrator::MigrateStoredFunction(int index, IKLR_StoredFunctio
 }
 
 void TDefaultSchemaMigrator::MigrateIndex(int index, IKLR_Index* source) {
-    KLR_ASSERT(source != nullptr, UNIT, "No index to migrate");
+    KLR_ASSERT(source != nullptr, kRulesUnit, "No index to migrate");
     IKLR_SchemaOptions* to = TargetSchema->GetSchemaOptions();
     if (source->GetFullTextIndex() && !to->SupportsGeneralFeature(feFullTextIndices)) {
         AddMessage(index, mlError,
@@ -198,7 +198,7 @@ void TDefaultSchemaMigrator::MigrateIndex(int index, IKLR_Index* source) {
         return;
     }
     MigrateCommon(index, source, Kind(otIndex), [&](IKLR_SchemaObject* made) {
-        auto* target = As<IKLR_Index>(made, "index");
+        auto* target = RulesAs<IKLR_Index>(made, "index");
         target->SetActive(source->GetActive());
         target->SetRelationName(source->GetRelationName());
         if (IKLR_Relation* relation = ResultRelation(index, source->GetRelation(), source->GetRelationName()))
@@ -226,10 +226,10 @@ void TDefaultSchemaMigrator::MigrateIndex(int index, IKLR_Index* source) {
 }
 
 void TDefaultSchemaMigrator::MigrateConstraint(int index, IKLR_Constraint* source) {
-    KLR_ASSERT(source != nullptr, UNIT, "No constraint to migrate");
+    KLR_ASSERT(source != nullptr, kRulesUnit, "No constraint to migrate");
     auto* made = Supports<IKLR_Constraint>(
         TargetSchema->GetSchemaObjectFactory()->CreateConstraintObject(source->GetConstraintType()));
-    KLR_ASSERT(made != nullptr, UNIT, "The target factory made no constraint");
+    KLR_ASSERT(made != nullptr, kRulesUnit, "The target factory made no constraint");
     MigrateCommon(
         index, source, Kind(otConstraint),
         [&](IKLR_SchemaObject*) {
@@ -277,7 +277,7 @@ void TDefaultSchemaMigrator::MigrateConstraint(int index, IKLR_Constraint* sourc
 
 void TDefaultSchemaMigrator::MigrateTrigger(int index, IKLR_Trigger* source) {
     MigrateCommon(index, source, Kind(otTrigger), [&](IKLR_SchemaObject* made) {
-        auto* target = As<IKLR_Trigger>(made, "trigger");
+        auto* target = RulesAs<IKLR_Trigger>(made, "trigger");
         target->SetActive(source->GetActive());
         target->SetRelationName(source->GetRelationName());
         target->SetRelation(ResultRelation(index, source->GetRelation(), source->GetRelationName()));

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kObjectRole = Qt::UserRole + 1;
 
-QString QualifiedName(IKLR_BaseInterface* object) {
+QString QuickQualifiedName(IKLR_BaseInterface* object) {
     if (auto* so = Supports<IKLR_SchemaObject>(object)) return so->GetQualifiedName();
     return object ? object->GetName() : QString();
 }
@@ -55,12 +55,12 @@ TKLR_ObjectType FillQuickItems(QListWidget* items, TImageList* images, TKLR_Inte
     if (images) items->setIconSize(QSize(16, 16));
     if (!list && object)
         if (IKLR_Schema* schema = object->GetCurrentSchema()) list = schema->GetObjectList(object->GetObjectType());
-    const QString focused = object ? QualifiedName(object) : QString();
+    const QString focused = object ? QuickQualifiedName(object) : QString();
     if (list) {
         for (int i = 0; i < list->Count(); ++i) {
             IKLR_BaseInterface* entry = list->Get(i);
             if (!entry) continue;
-            AddItem(items, images, entry, object && QualifiedName(entry) == focused);
+            AddItem(items, images, entry, object && QuickQualifiedName(entry) == focused);
         }
     } else if (object) {
         AddItem(items, images, object, true);

@@ -10,14 +10,14 @@
 
 namespace {
 
-QString Now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+QString ExecuteNow() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
-QString MessageOf(const std::exception& e) {
+QString ExecuteMessageOf(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromUtf8(e.what());
 }
 
-bool IsDelimitedName(const QString& name) {
+bool ExecuteIsDelimitedName(const QString& name) {
     return name.size() >= 2 && ((name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))) ||
                                 (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))));
 }
@@ -41,7 +41,7 @@ void TDataPumpEngine::Execute() {
     bool hadErrors = false;
     bool commitArmed = false;
     const auto destName = [this](const QString& table) {
-        return IsDelimitedName(table) ? table : MakeDelimited(table, false);
+        return ExecuteIsDelimitedName(table) ? table : MakeDelimited(table, false);
     };
 
     // 1-2: the source cursor and the destination statement, each in a transaction of its own
@@ -56,7 +56,7 @@ void TDataPumpEngine::Execute() {
     std::unique_ptr<TKLR_BatchInserter> writer;
 
     Report(QStringLiteral("%1 - start data transfer process for %2 data transfers...")
-               .arg(Now())
+               .arg(ExecuteNow())
                .arg(Project->Transfers.size()));
 
     // Transfers whose destination objects are switched off; switched on again in every case
@@ -81,7 +81,7 @@ void TDataPumpEngine::Execute() {
             try {
                 EmptyTables(single, destTr.get());
             } catch (const std::exception& e) {
-                Report(QStringLiteral("Error emptying tables: ") + MessageOf(e));
+                Report(QStringLiteral("Error emptying tables: ") + ExecuteMessageOf(e));
             }
         }
 
@@ -171,7 +171,7 @@ void TDataPumpEngine::Execute() {
                     writer->Prepare();
                 } catch (const std::exception& e) {
                     Report(QStringLiteral("Error preparing destination query [") + insertText.trimmed() + QLatin1Char(']'));
-                    Report(QStringLiteral("Error message: ") + CleanMessage(MessageOf(e)));
+                    Report(QStringLiteral("Error message: ") + CleanMessage(ExecuteMessageOf(e)));
                     Report(QStringLiteral("Aborting data transfer process"));
                     hadErrors = true;
                     aborted = true;
@@ -259,7 +259,7 @@ void TDataPumpEngine::Execute() {
             } catch (const std::exception& e) {
                 regionFailed = true;
                 hadErrors = true;
-                const QString message = MessageOf(e);
+                const QString message = ExecuteMessageOf(e);
                 Report(QStringLiteral("Error: ") + message);
                 t->Messages.Add(QStringLiteral("Error: ") + message.trimmed());
             }
@@ -294,7 +294,7 @@ void TDataPumpEngine::Execute() {
                 hadErrors = true;
                 // A destination already reported lost cannot end its transaction: no second error
                 if (!(regionFailed && !DestConnection->GetConnected())) {
-                    const QString message = MessageOf(e);
+                    const QString message = ExecuteMessageOf(e);
                     Report(QStringLiteral("Error: ") + message);
                     t->Messages.Add(QStringLiteral("Error: ") + message.trimmed());
                 }
@@ -313,7 +313,7 @@ void TDataPumpEngine::Execute() {
             if (!regionFailed) {
                 // 19
                 Report(QStringLiteral("%1 - done transferring data [processed %2 records, transferred %3 records, %4 errors]")
-                           .arg(Now())
+                           .arg(ExecuteNow())
                            .arg(RecCnt.load())
                            .arg(RecTransferred.load())
                            .arg(RecErrors.load()));
@@ -349,7 +349,7 @@ void TDataPumpEngine::Execute() {
                     try {
                         destTr->Commit();
                     } catch (const std::exception& e) {
-                        Report(QStringLiteral("Error: ") + MessageOf(e));
+                        Report(QStringLiteral("Error: ") + ExecuteMessageOf(e));
                         if (destTr->GetInTransaction()) destTr->Rollback();
                     }
                 }
@@ -374,7 +374,7 @@ void TDataPumpEngine::Execute() {
             try {
                 EnableDestObjects(t);
             } catch (const std::exception& e) {
-                Report(QStringLiteral("Error: ") + MessageOf(e));
+                Report(QStringLiteral("Error: ") + ExecuteMessageOf(e));
             }
         }
         throw;

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString MessageOf(const std::exception& e) {
+QString RowsMessageOf(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromUtf8(e.what());
 }
@@ -107,7 +107,7 @@ std::unique_ptr<TPumpBlock> TPumpRowReader::Read(const std::atomic<bool>& stop) 
         } catch (const std::exception& e) {
             TPumpRowFailure failure;
             failure.Before = block->Rows.Rows();
-            failure.Message = TDataPumpEngine::CleanMessage(MessageOf(e)).trimmed();
+            failure.Message = TDataPumpEngine::CleanMessage(RowsMessageOf(e)).trimmed();
             for (int i = 0; i < n; ++i) {
                 const int f = m_fieldIndex[size_t(i)];
                 QString value;

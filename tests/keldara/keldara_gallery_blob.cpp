@@ -36,7 +36,7 @@
 
 namespace {
 
-void Exec(TKLR_Connection* c, const QString& sql, const QByteArray& blob = QByteArray()) {
+void BlobExec(TKLR_Connection* c, const QString& sql, const QByteArray& blob = QByteArray()) {
     std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
     std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
     st->SetTransaction(t.get());
@@ -65,7 +65,7 @@ QByteArray Picture() {
     return bytes;
 }
 
-void Pump(int ms) {
+void BlobPump(int ms) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -112,12 +112,12 @@ bool BLOBEditorScene(const QString& dir, const std::function<bool(QWidget*, cons
         klrtest::TFirebirdFixtureDatabase fixture(QStringLiteral("gallery_blob"));
         {
             std::unique_ptr<TKLR_Connection> c = fixture.Connect();
-            Exec(c.get(), QStringLiteral("create table DOCUMENTS (ID integer not null primary key, TITLE varchar(40), "
+            BlobExec(c.get(), QStringLiteral("create table DOCUMENTS (ID integer not null primary key, TITLE varchar(40), "
                                          "NOTES blob sub_type text character set UTF8, CONTENT blob sub_type binary)"));
-            Exec(c.get(), QStringLiteral("insert into DOCUMENTS values (1, 'Logo', 'The company logo, 360 x 220.', :B)"), Picture());
+            BlobExec(c.get(), QStringLiteral("insert into DOCUMENTS values (1, 'Logo', 'The company logo, 360 x 220.', :B)"), Picture());
             QByteArray all;
             for (int i = 0; i < 256; ++i) all += char(i);
-            Exec(c.get(), QStringLiteral("insert into DOCUMENTS values (2, 'Bytes', 'Every byte value once: 00 to FF.\n"
+            BlobExec(c.get(), QStringLiteral("insert into DOCUMENTS values (2, 'Bytes', 'Every byte value once: 00 to FF.\n"
                                          "Second line with \u00fcn\u00efc\u00f8d\u00e9 text.', :B)"),
                  all);
         }
@@ -138,13 +138,13 @@ bool BLOBEditorScene(const QString& dir, const std::function<bool(QWidget*, cons
         auto* blob = static_cast<TfrmEditBLOB*>(main->ShowBLOBEditor());
         if (auto* sub = qobject_cast<QMdiSubWindow*>(blob->parentWidget())) sub->showMaximized();
         blob->SelectColumn(w->Dataset(), QStringLiteral("CONTENT"));
-        Pump(200);
+        BlobPump(200);
         ok = save(main, dir + QStringLiteral("/blob_image.png"));
         w->Dataset()->Next();
-        Pump(200);
+        BlobPump(200);
         ok &= save(main, dir + QStringLiteral("/blob_hex.png"));
         blob->SelectColumn(w->Dataset(), QStringLiteral("NOTES"));
-        Pump(200);
+        BlobPump(200);
         ok &= save(main, dir + QStringLiteral("/blob_text.png"));
         blob->close();
         w->Transaction()->Rollback();
@@ -170,20 +170,20 @@ bool SQLTraceScene(const QString& dir, const std::function<bool(QWidget*, const 
         trace->show();
         klrtest::TFirebirdFixtureDatabase fixture(QStringLiteral("gallery_trace"));
         std::unique_ptr<TKLR_Connection> c = fixture.Connect();
-        Exec(c.get(), QStringLiteral("create table PARTS (ID integer not null primary key, NAME varchar(30))"));
-        Exec(c.get(), QStringLiteral("insert into PARTS values (1, 'Bolt')"));
-        Exec(c.get(), QStringLiteral("update PARTS\nset NAME = 'Hex bolt'\nwhere ID = 1"));
+        BlobExec(c.get(), QStringLiteral("create table PARTS (ID integer not null primary key, NAME varchar(30))"));
+        BlobExec(c.get(), QStringLiteral("insert into PARTS values (1, 'Bolt')"));
+        BlobExec(c.get(), QStringLiteral("update PARTS\nset NAME = 'Hex bolt'\nwhere ID = 1"));
         try {
-            Exec(c.get(), QStringLiteral("create user GALLERY_TRACE password 'not-shown'"));
-            Exec(c.get(), QStringLiteral("drop user GALLERY_TRACE"));
+            BlobExec(c.get(), QStringLiteral("create user GALLERY_TRACE password 'not-shown'"));
+            BlobExec(c.get(), QStringLiteral("drop user GALLERY_TRACE"));
         } catch (...) {
         }
-        Pump(300);
+        BlobPump(300);
         trace->ShowPage(0);
         QListWidget* list = trace->List(0);
         for (int r = 0; r < list->count(); ++r)
             if (list->item(r)->text().startsWith(QLatin1String("create user"))) list->setCurrentRow(r);
-        Pump(100);
+        BlobPump(100);
         ok = list->count() > 0;
         if (!ok) std::printf("FAILED sqltrace: no InterBase entries\n");
         ok &= save(trace, dir + QStringLiteral("/sqltrace.png"));

@@ -75,7 +75,7 @@ void Drop(const QString& file) {
     }
 }
 
-void Pump(int ms) {
+void DatapumpPump(int ms) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -167,7 +167,7 @@ bool DataPumpScene(const QString& dir, const std::function<bool(QWidget*, const 
         tree->setCurrentItem(tree->topLevelItem(0));
     }
     w->RefreshTrees();
-    Pump(300);
+    DatapumpPump(300);
     ok &= save(main, dir + QStringLiteral("/datapump-links.png"), true);
 
     // A table linked without columns makes an insert without columns, which stops the run:
@@ -178,10 +178,10 @@ bool DataPumpScene(const QString& dir, const std::function<bool(QWidget*, const 
     QElapsedTimer t;
     t.start();
     while (w->Transferring() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    Pump(300);
+    DatapumpPump(300);
     ok &= save(main, dir + QStringLiteral("/datapump-messages.png"), true);
     w->close();
-    Pump(200);
+    DatapumpPump(200);
     delete main;
     Drop(srcFile);
     Drop(destFile);

@@ -56,7 +56,7 @@ END^
 SET TERM ; ^
 )SQL";
 
-void Settle(int ms = 150) {
+void DebuggerSettle(int ms = 150) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -111,7 +111,7 @@ bool DebuggerScene(const QString& dir, const std::function<bool(QWidget*, const 
             if (auto* dlg = qobject_cast<TfrmEditProcedureParamValues*>(r.dialog)) {
                 dlg->show();
                 dlg->Frame()->grdParamCache->selectRow(0);
-                Settle();
+                DebuggerSettle();
                 ok &= save(dlg, dir + QStringLiteral("/debugger_params.png"));
                 dlg->Frame()->grdParams->item(0, 2)->setText(QStringLiteral("3"));
                 dlg->Frame()->grdParams->item(1, 2)->setText(QStringLiteral("gallery"));
@@ -125,7 +125,7 @@ bool DebuggerScene(const QString& dir, const std::function<bool(QWidget*, const 
         TfrmDebugSingleProcedureFrame::WatchDialog() = [](TDebugWatch&) { return true; };
         TfrmDebugProcedure* w = TfrmDebugProcedure::Create(navigator, schema, procedure, &history);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
-        Settle();
+        DebuggerSettle();
         TfrmDebugSingleProcedureFrame* caller = w->CurrentFrame();
         for (int i = 0; i < 4; ++i) w->aDebugStepOverExecute();  // T, MSG, SUSPEND: at the call
         caller->AddWatch(QStringLiteral("T"));
@@ -142,17 +142,17 @@ bool DebuggerScene(const QString& dir, const std::function<bool(QWidget*, const 
         called->AddWatch(QStringLiteral("NOPE"));
         w->aDebugRunExecute();
         // The last statement pane in front for the picture of the run, then the variables
-        Settle();
+        DebuggerSettle();
         for (TfrmDockableTool* t : w->ToolWindows)
             if (t->windowTitle() == QLatin1String("Parameters and Variables"))
                 if (QDockWidget* d = t->DockWidget()) d->raise();
-        Settle();
+        DebuggerSettle();
         ok &= save(main, dir + QStringLiteral("/debugger.png"));
         for (const char* pane : {"Breakpoints", "Watches", "Messages", "Results", "Last Statement"}) {
             for (TfrmDockableTool* t : w->ToolWindows)
                 if (t->windowTitle() == QLatin1String(pane))
                     if (QDockWidget* d = t->DockWidget()) d->raise();
-            Settle();
+            DebuggerSettle();
             ok &= save(main, dir + QStringLiteral("/debugger_%1.png").arg(QString::fromLatin1(pane).toLower().remove(QLatin1Char(' '))));
         }
         TfrmDebugEvaluate* e = w->GetEvaluateDialog();
@@ -160,11 +160,11 @@ bool DebuggerScene(const QString& dir, const std::function<bool(QWidget*, const 
         e->EvalButtonClick();
         e->show();
         e->move(main->geometry().center() - QPoint(e->width() / 2, e->height() / 2));
-        Settle();
+        DebuggerSettle();
         ok &= save(e, dir + QStringLiteral("/debugger_evaluate.png"));
         e->close();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
-        Settle();
+        DebuggerSettle();
         for (const QPointer<TfrmNavigator>& n : QList<QPointer<TfrmNavigator>>(main->NavigatorList())) delete n.data();
         while (JobQueue()->HasTasks()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     } catch (const std::exception& e) {

@@ -29,7 +29,7 @@
 
 namespace {
 
-void Pump() {
+void MetadataPump() {
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
@@ -81,14 +81,14 @@ bool MetadataWizardScenes(const QString& dir, const std::function<bool(QWidget*,
             for (int i = 0; i < dept->childCount(); ++i) w.tvObjects->expandItem(dept->child(i));
             if (QTreeWidgetItem* views = w.FolderItem(otView)) views->setCheckState(0, Qt::Checked);
             w.show();
-            Pump();
+            MetadataPump();
             ok = save(&w, dir + QStringLiteral("/metadata-extract-objects.png")) && ok;
             w.next();
             w.cbGrants->setChecked(true);
             w.cbSetGenerator->setChecked(true);
             w.next();
             w.done(QDialog::Accepted);
-            Pump();
+            MetadataPump();
             ok = save(&w, dir + QStringLiteral("/metadata-extract-done.png")) && ok;
         }
         {
@@ -98,13 +98,13 @@ bool MetadataWizardScenes(const QString& dir, const std::function<bool(QWidget*,
             w.next();
             w.CheckItem(schema->GetTables()->ByName(QStringLiteral("DEPT"), {}, false), true);
             w.show();
-            Pump();
+            MetadataPump();
             ok = save(&w, dir + QStringLiteral("/metadata-list-objects.png")) && ok;
             w.next();
-            Pump();
+            MetadataPump();
             ok = save(&w, dir + QStringLiteral("/metadata-list-tableoptions.png")) && ok;
             w.next();
-            Pump();
+            MetadataPump();
             ok = save(&w, dir + QStringLiteral("/metadata-list-options.png")) && ok;
         }
         {
@@ -119,13 +119,13 @@ bool MetadataWizardScenes(const QString& dir, const std::function<bool(QWidget*,
             w.next();
             w.next();
             w.show();
-            Pump();
+            MetadataPump();
             ok = save(&w, dir + QStringLiteral("/metadata-autoinc-trigger.png")) && ok;
             // A trigger the server refuses: the run rolls back and the marks show where it stopped
             w.memTrigger->setText(QStringLiteral("AS\nBEGIN\n  NEW.NO_SUCH_COLUMN = 1;\nEND"));
             w.next();
             w.RunFinish();
-            Pump();
+            MetadataPump();
             ok = save(&w, dir + QStringLiteral("/metadata-autoinc-failed.png")) && ok;
             SetPrompter(nullptr);
         }

@@ -20,7 +20,7 @@
 
 namespace {
 
-void Pump(int rounds = 10) {
+void NavMenusPump(int rounds = 10) {
     for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
@@ -30,7 +30,7 @@ QMenu* PopupAt(TfrmDatabaseNavigator* n, TNavTreeNode* node) {
     const QRect r = n->tvstDatabase->visualRect(n->TreeModel()->IndexOf(node));
     QMenu* menu = n->tvstDatabaseGetPopupMenu(node);
     menu->popup(n->tvstDatabase->viewport()->mapToGlobal(QPoint(r.left() + 40, r.center().y())));
-    Pump();
+    NavMenusPump();
     return menu;
 }
 
@@ -70,7 +70,7 @@ bool NavigatorMenusScene(const QString& dir, const std::function<bool(QWidget*, 
         TNavTreeNode* index = child(child(m->Root(0), QStringLiteral("Indices")), QStringLiteral("IX_ODD_QTY"));
         if (!dept || !index) throw std::runtime_error("no DEPT table or IX_ODD_QTY index in the fixture");
         navigator->CollapseNode(child(m->Root(0), QStringLiteral("Indices")));
-        Pump();
+        NavMenusPump();
         // The table's menu with "More DML" open beside it
         {
             QMenu* menu = PopupAt(navigator, dept);
@@ -78,28 +78,28 @@ bool NavigatorMenusScene(const QString& dir, const std::function<bool(QWidget*, 
             menu->setActiveAction(more);
             const QRect at = menu->actionGeometry(more);
             more->menu()->popup(menu->mapToGlobal(QPoint(at.right() - 4, at.top())));
-            Pump();
+            NavMenusPump();
             ok = save(main, dir + QStringLiteral("/navmenus-table-dml.png")) && ok;
             more->menu()->hide();
             menu->hide();
-            Pump();
+            NavMenusPump();
         }
         // The index's menu: the inactive index offers its activation
         {
             navigator->ExpandNode(child(m->Root(0), QStringLiteral("Indices")));
             QMenu* menu = PopupAt(navigator, index);
             menu->setActiveAction(navigator->MenuItem(QStringLiteral("miActivateIndex")));
-            Pump();
+            NavMenusPump();
             ok = save(main, dir + QStringLiteral("/navmenus-index.png")) && ok;
             menu->hide();
-            Pump();
+            NavMenusPump();
         }
         // The activate-all dialog of a triggers folder, a choice made
         {
             std::unique_ptr<TfrmDisableEnableAll> d(KLR_CreateForm<TfrmDisableEnableAll>(nullptr, QStringLiteral("Activate/Deactivate Triggers")));
             d->rbDeactivateAll->setChecked(true);
             d->show();
-            Pump();
+            NavMenusPump();
             ok = save(d.get(), dir + QStringLiteral("/navmenus-activateall.png")) && ok;
         }
         for (const QPointer<TfrmNavigator>& n : QList<QPointer<TfrmNavigator>>(main->NavigatorList())) delete n.data();

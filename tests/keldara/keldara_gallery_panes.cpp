@@ -31,7 +31,7 @@ using TSaver = std::function<bool(QWidget*, const QString&)>;
 
 namespace {
 
-void Pump(int rounds = 20) {
+void PanesPump(int rounds = 20) {
     for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
@@ -60,7 +60,7 @@ TfrmMain* PaneMain(const std::function<void(TtvSettings&)>& settings = nullptr) 
     main->show();
     while (!activated) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (main->frmEnterpriseManager) main->aFileEM->trigger();
-    Pump();
+    PanesPump();
     return main;
 }
 
@@ -110,7 +110,7 @@ bool OpenWindowsScene(const QString& dir, const TSaver& save) {
     GalleryEditor(main, TfrmIBSEditorForm::ekStoredProcedure, QStringLiteral("Procedure: SHIP_ORDER"), a.conn);
     GalleryEditor(main, TfrmIBSEditorForm::ekTrigger, QStringLiteral("Trigger: SET_CUST_NO"), b.conn);
     main->aWindowOpenWindows->trigger();
-    Pump();
+    PanesPump();
     const bool ok = save(main, dir + QStringLiteral("/panes-openwindows.png"));
     Finish(main);
     return ok;
@@ -134,7 +134,7 @@ bool DescribeScene(const QString& dir, const TSaver& save) {
     schemas->Add(schema);
     GalleryNavigator(main, a, schema, schemas);
     main->aToolsDescribe->trigger();
-    Pump();
+    PanesPump();
     if (TfrmDescribeFrame* pane = TfrmDescribeFrame::Existing()) {
         main->dockRight->SetSize(380);
         if (QTreeWidgetItem* row = pane->lvColumns->topLevelItem(1)) {
@@ -142,7 +142,7 @@ bool DescribeScene(const QString& dir, const TSaver& save) {
             row->setSelected(true);
         }
     }
-    Pump();
+    PanesPump();
     const bool ok = save(main, dir + QStringLiteral("/panes-describe.png"));
     Finish(main);
     delete schemas;
@@ -174,7 +174,7 @@ bool SQLCatalogScene(const QString& dir, const TSaver& save) {
         sql->ReloadItems();
     }
     main->aToolsCatalogSQL->trigger();
-    Pump();
+    PanesPump();
     if (auto* pane = qobject_cast<TfrmCatalogSQLFrame*>(main->frmCatalogSQL.data())) {
         main->dockRight->SetSize(320);
         QTreeWidget* tree = pane->frmTree->tvCatalog;
@@ -182,7 +182,7 @@ bool SQLCatalogScene(const QString& dir, const TSaver& save) {
         const QList<QTreeWidgetItem*> found = tree->findItems(QStringLiteral("Sales by country"), Qt::MatchExactly | Qt::MatchRecursive);
         if (!found.isEmpty()) tree->setCurrentItem(found.first());
     }
-    Pump(30);
+    PanesPump(30);
     const bool ok = save(main, dir + QStringLiteral("/panes-sqlcatalog.png"));
     Finish(main);
     return ok;
@@ -196,12 +196,12 @@ bool ServerOutputScene(const QString& dir, const TSaver& save) {
     GalleryNavigator(main, a);
     GalleryNavigator(main, b);
     main->ShowServerOutput();
-    Pump();
+    PanesPump();
     for (int i = 1; i <= 3; ++i) a.conn->DoServerOutput(QStringLiteral("NOTICE: row %1 of SALES checked").arg(i));
     b.conn->DoServerOutput(QStringLiteral("Warning (1265): Data truncated for column 'name' at row 1"));
     b.conn->DoServerOutput(QStringLiteral("Note (1051): Unknown table 'shop.tmp_ü'"));
     main->SetActiveConnection(b.conn, nullptr);
-    Pump();
+    PanesPump();
     const bool ok = save(main, dir + QStringLiteral("/panes-serveroutput.png"));
     Finish(main);
     return ok;

@@ -56,9 +56,9 @@ public:
 };
 
 // The statistics page for the editor (100/2)
-class TGalleryFactory : public klrtest::TTestGUIFactory {
+class TSQLEditorGalleryFactory : public klrtest::TTestGUIFactory {
 public:
-    TGalleryFactory() : klrtest::TTestGUIFactory(stInterBase) {}
+    TSQLEditorGalleryFactory() : klrtest::TTestGUIFactory(stInterBase) {}
     QWidget* GetGUIComponent(QWidget* owner, IKLR_Schema* schema, int category, int identifier) override {
         if (category == 100 && identifier == 2) return KLR_CreateForm<TGalleryStatisticsFrame>(owner);
         if (category == 100) return nullptr;
@@ -76,7 +76,7 @@ void RunAndWait(TfrmEditSQL* w, const QString& sql) {
     while (w->Running() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-void Exec(TKLR_Connection* c, const QString& sql) {
+void SQLEditorExec(TKLR_Connection* c, const QString& sql) {
     std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
     std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
     st->SetTransaction(t.get());
@@ -112,16 +112,16 @@ bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const
         klrtest::TFirebirdFixtureDatabase fixture(QStringLiteral("gallery_sql"));
         {
             std::unique_ptr<TKLR_Connection> c = fixture.Connect();
-            Exec(c.get(), QStringLiteral("insert into DEPT (ID, NAME, CODE) values (1, 'Research', 'R&D')"));
-            Exec(c.get(), QStringLiteral("insert into DEPT (ID, NAME, CODE) values (2, 'Sales \u00dcn\u00efc\u00f8d\u00e9', 'S')"));
-            Exec(c.get(), QStringLiteral("insert into DEPT (ID, NAME, CODE) values (3, 'It''s support', 'SUP')"));
+            SQLEditorExec(c.get(), QStringLiteral("insert into DEPT (ID, NAME, CODE) values (1, 'Research', 'R&D')"));
+            SQLEditorExec(c.get(), QStringLiteral("insert into DEPT (ID, NAME, CODE) values (2, 'Sales \u00dcn\u00efc\u00f8d\u00e9', 'S')"));
+            SQLEditorExec(c.get(), QStringLiteral("insert into DEPT (ID, NAME, CODE) values (3, 'It''s support', 'SUP')"));
             for (int i = 1; i <= 12; ++i)
-                Exec(c.get(), QStringLiteral("insert into \"It's \u00dcn\u00efc\u00f8d\u00e9\" (ID, DEPT_ID, PRICE, QTY) values (%1, %2, %3.25, %4)")
+                SQLEditorExec(c.get(), QStringLiteral("insert into \"It's \u00dcn\u00efc\u00f8d\u00e9\" (ID, DEPT_ID, PRICE, QTY) values (%1, %2, %3.25, %4)")
                                   .arg(i).arg(1 + i % 3).arg(i * 3).arg(i * 7 % 11));
         }
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
-        TGalleryFactory factory;
+        TSQLEditorGalleryFactory factory;
         Settings().GetSettingByName(QStringLiteral("SQLEditorBorland InterBaseCloneConnection")).SetAsBoolean(true);
         TfrmNavigator* navigator = TfrmNavigator::Create(main, fixture.Connect().release(), &entry);
         main->AddMDIChild(navigator);

@@ -26,7 +26,7 @@
 
 namespace {
 
-void Settle() {
+void TableEditorSettle() {
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
@@ -69,15 +69,15 @@ bool TableEditorScene(const QString& dir, const std::function<bool(QWidget*, con
                 frame->move(0, 0);
                 frame->resize(880, 500);
             }
-            Settle();
+            TableEditorSettle();
             ok &= save(main, dir + QStringLiteral("/table_columns.png"));
             editor->pcTable->setCurrentWidget(editor->tsObjects);
             editor->pcTableObjects->setCurrentWidget(editor->tsTableIndices);
             klrtest::SelectListItem(editor->IndexListFrame(), QStringLiteral("IX_ODD_QTY"));
-            Settle();
+            TableEditorSettle();
             ok &= save(main, dir + QStringLiteral("/table_objects.png"));
             editor->pcTable->setCurrentWidget(editor->tsDDL);
-            Settle();
+            TableEditorSettle();
             ok &= save(main, dir + QStringLiteral("/table_ddl.png"));
 
             // The new-constraint dialog on that table, as the constraint editor opens it
@@ -86,7 +86,7 @@ bool TableEditorScene(const QString& dir, const std::function<bool(QWidget*, con
                 dialog->Setup(schema, table);
                 dialog->move(main->geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
                 dialog->show();
-                Settle();
+                TableEditorSettle();
                 ok &= save(dialog.get(), dir + QStringLiteral("/new_constraint.png"));
             }
 
@@ -96,7 +96,7 @@ bool TableEditorScene(const QString& dir, const std::function<bool(QWidget*, con
                 frame->move(0, 20);
                 frame->resize(885, 500);
             }
-            Settle();
+            TableEditorSettle();
             ok &= save(main, dir + QStringLiteral("/suid_procs.png"));
             delete suid;
             delete editor;

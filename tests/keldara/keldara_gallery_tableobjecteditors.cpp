@@ -24,11 +24,11 @@
 
 namespace {
 
-void Settle() {
+void TableObjectsSettle() {
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-void Place(QWidget* editor, int width, int height) {
+void TableObjectsPlace(QWidget* editor, int width, int height) {
     if (QWidget* frame = editor->parentWidget()) {
         frame->move(0, 0);
         frame->resize(width, height);
@@ -78,19 +78,19 @@ bool TableObjectEditorsScene(const QString& dir, const std::function<bool(QWidge
 
             TfrmEditIndex* indexEditor = TfrmEditIndex::Create(navigator, schema, navigator->GetSchemaList(), table, index);
             main->AddMDIChild(indexEditor);
-            Place(indexEditor, 760, 520);
-            Settle();
+            TableObjectsPlace(indexEditor, 760, 520);
+            TableObjectsSettle();
             ok &= save(main, dir + QStringLiteral("/index_editor.png"));
             delete indexEditor;
 
             TfrmEditConstraint* constraintEditor = TfrmEditConstraint::Create(navigator, schema, navigator->GetSchemaList(), table, fk);
             main->AddMDIChild(constraintEditor);
-            Place(constraintEditor, 760, 540);
-            Settle();
+            TableObjectsPlace(constraintEditor, 760, 540);
+            TableObjectsSettle();
             // The split button's menu, dropped down as a click on its arrow does (without its
             // modal loop)
             constraintEditor->pmNew->popup(constraintEditor->btnNew->mapToGlobal(QPoint(0, constraintEditor->btnNew->height())));
-            Settle();
+            TableObjectsSettle();
             ok &= save(main, dir + QStringLiteral("/constraint_editor.png"));
             constraintEditor->pmNew->hide();
             delete constraintEditor;

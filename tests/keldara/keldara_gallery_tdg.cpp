@@ -31,7 +31,7 @@
 
 namespace {
 
-void Exec(TKLR_Connection* c, const QString& sql) {
+void TdgExec(TKLR_Connection* c, const QString& sql) {
     std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
     std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
     st->SetTransaction(t.get());
@@ -41,7 +41,7 @@ void Exec(TKLR_Connection* c, const QString& sql) {
     t->Commit();
 }
 
-void Settle(int ms) {
+void TdgSettle(int ms) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -91,16 +91,16 @@ bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget
             klrtest::TFirebirdFixtureDatabase fixture(QStringLiteral("gallery_tdg"));
             {
                 std::unique_ptr<TKLR_Connection> c = fixture.Connect();
-                Exec(c.get(), QStringLiteral("create table CUSTOMERS (ID integer not null primary key, FIRST_NAME varchar(30), "
+                TdgExec(c.get(), QStringLiteral("create table CUSTOMERS (ID integer not null primary key, FIRST_NAME varchar(30), "
                                              "LAST_NAME varchar(30), CITY varchar(40), BORN date, CREDIT numeric(10,2))"));
-                Exec(c.get(), QStringLiteral("create table ORDERS (ID integer not null primary key, CUSTOMER_ID integer, "
+                TdgExec(c.get(), QStringLiteral("create table ORDERS (ID integer not null primary key, CUSTOMER_ID integer, "
                                              "TOTAL numeric(12,2), NOTE varchar(80))"));
             }
             klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
             entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
             TfrmNavigator* navigator = TfrmNavigator::Create(main, fixture.Connect().release(), &entry);
             main->AddMDIChild(navigator);
-            Settle(300);
+            TdgSettle(300);
             // the Tools menu with the module's command
             QMenu* tools = MM_GetMenu(100);
             QAction* command = nullptr;

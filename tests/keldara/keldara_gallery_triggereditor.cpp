@@ -30,17 +30,17 @@
 
 namespace {
 
-void Settle() {
+void TriggerSettle() {
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-void Place(TfrmMain* main, QWidget* editor, int width, int height) {
+void TriggerPlace(TfrmMain* main, QWidget* editor, int width, int height) {
     main->AddMDIChild(editor);
     if (QWidget* frame = editor->parentWidget()) {
         frame->move(0, 0);
         frame->resize(width, height);
     }
-    Settle();
+    TriggerSettle();
 }
 
 // The InterBase module's own pages while it lives: the module's factory registered again, after
@@ -102,16 +102,16 @@ bool TriggerEditorScene(const QString& dir, const std::function<bool(QWidget*, c
             gui.WithSourceMemo = true;
             gui.SourceText = trigger->GetSource();
             TfrmEditTrigger* editor = TfrmEditTrigger::Create(navigator, schema, navigator->GetSchemaList(), nullptr, trigger);
-            Place(main, editor, 780, 420);
+            TriggerPlace(main, editor, 780, 420);
             ok &= save(main, dir + QStringLiteral("/trigger_source.png"));
             editor->pcTrigger->setCurrentWidget(editor->tsDDL);
-            Settle();
+            TriggerSettle();
             ok &= save(main, dir + QStringLiteral("/trigger_ddl.png"));
             delete editor;
             {
                 TModulePages pages;
                 editor = TfrmEditTrigger::Create(navigator, schema, navigator->GetSchemaList(), nullptr, trigger);
-                Place(main, editor, 780, 420);
+                TriggerPlace(main, editor, 780, 420);
                 ok &= save(main, dir + QStringLiteral("/trigger_pages.png"));
                 delete editor;
             }
@@ -141,9 +141,9 @@ bool TriggerEditorScene(const QString& dir, const std::function<bool(QWidget*, c
             IKLR_Relation* orders = Supports<IKLR_Relation>(mssql->GetRelations()->ByName(QStringLiteral("Orders"), QString(), false));
             mssql->GetTriggers();
             TfrmEditTrigger* checked = TfrmEditTrigger::Create(navigator, mssql, nullptr, orders, nullptr);
-            Place(main, checked, 780, 470);
+            TriggerPlace(main, checked, 780, 470);
             checked->RunSyntaxCheck();
-            Settle();
+            TriggerSettle();
             ok &= save(main, dir + QStringLiteral("/trigger_messages.png"));
             delete checked;
         }
@@ -201,17 +201,17 @@ bool ViewEditorScene(const QString& dir, const std::function<bool(QWidget*, cons
             gui.WithToolbar = true;
             gui.SourceText = view->GetViewSource()->Text();
             TfrmEditView* editor = TfrmEditView::Create(navigator, schema, navigator->GetSchemaList(), view);
-            Place(main, editor, 780, 420);
+            TriggerPlace(main, editor, 780, 420);
             ok &= save(main, dir + QStringLiteral("/view_source.png"));
             editor->pcView->setCurrentWidget(editor->tsData);
-            Settle();
+            TriggerSettle();
             ok &= save(main, dir + QStringLiteral("/view_data.png"));
             editor->pcView->setCurrentWidget(editor->tsView);
             delete editor;
             {
                 TModulePages pages;
                 editor = TfrmEditView::Create(navigator, schema, navigator->GetSchemaList(), view);
-                Place(main, editor, 780, 420);
+                TriggerPlace(main, editor, 780, 420);
                 ok &= save(main, dir + QStringLiteral("/view_pages.png"));
                 delete editor;
             }
@@ -263,10 +263,10 @@ bool RoleEditorScene(const QString& dir, const std::function<bool(QWidget*, cons
             if (!role) throw Exception(QStringLiteral("The fixture has no role CLERK"));
             klrtest::TTestGUIFactory gui(schema->GetSchemaType());
             TfrmEditRole* editor = TfrmEditRole::Create(navigator, schema, role);
-            Place(main, editor, 640, 360);
+            TriggerPlace(main, editor, 640, 360);
             ok &= save(main, dir + QStringLiteral("/role_page.png"));
             editor->pcRole->setCurrentWidget(editor->tsDDL);
-            Settle();
+            TriggerSettle();
             ok &= save(main, dir + QStringLiteral("/role_ddl.png"));
             delete editor;
         }

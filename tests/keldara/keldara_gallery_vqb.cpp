@@ -20,7 +20,7 @@
 
 namespace {
 
-void Exec(TKLR_Connection* c, const QString& sql) {
+void VqbExec(TKLR_Connection* c, const QString& sql) {
     std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, true));
     std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c));
     st->SetTransaction(t.get());
@@ -61,15 +61,15 @@ bool VQBScene(const QString& dir, const std::function<bool(QWidget*, const QStri
         klrtest::TFirebirdFixtureDatabase fixture(QStringLiteral("gallery_vqb"));
         {
             std::unique_ptr<TKLR_Connection> c = fixture.Connect();
-            Exec(c.get(), QStringLiteral("create table ORDER_NOTE (ID integer not null primary key, ITEM_ID integer, "
+            VqbExec(c.get(), QStringLiteral("create table ORDER_NOTE (ID integer not null primary key, ITEM_ID integer, "
                                          "NOTE varchar(40) character set UTF8, "
                                          "constraint FK_NOTE_ITEM foreign key (ITEM_ID) references \"It's \u00dcn\u00efc\u00f8d\u00e9\" (ID))"));
-            Exec(c.get(), QStringLiteral("insert into DEPT (ID, NAME, CODE) values (1, 'Research', 'R&D')"));
-            Exec(c.get(), QStringLiteral("insert into DEPT (ID, NAME, CODE) values (2, 'Sales \u00dcn\u00efc\u00f8d\u00e9', 'S')"));
+            VqbExec(c.get(), QStringLiteral("insert into DEPT (ID, NAME, CODE) values (1, 'Research', 'R&D')"));
+            VqbExec(c.get(), QStringLiteral("insert into DEPT (ID, NAME, CODE) values (2, 'Sales \u00dcn\u00efc\u00f8d\u00e9', 'S')"));
             for (int i = 1; i <= 6; ++i) {
-                Exec(c.get(), QStringLiteral("insert into \"It's \u00dcn\u00efc\u00f8d\u00e9\" (ID, DEPT_ID, PRICE, QTY) values (%1, %2, %3.25, %4)")
+                VqbExec(c.get(), QStringLiteral("insert into \"It's \u00dcn\u00efc\u00f8d\u00e9\" (ID, DEPT_ID, PRICE, QTY) values (%1, %2, %3.25, %4)")
                                   .arg(i).arg(1 + i % 2).arg(i * 3).arg(i * 7 % 11));
-                Exec(c.get(), QStringLiteral("insert into ORDER_NOTE (ID, ITEM_ID, NOTE) values (%1, %1, 'Lieferung %1 \u2013 gepr\u00fcft')").arg(i));
+                VqbExec(c.get(), QStringLiteral("insert into ORDER_NOTE (ID, ITEM_ID, NOTE) values (%1, %1, 'Lieferung %1 \u2013 gepr\u00fcft')").arg(i));
             }
         }
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));

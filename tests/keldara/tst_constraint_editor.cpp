@@ -42,7 +42,7 @@
 
 namespace {
 
-KPromptAnswer Answer(int result) {
+KPromptAnswer ConstraintAnswer(int result) {
     KPromptAnswer a;
     a.result = result;
     return a;
@@ -140,13 +140,13 @@ TEST_F(ConstraintEditor, TheDialogRefusesOKWithoutAValidTypeAndAnswersTheChoice)
     // Through Execute: the user's choice, and Cancel
     prompter.SetHandler([](const KPromptRequest& r) {
         auto* d = qobject_cast<TfrmNewConstraint*>(r.dialog);
-        if (!d) return Answer(mrCancel);
+        if (!d) return ConstraintAnswer(mrCancel);
         d->rbRef->setChecked(true);
         d->btnOKClick();
-        return Answer(d->result() == QDialog::Accepted ? mrOk : mrCancel);
+        return ConstraintAnswer(d->result() == QDialog::Accepted ? mrOk : mrCancel);
     });
     EXPECT_EQ(TfrmNewConstraint::Execute(schema.get(), withoutKey), ctForeignKeyConstraint);
-    prompter.SetHandler([](const KPromptRequest&) { return Answer(mrCancel); });
+    prompter.SetHandler([](const KPromptRequest&) { return ConstraintAnswer(mrCancel); });
     EXPECT_EQ(TfrmNewConstraint::Execute(schema.get(), withoutKey), ctUnknown);
 }
 

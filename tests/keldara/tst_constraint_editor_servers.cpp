@@ -33,8 +33,8 @@ using namespace navtest;
 
 namespace {
 
-QStringList Column(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
-void Exec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
+QStringList ConstraintColumn(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
+void ConstraintExec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
 
 class ConstraintSaveServers : public NavigatorTest {
 protected:
@@ -47,14 +47,14 @@ protected:
         second = Database().Connect();
         for (const char* t : {"CE55_CHILD", "CE55_T"}) {
             try {
-                Exec(second.get(), QStringLiteral("drop table %1").arg(QLatin1String(t)));
+                ConstraintExec(second.get(), QStringLiteral("drop table %1").arg(QLatin1String(t)));
             } catch (...) {
                 // not there
             }
         }
-        Exec(second.get(), QStringLiteral("create table CE55_T (A integer not null, B integer, C integer, NAME varchar(20))"));
-        Exec(second.get(), QStringLiteral("insert into CE55_T values (1, 1, 7, 'x')"));
-        Exec(second.get(), QStringLiteral("insert into CE55_T values (2, 2, 7, 'y')"));
+        ConstraintExec(second.get(), QStringLiteral("create table CE55_T (A integer not null, B integer, C integer, NAME varchar(20))"));
+        ConstraintExec(second.get(), QStringLiteral("insert into CE55_T values (1, 1, 7, 'x')"));
+        ConstraintExec(second.get(), QStringLiteral("insert into CE55_T values (2, 2, 7, 'y')"));
         TKLR_Connection* c = navigator->GetConnection();
         action.reset(KLR_GetStatement(c, QStringLiteral("Constraint Editor")));
         action->SetParamCheck(false);
@@ -98,14 +98,14 @@ protected:
             QRegularExpression(QStringLiteral("^\\s*(CREATE|ALTER|DROP)"), QRegularExpression::CaseInsensitiveOption));
     }
     QStringList Constraints(const QString& table = QStringLiteral("CE55_T")) {
-        return Column(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints where "
+        return ConstraintColumn(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints where "
                                                    "rdb$relation_name = '%1' and rdb$constraint_type in "
                                                    "('UNIQUE', 'CHECK', 'FOREIGN KEY', 'PRIMARY KEY') "
                                                    "and rdb$constraint_name not starting with 'INTEG_' order by 1").arg(table));
     }
     // The columns of a key, in order
     QStringList KeyColumns(const QString& name) {
-        return Column(second.get(), QStringLiteral("select s.rdb$field_name from rdb$relation_constraints r join rdb$index_segments s "
+        return ConstraintColumn(second.get(), QStringLiteral("select s.rdb$field_name from rdb$relation_constraints r join rdb$index_segments s "
                                                    "on s.rdb$index_name = r.rdb$index_name where r.rdb$constraint_name = '%1' "
                                                    "order by s.rdb$field_position").arg(name));
     }
@@ -133,7 +133,7 @@ TEST_F(ConstraintSaveServers, NewKeysChecksAndForeignKeysAreCreatedAndRecordedIn
     auto* check = Make<IKLR_CheckConstraint>(ctCheckConstraint, QStringLiteral("CE55_CK"));
     check->SetCheckSource(QStringLiteral("NAME <> ':x'"));
     saver.SaveNew(check);
-    Exec(second.get(), QStringLiteral("create table CE55_CHILD (P integer)"));
+    ConstraintExec(second.get(), QStringLiteral("create table CE55_CHILD (P integer)"));
     auto* fk = Make<IKLR_ForeignKeyConstraint>(ctForeignKeyConstraint, QStringLiteral("CE55_FK"), QStringLiteral("CE55_CHILD"));
     fk->SetReferringColumnNames(Names({"P"}));
     fk->SetRefRelationName(QStringLiteral("CE55_T"));
@@ -142,7 +142,7 @@ TEST_F(ConstraintSaveServers, NewKeysChecksAndForeignKeysAreCreatedAndRecordedIn
 
     EXPECT_EQ(Constraints(), (QStringList{QStringLiteral("CE55_CK"), QStringLiteral("CE55_PK"), QStringLiteral("CE55_UQ")}));
     EXPECT_EQ(Constraints(QStringLiteral("CE55_CHILD")), QStringList{QStringLiteral("CE55_FK")});
-    EXPECT_TRUE(Column(second.get(), QStringLiteral("select t.rdb$trigger_source from rdb$triggers t join rdb$check_constraints c "
+    EXPECT_TRUE(ConstraintColumn(second.get(), QStringLiteral("select t.rdb$trigger_source from rdb$triggers t join rdb$check_constraints c "
                                                    "on c.rdb$trigger_name = t.rdb$trigger_name where c.rdb$constraint_name = 'CE55_CK'"))
                     .value(0)
                     .contains(QLatin1String("NAME <> ':x'")));
@@ -187,7 +187,7 @@ TEST_F(ConstraintSaveServers, ADropIsRecordedOnlyOnceCommitted) {
     auto* unique = Make<IKLR_UniqueConstraint>(ctUniqueConstraint, QStringLiteral("CE55_UQ"));
     unique->SetColumnNames(Names({"B"}));
     saver.SaveNew(unique);
-    Exec(second.get(), QStringLiteral("create table CE55_CHILD (P integer)"));
+    ConstraintExec(second.get(), QStringLiteral("create table CE55_CHILD (P integer)"));
     auto* fk = Make<IKLR_ForeignKeyConstraint>(ctForeignKeyConstraint, QStringLiteral("CE55_FK"), QStringLiteral("CE55_CHILD"));
     fk->SetReferringColumnNames(Names({"P"}));
     fk->SetRefRelationName(QStringLiteral("CE55_T"));
@@ -222,7 +222,7 @@ TEST_F(ConstraintSaveServers, AwkwardNamesAreQuotedNeverSplicedAndABlankOneIsNam
         auto* check = Make<IKLR_CheckConstraint>(ctCheckConstraint, name);
         check->SetCheckSource(QStringLiteral("A > 0"));
         saver.SaveNew(check);
-        EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints "
+        EXPECT_EQ(ConstraintColumn(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints "
                                                       "where rdb$constraint_name = '%1'").arg(name)),
                   QStringList{name});
         EXPECT_EQ(int(Recorded().size()), ++recorded);
@@ -231,7 +231,7 @@ TEST_F(ConstraintSaveServers, AwkwardNamesAreQuotedNeverSplicedAndABlankOneIsNam
     auto* blank = Make<IKLR_CheckConstraint>(ctCheckConstraint, QString());
     blank->SetCheckSource(QStringLiteral("B > 0"));
     saver.SaveNew(blank);
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select count(distinct cc.rdb$constraint_name) from rdb$check_constraints cc "
+    EXPECT_EQ(ConstraintColumn(second.get(), QStringLiteral("select count(distinct cc.rdb$constraint_name) from rdb$check_constraints cc "
                                                   "join rdb$triggers t on t.rdb$trigger_name = cc.rdb$trigger_name "
                                                   "where cc.rdb$constraint_name starting with 'INTEG_' "
                                                   "and t.rdb$trigger_source containing 'B > 0'")),
@@ -242,9 +242,9 @@ TEST_F(ConstraintSaveServers, AwkwardNamesAreQuotedNeverSplicedAndABlankOneIsNam
 
 TEST_F(ConstraintSaveServers, AnAttachmentEndedByTheServerShowsTheErrorAndRecordsNothing) {
     TKLR_Connection* c = navigator->GetConnection();
-    const QString id = Column(c, QStringLiteral("select current_connection from rdb$database")).value(0);
+    const QString id = ConstraintColumn(c, QStringLiteral("select current_connection from rdb$database")).value(0);
     ASSERT_FALSE(id.isEmpty());
-    Exec(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(id));
+    ConstraintExec(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(id));
     auto* unique = Make<IKLR_UniqueConstraint>(ctUniqueConstraint, QStringLiteral("CE55_GONE"));
     KStringList l;
     l.Add(QStringLiteral("A"));
@@ -260,15 +260,15 @@ TEST_F(ConstraintSaveServers, AForeignKeyGivenOnDeleteCascadeIsReplacedInOneTran
     auto* unique = Make<IKLR_UniqueConstraint>(ctUniqueConstraint, QStringLiteral("CE55_UQ"));
     unique->SetColumnNames(Names({"B"}));
     saver.SaveNew(unique);
-    Exec(second.get(), QStringLiteral("create table CE55_CHILD (P integer)"));
-    Exec(second.get(), QStringLiteral("insert into CE55_CHILD values (1)"));
+    ConstraintExec(second.get(), QStringLiteral("create table CE55_CHILD (P integer)"));
+    ConstraintExec(second.get(), QStringLiteral("insert into CE55_CHILD values (1)"));
     auto* fk = Make<IKLR_ForeignKeyConstraint>(ctForeignKeyConstraint, QStringLiteral("CE55_FK"), QStringLiteral("CE55_CHILD"));
     fk->SetReferringColumnNames(Names({"P"}));
     fk->SetRefRelationName(QStringLiteral("CE55_T"));
     fk->SetReferredColumnNames(Names({"B"}));
     saver.SaveNew(fk);
     auto rule = [&] {
-        return Column(second.get(), QStringLiteral("select rdb$delete_rule from rdb$ref_constraints where rdb$constraint_name = 'CE55_FK'"));
+        return ConstraintColumn(second.get(), QStringLiteral("select rdb$delete_rule from rdb$ref_constraints where rdb$constraint_name = 'CE55_FK'"));
     };
     ASSERT_EQ(rule(), QStringList{QStringLiteral("NO ACTION")});
 
@@ -282,8 +282,8 @@ TEST_F(ConstraintSaveServers, AForeignKeyGivenOnDeleteCascadeIsReplacedInOneTran
     EXPECT_TRUE(recorded[2].contains(QLatin1String("DROP CONSTRAINT CE55_FK")));
     EXPECT_TRUE(recorded[3].contains(QLatin1String("CE55_CHILD ADD CONSTRAINT CE55_FK")));
     // The cascade is what the server now does
-    Exec(second.get(), QStringLiteral("delete from CE55_T where B = 1"));
-    EXPECT_TRUE(Column(second.get(), QStringLiteral("select P from CE55_CHILD")).isEmpty());
+    ConstraintExec(second.get(), QStringLiteral("delete from CE55_T where B = 1"));
+    EXPECT_TRUE(ConstraintColumn(second.get(), QStringLiteral("select P from CE55_CHILD")).isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -291,7 +291,7 @@ TEST_F(ConstraintSaveServers, AForeignKeyGivenOnDeleteCascadeIsReplacedInOneTran
 
 namespace {
 
-KPromptAnswer Reply(int result) {
+KPromptAnswer ConstraintReply(int result) {
     KPromptAnswer a;
     a.result = result;
     return a;
@@ -304,8 +304,8 @@ protected:
         if (IsSkipped()) return;
         KLR_InstallObjectEditors();
         gui = std::make_unique<klrtest::TTestGUIFactory>(schema->GetSchemaType());
-        Exec(second.get(), QStringLiteral("create table CE55_CHILD (P integer)"));
-        Exec(second.get(), QStringLiteral("insert into CE55_CHILD values (1)"));
+        ConstraintExec(second.get(), QStringLiteral("create table CE55_CHILD (P integer)"));
+        ConstraintExec(second.get(), QStringLiteral("insert into CE55_CHILD values (1)"));
     }
     void TearDown() override {
         for (const QPointer<QWidget>& w : windows) delete w.data();
@@ -325,17 +325,17 @@ protected:
         strict.SetHandler([this](const KPromptRequest& r) {
             if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
                 Shown << m->RowsText();
-                return Reply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
+                return ConstraintReply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
             }
             if (r.kind == KPromptRequest::Message) {
                 Messages << r.text;
-                return Reply(mrOk);
+                return ConstraintReply(mrOk);
             }
             if (m_answers.isEmpty()) {
                 ADD_FAILURE() << "a question the test did not expect: " << r.text.toStdString();
-                return Reply(mrCancel);
+                return ConstraintReply(mrCancel);
             }
-            return Reply(m_answers.takeFirst());
+            return ConstraintReply(m_answers.takeFirst());
         });
     }
     TfrmEditConstraint* Open(const QString& table, const QString& constraint = QString()) {
@@ -372,7 +372,7 @@ protected:
         ASSERT_EQ(e->Constraint()->GetName(), name);
     }
     QStringList Rule(const char* which) {
-        return Column(second.get(), QStringLiteral("select rdb$%1_rule from rdb$ref_constraints where rdb$constraint_name = 'CE55_FK'")
+        return ConstraintColumn(second.get(), QStringLiteral("select rdb$%1_rule from rdb$ref_constraints where rdb$constraint_name = 'CE55_FK'")
                                         .arg(QLatin1String(which)));
     }
 
@@ -409,7 +409,7 @@ TEST_F(ConstraintEditorWindowServers, NewKeysAChecksSourceAndAForeignKeyAreCreat
     Page<QPlainTextEdit>(e, "memCheck")->setPlainText(QStringLiteral("NAME <> ':x'"));
     Push({mrYes});
     e->aSave->trigger();
-    EXPECT_TRUE(Column(second.get(), QStringLiteral("select t.rdb$trigger_source from rdb$triggers t join rdb$check_constraints c "
+    EXPECT_TRUE(ConstraintColumn(second.get(), QStringLiteral("select t.rdb$trigger_source from rdb$triggers t join rdb$check_constraints c "
                                                    "on c.rdb$trigger_name = t.rdb$trigger_name where c.rdb$constraint_name = 'CE55_W_CK'"))
                     .value(0)
                     .contains(QLatin1String("NAME <> ':x'")))
@@ -436,7 +436,7 @@ TEST_F(ConstraintEditorWindowServers, NewKeysAChecksSourceAndAForeignKeyAreCreat
 }
 
 TEST_F(ConstraintEditorWindowServers, AUniqueKeyMovedOntoDuplicatesKeepsTheOldKeyAndTheEditorsChange) {
-    Exec(second.get(), QStringLiteral("alter table CE55_T add constraint CE55_UQ unique (A)"));
+    ConstraintExec(second.get(), QStringLiteral("alter table CE55_T add constraint CE55_UQ unique (A)"));
     TfrmEditConstraint* e = Open(QStringLiteral("CE55_T"), QStringLiteral("CE55_UQ"));
     ASSERT_TRUE(e->Constraint());
     EXPECT_EQ(Page<QLineEdit>(e, "edColumns")->text(), QStringLiteral("A"));
@@ -470,7 +470,7 @@ TEST_F(ConstraintEditorWindowServers, AUniqueKeyMovedOntoDuplicatesKeepsTheOldKe
     // The data fixed, the same save again. Firebird 3.0 keeps the old key's index in use in the
     // attachment whose replacement it refused (another attachment's drop waits for it), so the
     // retry may be refused as well: either way the window and the catalogue agree
-    Exec(second.get(), QStringLiteral("update CE55_T set C = A"));
+    ConstraintExec(second.get(), QStringLiteral("update CE55_T set C = A"));
     Shown.clear();
     Push({mrYes});
     e->aSave->trigger();
@@ -489,8 +489,8 @@ TEST_F(ConstraintEditorWindowServers, AUniqueKeyMovedOntoDuplicatesKeepsTheOldKe
 }
 
 TEST_F(ConstraintEditorWindowServers, AForeignKeyGivenCascadeIsReplacedAndTheKeyItUsesCannotBeDropped) {
-    Exec(second.get(), QStringLiteral("alter table CE55_T add constraint CE55_UQ unique (B)"));
-    Exec(second.get(), QStringLiteral("alter table CE55_CHILD add constraint CE55_FK foreign key (P) references CE55_T (B)"));
+    ConstraintExec(second.get(), QStringLiteral("alter table CE55_T add constraint CE55_UQ unique (B)"));
+    ConstraintExec(second.get(), QStringLiteral("alter table CE55_CHILD add constraint CE55_FK foreign key (P) references CE55_T (B)"));
     TfrmEditConstraint* e = Open(QStringLiteral("CE55_CHILD"), QStringLiteral("CE55_FK"));
     ASSERT_TRUE(e->Constraint());
     ASSERT_NE(Rule("delete"), QStringList{QStringLiteral("CASCADE")});
@@ -519,6 +519,6 @@ TEST_F(ConstraintEditorWindowServers, AForeignKeyGivenCascadeIsReplacedAndTheKey
     EXPECT_EQ(Recorded(), recorded);
 
     // The cascade is what the server now does
-    Exec(second.get(), QStringLiteral("delete from CE55_T where B = 1"));
-    EXPECT_TRUE(Column(second.get(), QStringLiteral("select P from CE55_CHILD")).isEmpty());
+    ConstraintExec(second.get(), QStringLiteral("delete from CE55_T where B = 1"));
+    EXPECT_TRUE(ConstraintColumn(second.get(), QStringLiteral("select P from CE55_CHILD")).isEmpty());
 }

@@ -33,14 +33,14 @@ using namespace navtest;
 
 namespace {
 
-KPromptAnswer Reply(int result) {
+KPromptAnswer IBPagesReply(int result) {
     KPromptAnswer a;
     a.result = result;
     return a;
 }
 
-QStringList Column(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
-void Exec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
+QStringList IBPagesColumn(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
+void IBPagesExec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
 // The memo's styles as Scintilla draws them are the lexer's colours (not the greyed ones of a
 // disabled memo); Scintilla's colours are 0xBBGGRR
 void ExpectLexerColours(QsciScintilla* memo) {
@@ -58,9 +58,9 @@ void ExpectLexerColours(QsciScintilla* memo) {
 QString Quoted(const QString& s) { return QString(s).replace('\'', QStringLiteral("''")); }
 
 // A member the schema holds no user object for, as the role page adds one by name
-class TNamedMember : public TInterfacedObject, public virtual IKLR_RoleMember {
+class TIBPagesNamedMember : public TInterfacedObject, public virtual IKLR_RoleMember {
 public:
-    explicit TNamedMember(const QString& name) : m_name(name) {}
+    explicit TIBPagesNamedMember(const QString& name) : m_name(name) {}
     TKLR_ObjectType GetObjectType() override { return otServerUser; }
     QString GetName() override { return m_name; }
 
@@ -79,10 +79,10 @@ protected:
         strict.SetHandler([this](const KPromptRequest& r) {
             if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
                 Shown << m->RowsText();
-                return Reply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
+                return IBPagesReply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
             }
             if (r.kind == KPromptRequest::Message) Messages << r.text;
-            return Reply(r.kind == KPromptRequest::Message ? mrOk : mrYes);
+            return IBPagesReply(r.kind == KPromptRequest::Message ? mrOk : mrYes);
         });
         module.setFileName(klrtest::PluginDir() + QStringLiteral("/klro_ib.so"));
         initialize = reinterpret_cast<void (*)()>(module.resolve("KLR_InitializeModule"));
@@ -125,7 +125,7 @@ protected:
         ADD_FAILURE() << "no column " << name.toStdString();
     }
     void Table(const QString& name) {
-        Exec(second.get(), QStringLiteral("create table %1 (ID integer not null, NAME varchar(20))").arg(name));
+        IBPagesExec(second.get(), QStringLiteral("create table %1 (ID integer not null, NAME varchar(20))").arg(name));
         schema->LoadSchemaObject(name, otTable);
     }
     IKLR_Table* TableObject(const QString& name) {
@@ -174,9 +174,9 @@ TEST_F(IBPagesEditorsServers, ATriggerIsMadeOnTheModulesPageAlteredAndDropped) {
     // The template's source is saved as it stands
     e->aSave->trigger();
     const QString where = QStringLiteral(" from rdb$triggers where rdb$trigger_name = '%1'").arg(Quoted(name));
-    ASSERT_EQ(Column(second.get(), QStringLiteral("select rdb$trigger_type") + where), QStringList{QStringLiteral("1")})
+    ASSERT_EQ(IBPagesColumn(second.get(), QStringLiteral("select rdb$trigger_type") + where), QStringList{QStringLiteral("1")})
         << Diagnostics().toStdString();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$relation_name") + where), QStringList{QStringLiteral("RP56_TT")});
+    EXPECT_EQ(IBPagesColumn(second.get(), QStringLiteral("select rdb$relation_name") + where), QStringList{QStringLiteral("RP56_TT")});
     ASSERT_TRUE(e->Trigger());
     EXPECT_FALSE(e->Trigger()->IsNew());
 
@@ -187,13 +187,13 @@ TEST_F(IBPagesEditorsServers, ATriggerIsMadeOnTheModulesPageAlteredAndDropped) {
     memo->setText(QStringLiteral("AS\nBEGIN\n  new.NAME = '\u00e9t\u00e9';\nEND"));
     EXPECT_TRUE(e->IsObjectModified());
     e->aSave->trigger();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$trigger_type || ' ' || rdb$trigger_inactive") + where),
+    EXPECT_EQ(IBPagesColumn(second.get(), QStringLiteral("select rdb$trigger_type || ' ' || rdb$trigger_inactive") + where),
               QStringList{QStringLiteral("3 1")})
         << Diagnostics().toStdString();
-    EXPECT_TRUE(Column(second.get(), QStringLiteral("select rdb$trigger_source") + where).value(0).contains(QStringLiteral("\u00e9t\u00e9")));
+    EXPECT_TRUE(IBPagesColumn(second.get(), QStringLiteral("select rdb$trigger_source") + where).value(0).contains(QStringLiteral("\u00e9t\u00e9")));
 
     e->aDrop->trigger();
-    EXPECT_TRUE(Column(second.get(), QStringLiteral("select rdb$trigger_name") + where).isEmpty()) << Diagnostics().toStdString();
+    EXPECT_TRUE(IBPagesColumn(second.get(), QStringLiteral("select rdb$trigger_name") + where).isEmpty()) << Diagnostics().toStdString();
 }
 
 TEST_F(IBPagesEditorsServers, AViewIsMadeOnTheModulesPageAlteredAndDropped) {
@@ -210,7 +210,7 @@ TEST_F(IBPagesEditorsServers, AViewIsMadeOnTheModulesPageAlteredAndDropped) {
     e->aSave->trigger();
     const QString fields = QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = '%1' "
                                           "order by rdb$field_position").arg(Quoted(name));
-    ASSERT_EQ(Column(second.get(), fields), (QStringList{QStringLiteral("ID"), QStringLiteral("NAME")})) << Diagnostics().toStdString();
+    ASSERT_EQ(IBPagesColumn(second.get(), fields), (QStringList{QStringLiteral("ID"), QStringLiteral("NAME")})) << Diagnostics().toStdString();
     ASSERT_TRUE(e->View());
     EXPECT_FALSE(e->View()->IsNew());
 
@@ -225,11 +225,11 @@ TEST_F(IBPagesEditorsServers, AViewIsMadeOnTheModulesPageAlteredAndDropped) {
     ASSERT_EQ(grid->model()->rowCount(), 3);
     EXPECT_TRUE(grid->model()->setData(grid->model()->index(2, 1), QStringLiteral("NEXT_\u00c9")));
     e->aSave->trigger();
-    EXPECT_EQ(Column(second.get(), fields), (QStringList{QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("NEXT_\u00c9")}))
+    EXPECT_EQ(IBPagesColumn(second.get(), fields), (QStringList{QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("NEXT_\u00c9")}))
         << Diagnostics().toStdString();
 
     e->aDrop->trigger();
-    EXPECT_TRUE(Column(second.get(), fields).isEmpty()) << Diagnostics().toStdString();
+    EXPECT_TRUE(IBPagesColumn(second.get(), fields).isEmpty()) << Diagnostics().toStdString();
 }
 
 TEST_F(IBPagesEditorsServers, ARoleIsMadeGivenAMemberWhichThePageTakesAwayAndDropped) {
@@ -242,14 +242,14 @@ TEST_F(IBPagesEditorsServers, ARoleIsMadeGivenAMemberWhichThePageTakesAwayAndDro
     ASSERT_TRUE(members);
     // The fixture's server has no user list for the page to offer: the member is added by name
     // as the page adds one
-    e->Role()->AddMember(new TNamedMember(QStringLiteral("RP56_USER")));
+    e->Role()->AddMember(new TIBPagesNamedMember(QStringLiteral("RP56_USER")));
     e->aSaveRole->trigger();
     const QString granted = QStringLiteral("select trim(rdb$user) from rdb$user_privileges where rdb$privilege = 'M' "
                                            "and rdb$relation_name = '%1'").arg(Quoted(name));
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select count(*) from rdb$roles where rdb$role_name = '%1'").arg(Quoted(name))),
+    EXPECT_EQ(IBPagesColumn(second.get(), QStringLiteral("select count(*) from rdb$roles where rdb$role_name = '%1'").arg(Quoted(name))),
               QStringList{QStringLiteral("1")})
         << Diagnostics().toStdString();
-    EXPECT_EQ(Column(second.get(), granted), QStringList{QStringLiteral("RP56_USER")});
+    EXPECT_EQ(IBPagesColumn(second.get(), granted), QStringList{QStringLiteral("RP56_USER")});
 
     // The saved role on the page, its member taken away with "<"
     Shown.clear();
@@ -259,10 +259,10 @@ TEST_F(IBPagesEditorsServers, ARoleIsMadeGivenAMemberWhichThePageTakesAwayAndDro
     Child<QPushButton>(page, "btnRemove")->click();
     EXPECT_EQ(members->count(), 0);
     e->aSaveRole->trigger();
-    EXPECT_TRUE(Column(second.get(), granted).isEmpty()) << Diagnostics().toStdString();
+    EXPECT_TRUE(IBPagesColumn(second.get(), granted).isEmpty()) << Diagnostics().toStdString();
 
     e->aDropRole->trigger();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select count(*) from rdb$roles where rdb$role_name = '%1'").arg(Quoted(name))),
+    EXPECT_EQ(IBPagesColumn(second.get(), QStringLiteral("select count(*) from rdb$roles where rdb$role_name = '%1'").arg(Quoted(name))),
               QStringList{QStringLiteral("0")})
         << Diagnostics().toStdString();
 }
@@ -289,11 +289,11 @@ TEST_F(IBPagesEditorsServers, AnIndexIsMadeOnTheModulesPageAlteredAndDropped) {
     Child<QCheckBox>(page, "cbUnique")->click();
     e->aSave->trigger();
     const QString where = QStringLiteral(" where rdb$index_name = '%1'").arg(Quoted(name));
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select trim(rdb$field_name) from rdb$index_segments") + where +
+    EXPECT_EQ(IBPagesColumn(second.get(), QStringLiteral("select trim(rdb$field_name) from rdb$index_segments") + where +
                                        QStringLiteral(" order by rdb$field_position")),
               (QStringList{QStringLiteral("NAME"), QStringLiteral("ID")}))
         << Diagnostics().toStdString();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$unique_flag || ' ' || coalesce(rdb$index_type, 0) from rdb$indices") + where),
+    EXPECT_EQ(IBPagesColumn(second.get(), QStringLiteral("select rdb$unique_flag || ' ' || coalesce(rdb$index_type, 0) from rdb$indices") + where),
               QStringList{QStringLiteral("1 0")});
 
     // Altered: descending
@@ -304,18 +304,18 @@ TEST_F(IBPagesEditorsServers, AnIndexIsMadeOnTheModulesPageAlteredAndDropped) {
     emit order->activated(1);
     EXPECT_TRUE(e->IsObjectModified());
     e->aSave->trigger();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$unique_flag || ' ' || coalesce(rdb$index_type, 0) from rdb$indices") + where),
+    EXPECT_EQ(IBPagesColumn(second.get(), QStringLiteral("select rdb$unique_flag || ' ' || coalesce(rdb$index_type, 0) from rdb$indices") + where),
               QStringList{QStringLiteral("1 1")})
         << Diagnostics().toStdString();
 
     e->aDrop->trigger();
-    EXPECT_TRUE(Column(second.get(), QStringLiteral("select rdb$index_name from rdb$indices") + where).isEmpty())
+    EXPECT_TRUE(IBPagesColumn(second.get(), QStringLiteral("select rdb$index_name from rdb$indices") + where).isEmpty())
         << Diagnostics().toStdString();
 }
 
 TEST_F(IBPagesEditorsServers, ConstraintsAreMadeOnTheModulesPageAlteredAndDropped) {
     // Both columns NOT NULL: the page offers no nullable column for a key
-    Exec(second.get(), QStringLiteral("create table RP56_CT (ID integer not null, NAME varchar(20) not null)"));
+    IBPagesExec(second.get(), QStringLiteral("create table RP56_CT (ID integer not null, NAME varchar(20) not null)"));
     schema->LoadSchemaObject(QStringLiteral("RP56_CT"), otTable);
     const QString name = QStringLiteral("RP56 \"Uq\" \u00fc\u00f1");
     const QString check = QStringLiteral("RP56 \"Ck\" \u00e9");
@@ -338,7 +338,7 @@ TEST_F(IBPagesEditorsServers, ConstraintsAreMadeOnTheModulesPageAlteredAndDroppe
     MoveColumn(available, add, QStringLiteral("ID"));
     e->aSave->trigger();
     auto keyColumns = [&](const QString& constraint) {
-        return Column(second.get(), QStringLiteral("select trim(s.rdb$field_name) from rdb$relation_constraints c join rdb$index_segments s "
+        return IBPagesColumn(second.get(), QStringLiteral("select trim(s.rdb$field_name) from rdb$relation_constraints c join rdb$index_segments s "
                                                    "on s.rdb$index_name = c.rdb$index_name where c.rdb$constraint_name = '%1' "
                                                    "order by s.rdb$field_position").arg(Quoted(constraint)));
     };
@@ -361,13 +361,13 @@ TEST_F(IBPagesEditorsServers, ConstraintsAreMadeOnTheModulesPageAlteredAndDroppe
     ExpectLexerColours(source);
     source->setText(QStringLiteral("ID > 0"));
     e->aSave->trigger();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$constraint_type from rdb$relation_constraints where "
+    EXPECT_EQ(IBPagesColumn(second.get(), QStringLiteral("select rdb$constraint_type from rdb$relation_constraints where "
                                                   "rdb$constraint_name = '%1'").arg(Quoted(check))),
               QStringList{QStringLiteral("CHECK")})
         << Diagnostics().toStdString();
     Shown.clear();
     e->aDrop->trigger();
-    EXPECT_TRUE(Column(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints where "
+    EXPECT_TRUE(IBPagesColumn(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints where "
                                                     "rdb$constraint_name = '%1'").arg(Quoted(check)))
                     .isEmpty())
         << Diagnostics().toStdString();

@@ -30,8 +30,8 @@ using namespace navtest;
 
 namespace {
 
-QStringList Column(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
-void Exec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
+QStringList IndexColumn(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
+void IndexExec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
 
 class IndexSaveServers : public NavigatorTest {
 protected:
@@ -43,13 +43,13 @@ protected:
         schema = navigator->GetDefaultSchema();
         second = Database().Connect();
         try {
-            Exec(second.get(), QStringLiteral("drop table IE55_T"));
+            IndexExec(second.get(), QStringLiteral("drop table IE55_T"));
         } catch (...) {
             // not there
         }
-        Exec(second.get(), QStringLiteral("create table IE55_T (A integer, B integer, C integer)"));
+        IndexExec(second.get(), QStringLiteral("create table IE55_T (A integer, B integer, C integer)"));
         for (int i = 0; i < 20; ++i)
-            Exec(second.get(), QStringLiteral("insert into IE55_T values (%1, %2, 7)").arg(i).arg(i % 4));
+            IndexExec(second.get(), QStringLiteral("insert into IE55_T values (%1, %2, 7)").arg(i).arg(i % 4));
         TKLR_Connection* c = navigator->GetConnection();
         action.reset(KLR_GetStatement(c, QStringLiteral("Index Editor")));
         action->SetParamCheck(false);
@@ -92,7 +92,7 @@ protected:
     }
     // "type inactive" of an index, or nothing when it is not there
     QStringList State(const QString& name) {
-        return Column(second.get(), QStringLiteral("select coalesce(rdb$index_type, 0) || ' ' || coalesce(rdb$index_inactive, 0) "
+        return IndexColumn(second.get(), QStringLiteral("select coalesce(rdb$index_type, 0) || ' ' || coalesce(rdb$index_inactive, 0) "
                                                    "from rdb$indices where rdb$index_name = '%1'").arg(name));
     }
 
@@ -117,7 +117,7 @@ TEST_F(IndexSaveServers, CreatedDeactivatedRecalculatedAndDroppedInTheOrderRecor
     desc->Loaded();
     EXPECT_EQ(State(QStringLiteral("IE55_ASC")), QStringList{QStringLiteral("0 0")});
     EXPECT_EQ(State(QStringLiteral("IE55_DESC")), QStringList{QStringLiteral("1 0")});
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$field_name from rdb$index_segments where rdb$index_name = 'IE55_ASC' "
+    EXPECT_EQ(IndexColumn(second.get(), QStringLiteral("select rdb$field_name from rdb$index_segments where rdb$index_name = 'IE55_ASC' "
                                                   "order by rdb$field_position")),
               (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 
@@ -130,12 +130,12 @@ TEST_F(IndexSaveServers, CreatedDeactivatedRecalculatedAndDroppedInTheOrderRecor
 
     // Statistics: stale once B gets more distinct values, recalculated on request
     auto selectivity = [&] {
-        return Column(second.get(), QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = 'IE55_DESC'"))
+        return IndexColumn(second.get(), QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = 'IE55_DESC'"))
             .value(0)
             .toDouble();
     };
     const double before = selectivity();
-    for (int i = 0; i < 20; ++i) Exec(second.get(), QStringLiteral("insert into IE55_T values (%1, %2, 7)").arg(100 + i).arg(100 + i));
+    for (int i = 0; i < 20; ++i) IndexExec(second.get(), QStringLiteral("insert into IE55_T values (%1, %2, 7)").arg(100 + i).arg(100 + i));
     EXPECT_DOUBLE_EQ(selectivity(), before);
     EXPECT_TRUE(saver.RecalculateStatistics(desc, nullptr));
     EXPECT_LT(selectivity(), before) << "24 distinct values in place of 4";
@@ -164,7 +164,7 @@ TEST_F(IndexSaveServers, ARefusedIndexStaysNewAndNothingIsRecorded) {
     EXPECT_TRUE(State(QStringLiteral("IE55_UQ")).isEmpty());
     EXPECT_TRUE(Recorded().isEmpty()) << Recorded().join('|').toStdString();
     // Once the data allows it, the next try creates it
-    Exec(second.get(), QStringLiteral("update IE55_T set C = A"));
+    IndexExec(second.get(), QStringLiteral("update IE55_T set C = A"));
     saver.Save(index);
     EXPECT_EQ(State(QStringLiteral("IE55_UQ")), QStringList{QStringLiteral("0 0")});
     EXPECT_EQ(Recorded().size(), 1);
@@ -175,7 +175,7 @@ TEST_F(IndexSaveServers, ARefusedIndexStaysNewAndNothingIsRecorded) {
 
 namespace {
 
-KPromptAnswer Reply(int result) {
+KPromptAnswer IndexReply(int result) {
     KPromptAnswer a;
     a.result = result;
     return a;
@@ -205,17 +205,17 @@ protected:
         strict.SetHandler([this](const KPromptRequest& r) {
             if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
                 Shown << m->RowsText();
-                return Reply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
+                return IndexReply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
             }
             if (r.kind == KPromptRequest::Message) {
                 Messages << r.text;
-                return Reply(mrOk);
+                return IndexReply(mrOk);
             }
             if (m_answers.isEmpty()) {
                 ADD_FAILURE() << "a question the test did not expect: " << r.text.toStdString();
-                return Reply(mrCancel);
+                return IndexReply(mrCancel);
             }
-            return Reply(m_answers.takeFirst());
+            return IndexReply(m_answers.takeFirst());
         });
     }
     TfrmEditIndex* Open() {
@@ -266,7 +266,7 @@ TEST_F(IndexEditorWindowServers, ThroughTheWindowIndicesAreCreatedDeactivatedRec
     e->aSave->trigger();
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
     EXPECT_EQ(State(QStringLiteral("IE55_W_ASC")), QStringList{QStringLiteral("0 0")});
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$field_name from rdb$index_segments where rdb$index_name = 'IE55_W_ASC' "
+    EXPECT_EQ(IndexColumn(second.get(), QStringLiteral("select rdb$field_name from rdb$index_segments where rdb$index_name = 'IE55_W_ASC' "
                                                   "order by rdb$field_position")),
               (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
     // The schema lists the saved index; the window goes on with a copy, the box a pick list again
@@ -299,12 +299,12 @@ TEST_F(IndexEditorWindowServers, ThroughTheWindowIndicesAreCreatedDeactivatedRec
 
     // The second's statistics, stale once B has more distinct values
     auto selectivity = [&] {
-        return Column(second.get(), QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = 'IE55_W_DESC'"))
+        return IndexColumn(second.get(), QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = 'IE55_W_DESC'"))
             .value(0)
             .toDouble();
     };
     const double before = selectivity();
-    for (int i = 0; i < 20; ++i) Exec(second.get(), QStringLiteral("insert into IE55_T values (%1, %2, 7)").arg(100 + i).arg(100 + i));
+    for (int i = 0; i < 20; ++i) IndexExec(second.get(), QStringLiteral("insert into IE55_T values (%1, %2, 7)").arg(100 + i).arg(100 + i));
     Select(e, QStringLiteral("IE55_W_DESC"));
     ASSERT_TRUE(e->miCalculate->isEnabled());
     Push({});
@@ -349,12 +349,12 @@ TEST_F(IndexEditorWindowServers, ARefusedUniqueIndexStaysNewInTheWindowAndTheNex
     EXPECT_TRUE(State(QStringLiteral("IE55_W_UQ")).isEmpty());
     EXPECT_TRUE(Recorded().isEmpty()) << Recorded().join('|').toStdString();
 
-    Exec(second.get(), QStringLiteral("update IE55_T set C = A"));
+    IndexExec(second.get(), QStringLiteral("update IE55_T set C = A"));
     Shown.clear();
     Push({mrYes});
     e->aSave->trigger();
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$unique_flag from rdb$indices where rdb$index_name = 'IE55_W_UQ'")),
+    EXPECT_EQ(IndexColumn(second.get(), QStringLiteral("select rdb$unique_flag from rdb$indices where rdb$index_name = 'IE55_W_UQ'")),
               QStringList{QStringLiteral("1")});
     EXPECT_FALSE(e->NamingNewIndex());
     EXPECT_EQ(Recorded().size(), 1);
@@ -370,14 +370,14 @@ TEST_F(IndexEditorWindowServers, AnAwkwardNameIsQuotedAndTheDescriptionIsSavedWi
     // The messages window warns and lets the user go on
     ASSERT_EQ(Shown.size(), 1);
     EXPECT_TRUE(Shown[0].contains(QStringLiteral("delimited identifier"))) << Shown[0].toStdString();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select coalesce(rdb$description, '<none>') from rdb$indices "
+    EXPECT_EQ(IndexColumn(second.get(), QStringLiteral("select coalesce(rdb$description, '<none>') from rdb$indices "
                                                   "where rdb$index_name = 'IE55 \"W\" \u00dcX'")),
               QStringList{QStringLiteral("It's d\u00e9crit")});
     EXPECT_EQ(e->cbIndices->currentText(), name);
     // The drop names it the same way
     Push({mrYes});
     e->aDrop->trigger();
-    EXPECT_TRUE(Column(second.get(), QStringLiteral("select rdb$index_name from rdb$indices where rdb$index_name = 'IE55 \"W\" \u00dcX'"))
+    EXPECT_TRUE(IndexColumn(second.get(), QStringLiteral("select rdb$index_name from rdb$indices where rdb$index_name = 'IE55 \"W\" \u00dcX'"))
                     .isEmpty())
         << Shown.join('|').toStdString();
 }

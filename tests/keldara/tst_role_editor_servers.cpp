@@ -21,14 +21,14 @@ using namespace navtest;
 
 namespace {
 
-KPromptAnswer Reply(int result) {
+KPromptAnswer RoleReply(int result) {
     KPromptAnswer a;
     a.result = result;
     return a;
 }
 
-QStringList Column(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
-void Exec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
+QStringList RoleColumn(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
+void RoleExec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
 
 // A member the schema holds no user object for, as a page adds one by name
 class TNamedMember : public TInterfacedObject, public virtual IKLR_RoleMember {
@@ -56,14 +56,14 @@ protected:
         strict.SetHandler([this](const KPromptRequest& r) {
             if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
                 Shown << m->RowsText();
-                return Reply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
+                return RoleReply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
             }
             if (r.kind == KPromptRequest::Message) {
                 Messages << r.text;
-                return Reply(mrOk);
+                return RoleReply(mrOk);
             }
             Asked << r.text;
-            return Reply(mrYes);
+            return RoleReply(mrYes);
         });
     }
     void TearDown() override {
@@ -72,7 +72,7 @@ protected:
         gui.reset();
         for (const QString& role : Roles()) {
             try {
-                Exec(second.get(), QStringLiteral("drop role ") + QStringLiteral("\"%1\"").arg(QString(role).replace('"', QStringLiteral("\"\""))));
+                RoleExec(second.get(), QStringLiteral("drop role ") + QStringLiteral("\"%1\"").arg(QString(role).replace('"', QStringLiteral("\"\""))));
             } catch (...) {
             }
         }
@@ -91,10 +91,10 @@ protected:
         return r;
     }
     QStringList Roles() {
-        return Column(second.get(), QStringLiteral("select trim(rdb$role_name) from rdb$roles where rdb$role_name starting with 'R56' order by 1"));
+        return RoleColumn(second.get(), QStringLiteral("select trim(rdb$role_name) from rdb$roles where rdb$role_name starting with 'R56' order by 1"));
     }
     QStringList Members(const QString& role) {
-        return Column(second.get(), QStringLiteral("select trim(rdb$user) from rdb$user_privileges where rdb$privilege = 'M' "
+        return RoleColumn(second.get(), QStringLiteral("select trim(rdb$user) from rdb$user_privileges where rdb$privilege = 'M' "
                                                    "and rdb$relation_name = '%1' order by 1")
                                         .arg(QString(role).replace('\'', QStringLiteral("''"))));
     }
@@ -181,8 +181,8 @@ TEST_F(RoleEditorServers, ANameWithQuotesBlanksAndNonAsciiLettersAndTheSystemRol
 TEST_F(RoleEditorServers, AnEndedAttachmentFailsTheSaveAndRecordsNothing) {
     auto* e = Keep(TfrmEditRole::CreateNew(navigator, schema));
     e->cbRoles->setEditText(QStringLiteral("R56_LATE"));
-    const QString id = Column(navigator->GetConnection(), QStringLiteral("select current_connection from rdb$database")).value(0);
-    Exec(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(id));
+    const QString id = RoleColumn(navigator->GetConnection(), QStringLiteral("select current_connection from rdb$database")).value(0);
+    RoleExec(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(id));
     e->aSaveRole->trigger();
     EXPECT_TRUE(Roles().isEmpty());
     EXPECT_TRUE(Recorded().isEmpty());

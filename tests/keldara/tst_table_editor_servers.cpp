@@ -33,7 +33,7 @@ using namespace navtest;
 
 namespace {
 
-KPromptAnswer Reply(int result, const QString& value = QString()) {
+KPromptAnswer TableReply(int result, const QString& value = QString()) {
     KPromptAnswer a;
     a.result = result;
     a.value = value;
@@ -41,8 +41,8 @@ KPromptAnswer Reply(int result, const QString& value = QString()) {
 }
 
 // Each row's first column, trimmed, and one statement, each in a transaction of its own
-QStringList Column(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
-void Exec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
+QStringList TableColumn(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
+void TableExec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
 
 class TableEditorServers : public NavigatorTest {
 protected:
@@ -76,20 +76,20 @@ protected:
         strict.SetHandler([this](const KPromptRequest& r) {
             if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
                 Shown << m->RowsText();
-                return Reply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
+                return TableReply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
             }
             if (r.kind == KPromptRequest::Message) {
                 Messages << r.text;
-                return Reply(mrOk);
+                return TableReply(mrOk);
             }
             if (m_answers.isEmpty()) {
                 ADD_FAILURE() << "a question the test did not expect: " << r.text.toStdString();
-                return Reply(mrCancel);
+                return TableReply(mrCancel);
             }
             const QVariant a = m_answers.takeFirst();
             Asked << (r.kind == KPromptRequest::Confirmation ? r.value : r.text);
-            if (a.typeId() == QMetaType::QString) return Reply(mrOk, a.toString());
-            return Reply(a.toInt());
+            if (a.typeId() == QMetaType::QString) return TableReply(mrOk, a.toString());
+            return TableReply(a.toInt());
         });
     }
     QStringList Recorded() const {
@@ -119,11 +119,11 @@ protected:
         Supports<IKLR_CheckConstraint>(e->Constraints()->Get(e->Constraints()->Count() - 1))->SetCheckSource(source);
     }
     QStringList Indices(const QString& table) {
-        return Column(second.get(), QStringLiteral("select rdb$index_name from rdb$indices where rdb$relation_name = '%1' "
+        return TableColumn(second.get(), QStringLiteral("select rdb$index_name from rdb$indices where rdb$relation_name = '%1' "
                                                    "and rdb$index_name not starting with 'RDB$' order by 1").arg(table));
     }
     QStringList Relations(const QString& table) {
-        return Column(second.get(), QStringLiteral("select rdb$relation_name from rdb$relations where rdb$relation_name = '%1'").arg(table));
+        return TableColumn(second.get(), QStringLiteral("select rdb$relation_name from rdb$relations where rdb$relation_name = '%1'").arg(table));
     }
 
     QStringList Shown, Messages, Asked;
@@ -156,10 +156,10 @@ TEST_F(TableEditorServers, ANewTableWithAnIndexACheckAndATriggerIsCreatedInOneSa
     e->aSave->trigger();
     EXPECT_EQ(Relations(QStringLiteral("TE54_NEW")), QStringList{QStringLiteral("TE54_NEW")}) << Shown.join('|').toStdString();
     EXPECT_EQ(Indices(QStringLiteral("TE54_NEW")), QStringList{QStringLiteral("TE54_NEW_IX")});
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$trigger_name from rdb$triggers where rdb$relation_name = 'TE54_NEW' "
+    EXPECT_EQ(TableColumn(second.get(), QStringLiteral("select rdb$trigger_name from rdb$triggers where rdb$relation_name = 'TE54_NEW' "
                                                   "and rdb$trigger_name = 'TE54_NEW_TR'")),
               QStringList{QStringLiteral("TE54_NEW_TR")});
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints "
+    EXPECT_EQ(TableColumn(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints "
                                                   "where rdb$relation_name = 'TE54_NEW' and rdb$constraint_type = 'CHECK'")),
               QStringList{QStringLiteral("TE54_NEW_CK")});
     // The recorder: the table's, then the constraint's, then the index's, then the trigger's
@@ -193,7 +193,7 @@ TEST_F(TableEditorServers, ANewTableWithAnIndexACheckAndATriggerIsCreatedInOneSa
     EXPECT_TRUE(e->IsObjectModified());
     Push({mrYes});
     e->aSave->trigger();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$description from rdb$relations where rdb$relation_name = 'TE54_NEW'")),
+    EXPECT_EQ(TableColumn(second.get(), QStringLiteral("select rdb$description from rdb$relations where rdb$relation_name = 'TE54_NEW'")),
               QStringList{QStringLiteral("It's d\u00e9crit")});
 
     // Dropping the index: gone from the catalogue and from the list
@@ -217,9 +217,9 @@ TEST_F(TableEditorServers, ANewTableWithAnIndexACheckAndATriggerIsCreatedInOneSa
 }
 
 TEST_F(TableEditorServers, ARefusedSubObjectStatementCommitsNothingAndTheNextSaveRepeatsEverything) {
-    Exec(second.get(), QStringLiteral("create table TE54_DUP (ID integer, V integer)"));
-    Exec(second.get(), QStringLiteral("insert into TE54_DUP values (1, 5)"));
-    Exec(second.get(), QStringLiteral("insert into TE54_DUP values (2, 5)"));
+    TableExec(second.get(), QStringLiteral("create table TE54_DUP (ID integer, V integer)"));
+    TableExec(second.get(), QStringLiteral("insert into TE54_DUP values (1, 5)"));
+    TableExec(second.get(), QStringLiteral("insert into TE54_DUP values (2, 5)"));
     schema->LoadSchemaObject(QStringLiteral("TE54_DUP"), otTable);
     IKLR_Table* listed = Supports<IKLR_Table>(schema->GetTables()->ByName(QStringLiteral("TE54_DUP"), QString(), false));
     ASSERT_TRUE(listed);
@@ -243,28 +243,28 @@ TEST_F(TableEditorServers, ARefusedSubObjectStatementCommitsNothingAndTheNextSav
                 Shown.join(' ').contains(QStringLiteral("duplicate"), Qt::CaseInsensitive))
         << Shown.join('|').toStdString();
     // Nothing committed, nothing recorded, the states kept
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select coalesce(rdb$description, '<none>') from rdb$relations "
+    EXPECT_EQ(TableColumn(second.get(), QStringLiteral("select coalesce(rdb$description, '<none>') from rdb$relations "
                                                   "where rdb$relation_name = 'TE54_DUP'")),
               QStringList{QStringLiteral("<none>")});
     EXPECT_EQ(Recorded().size(), recordedBefore);
     EXPECT_TRUE(e->Constraints()->Get(0)->IsNew());
     EXPECT_TRUE(e->IsObjectModified());
     // The data fixed, the same save runs every statement again on the same attachment
-    Exec(second.get(), QStringLiteral("update TE54_DUP set V = ID"));
+    TableExec(second.get(), QStringLiteral("update TE54_DUP set V = ID"));
     Push({mrYes});
     e->aSave->trigger();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints "
+    EXPECT_EQ(TableColumn(second.get(), QStringLiteral("select rdb$constraint_name from rdb$relation_constraints "
                                                   "where rdb$relation_name = 'TE54_DUP' and rdb$constraint_type = 'UNIQUE'")),
               QStringList{QStringLiteral("TE54_DUP_UQ")})
         << Shown.join('|').toStdString();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$description from rdb$relations where rdb$relation_name = 'TE54_DUP'")),
+    EXPECT_EQ(TableColumn(second.get(), QStringLiteral("select rdb$description from rdb$relations where rdb$relation_name = 'TE54_DUP'")),
               QStringList{QStringLiteral("first")});
     EXPECT_FALSE(e->IsObjectModified());
     EXPECT_GT(Recorded().size(), recordedBefore);
 }
 
 TEST_F(TableEditorServers, TheSUIDWindowNamesTheFailingStatementAndRollsTheScriptBack) {
-    Exec(second.get(), QStringLiteral("create table TE54_SUID (ID integer)"));
+    TableExec(second.get(), QStringLiteral("create table TE54_SUID (ID integer)"));
     schema->LoadSchemaObject(QStringLiteral("TE54_SUID"), otTable);
     auto* table = Supports<IKLR_Relation>(schema->GetTables()->ByName(QStringLiteral("TE54_SUID"), QString(), false));
     ASSERT_TRUE(table);
@@ -279,14 +279,14 @@ TEST_F(TableEditorServers, TheSUIDWindowNamesTheFailingStatementAndRollsTheScrip
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Query nr 2\n"))) << e.Message().toStdString();
     }
-    EXPECT_EQ(Column(second.get(), count), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(TableColumn(second.get(), count), QStringList{QStringLiteral("0")});
     EXPECT_FALSE(w->Transaction()->GetInTransaction());
 
     // A valid script creates them, records them and lets the frame load them
     gui->SUIDScript[1] = QStringLiteral("create procedure TE54_SUID_B as begin end");
     Push({});
     EXPECT_TRUE(w->btnSaveClick());
-    EXPECT_EQ(Column(second.get(), count), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(TableColumn(second.get(), count), QStringList{QStringLiteral("3")});
     EXPECT_TRUE(gui->Log.contains(QStringLiteral("SUID:SyncSchema")));
     EXPECT_EQ(Messages.size(), 1);
     EXPECT_EQ(Recorded().filter(QStringLiteral("TE54_SUID_")).size(), 3);
@@ -309,7 +309,7 @@ TEST_F(TableEditorServers, DecliningTheStatementListInDebuggingModeRunsNothingAn
     EXPECT_TRUE(Recorded().filter(QStringLiteral("TE54_DBG")).isEmpty());
 
     // The SUID window in debugging mode: a declined list runs nothing and starts no transaction
-    Exec(second.get(), QStringLiteral("create table TE54_DBGS (ID integer)"));
+    TableExec(second.get(), QStringLiteral("create table TE54_DBGS (ID integer)"));
     schema->LoadSchemaObject(QStringLiteral("TE54_DBGS"), otTable);
     auto* table = Supports<IKLR_Relation>(schema->GetTables()->ByName(QStringLiteral("TE54_DBGS"), QString(), false));
     ASSERT_TRUE(table);
@@ -320,7 +320,7 @@ TEST_F(TableEditorServers, DecliningTheStatementListInDebuggingModeRunsNothingAn
     EXPECT_FALSE(w->btnSaveClick());
     ResetCommandLineArguments();
     EXPECT_FALSE(w->Transaction()->GetInTransaction());
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = 'TE54_DBGS_A'")),
+    EXPECT_EQ(TableColumn(second.get(), QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = 'TE54_DBGS_A'")),
               QStringList{QStringLiteral("0")});
 }
 
@@ -335,7 +335,7 @@ TEST_F(TableEditorServers, ATableMadeOnTheModulesColumnsPageIsCreatedAsTheGridSh
     auto initialize = reinterpret_cast<void (*)()>(module.resolve("KLR_InitializeModule"));
     auto finalize = reinterpret_cast<void (*)()>(module.resolve("KLR_FinalizeModule"));
     ASSERT_TRUE(initialize && finalize) << module.errorString().toStdString();
-    strict.SetHandler([](const KPromptRequest&) { return Reply(mrOk); });
+    strict.SetHandler([](const KPromptRequest&) { return TableReply(mrOk); });
     initialize();
     struct Finish {
         void (*f)();
@@ -359,15 +359,15 @@ TEST_F(TableEditorServers, ATableMadeOnTheModulesColumnsPageIsCreatedAsTheGridSh
     EXPECT_EQ(model->index(0, 8).data(Qt::CheckStateRole).toInt(), int(Qt::Checked)) << "a key column is NOT NULL";
     Push({mrYes});
     e->aSave->trigger();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = "
+    EXPECT_EQ(TableColumn(second.get(), QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = "
                                                   "'TE67_PAGES' order by rdb$field_position")),
               (QStringList{QStringLiteral("ID"), QStringLiteral("NOTE")}))
         << Shown.join('|').toStdString();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf join rdb$fields f on "
+    EXPECT_EQ(TableColumn(second.get(), QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf join rdb$fields f on "
                                                   "f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = "
                                                   "'TE67_PAGES' and rf.rdb$field_name = 'NOTE'")),
               QStringList{QStringLiteral("30")});
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select s.rdb$field_name from rdb$relation_constraints c join rdb$index_segments s "
+    EXPECT_EQ(TableColumn(second.get(), QStringLiteral("select s.rdb$field_name from rdb$relation_constraints c join rdb$index_segments s "
                                                   "on s.rdb$index_name = c.rdb$index_name where c.rdb$relation_name = 'TE67_PAGES' "
                                                   "and c.rdb$constraint_type = 'PRIMARY KEY'")),
               QStringList{QStringLiteral("ID")});
@@ -386,15 +386,15 @@ TEST_F(TableEditorServers, TheModulesTriggerListDropsTheChosenTriggerOnSave) {
     auto initialize = reinterpret_cast<void (*)()>(module.resolve("KLR_InitializeModule"));
     auto finalize = reinterpret_cast<void (*)()>(module.resolve("KLR_FinalizeModule"));
     ASSERT_TRUE(initialize && finalize) << module.errorString().toStdString();
-    strict.SetHandler([](const KPromptRequest&) { return Reply(mrOk); });
+    strict.SetHandler([](const KPromptRequest&) { return TableReply(mrOk); });
     initialize();
     struct Finish {
         void (*f)();
         ~Finish() { f(); }
     } finish{finalize};
-    Exec(second.get(), QStringLiteral("create table TE68_TRG (ID integer)"));
-    Exec(second.get(), QStringLiteral("create trigger TE68_TRG_BI for TE68_TRG active before insert position 5 as begin end"));
-    Exec(second.get(), QStringLiteral("create trigger \"te68_trg_bi\" for TE68_TRG inactive after delete position 1 as begin end"));
+    TableExec(second.get(), QStringLiteral("create table TE68_TRG (ID integer)"));
+    TableExec(second.get(), QStringLiteral("create trigger TE68_TRG_BI for TE68_TRG active before insert position 5 as begin end"));
+    TableExec(second.get(), QStringLiteral("create trigger \"te68_trg_bi\" for TE68_TRG inactive after delete position 1 as begin end"));
     schema->LoadSchemaObject(QStringLiteral("TE68_TRG"), otTable);
     schema->LoadSchemaObject(QStringLiteral("TE68_TRG_BI"), otTrigger);
     schema->LoadSchemaObject(QStringLiteral("te68_trg_bi"), otTrigger);
@@ -421,7 +421,7 @@ TEST_F(TableEditorServers, TheModulesTriggerListDropsTheChosenTriggerOnSave) {
     EXPECT_TRUE(e->IsObjectModified());
     Push({mrYes});
     e->aSave->trigger();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$trigger_name from rdb$triggers where rdb$relation_name = 'TE68_TRG'")),
+    EXPECT_EQ(TableColumn(second.get(), QStringLiteral("select rdb$trigger_name from rdb$triggers where rdb$relation_name = 'TE68_TRG'")),
               QStringList{QStringLiteral("TE68_TRG_BI")})
         << Shown.join('|').toStdString();
     ASSERT_EQ(tree->topLevelItemCount(), 1);

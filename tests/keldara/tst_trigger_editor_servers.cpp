@@ -26,15 +26,15 @@ using namespace navtest;
 
 namespace {
 
-KPromptAnswer Reply(int result, const QString& value = QString()) {
+KPromptAnswer TriggerReply(int result, const QString& value = QString()) {
     KPromptAnswer a;
     a.result = result;
     a.value = value;
     return a;
 }
 
-QStringList Column(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
-void Exec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
+QStringList TriggerColumn(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
+void TriggerExec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
 
 class TriggerEditorServers : public NavigatorTest {
 protected:
@@ -43,9 +43,9 @@ protected:
         KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
         KLR_InstallObjectEditors();
         second = Database().Connect();
-        Exec(second.get(), QStringLiteral("create table TR56_T (ID integer, NAME varchar(20))"));
-        Exec(second.get(), QStringLiteral("create table TR56_U (ID integer)"));
-        Exec(second.get(), QStringLiteral("create trigger TR56_T_BI for TR56_T active before insert position 0 as begin new.NAME = 'x'; end"));
+        TriggerExec(second.get(), QStringLiteral("create table TR56_T (ID integer, NAME varchar(20))"));
+        TriggerExec(second.get(), QStringLiteral("create table TR56_U (ID integer)"));
+        TriggerExec(second.get(), QStringLiteral("create trigger TR56_T_BI for TR56_T active before insert position 0 as begin new.NAME = 'x'; end"));
         entry = Entry(QStringLiteral("triggereditor"));
         navigator = Open(entry.get());
         schema = navigator->GetDefaultSchema();
@@ -72,20 +72,20 @@ protected:
         strict.SetHandler([this](const KPromptRequest& r) {
             if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
                 Shown << m->RowsText();
-                return Reply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
+                return TriggerReply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
             }
             if (r.kind == KPromptRequest::Message) {
                 Messages << r.text;
-                return Reply(mrOk);
+                return TriggerReply(mrOk);
             }
             if (m_answers.isEmpty()) {
                 ADD_FAILURE() << "a question the test did not expect: " << r.text.toStdString();
-                return Reply(mrCancel);
+                return TriggerReply(mrCancel);
             }
             const QVariant a = m_answers.takeFirst();
             Asked << (r.kind == KPromptRequest::Confirmation ? r.value : r.text);
-            if (a.typeId() == QMetaType::QString) return Reply(mrOk, a.toString());
-            return Reply(a.toInt());
+            if (a.typeId() == QMetaType::QString) return TriggerReply(mrOk, a.toString());
+            return TriggerReply(a.toInt());
         });
     }
     QStringList Recorded() const {
@@ -107,11 +107,11 @@ protected:
         return e;
     }
     QString Source(const QString& trigger) {
-        return Column(second.get(), QStringLiteral("select rdb$trigger_source from rdb$triggers where rdb$trigger_name = '%1'").arg(trigger))
+        return TriggerColumn(second.get(), QStringLiteral("select rdb$trigger_source from rdb$triggers where rdb$trigger_name = '%1'").arg(trigger))
             .value(0);
     }
     QStringList Triggers(const QString& relation) {
-        return Column(second.get(), QStringLiteral("select rdb$trigger_name from rdb$triggers where rdb$relation_name = '%1' "
+        return TriggerColumn(second.get(), QStringLiteral("select rdb$trigger_name from rdb$triggers where rdb$relation_name = '%1' "
                                                    "and coalesce(rdb$system_flag, 0) = 0 order by 1").arg(relation));
     }
 
@@ -151,7 +151,7 @@ TEST_F(TriggerEditorServers, ATriggerFromTheTemplateIsCreatedAlteredDescribedAnd
     EXPECT_TRUE(e->IsObjectModified());
     Push({mrYes});
     e->aSave->trigger();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$description from rdb$triggers where rdb$trigger_name = 'TR56_T_NEW'"))
+    EXPECT_EQ(TriggerColumn(second.get(), QStringLiteral("select rdb$description from rdb$triggers where rdb$trigger_name = 'TR56_T_NEW'"))
                   .value(0)
                   .replace(QLatin1String("\r\n"), QLatin1String("\n")),
               description)
@@ -187,8 +187,8 @@ TEST_F(TriggerEditorServers, ARefusedCreateAndAnEndedAttachmentRecordNothing) {
 
     // The attachment ended from a second connection: the save fails and the trigger stays new
     e->Trigger()->SetSource(QStringLiteral("BEGIN\r\nEND"));
-    const QString id = Column(navigator->GetConnection(), QStringLiteral("select current_connection from rdb$database")).value(0);
-    Exec(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(id));
+    const QString id = TriggerColumn(navigator->GetConnection(), QStringLiteral("select current_connection from rdb$database")).value(0);
+    TriggerExec(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(id));
     Push({mrYes});
     e->aSave->trigger();
     EXPECT_EQ(Triggers(QStringLiteral("TR56_T")), QStringList{QStringLiteral("TR56_T_BI")});

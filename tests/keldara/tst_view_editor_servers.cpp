@@ -26,15 +26,15 @@ using namespace navtest;
 
 namespace {
 
-KPromptAnswer Reply(int result, const QString& value = QString()) {
+KPromptAnswer ViewReply(int result, const QString& value = QString()) {
     KPromptAnswer a;
     a.result = result;
     a.value = value;
     return a;
 }
 
-QStringList Column(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
-void Exec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
+QStringList ViewColumn(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
+void ViewExec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
 
 class TScriptedView : public edtest::TScripted<fake::TFakeView> {
 public:
@@ -48,13 +48,13 @@ protected:
         KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
         KLR_InstallObjectEditors();
         second = Database().Connect();
-        Exec(second.get(), QStringLiteral("create table VW56_T (ID integer, NAME varchar(20))"));
-        Exec(second.get(), QStringLiteral("insert into VW56_T values (1, 'one')"));
-        Exec(second.get(), QStringLiteral("insert into VW56_T values (2, 'two')"));
-        Exec(second.get(), QStringLiteral("create view VW56_V (ID, NAME) as select ID, NAME from VW56_T"));
-        Exec(second.get(), QStringLiteral("create view VW56_ON_V (ID) as select ID from VW56_V"));
-        Exec(second.get(), QStringLiteral("grant select on VW56_V to PUBLIC"));
-        Exec(second.get(), QStringLiteral("create trigger VW56_V_BI for VW56_V active before insert position 0 as begin end"));
+        ViewExec(second.get(), QStringLiteral("create table VW56_T (ID integer, NAME varchar(20))"));
+        ViewExec(second.get(), QStringLiteral("insert into VW56_T values (1, 'one')"));
+        ViewExec(second.get(), QStringLiteral("insert into VW56_T values (2, 'two')"));
+        ViewExec(second.get(), QStringLiteral("create view VW56_V (ID, NAME) as select ID, NAME from VW56_T"));
+        ViewExec(second.get(), QStringLiteral("create view VW56_ON_V (ID) as select ID from VW56_V"));
+        ViewExec(second.get(), QStringLiteral("grant select on VW56_V to PUBLIC"));
+        ViewExec(second.get(), QStringLiteral("create trigger VW56_V_BI for VW56_V active before insert position 0 as begin end"));
         entry = Entry(QStringLiteral("vieweditor"));
         navigator = Open(entry.get());
         schema = navigator->GetDefaultSchema();
@@ -79,19 +79,19 @@ protected:
         strict.SetHandler([this](const KPromptRequest& r) {
             if (auto* m = qobject_cast<TfrmMessage*>(r.dialog)) {
                 Shown << m->RowsText();
-                return Reply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
+                return ViewReply(m->btnContinue->isEnabled() ? mrOk : mrCancel);
             }
             if (r.kind == KPromptRequest::Message) {
                 Messages << r.text;
-                return Reply(mrOk);
+                return ViewReply(mrOk);
             }
             if (m_answers.isEmpty()) {
                 ADD_FAILURE() << "a question the test did not expect: " << r.text.toStdString();
-                return Reply(mrCancel);
+                return ViewReply(mrCancel);
             }
             const QVariant a = m_answers.takeFirst();
             Asked << (r.kind == KPromptRequest::Confirmation ? r.text : r.text);
-            return Reply(a.toInt());
+            return ViewReply(a.toInt());
         });
     }
     QStringList Recorded() const {
@@ -103,7 +103,7 @@ protected:
     }
     IKLR_View* Listed(const QString& name) { return Supports<IKLR_View>(schema->GetViews()->ByName(name, QString(), false)); }
     QStringList Views() {
-        return Column(second.get(), QStringLiteral("select rdb$relation_name from rdb$relations where rdb$view_blr is not null "
+        return ViewColumn(second.get(), QStringLiteral("select rdb$relation_name from rdb$relations where rdb$view_blr is not null "
                                                    "and rdb$relation_name starting with 'VW56' order by 1"));
     }
     static KStringList Lines(const QString& text) {
@@ -136,7 +136,7 @@ TEST_F(ViewEditorServers, AViewIsCreatedAlteredInPlaceDescribedBrowsedAndDropped
         << Shown.join('|').toStdString() << Messages.join('|').toStdString();
     ASSERT_NE(e->View(), nullptr);
     EXPECT_FALSE(e->View()->IsNew());
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select LABEL from VW56_NEW where ID = 1")), QStringList{QStringLiteral("one:?")});
+    EXPECT_EQ(ViewColumn(second.get(), QStringLiteral("select LABEL from VW56_NEW where ID = 1")), QStringList{QStringLiteral("one:?")});
     delete e;
 
     // Altered in place: its grant, trigger and the view built on it stay
@@ -147,12 +147,12 @@ TEST_F(ViewEditorServers, AViewIsCreatedAlteredInPlaceDescribedBrowsedAndDropped
     Push({mrYes});
     e->aSave->trigger();
     EXPECT_EQ(Asked, QStringList{QStringLiteral("Re-create view VW56_V?")});
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select count(*) from VW56_V")), QStringList{QStringLiteral("1")})
+    EXPECT_EQ(ViewColumn(second.get(), QStringLiteral("select count(*) from VW56_V")), QStringList{QStringLiteral("1")})
         << Messages.join('|').toStdString();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select count(*) from VW56_ON_V")), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$trigger_name from rdb$triggers where rdb$relation_name = 'VW56_V'")),
+    EXPECT_EQ(ViewColumn(second.get(), QStringLiteral("select count(*) from VW56_ON_V")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(ViewColumn(second.get(), QStringLiteral("select rdb$trigger_name from rdb$triggers where rdb$relation_name = 'VW56_V'")),
               QStringList{QStringLiteral("VW56_V_BI")});
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$user from rdb$user_privileges where rdb$relation_name = 'VW56_V' "
+    EXPECT_EQ(ViewColumn(second.get(), QStringLiteral("select rdb$user from rdb$user_privileges where rdb$relation_name = 'VW56_V' "
                                                   "and rdb$privilege = 'S' and rdb$user = 'PUBLIC'")),
               QStringList{QStringLiteral("PUBLIC")});
     EXPECT_TRUE(Recorded().filter(QStringLiteral("ALTER VIEW VW56_V")).size() == 1) << Recorded().join('|').toStdString();
@@ -165,12 +165,12 @@ TEST_F(ViewEditorServers, AViewIsCreatedAlteredInPlaceDescribedBrowsedAndDropped
     e->memDescription->setPlainText(QStringLiteral("It's the\nview"));
     Push({mrYes});
     e->aSave->trigger();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$description from rdb$relations where rdb$relation_name = 'VW56_V'"))
+    EXPECT_EQ(ViewColumn(second.get(), QStringLiteral("select rdb$description from rdb$relations where rdb$relation_name = 'VW56_V'"))
                   .value(0)
                   .replace(QLatin1String("\r\n"), QLatin1String("\n")),
               QStringLiteral("It's the\nview"))
         << Shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Column(second.get(), QStringLiteral("select rdb$description from rdb$relation_fields where rdb$relation_name = 'VW56_V' "
+    EXPECT_EQ(ViewColumn(second.get(), QStringLiteral("select rdb$description from rdb$relation_fields where rdb$relation_name = 'VW56_V' "
                                                   "and rdb$field_name = 'ID'")),
               QStringList{QStringLiteral("the key's column")});
 
@@ -181,7 +181,7 @@ TEST_F(ViewEditorServers, AViewIsCreatedAlteredInPlaceDescribedBrowsedAndDropped
     e->pcView->setCurrentWidget(e->tsView);
 
     // Dropped, after the view built on it
-    Exec(second.get(), QStringLiteral("drop view VW56_ON_V"));
+    ViewExec(second.get(), QStringLiteral("drop view VW56_ON_V"));
     Asked.clear();
     Push({mrYes});
     e->btnDropClick();
@@ -192,7 +192,7 @@ TEST_F(ViewEditorServers, AViewIsCreatedAlteredInPlaceDescribedBrowsedAndDropped
 }
 
 TEST_F(ViewEditorServers, ADropThatCommittedBeforeAFailedCreateIsRecordedOnceAndTheNextSaveOnlyCreates) {
-    Exec(second.get(), QStringLiteral("create view VW56_R (ID) as select ID from VW56_T"));
+    ViewExec(second.get(), QStringLiteral("create view VW56_R (ID) as select ID from VW56_T"));
     // A scripted view on a fake schema over the navigator's connection (connection type 2)
     if (!SchemaFactory()->HasCreator(stOracle)) RegisterSchemaClass(stOracle, []() -> IKLR_Schema* { return new fake::TFakeSchema; });
     auto* fakeSchema = new fake::TFakeSchema;
@@ -251,8 +251,8 @@ TEST_F(ViewEditorServers, AnAwkwardNameIsCreatedAndDroppedAndAnEndedAttachmentSa
     e = Keep(TfrmEditView::CreateNew(navigator, schema, navigator->GetSchemaList()));
     e->cbViews->setEditText(QStringLiteral("VW56_LATE"));
     e->View()->SetViewSource(Lines(QStringLiteral("select ID from VW56_T")));
-    const QString id = Column(navigator->GetConnection(), QStringLiteral("select current_connection from rdb$database")).value(0);
-    Exec(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(id));
+    const QString id = ViewColumn(navigator->GetConnection(), QStringLiteral("select current_connection from rdb$database")).value(0);
+    ViewExec(second.get(), QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(id));
     Shown.clear();
     Messages.clear();
     Push({mrYes});

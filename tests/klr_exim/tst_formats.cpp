@@ -30,20 +30,20 @@ using klrtest::TFakeField;
 namespace {
 
 // Debian's own Python (a python3 earlier on PATH may be another one)
-QString DebianPython() {
+QString FormatsDebianPython() {
     return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
 }
 
 QString LibraryPath() { return QDir(klrtest::PluginDir()).filePath(QStringLiteral("klr_exim.so")); }
 
-QByteArray ReadAll(const QString& file) {
+QByteArray FormatsReadAll(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The lines of a CR LF file, without the empty piece after the last line break
 QStringList Lines(const QString& file) {
-    QStringList lines = QString::fromUtf8(ReadAll(file)).split(QStringLiteral("\r\n"));
+    QStringList lines = QString::fromUtf8(FormatsReadAll(file)).split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     return lines;
 }
@@ -289,7 +289,7 @@ TEST_F(Exim, PythonsCsvModuleReadsTheExportWithEachDelimiter) {
             e.HeaderIncluded = true;
         });
         QProcess py;
-        py.start(DebianPython(),
+        py.start(FormatsDebianPython(),
                  {QStringLiteral("-c"),
                   QStringLiteral("import csv,json,sys\n"
                                  "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"

@@ -15,7 +15,7 @@ using projtest::WriteAll;
 
 namespace {
 
-const QByteArray kDecl = QByteArray(TtvXMLFile::Declaration) + "\r\n";
+const QByteArray kRestoreDecl = QByteArray(TtvXMLFile::Declaration) + "\r\n";
 
 TRestoreProject* NewRestore(const QString& name, const QString& serverID, TKLR_ConnectionType type = ctFirebird) {
     auto* p = new TRestoreProject;
@@ -49,7 +49,7 @@ TEST(RestoreProjects, CurrentFormRoundTripWithoutPasswords) {
         m.Save();
     }
     const QByteArray text = ReadAll(dir.File(TRestoreProjectManager::cFileName));
-    EXPECT_TRUE(text.startsWith(kDecl));
+    EXPECT_TRUE(text.startsWith(kRestoreDecl));
     EXPECT_TRUE(text.contains(
         "<RESTOREPROJECT name=\"Back\" overwrite=\"True\" commit_per_table=\"False\" create_shadows=\"False\" "
         "deactivate_indices=\"False\" restore_validity_checks=\"True\" use_all_space=\"False\" page_size=\"8192\" "
@@ -118,7 +118,7 @@ TEST(RestoreProjects, MissingAttributesAndOlderForm) {
 
     // two roots in a declared file
     klrtest::TempDir other;
-    const QByteArray twoRoots = kDecl + "<RESTOREPROJECTS>\r\n</RESTOREPROJECTS>\r\n<X>\r\n</X>\r\n";
+    const QByteArray twoRoots = kRestoreDecl + "<RESTOREPROJECTS>\r\n</RESTOREPROJECTS>\r\n<X>\r\n</X>\r\n";
     WriteAll(other.File(TRestoreProjectManager::cFileName), twoRoots);
     TRestoreProjectManager bad(other.Path());
     EXPECT_THROW(bad.GetProjectCount(), Exception);

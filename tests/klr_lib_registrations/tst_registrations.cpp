@@ -253,12 +253,12 @@ TEST(ImageConst, ServerTypeImages) {
 }
 
 namespace {
-IKLR_Schema* NoSchema() { return nullptr; }
+IKLR_Schema* RegistrationsNoSchema() { return nullptr; }
 }  // namespace
 
 TEST(ServerRegistration, TheFactoryMakesAWholeRegistrationOfTheTypeAskedFor) {
     TTestGUIFactory factory;
-    RegisterSchemaClass(stFirebird, &NoSchema);  // in-process: nothing to load
+    RegisterSchemaClass(stFirebird, &RegistrationsNoSchema);  // in-process: nothing to load
     KLR_RegisterGUIFactory(stFirebird, &factory);
     std::unique_ptr<TKLR_ServerRegistrationBase> base(KLR_GetServerRegistration(ctFirebird));
     auto* registration = dynamic_cast<TTestRegistration*>(base.get());

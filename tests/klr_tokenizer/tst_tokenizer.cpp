@@ -25,7 +25,7 @@ struct Case {
     std::vector<Tok> tokens;
 };
 
-std::string Show(const QString& type, const QByteArray& value, int line, int column, int position) {
+std::string ShowToken(const QString& type, const QByteArray& value, int line, int column, int position) {
     QByteArray v = value;
     v.replace("\r", "\\r").replace("\n", "\\n");
     return QStringLiteral("%1 '%2' %3:%4@%5")
@@ -42,7 +42,7 @@ std::vector<std::string> Tokenize(const char* kind, const QByteArray& input) {
     for (;;) {
         TToken* t = tokenizer->GetNextToken();
         if (t->IsEndOfInput()) break;
-        out.push_back(Show(t->TokenType, t->GetValueBytes(), t->Line, t->Column, t->Position));
+        out.push_back(ShowToken(t->TokenType, t->GetValueBytes(), t->Line, t->Column, t->Position));
         delete t;
     }
     return out;
@@ -164,7 +164,7 @@ TEST(Tokenizer, TableOfCases) {
     for (const Case& c : Cases()) {
         std::vector<std::string> expected;
         for (const Tok& t : c.tokens)
-            expected.push_back(Show(QString::fromLatin1(t.type), t.value, t.line, t.column, t.position));
+            expected.push_back(ShowToken(QString::fromLatin1(t.type), t.value, t.line, t.column, t.position));
         EXPECT_EQ(Tokenize(c.kind, c.input), expected) << c.kind << ": " << c.what;
     }
 }

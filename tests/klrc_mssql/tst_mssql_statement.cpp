@@ -9,7 +9,7 @@ using namespace mssqltest;
 
 namespace {
 
-KStringList Lines(const char* text) {
+KStringList StatementLines(const char* text) {
     KStringList l;
     l.SetText(QString::fromUtf8(text));
     return l;
@@ -48,8 +48,8 @@ TEST(MSSQLStatementType, CommentsQuotesAndFirstWords) {
     TKLR_MSSQLCursor cur;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
-        ds.SetSQL(Lines(c.sql));
-        cur.SetSQL(Lines(c.sql));
+        ds.SetSQL(StatementLines(c.sql));
+        cur.SetSQL(StatementLines(c.sql));
         EXPECT_EQ(ds.GetStatementType(), c.dataset);
         EXPECT_EQ(cur.GetStatementType(), c.cursor);
     }
@@ -72,7 +72,7 @@ protected:
     std::unique_ptr<T> Bound(T* s, const char* sql) {
         s->SetTransaction(tr.get());
         s->SetServerOutputToConnection(true);
-        s->SetSQL(Lines(sql));
+        s->SetSQL(StatementLines(sql));
         return std::unique_ptr<T>(s);
     }
     std::unique_ptr<TKLR_Statement> Stmt(const char* sql) { return Bound(KLR_GetStatement(conn.get()), sql); }
@@ -264,12 +264,12 @@ TEST_F(MSSQLStatement, PlanFormatAndTheOldServerRule) {
                                        QStringLiteral("SET SHOWPLAN_ALL OFF")}));
     // DDL: nothing sent
     fake.ClearLog();
-    d->SetSQL(Lines("create table x (a int)"));
+    d->SetSQL(StatementLines("create table x (a int)"));
     EXPECT_EQ(d->GetPlan(), QString());
     EXPECT_TRUE(Sent(fake).isEmpty());
     // an error while reading the plan is swallowed and SHOWPLAN_ALL is switched off
     fake.OnSql(QStringLiteral("select bad"), KOdbcFakeBackend::Reply{{}, {{QStringLiteral("42S22"), 207, QStringLiteral("Invalid column")}}, {}});
-    d->SetSQL(Lines("select bad"));
+    d->SetSQL(StatementLines("select bad"));
     fake.ClearLog();
     EXPECT_EQ(d->GetPlan(), QString());
     EXPECT_EQ(Sent(fake).last(), QStringLiteral("SET SHOWPLAN_ALL OFF"));

@@ -6,7 +6,7 @@ using namespace cmptest;
 
 namespace {
 
-QStringList M(std::initializer_list<const char*> texts) {
+QStringList TablesM(std::initializer_list<const char*> texts) {
     QStringList l;
     for (const char* t : texts) l << QString::fromUtf8(t);
     return l;
@@ -32,32 +32,32 @@ TEST_F(CompareFixture, ColumnRules) {
         {"NUMERIC against DECIMAL", {}, stFirebird, [&](auto* s, auto* d) { numeric(s, dtNumeric, "15", "2"); numeric(d, dtDecimal, "15", "2"); }, {}},
         {"NUMERIC(15,2) against DECIMAL(18,2)", {}, stFirebird,
          [&](auto* s, auto* d) { numeric(s, dtNumeric, "15", "2"); numeric(d, dtDecimal, "18", "2"); d->Length = QStringLiteral("8"); },
-         M({"Precision is different.|0"})},
+         TablesM({"Precision is different.|0"})},
         {"CHAR against NCHAR", {}, stFirebird, [](auto* s, auto* d) { s->Datatype = dtChar; d->Datatype = dtNChar; },
-         M({"Datatype is different.|0"})},
+         TablesM({"Datatype is different.|0"})},
         {"CHAR against NCHAR ignored", {coIgnoreNationalCharDifference}, stFirebird,
          [](auto* s, auto* d) { s->Datatype = dtChar; d->Datatype = dtNChar; }, {}},
         {"VARCHAR against NCHAR stays different", {coIgnoreNationalCharDifference}, stFirebird,
-         [](auto* s, auto* d) { s->Datatype = dtVarChar; d->Datatype = dtNChar; }, M({"Datatype is different.|0"})},
+         [](auto* s, auto* d) { s->Datatype = dtVarChar; d->Datatype = dtNChar; }, TablesM({"Datatype is different.|0"})},
         {"scale empty against 0", {}, stFirebird, [](auto* s, auto* d) { s->Scale = QString(); d->Scale = QStringLiteral("0"); }, {}},
         {"scale 0 against empty", {}, stFirebird, [](auto* s, auto* d) { s->Scale = QStringLiteral("0"); d->Scale = QString(); }, {}},
         {"scale 1 against 2", {}, stFirebird, [](auto* s, auto* d) { s->Scale = QStringLiteral("1"); d->Scale = QStringLiteral("2"); },
-         M({"Scale is different.|0"})},
+         TablesM({"Scale is different.|0"})},
         {"DEFAULT 'abc' against abc", {}, stFirebird, [](auto* s, auto* d) { s->Default = QStringLiteral("'abc'"); d->Default = QStringLiteral("abc"); }, {}},
         {"DEFAULT changed", {}, stFirebird, [](auto* s, auto* d) { s->Default = QStringLiteral("1"); d->Default = QStringLiteral("2"); },
-         M({"DEFAULT clause is different.|0"})},
+         TablesM({"DEFAULT clause is different.|0"})},
         {"DEFAULT ignored", {coIgnoreDefault}, stFirebird, [](auto* s, auto* d) { s->Default = QStringLiteral("1"); d->Default = QStringLiteral("2"); }, {}},
         {"domain", {}, stFirebird, [](auto* s, auto* d) { s->DomainName = QStringLiteral("D_NAME"); d->DomainName = QStringLiteral("RDB$1"); },
-         M({"Domain names are different (source: D_NAME, destination: RDB$1).|0"})},
+         TablesM({"Domain names are different (source: D_NAME, destination: RDB$1).|0"})},
         {"domain ignored", {coIgnoreColumnDomain}, stFirebird, [](auto* s, auto*) { s->DomainName = QStringLiteral("D_NAME"); }, {}},
         {"NOT NULL, key and length together", {}, stFirebird,
          [](auto*, auto* d) { d->NotNull = true; d->PrimaryKey = true; d->Length = QStringLiteral("40"); },
-         M({"NULLable attribute is different.|0", "Primary Key attribute is different.|0", "Length is different.|0"})},
+         TablesM({"NULLable attribute is different.|0", "Primary Key attribute is different.|0", "Length is different.|0"})},
         {"BLOB sizes of another server type not compared", {}, stMySQL,
          [](auto* s, auto* d) { s->Datatype = dtBLOB; d->Datatype = dtBLOB; d->Length = QStringLiteral("65535"); }, {}},
         {"BLOB sizes of the same server type compared", {}, stFirebird,
-         [](auto* s, auto* d) { s->Datatype = dtBLOB; d->Datatype = dtBLOB; d->Length = QStringLiteral("80"); }, M({"Length is different.|0"})},
-        {"datatype", {}, stFirebird, [](auto*, auto* d) { d->Datatype = dtInt64; }, M({"Datatype is different.|0"})},
+         [](auto* s, auto* d) { s->Datatype = dtBLOB; d->Datatype = dtBLOB; d->Length = QStringLiteral("80"); }, TablesM({"Length is different.|0"})},
+        {"datatype", {}, stFirebird, [](auto*, auto* d) { d->Datatype = dtInt64; }, TablesM({"Datatype is different.|0"})},
     };
     for (const TColumnCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +73,7 @@ TEST_F(CompareFixture, ColumnRules) {
         const bool equal = c.messages.isEmpty();
         EXPECT_EQ(col->CompareState, equal ? csExistsInBothButEqual : csExistsInBothButDifferent);
         EXPECT_EQ(t->CompareState, equal ? csExistsInBothButEqual : csExistsInBothButDifferent);
-        EXPECT_EQ(Messages(t), equal ? QStringList() : M({"Column differences: 1.|0"}));
+        EXPECT_EQ(Messages(t), equal ? QStringList() : TablesM({"Column differences: 1.|0"}));
         EXPECT_EQ(t->Action, equal ? caNone : caMergeWithDest);
         FreeCompareResults(results);
         srcSession.Objects.clear();
@@ -92,16 +92,16 @@ TEST_F(CompareFixture, MissingAndExtraColumnsOfATable) {
     EXPECT_EQ(t->Columns[0]->CompareState, csExistsInBothButEqual) << "matched without case";
     EXPECT_EQ(t->Columns[1]->CompareState, csExistsInBothButEqual);
     EXPECT_EQ(t->Columns[2]->CompareState, csExistsInSourceOnly);
-    EXPECT_EQ(Messages(t->Columns[2]), M({"Column not found in destination.|0"}));
+    EXPECT_EQ(Messages(t->Columns[2]), TablesM({"Column not found in destination.|0"}));
     EXPECT_EQ(t->Columns[3]->CompareState, csExistsInDestOnly);
     EXPECT_EQ(t->Columns[3]->DestObject->GetName(), QStringLiteral("NEW"));
-    EXPECT_EQ(Messages(t->Columns[3]), M({"Column not found in source.|0"}));
-    EXPECT_EQ(Messages(t), M({"Column differences: 2.|0"}));
+    EXPECT_EQ(Messages(t->Columns[3]), TablesM({"Column not found in source.|0"}));
+    EXPECT_EQ(Messages(t), TablesM({"Column differences: 2.|0"}));
     EXPECT_EQ(t->CompareState, csExistsInBothButDifferent);
     FreeCompareResults(results);
     // With case the id columns do not match: one more missing and one more extra
     Run({s});
-    EXPECT_EQ(Messages(Only()), M({"Column differences: 4.|0"}));
+    EXPECT_EQ(Messages(Only()), TablesM({"Column differences: 4.|0"}));
 }
 
 TEST_F(CompareFixture, TableAttributesAndPrimaryKey) {
@@ -109,22 +109,22 @@ TEST_F(CompareFixture, TableAttributesAndPrimaryKey) {
     const QStringList id{QStringLiteral("ID")}, idName{QStringLiteral("ID"), QStringLiteral("NAME")},
         nameId{QStringLiteral("NAME"), QStringLiteral("ID")};
     const Case cases[] = {
-        {"temporary", stFirebird, [](auto*, auto* d) { d->TableType = tabGlobalTemporary; }, M({"\"Temporary\" attribute is different.|0"})},
-        {"on commit", stFirebird, [](auto*, auto* d) { d->OnCommit = tcbPreserveRows; }, M({"\"Temporary On Commit\" behaviour is different.|0"})},
-        {"key missing", stFirebird, [&](auto* s, auto*) { SetPrimaryKey(s, QStringLiteral("PK_T"), id); }, M({"Primary Key is different.|0"})},
+        {"temporary", stFirebird, [](auto*, auto* d) { d->TableType = tabGlobalTemporary; }, TablesM({"\"Temporary\" attribute is different.|0"})},
+        {"on commit", stFirebird, [](auto*, auto* d) { d->OnCommit = tcbPreserveRows; }, TablesM({"\"Temporary On Commit\" behaviour is different.|0"})},
+        {"key missing", stFirebird, [&](auto* s, auto*) { SetPrimaryKey(s, QStringLiteral("PK_T"), id); }, TablesM({"Primary Key is different.|0"})},
         {"key size", stFirebird, [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("PK_T"), id); SetPrimaryKey(d, QStringLiteral("PK_T"), idName); },
-         M({"Primary Key is different.|0"})},
+         TablesM({"Primary Key is different.|0"})},
         {"key order", stFirebird, [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("PK_T"), idName); SetPrimaryKey(d, QStringLiteral("PK_T"), nameId); },
-         M({"Primary Key column order is different.|0"})},
+         TablesM({"Primary Key column order is different.|0"})},
         {"key order without case", stFirebird,
          [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("PK_T"), idName); SetPrimaryKey(d, QStringLiteral("PK_T"), {QStringLiteral("id"), QStringLiteral("name")}); }, {}},
         {"key name", stFirebird, [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("PK_T"), id); SetPrimaryKey(d, QStringLiteral("RDB$PRIMARY1"), id); },
-         M({"Primary Key Name is different.|0"})},
+         TablesM({"Primary Key Name is different.|0"})},
         // Names the servers made for keys declared without one say nothing of the key
         {"server-made key names", stFirebird, [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("INTEG_2"), id); SetPrimaryKey(d, QStringLiteral("INTEG_7"), id); }, {}},
         {"server-made key names of two forms", stFirebird, [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("RDB$PRIMARY1"), id); SetPrimaryKey(d, QStringLiteral("integ_12"), id); }, {}},
         {"a server-made name against a given one", stFirebird, [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("INTEG_2"), id); SetPrimaryKey(d, QStringLiteral("INTEG_2X"), id); },
-         M({"Primary Key Name is different.|0"})},
+         TablesM({"Primary Key Name is different.|0"})},
         {"key name against MySQL", stMySQL, [&](auto* s, auto* d) { SetPrimaryKey(s, QStringLiteral("PK_T"), id); SetPrimaryKey(d, QStringLiteral("PRIMARY"), id); }, {}},
     };
     for (const Case& c : cases) {
@@ -182,27 +182,27 @@ TEST_F(CompareFixture, TablePartsAreComparedOnlyWhenAskedFor) {
     Run({s}, {coTableIncludeTriggers, coTableIncludeIndices, coTableIncludeConstraints});
     TCompareObjectState* t = Only();
     EXPECT_EQ(t->CompareState, csExistsInBothButDifferent);
-    EXPECT_EQ(Messages(t), M({"Trigger differences: 3.|0", "Index differences: 2.|0", "Constraint differences: 4.|0"}));
+    EXPECT_EQ(Messages(t), TablesM({"Trigger differences: 3.|0", "Index differences: 2.|0", "Constraint differences: 4.|0"}));
     ASSERT_EQ(t->Triggers.Length(), 4);
     EXPECT_EQ(t->Triggers[0]->CompareState, csExistsInBothButEqual);
-    EXPECT_EQ(Messages(t->Triggers[1]), M({"Active attribute is different.|0"}));
-    EXPECT_EQ(Messages(t->Triggers[2]), M({"Trigger not found in destination.|0"}));
-    EXPECT_EQ(Messages(t->Triggers[3]), M({"Trigger not found in source.|0"}));
+    EXPECT_EQ(Messages(t->Triggers[1]), TablesM({"Active attribute is different.|0"}));
+    EXPECT_EQ(Messages(t->Triggers[2]), TablesM({"Trigger not found in destination.|0"}));
+    EXPECT_EQ(Messages(t->Triggers[3]), TablesM({"Trigger not found in source.|0"}));
     EXPECT_EQ(t->Triggers[3]->CompareState, csExistsInDestOnly);
     ASSERT_EQ(t->Indices.Length(), 2);
-    EXPECT_EQ(Messages(t->Indices[0]), M({"Unique attribute is different.|0"}));
-    EXPECT_EQ(Messages(t->Indices[1]), M({"Index not found in source.|0"}));
+    EXPECT_EQ(Messages(t->Indices[0]), TablesM({"Unique attribute is different.|0"}));
+    EXPECT_EQ(Messages(t->Indices[1]), TablesM({"Index not found in source.|0"}));
     // The primary key's slot stays empty; a change of kind has no message of its own
     ASSERT_EQ(t->Constraints.Length(), 5);
-    EXPECT_EQ(Messages(t->Constraints[4]), M({"Constraint not found in source.|0"}));
+    EXPECT_EQ(Messages(t->Constraints[4]), TablesM({"Constraint not found in source.|0"}));
     EXPECT_EQ(t->Constraints[4]->CompareState, csExistsInDestOnly);
     EXPECT_FALSE(t->Constraints[0]->SourceObject);
     EXPECT_EQ(t->Constraints[0]->CompareState, csExistsInSourceOnly);
     EXPECT_EQ(t->Constraints[0]->Action, caNone);
-    EXPECT_EQ(Messages(t->Constraints[1]), M({"Validation rule is different.|0"}));
+    EXPECT_EQ(Messages(t->Constraints[1]), TablesM({"Validation rule is different.|0"}));
     EXPECT_EQ(t->Constraints[2]->CompareState, csExistsInBothButDifferent);
     EXPECT_TRUE(t->Constraints[2]->Messages.IsEmpty());
-    EXPECT_EQ(Messages(t->Constraints[3]), M({"ON DELETE rule is different.|0"}));
+    EXPECT_EQ(Messages(t->Constraints[3]), TablesM({"ON DELETE rule is different.|0"}));
 }
 
 // Constraints the servers named themselves pair by what they constrain, whatever their numbers;
@@ -247,15 +247,15 @@ TEST_F(CompareFixture, ConstraintsTheServersNamedPairByWhatTheyConstrain) {
     check(d, "CK_OWN", "y > 0");
     Run({s}, {coTableIncludeConstraints});
     TCompareObjectState* t = Only();
-    EXPECT_EQ(Messages(t), M({"Constraint differences: 2.|0"}));
+    EXPECT_EQ(Messages(t), TablesM({"Constraint differences: 2.|0"}));
     ASSERT_EQ(t->Constraints.Length(), 7);
     EXPECT_FALSE(t->Constraints[0]->SourceObject) << "the primary key";
     EXPECT_EQ(t->Constraints[1]->DestObject, dFk);
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(t->Constraints[i]->CompareState, csExistsInBothButEqual) << i;
     EXPECT_EQ(t->Constraints[5]->SourceObject, sGone);
-    EXPECT_EQ(Messages(t->Constraints[5]), M({"Constraint not found in destination.|0"}));
+    EXPECT_EQ(Messages(t->Constraints[5]), TablesM({"Constraint not found in destination.|0"}));
     EXPECT_EQ(t->Constraints[6]->DestObject, dP2);
-    EXPECT_EQ(Messages(t->Constraints[6]), M({"Constraint not found in source.|0"}));
+    EXPECT_EQ(Messages(t->Constraints[6]), TablesM({"Constraint not found in source.|0"}));
 }
 
 TEST_F(CompareFixture, AMissingTableOffersItsPartsForCreation) {
@@ -270,18 +270,18 @@ TEST_F(CompareFixture, AMissingTableOffersItsPartsForCreation) {
     s->AddConstraint(ck);
     Run({s}, {coTableIncludeTriggers, coTableIncludeIndices, coTableIncludeConstraints});
     TCompareObjectState* t = Only();
-    EXPECT_EQ(Messages(t), M({"Table not found in destination.|0"}));
+    EXPECT_EQ(Messages(t), TablesM({"Table not found in destination.|0"}));
     EXPECT_EQ(t->Action, caCreateInDest);
     EXPECT_EQ(t->Columns.Length(), 0);
     ASSERT_EQ(t->Triggers.Length(), 1);
     EXPECT_EQ(t->Triggers[0]->SourceObject.get(), tr);
-    EXPECT_EQ(Messages(t->Triggers[0]), M({"Trigger not found in destination.|0"}));
+    EXPECT_EQ(Messages(t->Triggers[0]), TablesM({"Trigger not found in destination.|0"}));
     EXPECT_EQ(t->Triggers[0]->Action, caCreateInDest);
-    EXPECT_EQ(Messages(t->Indices[0]), M({"Index not found in destination.|0"}));
+    EXPECT_EQ(Messages(t->Indices[0]), TablesM({"Index not found in destination.|0"}));
     ASSERT_EQ(t->Constraints.Length(), 2);
     EXPECT_FALSE(t->Constraints[0]->SourceObject) << "the primary key goes with the table";
     EXPECT_EQ(t->Constraints[1]->SourceObject.get(), ck);
-    EXPECT_EQ(Messages(t->Constraints[1]), M({"Constraint not found in destination.|0"}));
+    EXPECT_EQ(Messages(t->Constraints[1]), TablesM({"Constraint not found in destination.|0"}));
 }
 
 TEST_F(CompareFixture, Views) {
@@ -301,7 +301,7 @@ TEST_F(CompareFixture, Views) {
     TCompareObjectState* v = Only();
     EXPECT_EQ(v->CompareState, csExistsInBothButDifferent);
     EXPECT_EQ(v->Action, caModifyDest);
-    EXPECT_EQ(Messages(v), M({"There are 1 column differences.|0"}));
+    EXPECT_EQ(Messages(v), TablesM({"There are 1 column differences.|0"}));
     ASSERT_EQ(v->Columns.Length(), 2);
     EXPECT_EQ(v->Columns[1]->CompareState, csExistsInDestOnly);
     EXPECT_TRUE(v->Columns[1]->Messages.IsEmpty());
@@ -310,15 +310,15 @@ TEST_F(CompareFixture, Views) {
     d->RemoveColumn(extra);
     FreeObject(extra);
     Run({s});
-    EXPECT_EQ(Messages(Only()), M({"View source is different.|1"}));
+    EXPECT_EQ(Messages(Only()), TablesM({"View source is different.|1"}));
     FreeCompareResults(results);
     // A missing view offers its triggers when they are asked for
     auto* lone = Make<TFakeView>(true, QStringLiteral("W"));
     auto* tr = MakePart<TFakeTrigger>(QStringLiteral("TR_W"));
     lone->AddTrigger(tr);
     Run({lone}, {coTableIncludeTriggers});
-    EXPECT_EQ(Messages(Only()), M({"View not found in destination.|0"}));
+    EXPECT_EQ(Messages(Only()), TablesM({"View not found in destination.|0"}));
     ASSERT_EQ(Only()->Triggers.Length(), 1);
     EXPECT_EQ(Only()->Triggers[0]->SourceObject.get(), tr);
-    EXPECT_EQ(Messages(Only()->Triggers[0]), M({"Trigger not found in destination.|0"}));
+    EXPECT_EQ(Messages(Only()->Triggers[0]), TablesM({"Trigger not found in destination.|0"}));
 }

@@ -8,7 +8,7 @@
 #include "uFBReferentialConstraint.h"
 #include "uFBTable.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace fbtypes;
 

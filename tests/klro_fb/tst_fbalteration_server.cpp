@@ -11,7 +11,7 @@
 
 // The program's client shutdown and leak suppressions come with tst_fbrelations_server.cpp
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace fbtypes;
 

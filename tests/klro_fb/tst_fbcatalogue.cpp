@@ -17,8 +17,7 @@
 #include "uKLR_DB.h"
 #include "uKLR_DBObjects.h"
 
-// Texts shown as text in failure messages
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 

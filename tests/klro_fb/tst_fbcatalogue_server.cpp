@@ -25,8 +25,7 @@
 
 KLR_FB_TEST_PROGRAM();
 
-// Texts shown as text in failure messages
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 

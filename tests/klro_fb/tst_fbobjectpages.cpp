@@ -21,7 +21,7 @@
 #include "uKLR_GUIFactoryIDs.h"
 #include "uTVCheckBox.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 

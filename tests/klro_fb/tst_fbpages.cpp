@@ -43,7 +43,7 @@
 #include "uModuleManager.h"
 #include "uObjectTemplates.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace fbtypes;
 using namespace IBTableGrid;

@@ -10,7 +10,7 @@
 #include "uFBUniqueConstraint.h"
 
 // Texts as text in failure messages
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace fbtypes;
 using namespace fbobjects;

@@ -11,7 +11,7 @@
 
 KLR_FB_TEST_PROGRAM();
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace fbtypes;
 
@@ -64,7 +64,7 @@ QString CreateTable(TFBRelation& r) {
 }
 
 // What a column is, in one line: position, name, type text, default, NOT NULL, collation
-QString Shape(TFBField* f) {
+QString RelationsShape(TFBField* f) {
     return QStringLiteral("%1|%2|%3|%4|%5|%6")
         .arg(f->GetPosition())
         .arg(f->GetName(), f->GetFieldTypeString() + (f->GetFieldKind() == TZNRFieldType::ftDomain ? QString() : QLatin1Char(' ') + f->GetDataTypeStringFull()),
@@ -74,7 +74,7 @@ QString Shape(TFBField* f) {
 QStringList Shapes(TFBRelation& r) {
     QStringList out;
     TFBFieldList* columns = r.FieldList();
-    for (int i = 0; i < columns->Count(); ++i) out << Shape(dynamic_cast<TFBField*>(IBFImplementor(columns->Get(i))));
+    for (int i = 0; i < columns->Count(); ++i) out << RelationsShape(dynamic_cast<TFBField*>(IBFImplementor(columns->Get(i))));
     return out;
 }
 

@@ -52,7 +52,7 @@
 #include "uSourceMemoLink.h"
 #include "uSyntaxEditor.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace fbtypes;
 using fbrout::AddParam;

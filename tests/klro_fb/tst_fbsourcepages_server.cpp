@@ -53,7 +53,7 @@
 
 KLR_FB_TEST_PROGRAM();
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace fbtest;
 

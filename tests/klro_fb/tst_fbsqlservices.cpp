@@ -32,7 +32,7 @@
 #include "KlrReportPipelineSupport.h"
 #include "uVisualDesignBox.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "uFBTokenizer.h"
 #include "uIBPlanParser.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 

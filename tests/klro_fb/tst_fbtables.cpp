@@ -8,15 +8,15 @@
 #include "FBTypesSupport.h"
 #include "uFBTable.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace fbtypes;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString kTablesCRLF = QStringLiteral("\r\n");
 
-QStringList Lines(const QString& text) { return text.split(CRLF); }
+QStringList Lines(const QString& text) { return text.split(kTablesCRLF); }
 
 // A new column (not yet in a table)
 TFBField* NewColumn(const QString& name, TKLR_Datatype type, bool primaryKey = false, bool notNull = false) {

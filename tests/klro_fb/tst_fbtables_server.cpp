@@ -10,7 +10,7 @@
 
 // The program's client shutdown and leak suppressions come with tst_fbrelations_server.cpp
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::unique_ptr<TFBTable> NewTable(IKLR_Schema* s, const QString& name) {
 }
 
 // A table as the schema's list loaders leave it: named, clean, its columns read on demand
-std::unique_ptr<TFBTable> LoadedTable(IKLR_Schema* s, const QString& name) {
+std::unique_ptr<TFBTable> TablesLoadedTable(IKLR_Schema* s, const QString& name) {
     auto t = std::make_unique<TFBTable>();
     t->SetSchema(s);
     t->Loading();
@@ -82,7 +82,7 @@ void CreateDescribeAlterAndMerge(TKLR_Connection* c, TFBSchema* s) {
     klrfbtest::Execute(c, QStringLiteral("insert into %1 (ID, GONE, \"it's\") values (1, 2, 'x')").arg(t->GetDelimitedName()));
 
     // The edited copy of the table as the catalogue has it
-    auto loaded = LoadedTable(s, name);
+    auto loaded = TablesLoadedTable(s, name);
     ASSERT_EQ(ColumnNames(*loaded), (QStringList{"ID", "GONE", "it's"}));
     std::unique_ptr<TFBTable> copy(dynamic_cast<TFBTable*>(loaded->Copy()->GetImplementor()));
     ASSERT_NE(copy, nullptr);
@@ -97,7 +97,7 @@ void CreateDescribeAlterAndMerge(TKLR_Connection* c, TFBSchema* s) {
     fbtest::RunAll(c, alter);
     loaded->ModifyFromChangedCopy(copy.get());
     EXPECT_EQ(ColumnNames(*loaded), (QStringList{"ID", "it's", "ADDED"}));
-    auto again = LoadedTable(s, name);
+    auto again = TablesLoadedTable(s, name);
     EXPECT_EQ(ColumnNames(*again), (QStringList{"ID", "it's", "ADDED"}));
     EXPECT_EQ(Supports<IKLR_Column>(again->FieldList()->ByName(QStringLiteral("ADDED")))->GetDefault(), QStringLiteral("a'b"));
     EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select ID || ':' || \"it's\" from %1").arg(t->GetDelimitedName())),

@@ -14,7 +14,7 @@
 #include "uFBView.h"
 #include "uSettings.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace fbtypes;
 using namespace fbobjects;

@@ -26,7 +26,7 @@ QString Attr(TKLR_Connection* c, const char* column, const QString& domain) {
 
 // The attributes the tables compare, in one line: type code, sub type, character length, scale,
 // NOT NULL flag, character set id, collation id
-QString Shape(TKLR_Connection* c, const QString& domain) {
+QString TypesShape(TKLR_Connection* c, const QString& domain) {
     QStringList parts;
     for (const char* column : {"rdb$field_type", "rdb$field_sub_type", "rdb$character_length", "rdb$field_scale", "rdb$null_flag",
                                "rdb$character_set_id", "rdb$collation_id"})
@@ -44,7 +44,7 @@ QString Unterminated(QString sql) {
 struct CreateCase {
     const char* name;
     std::function<void(TFBDomain&)> build;
-    const char* shape;          // Shape() after CREATE
+    const char* shape;          // TypesShape() after CREATE
     const char* defaultSource;  // rdb$default_source
     const char* checkSource;    // rdb$validation_source
 };
@@ -149,7 +149,7 @@ TEST_F(FBTypesServer, CreateDomainTextsRunAndTheCatalogueHoldsWhatTheObjectsHeld
         QString shape = QString::fromLatin1(cc.shape);
         shape.replace(QStringLiteral("<de_de>"), QString::number(CollationId(c, "DE_DE")));
         shape.replace(QStringLiteral("<unicode_ci>"), QString::number(CollationId(c, "UNICODE_CI")));
-        EXPECT_EQ(Shape(c, d->GetName()).toStdString(), shape.toStdString()) << sql.toStdString();
+        EXPECT_EQ(TypesShape(c, d->GetName()).toStdString(), shape.toStdString()) << sql.toStdString();
         EXPECT_EQ(Attr(c, "rdb$default_source", d->GetName()), QString::fromUtf8(cc.defaultSource)) << cc.name;
         EXPECT_EQ(Attr(c, "rdb$validation_source", d->GetName()), QString::fromUtf8(cc.checkSource)) << cc.name;
         // The type code reads back as the object's datatype
@@ -240,7 +240,7 @@ TEST_F(FBTypesServer, Dialect1NumericsAndDatesReadBackAsTheyWereWritten) {
     day->SetDefault(QStringLiteral("NOW"));
     for (TFBDomain* d : {money.get(), day.get()}) ASSERT_NO_THROW(klrfbtest::Execute(c, d->GetCreateSQL())) << d->GetCreateSQL().toStdString();
 
-    EXPECT_EQ(Shape(c, QStringLiteral("D_MONEY")).toStdString(), "27|<null>|<null>|-2|<null>|<null>|<null>");
+    EXPECT_EQ(TypesShape(c, QStringLiteral("D_MONEY")).toStdString(), "27|<null>|<null>|-2|<null>|<null>|<null>");
     // The catalogue keeps no precision for a double: -1, as the loaders pass it
     EXPECT_EQ(Attr(c, "rdb$field_precision", QStringLiteral("D_MONEY")), QStringLiteral("<null>"));
     const auto field = [&](const char* column) { return int16_t(Attr(c, column, QStringLiteral("D_MONEY")).toInt()); };
@@ -254,7 +254,7 @@ TEST_F(FBTypesServer, Dialect1NumericsAndDatesReadBackAsTheyWereWritten) {
     // Written again, it is the same double with the same scale
     klrfbtest::Execute(c, QStringLiteral("drop domain D_MONEY"));
     klrfbtest::Execute(c, read->GetCreateSQL());
-    EXPECT_EQ(Shape(c, QStringLiteral("D_MONEY")).toStdString(), "27|<null>|<null>|-2|<null>|<null>|<null>");
+    EXPECT_EQ(TypesShape(c, QStringLiteral("D_MONEY")).toStdString(), "27|<null>|<null>|-2|<null>|<null>|<null>");
 
     // A dialect-1 DATE is the timestamp type code, a date again when read
     EXPECT_EQ(Attr(c, "rdb$field_type", QStringLiteral("D_DAY")), QStringLiteral("35"));

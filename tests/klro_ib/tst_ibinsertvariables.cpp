@@ -13,7 +13,7 @@
 #include "uDebugBase.h"
 #include "uIBInsertVariables.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "uKLR_Database.h"
 #include "uKLR_InterfaceList.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "uSyntaxEditor.h"
 #include "uTVCheckBox.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace ibpages;
 using namespace ibtypes;

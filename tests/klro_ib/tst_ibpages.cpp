@@ -14,7 +14,7 @@
 #include "uIBEditorMasks.h"
 #include "uIBTableGridRules.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 

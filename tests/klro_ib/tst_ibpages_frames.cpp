@@ -38,7 +38,7 @@
 #include "uIBTableDropDowns.h"
 #include "uKLR_InterfaceList.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace ibtypes;
 

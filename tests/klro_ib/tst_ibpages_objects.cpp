@@ -36,7 +36,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace ibtypes;
 using namespace IBTableGrid;

@@ -7,7 +7,7 @@
 #include "KlrIBFamilyPlanSupport.h"
 #include "uIBPlanParser.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct TPlanCase {
 const QString& kNotFound = klrtest::kPlanAccessNotFound;
 using klrtest::ManyTablesPlan;
 
-std::vector<TPlanCase> Cases() {
+std::vector<TPlanCase> PlanParserCases() {
     const QString budget = PlanParserExcessiveRecursionText();
     QString unclosedTree = QStringLiteral("E([A]I(<X>");
     for (int i = 0; i < 194; ++i) unclosedTree += QStringLiteral(",<>");
@@ -115,7 +115,7 @@ TEST_P(PlanCases, GiveTheirTreeIndicesAndMessage) {
     ExpectPlanLevels(p.GetRootNode());
 }
 
-INSTANTIATE_TEST_SUITE_P(IBPlanParser, PlanCases, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(IBPlanParser, PlanCases, ::testing::ValuesIn(PlanParserCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(IBPlanParser, TheExampleTakesNineSteps) {

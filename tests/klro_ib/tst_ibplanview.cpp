@@ -20,7 +20,7 @@
 #include "uKLR_StringList.h"
 #include "uVisualDesignBox.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "uKLR_DBDatatypeStrings.h"
 #include "uSyntaxEditor.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace ibpages;
 using namespace ibtypes;

@@ -23,7 +23,7 @@
 #include "uObjectTemplates.h"
 #include "uSyntaxEditor.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace ibpages;
 using namespace ibtypes;

@@ -13,7 +13,7 @@
 #include "uGeneral.h"
 #include "uIBStatisticsText.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 

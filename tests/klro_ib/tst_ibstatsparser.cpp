@@ -6,7 +6,7 @@
 
 #include "uIBStatsParser.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void PrintTo(const TStatsCase& c, std::ostream* os) { *os << c.Name; }
 
 QString Crlf(const char* text) { return QString::fromUtf8(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")); }
 
-std::vector<TStatsCase> Cases() {
+std::vector<TStatsCase> StatsParserCases() {
     const QString older = QString::fromUtf8(kOlder);
     QString blanks = older;
     blanks.replace(QStringLiteral("\n"), QStringLiteral(" \n"));
@@ -138,7 +138,7 @@ TEST_P(StatsCases, GiveTheirTablesAndPageSize) {
     EXPECT_EQ(int(p.Indices().size()), c.IndexCount);
 }
 
-INSTANTIATE_TEST_SUITE_P(IBStatsParser, StatsCases, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(IBStatsParser, StatsCases, ::testing::ValuesIn(StatsParserCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(IBStatsParser, TheLineExamplesKeepTheirLeadingBlanks) {

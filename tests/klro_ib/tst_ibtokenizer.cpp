@@ -7,7 +7,7 @@
 #include "KlrTokenDump.h"
 #include "uIBTokenizer.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 namespace {
 

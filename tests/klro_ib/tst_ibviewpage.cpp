@@ -35,7 +35,7 @@
 #include "uSettings.h"
 #include "uSyntaxEditor.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "KlrQStringPrint.h"
 
 using namespace ibpages;
 using namespace ibtypes;

@@ -26,7 +26,7 @@ using klrtest::Server;
 
 QString Backquoted(const QString& name) { return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`'); }
 
-QStringList Sorted(KStringList& names) {
+QStringList ServerSorted(KStringList& names) {
     QStringList l = names.Lines();
     l.sort();
     return l;
@@ -72,7 +72,7 @@ protected:
         auto* base = dynamic_cast<TKLR_Schema*>(schema->GetImplementor());
         KStringList names;
         base->GetObjectNames(kind, names);
-        return Sorted(names);
+        return ServerSorted(names);
     }
 
     static inline int s_count = 0;

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString Message(const std::function<void()>& f) {
+QString FillFieldsMessage(const std::function<void()>& f) {
     try {
         f();
     } catch (const Exception& e) {
@@ -211,7 +211,7 @@ TEST_F(FillFields, PicksFromListsLeftEmptyFailTheRowNamingTheColumn) {
     i->ListValues = KStringList(QStringList{"x", "1.5", ""});
     i->prepareInsert();
     EXPECT_TRUE(i->ListValues.IsEmpty());
-    EXPECT_EQ(Message([&] { i->getInsertValue(); }), QStringLiteral("No list values to choose from for column \"QTY\"."));
+    EXPECT_EQ(FillFieldsMessage([&] { i->getInsertValue(); }), QStringLiteral("No list values to choose from for column \"QTY\"."));
     // a list with valid entries keeps exactly those
     i->ListValues = KStringList(QStringList{"4", "x", "-2"});
     i->prepareInsert();
@@ -223,7 +223,7 @@ TEST_F(FillFields, PicksFromListsLeftEmptyFailTheRowNamingTheColumn) {
     auto* name = Add<TTextFillField>("Varchar", "FULL_NAME");
     name->FillType = 19;
     name->prepareInsert();
-    EXPECT_EQ(Message([&] { name->getInsertValue(); }), QStringLiteral("No last names to choose from for column \"FULL_NAME\"."));
+    EXPECT_EQ(FillFieldsMessage([&] { name->getInsertValue(); }), QStringLiteral("No last names to choose from for column \"FULL_NAME\"."));
     // the word lists are asked for once each
     int asked = 0;
     projects.OnExternalDataInit = [&](TExternalDataKind, KStringList&) { ++asked; };
@@ -276,7 +276,7 @@ TEST_F(FillFields, BlobSourcesThatLoadNothingSwitchTheColumnOff) {
     EXPECT_EQ(b->Folder, dir.File("blobs") + QLatin1Char('/'));
     EXPECT_EQ(b->getInsertBlobValue()->size(), 3);
     b->unprepareInsert();
-    EXPECT_EQ(Message([&] { b->getInsertBlobValue(); }), QStringLiteral("No files to choose from for column \"C\"."));
+    EXPECT_EQ(FillFieldsMessage([&] { b->getInsertBlobValue(); }), QStringLiteral("No files to choose from for column \"C\"."));
 }
 
 TEST_F(FillFields, ColumnsThatTakeNoNullNeverGetOne) {
@@ -329,7 +329,7 @@ TEST_F(FillFields, BooleansTakeOnlyTheirTwoFillTypes) {
     b->StaticValue = true;
     EXPECT_TRUE(b->getInsertValue().toBool());
     b->FillType = 3;
-    EXPECT_EQ(Message([&] { b->getInsertValue(); }), QStringLiteral("Fill type (3) not supported in TBoolBitFillField"));
+    EXPECT_EQ(FillFieldsMessage([&] { b->getInsertValue(); }), QStringLiteral("Fill type (3) not supported in TBoolBitFillField"));
 }
 
 TEST_F(FillFields, ParameterTypesAndReadinessFollowTheClassAndSettings) {

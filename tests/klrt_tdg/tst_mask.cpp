@@ -18,7 +18,7 @@
 
 namespace {
 
-QString Message(const std::function<void()>& f) {
+QString MaskMessage(const std::function<void()>& f) {
     try {
         f();
     } catch (const Exception& e) {
@@ -117,7 +117,7 @@ TEST(MaskedValue, RejectedMasksSayWhy) {
         {"[a\u0000b]", syntax},
     };
     for (const auto& [mask, message] : cases) {
-        const QString got = Message([&, &mask = mask] { GetMaskedCommands(mask); });
+        const QString got = MaskMessage([&, &mask = mask] { GetMaskedCommands(mask); });
         if (message.isEmpty()) EXPECT_EQ(got, QStringLiteral("<no error>")) << mask.toStdString();
         else EXPECT_EQ(got, message) << mask.toStdString();
     }
@@ -179,7 +179,7 @@ TEST_F(MaskFiles, UniqueModeGivesEveryLineOnceThenEveryRowFails) {
     for (int row = 0; row < 10; ++row) seen.insert(f->getInsertValue().toString());
     EXPECT_EQ(seen, std::set<QString>(ids.begin(), ids.end()));
     for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(Message([&] { f->getInsertValue(); }), QStringLiteral("Custom file exhausted - data for row 0 cannot acquired."));
+        EXPECT_EQ(MaskMessage([&] { f->getInsertValue(); }), QStringLiteral("Custom file exhausted - data for row 0 cannot acquired."));
     // a new preparation loads the file again
     f->prepareInsert();
     EXPECT_TRUE(ids.contains(f->getInsertValue().toString()));
@@ -195,7 +195,7 @@ TEST_F(MaskFiles, SequentialModeReadsInOrderAndCommandsNamingOneFileShareIt) {
     EXPECT_EQ(f->getInsertValue().toString(), QStringLiteral("one-one"));
     EXPECT_EQ(f->getInsertValue().toString(), QStringLiteral("two-two"));
     EXPECT_EQ(f->getInsertValue().toString(), QStringLiteral("three-three"));
-    EXPECT_EQ(Message([&] { f->getInsertValue(); }), QStringLiteral("Custom file exhausted - data for row 3 cannot acquired."));
+    EXPECT_EQ(MaskMessage([&] { f->getInsertValue(); }), QStringLiteral("Custom file exhausted - data for row 3 cannot acquired."));
 
     auto r = Field(QStringLiteral("{F:%1}{F:%1}").arg(file));
     r->prepareInsert();
@@ -216,11 +216,11 @@ TEST_F(MaskFiles, AMissingFileFailsThePreparationNamingIt) {
     f->Mask = QStringLiteral("A{Fr:%1}").arg(dir.File("missing.txt"));
     // no structure engine: the field list is made empty and filled by hand
     p->FillFields().emplace_back(f);
-    EXPECT_EQ(Message([&] { p->Prepare(); }),
+    EXPECT_EQ(MaskMessage([&] { p->Prepare(); }),
               QStringLiteral("Error during \"prepare\" of column \"CODE\": Could not load the mask file \"%1\".").arg(dir.File("missing.txt")));
     // a mask the compiler rejects fails the same way
     f->Mask = QStringLiteral("#S");
-    EXPECT_EQ(Message([&] { p->Prepare(); }),
+    EXPECT_EQ(MaskMessage([&] { p->Prepare(); }),
               QStringLiteral("Error during \"prepare\" of column \"CODE\": Masked value parsing error. Check syntax."));
 }
 
@@ -235,7 +235,7 @@ TEST_F(MaskFiles, RelativeNamesAreReadFromTheCurrentFolderAndEmptyFilesFailRando
     e->prepareInsert();
     QDir::setCurrent(before);
     EXPECT_EQ(f->getInsertValue().toString(), QStringLiteral("x\u00e9"));
-    EXPECT_EQ(Message([&] { e->getInsertValue(); }), QStringLiteral("No lines to choose from in \"empty.txt\" for column \"CODE\"."));
+    EXPECT_EQ(MaskMessage([&] { e->getInsertValue(); }), QStringLiteral("No lines to choose from in \"empty.txt\" for column \"CODE\"."));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using namespace tdgtest;
 
 namespace {
 
-QString Message(const std::function<void()>& f) {
+QString ProjectsMessage(const std::function<void()>& f) {
     try {
         f();
     } catch (const Exception& e) {
@@ -238,11 +238,11 @@ TEST_F(FillProjectFile, FilesThatCannotBeAppliedStopLoadingWithAClearError) {
             // a file without the root changed nothing
             EXPECT_FALSE(s.Project("ORDERS")->doFill || s.Project("CUSTOMERS")->doFill);
         }
-        const QString got = Message([&] { s.projects->LoadFromFile(file); });
+        const QString got = ProjectsMessage([&] { s.projects->LoadFromFile(file); });
         if (c.message.isEmpty()) EXPECT_TRUE(got.startsWith("xml: ")) << got.toStdString();
         else EXPECT_EQ(got, c.message);
     }
-    EXPECT_TRUE(Message([&] { s.projects->LoadFromFile(dir.File("missing.tdg")); }).startsWith("xml: "));
+    EXPECT_TRUE(ProjectsMessage([&] { s.projects->LoadFromFile(dir.File("missing.tdg")); }).startsWith("xml: "));
 }
 
 // A saved project file cut at any line end is an error and changes no setting
@@ -258,7 +258,7 @@ TEST_F(FillProjectFile, AFileCutAtAnyLineEndIsAnErrorAndChangesNothing) {
     for (int keep = 1; keep <= cuts.size(); ++keep) {
         const QByteArray& cut = cuts[keep - 1];
         WriteAll(file, cut);
-        const QString got = Message([&] { s.projects->LoadFromFile(file); });
+        const QString got = ProjectsMessage([&] { s.projects->LoadFromFile(file); });
         const QString want = keep == 1 ? QStringLiteral("Error in file \"%1\": no element \"TEST_DATA_GENERATOR\"").arg(file)
                                        : QStringLiteral("xml: The file \"%1\" ends before its closing tags.").arg(file);
         EXPECT_EQ(got, want) << "cut after line " << keep;

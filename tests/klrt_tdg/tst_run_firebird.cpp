@@ -34,7 +34,7 @@ using namespace tdgtest;
 
 namespace {
 
-QString Message(const std::function<void()>& f) {
+QString RunFirebirdMessage(const std::function<void()>& f) {
     try {
         f();
     } catch (const Exception& e) {
@@ -284,7 +284,7 @@ TEST_F(FillFirebird, ReferencedValuesAndTablesEmptiedLastToFirst) {
     // the other way round the server refuses, and the run says why
     projects->moveProjectUp(1);
     o->EmptyTable = false;
-    EXPECT_TRUE(Message([&] { projects->startInsert(); })
+    EXPECT_TRUE(RunFirebirdMessage([&] { projects->startInsert(); })
                     .startsWith("Could not empty table \"CUSTOMERS\". Most probably there is a foreign key constraint referencing it.\r\n"
                                 "Original error message: "));
     EXPECT_EQ(Count("CUSTOMERS"), 40);
@@ -397,7 +397,7 @@ TEST_F(FillFirebird, AnAttachmentRemovedMidRunEndsTheRunWithOneError) {
             },
             30000, 10);
     };
-    const QString error = Message([&] { projects->startInsert(); });
+    const QString error = RunFirebirdMessage([&] { projects->startInsert(); });
     EXPECT_TRUE(gone);
     EXPECT_TRUE(error.startsWith("Error during project: T\n\r")) << error.toStdString();
     const QStringList log = t->Statistics->ErrorLog.Lines();

@@ -16,7 +16,7 @@
 
 namespace {
 
-class OutputLog : public virtual TNonCountedObject, public virtual IKLR_ConnectionListener {
+class SharedOutputLog : public virtual TNonCountedObject, public virtual IKLR_ConnectionListener {
 public:
     void KLR_ConnectionEvent(IKLR_ConnectionEvent* e) override {
         if (e->GetEventType() == cetServerOutput) Lines.append(e->GetEventText());
@@ -79,7 +79,7 @@ protected:
     TKLR_ConnectionType type = ctUndefined;
     std::shared_ptr<klrreplay::KReplay> replay;
     std::unique_ptr<TKLR_Connection> conn;
-    OutputLog out;
+    SharedOutputLog out;
 };
 
 TEST_P(SharedSuite, CursorReadsRowsInOrderWithTheirTypesAndNulls) {

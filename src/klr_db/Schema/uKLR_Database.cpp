@@ -8,7 +8,7 @@
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
 
-static const char* const kUnit = "uKLR_DBObjectsImpl";
+static const char* const kDatabaseUnit = "uKLR_DBObjectsImpl";
 
 namespace {
 
@@ -183,7 +183,7 @@ TKLR_InterfaceList* TKLR_Database::GetObjectList(TKLR_ObjectType objectType) {
 TKLR_Transaction* TKLR_Database::GetTrans() {
     if (!m_metadataTransaction) {
         TKLR_Connection* connection = m_session ? m_session->GetConnection() : nullptr;
-        KLR_ASSERT(connection, kUnit, "TKLR_Database.GetTrans: the database's session has no connection");
+        KLR_ASSERT(connection, kDatabaseUnit, "TKLR_Database.GetTrans: the database's session has no connection");
         TKLR_Transaction* t = connection->NewTransaction();
         try {
             t->SetReadOnly(true);
@@ -202,7 +202,7 @@ TKLR_Transaction* TKLR_Database::GetTrans() {
 TKLR_Cursor* TKLR_Database::GetQ() {
     if (!m_metadataCursor) {
         TKLR_Connection* connection = m_session ? m_session->GetConnection() : nullptr;
-        KLR_ASSERT(connection, kUnit, "TKLR_Database.GetQ: the database's session has no connection");
+        KLR_ASSERT(connection, kDatabaseUnit, "TKLR_Database.GetQ: the database's session has no connection");
         TKLR_Transaction* t = GetTrans();
         TKLR_Cursor* q = connection->NewCursor(ClassName() + QStringLiteral(".DatabaseCursor"));
         try {
@@ -274,7 +274,7 @@ void TKLR_Database::DeleteItemByName(IKLR_BaseInterface* object) {
 }
 
 void TKLR_Database::DropObject(IKLR_DatabaseObject* object) {
-    KLR_ASSERT(object, kUnit, "TKLR_Database.DropObject: no object");
+    KLR_ASSERT(object, kDatabaseUnit, "TKLR_Database.DropObject: no object");
     object->ObjectDropped();
 }
 
@@ -335,7 +335,7 @@ void TKLR_Database::RefreshObjectList(TKLR_ObjectType objectType) {
 }
 
 void TKLR_Database::LoadDatabaseObject(const QString& name, TKLR_ObjectType objectType) {
-    KLR_ASSERT(DatabaseObjects.Contains(objectType) || StorageObjects.Contains(objectType), kUnit,
+    KLR_ASSERT(DatabaseObjects.Contains(objectType) || StorageObjects.Contains(objectType), kDatabaseUnit,
                QStringLiteral("TKLR_Database.LoadDatabaseObject: object type %1 is no database object type")
                    .arg(int(objectType)));
     TListKind kind;

@@ -5,7 +5,7 @@
 #include "uKLR_SchemaFactory.h"
 #include "uKLR_Statement.h"
 
-static const char* const kUnit = "uKLR_DBObjectsImpl";
+static const char* const kSchemaUnit = "uKLR_DBObjectsImpl";
 
 enum TClearMode : uint8_t { cmDestroy, cmFree };
 
@@ -272,7 +272,7 @@ TKLR_InterfaceList* TKLR_Schema::GetPrimaryKeyConstraints() {
     if (m_lists[lkPrimaryKeyConstraints]) return m_lists[lkPrimaryKeyConstraints];
     CreateList(lkPrimaryKeyConstraints);
     try {
-        KLR_ASSERT(!(m_metadataCursor && m_metadataCursor->GetActive()), kUnit,
+        KLR_ASSERT(!(m_metadataCursor && m_metadataCursor->GetActive()), kSchemaUnit,
                    "Cannot fetch PK info when the query is open.");
         DoGetPrimaryKeyConstraints();
         FinishList(lkPrimaryKeyConstraints);
@@ -391,7 +391,7 @@ TKLR_InterfaceList* TKLR_Schema::GetObjectList(TKLR_ObjectType objectType) {
     case otXMLSchemaCollection: result = GetXMLSchemaCollections(); break;
     default: break;
     }
-    KLR_ASSERT(result, kUnit,
+    KLR_ASSERT(result, kSchemaUnit,
                QStringLiteral("TKLR_Schema.GetObjectList: result = nil, aType = %1").arg(int(objectType)));
     return result;
 }
@@ -400,7 +400,7 @@ TKLR_InterfaceList* TKLR_Schema::GetObjectList(TKLR_ObjectType objectType) {
 
 TKLR_Transaction* TKLR_Schema::Gettrans() {
     if (!m_metadataTransaction) {
-        KLR_ASSERT(m_connection, kUnit, "TKLR_Schema.Gettrans: the schema has no connection");
+        KLR_ASSERT(m_connection, kSchemaUnit, "TKLR_Schema.Gettrans: the schema has no connection");
         m_metadataTransaction = KLR_GetTransaction(m_connection, true);
         m_metadataTransaction->SetReadOnly(true);
         TKLR_TransactionIsolation iso;
@@ -412,7 +412,7 @@ TKLR_Transaction* TKLR_Schema::Gettrans() {
 
 TKLR_Cursor* TKLR_Schema::Getq() {
     if (!m_metadataCursor) {
-        KLR_ASSERT(m_connection, kUnit, "TKLR_Schema.Getq: the schema has no connection");
+        KLR_ASSERT(m_connection, kSchemaUnit, "TKLR_Schema.Getq: the schema has no connection");
         TKLR_Transaction* t = Gettrans();
         m_metadataCursor = KLR_GetCursor(m_connection, ClassName());
         m_metadataCursor->SetTransaction(t);
@@ -574,7 +574,7 @@ void TKLR_Schema::DoReloadIndex(const QString& name, const QString& relationName
     IKLR_BaseInterface* relation = relations->BySearchName(relationName, false);
     if (!relation) relation = relations->ByName(relationName, QString(), false);
     if (!relation) relation = relations->ByName(relationName, QString(), true);
-    KLR_ASSERT(relation, kUnit, QStringLiteral("TKLR_Schema.DoReloadIndex: relation \"%1\" not found").arg(relationName));
+    KLR_ASSERT(relation, kSchemaUnit, QStringLiteral("TKLR_Schema.DoReloadIndex: relation \"%1\" not found").arg(relationName));
     IKLR_BaseInterface* index = nullptr;
     if (auto* table = Supports<IKLR_Table>(relation))
         if (TKLR_InterfaceList* indices = table->GetIndices()) {
@@ -921,7 +921,7 @@ void TKLR_Schema::ModifySchemaObject(IKLR_SchemaObject* copy) {
     const TKLR_ObjectType type = copy->GetObjectType();
     if (type == otIndex || type == otConstraint || type == otTrigger) {
         const QString relationName = RelationNameOf(o);
-        KLR_ASSERT(!relationName.isEmpty(), kUnit, "TKLR_Schema.ModifySchemaObject: the copy has no relation name");
+        KLR_ASSERT(!relationName.isEmpty(), kSchemaUnit, "TKLR_Schema.ModifySchemaObject: the copy has no relation name");
         const QString q = copy->GetQualifiedName();
         for (int i = 0; i < list->Count() && !listed; ++i) {
             IKLR_BaseInterface* item = list->Get(i);
@@ -1036,7 +1036,7 @@ bool TKLR_Schema::ListsHold(TObject* object) const {
 void TKLR_Schema::DestroyObject(IKLR_BaseInterface* object) {
     if (!object) return;
     TObject* impl = object->GetImplementor();
-    KLR_ASSERT(!ListsHold(impl), kUnit,
+    KLR_ASSERT(!ListsHold(impl), kSchemaUnit,
                QStringLiteral("TKLR_Schema.DestroyObject: \"%1\" is still in a list of the schema").arg(object->GetName()));
     object->DeleteObject();
     if (std::find(m_destroyedObjects.begin(), m_destroyedObjects.end(), impl) == m_destroyedObjects.end())
@@ -1044,7 +1044,7 @@ void TKLR_Schema::DestroyObject(IKLR_BaseInterface* object) {
 }
 
 void TKLR_Schema::DropObject(IKLR_SchemaObject* object) {
-    KLR_ASSERT(object, kUnit, "TKLR_Schema.DropObject: no object");
+    KLR_ASSERT(object, kSchemaUnit, "TKLR_Schema.DropObject: no object");
     object->ObjectDropped();
 }
 

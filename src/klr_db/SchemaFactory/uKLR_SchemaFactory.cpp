@@ -13,10 +13,10 @@ namespace {
 const char* const SCHEMA_TYPE_NAMES[KLR_SCHEMA_TYPE_COUNT] = {
     "ODBC", "InterBase", "ADO", "Firebird", "MS SQL Server", "Mimer SQL", "MySQL", "Oracle", "NexusDB"};
 
-bool ValidType(TKLR_SchemaType type) { return unsigned(type) < unsigned(KLR_SCHEMA_TYPE_COUNT); }
+bool SchemaValidType(TKLR_SchemaType type) { return unsigned(type) < unsigned(KLR_SCHEMA_TYPE_COUNT); }
 
-void CheckType(TKLR_SchemaType type) {
-    if (!ValidType(type)) throw Exception(QStringLiteral("Unknown schema type %1 in the schema factory").arg(int(type)));
+void SchemaCheckType(TKLR_SchemaType type) {
+    if (!SchemaValidType(type)) throw Exception(QStringLiteral("Unknown schema type %1 in the schema factory").arg(int(type)));
 }
 
 std::mutex g_currentMutex;
@@ -44,7 +44,7 @@ bool TKLR_SchemaFactory::IsClosed() const {
 }
 
 void TKLR_SchemaFactory::RegisterSchemaClass(TKLR_SchemaType type, TKLR_SchemaCreator creator) {
-    CheckType(type);
+    SchemaCheckType(type);
     std::lock_guard<std::mutex> g(m_mutex);
     if (m_closed) return;
     m_slots[type].Creator = creator;
@@ -54,7 +54,7 @@ void TKLR_SchemaFactory::RegisterSchemaClass(TKLR_SchemaType type, TKLR_SchemaCr
 }
 
 void* TKLR_SchemaFactory::LoadSchemaFactory(TKLR_SchemaType type) {
-    CheckType(type);
+    SchemaCheckType(type);
     {
         std::lock_guard<std::mutex> g(m_mutex);
         CheckOpen();
@@ -188,13 +188,13 @@ void TKLR_SchemaFactory::Unload() {
 }
 
 QString TKLR_SchemaFactory::GetPackageFile(TKLR_SchemaType type) const {
-    CheckType(type);
+    SchemaCheckType(type);
     std::lock_guard<std::mutex> g(m_mutex);
     return m_slots[type].FileName;
 }
 
 void TKLR_SchemaFactory::SetPackageFile(TKLR_SchemaType type, const QString& fileName) {
-    CheckType(type);
+    SchemaCheckType(type);
     std::lock_guard<std::mutex> g(m_mutex);
     TSlot& s = m_slots[type];
     s.FileName = fileName;
@@ -203,13 +203,13 @@ void TKLR_SchemaFactory::SetPackageFile(TKLR_SchemaType type, const QString& fil
 }
 
 bool TKLR_SchemaFactory::IsLoaded(TKLR_SchemaType type) const {
-    CheckType(type);
+    SchemaCheckType(type);
     std::lock_guard<std::mutex> g(m_mutex);
     return m_slots[type].Handle != nullptr;
 }
 
 bool TKLR_SchemaFactory::HasCreator(TKLR_SchemaType type) const {
-    CheckType(type);
+    SchemaCheckType(type);
     std::lock_guard<std::mutex> g(m_mutex);
     return m_slots[type].Creator != nullptr;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-QByteArray CellHead(uint16_t record, uint16_t length, uint8_t format, int column, int64_t row) {
+QByteArray LotusCellHead(uint16_t record, uint16_t length, uint8_t format, int column, int64_t row) {
     QByteArray out;
     out.reserve(4 + length);
     EximPut16(out, record);
@@ -47,7 +47,7 @@ void TExportDataLotus123::PrepareForRelation() {
 
 void TExportDataLotus123::Label(int column, const QString& text) {
     const QByteArray bytes = EximAnsiBytes(text, kMaxLabelBytes);
-    QByteArray out = CellHead(0x000F, uint16_t(7 + bytes.size()), 0xFF, column, m_row);
+    QByteArray out = LotusCellHead(0x000F, uint16_t(7 + bytes.size()), 0xFF, column, m_row);
     out += '\'';
     out += bytes;
     out += '\0';
@@ -55,7 +55,7 @@ void TExportDataLotus123::Label(int column, const QString& text) {
 }
 
 void TExportDataLotus123::Number(int column, double value) {
-    QByteArray out = CellHead(0x000E, 13, 0x82, column, m_row);
+    QByteArray out = LotusCellHead(0x000E, 13, 0x82, column, m_row);
     EximPutDouble(out, value);
     m_file.Write(out);
 }
@@ -87,7 +87,7 @@ void TExportDataLotus123::ExportRecord() {
                 Number(column, double(v));
                 break;
             }
-            QByteArray out = CellHead(0x000D, 7, 0xFF, column, m_row);
+            QByteArray out = LotusCellHead(0x000D, 7, 0xFF, column, m_row);
             EximPut16(out, uint16_t(int16_t(v)));
             m_file.Write(out);
             break;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr qsizetype kFlushAt = 1 << 16;
+constexpr qsizetype kPlainTextFlushAt = 1 << 16;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void TExportDataPlainText::WriteLine(const QString& text) {
     if (!m_file) throw Exception(QStringLiteral("%1 has no open output file").arg(ClassName()));
     m_buffer += text.toUtf8();
     m_buffer += "\r\n";
-    if (m_buffer.size() >= kFlushAt) {
+    if (m_buffer.size() >= kPlainTextFlushAt) {
         if (m_file->write(m_buffer) != m_buffer.size())
             throw Exception(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_file->fileName(), m_file->errorString()));
         m_buffer.clear();

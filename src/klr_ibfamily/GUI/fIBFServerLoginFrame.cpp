@@ -27,7 +27,7 @@ TfrmIBFServerLoginFrame::TLoginTester& Tester() {
     return tester;
 }
 
-QString MessageOf(const std::exception& e) {
+QString LoginFrameMessageOf(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromLocal8Bit(e.what());
 }
@@ -178,7 +178,7 @@ bool TfrmIBFServerLoginFrame::TestLogin() {
             IBTestServiceLogin(login);
         return true;
     } catch (const std::exception& e) {
-        const QString message = MessageOf(e);
+        const QString message = LoginFrameMessageOf(e);
         const bool classic = message.toUpper().contains(QLatin1String("SERVICES API"));
         if (classic)
             TfrmMessage::Execute(tr("It seems you are using the so-called \"Classic\" architecture. Please read the help "

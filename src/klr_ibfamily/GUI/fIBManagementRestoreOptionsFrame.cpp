@@ -22,7 +22,7 @@
 
 namespace {
 
-QTableWidget* Grid(QWidget* parent, const QStringList& headings) {
+QTableWidget* RestoreOptionsGrid(QWidget* parent, const QStringList& headings) {
     auto* g = new QTableWidget(0, int(headings.size()), parent);
     g->setHorizontalHeaderLabels(headings);
     g->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -95,7 +95,7 @@ TfrmIBManagementRestoreOptionsFrame::TfrmIBManagementRestoreOptionsFrame(QWidget
     og->addWidget(chkDeactivateIndices, 2, 2);
     layout->addWidget(options);
 
-    grdBackupFiles = Grid(this, {QStringLiteral("Filename")});
+    grdBackupFiles = RestoreOptionsGrid(this, {QStringLiteral("Filename")});
     grdBackupFiles->setObjectName(QStringLiteral("grdBackupFiles"));
     layout->addWidget(new QLabel(QStringLiteral("Backup files"), this));
     layout->addWidget(grdBackupFiles, 1);
@@ -108,7 +108,7 @@ TfrmIBManagementRestoreOptionsFrame::TfrmIBManagementRestoreOptionsFrame(QWidget
     b1->addWidget(btnBrowseBackupFile);
     b1->addStretch();
     layout->addLayout(b1);
-    grdDBFiles = Grid(this, {QStringLiteral("Filename"), QStringLiteral("Length in pages")});
+    grdDBFiles = RestoreOptionsGrid(this, {QStringLiteral("Filename"), QStringLiteral("Length in pages")});
     grdDBFiles->setObjectName(QStringLiteral("grdDBFiles"));
     layout->addWidget(new QLabel(QStringLiteral("Secondary Database files"), this));
     layout->addWidget(grdDBFiles, 1);

@@ -21,7 +21,7 @@
 
 namespace {
 
-QColor C(quint32 bgr) { return KLR_ColorFromBGR(bgr); }
+QColor BoxColor(quint32 bgr) { return KLR_ColorFromBGR(bgr); }
 
 bool IsPrefixed(const QString& line, bool upperOnly) {
     if (line.size() <= 2 || line[0] != QLatin1Char('/')) return false;
@@ -329,8 +329,8 @@ void TVisualDesignBox::BufferedPaint() {
     const QScopedValueRollback<QPainter*> canvas(m_canvas, &p);
     m_bufferReady = true;
 
-    p.fillRect(m_buffer.rect(), C(m_color));
-    p.setBrush(QBrush(C(m_color), Qt::SolidPattern));
+    p.fillRect(m_buffer.rect(), BoxColor(m_color));
+    p.setBrush(QBrush(BoxColor(m_color), Qt::SolidPattern));
     for (int i = int(m_items.size()) - 1; i >= 0; --i) {
         TCustomVisualDesignItem* item = m_items[i];
         bool paintIt = true;

@@ -24,7 +24,7 @@
 
 namespace {
 
-QString MessageOf(const std::exception& e) {
+QString SimpleParamsMessageOf(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromUtf8(e.what());
 }
@@ -244,7 +244,7 @@ void TfrmEditSQLSimple::ApplyParams() {
         try {
             SQLSIMPLE_BindParam(*m_dataset, i, p);
         } catch (const std::exception& e) {
-            TfrmMessage::Execute(MessageOf(e), mlError);
+            TfrmMessage::Execute(SimpleParamsMessageOf(e), mlError);
             throw;
         }
     }

@@ -22,7 +22,7 @@
 namespace {
 
 // Turns what is typed into upper case
-class TUpperCaseValidator : public QValidator {
+class TSUIDUpperCaseValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
@@ -130,7 +130,7 @@ TfrmIBSCreateSUIDFrame::TfrmIBSCreateSUIDFrame(QWidget* owner, IKLR_Schema* sche
     }
     m_upperCase = KLR_SUIDNamesUpperCase(mixedCase, upperOption);
     for (int kind = 0; kind < cSUIDProcKindCount; ++kind) {
-        if (m_upperCase) m_name[kind]->setValidator(new TUpperCaseValidator(m_name[kind]));
+        if (m_upperCase) m_name[kind]->setValidator(new TSUIDUpperCaseValidator(m_name[kind]));
         if (maxLength > 0) m_name[kind]->setMaxLength(maxLength);
         GetEditorSettings(m_schema ? m_schema->GetSchemaType() : stODBC, m_memo[kind]);
     }

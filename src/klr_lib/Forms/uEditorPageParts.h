@@ -12,6 +12,7 @@
 #include "uKLR_DBExceptions.h"
 #include "uKLR_Interface.h"
 
+class IKLR_BaseInterface;
 class IKLR_Column;
 class IKLR_Constraint;
 class IKLR_Index;

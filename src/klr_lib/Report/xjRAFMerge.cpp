@@ -8,11 +8,11 @@
 
 namespace {
 
-const QByteArray kSignature = QByteArrayLiteral("TPF0");
+const QByteArray kMergeSignature = QByteArrayLiteral("TPF0");
 const QByteArray kPageVar = QByteArrayLiteral("VTPAGE");
-const QByteArray kTextHeader = QByteArrayLiteral("TEXT\x06");
+const QByteArray kMergeTextHeader = QByteArrayLiteral("TEXT\x06");
 
-QString InvalidFile(const QString& fileName) { return fileName + QStringLiteral(" is not a valid RAF file."); }
+QString MergeInvalidFile(const QString& fileName) { return fileName + QStringLiteral(" is not a valid RAF file."); }
 
 // Reads exactly 4 bytes at `pos` as an unsigned little-endian number; false when they are not there
 bool ReadUInt32At(QFile& file, qint64 pos, quint32& value) {
@@ -75,11 +75,11 @@ QByteArray TxjRAFMerge::RenumberPage(const QByteArray& page, int newPageNo, int 
     int p = QuickSearch(kPageVar, page, 0);
     while (p >= 0) {
         const int zero = page.indexOf('\0', p);
-        const int header = SearchBack(kTextHeader, page, p - 5);
+        const int header = SearchBack(kMergeTextHeader, page, p - 5);
         // The stored text lies between the length byte and the identifier; a hit whose parts
         // do not fit inside the page (or overlap the previous replacement) stays as it is
         if (zero >= 0 && header >= last) {
-            const int lengthPos = header + int(kTextHeader.size());
+            const int lengthPos = header + int(kMergeTextHeader.size());
             const int oldEnd = lengthPos + 1 + quint8(page[lengthPos]);
             if (lengthPos < p && oldEnd <= p) {
                 const QString kind = QString::fromLatin1(page.mid(p, zero - p));
@@ -148,8 +148,8 @@ int TxjRAFMerge::Execute() {
         quint32 h = 0;
         quint32 unused = 0;
         if (!ReadUInt32At(*file, 0, h) || h < 4 || !ReadUInt32At(*file, h, unused) || !file->seek(h) ||
-            file->read(4) != kSignature)
-            throw ERAFMergeError(InvalidFile(fileName));
+            file->read(4) != kMergeSignature)
+            throw ERAFMergeError(MergeInvalidFile(fileName));
         m_totalPages += int((h - 4) / 8);
         dataStart.push_back(h);
         names.push_back(fileName);
@@ -168,15 +168,15 @@ int TxjRAFMerge::Execute() {
         const int n = h < 12 ? 0 : int((h - 4) / 8);
         for (int i = 1; i <= n; ++i) {
             quint32 rel = 0;
-            if (!ReadUInt32At(file, qint64(i) * 8 - 4, rel)) throw ERAFMergeError(InvalidFile(names[f]));
+            if (!ReadUInt32At(file, qint64(i) * 8 - 4, rel)) throw ERAFMergeError(MergeInvalidFile(names[f]));
             const qint64 offset = h + rel;
             qint64 end = size;
             if (i < n) {
                 quint32 nextRel = 0;
-                if (!ReadUInt32At(file, qint64(i) * 8 + 4, nextRel)) throw ERAFMergeError(InvalidFile(names[f]));
+                if (!ReadUInt32At(file, qint64(i) * 8 + 4, nextRel)) throw ERAFMergeError(MergeInvalidFile(names[f]));
                 end = h + nextRel;
             }
-            if (offset > size || end > size || end < offset) throw ERAFMergeError(InvalidFile(names[f]));
+            if (offset > size || end > size || end < offset) throw ERAFMergeError(MergeInvalidFile(names[f]));
             TRBPage page;
             page.FileIndex = int(f);
             page.PageNo = i;
@@ -210,9 +210,9 @@ int TxjRAFMerge::Execute() {
     qint64 written = 0;
     for (TRBPage& page : m_pages) {
         QFile& file = *m_streams[page.FileIndex];
-        if (!file.seek(page.Offset)) throw ERAFMergeError(InvalidFile(names[page.FileIndex]));
+        if (!file.seek(page.Offset)) throw ERAFMergeError(MergeInvalidFile(names[page.FileIndex]));
         QByteArray bytes = file.read(page.Size);
-        if (bytes.size() != page.Size) throw ERAFMergeError(InvalidFile(names[page.FileIndex]));
+        if (bytes.size() != page.Size) throw ERAFMergeError(MergeInvalidFile(names[page.FileIndex]));
         if (RenumberPages) bytes = RenumberPage(bytes, page.NewPageNo, total);
         page.Size = bytes.size();
         page.NewOffset = written;

@@ -20,7 +20,7 @@ struct TRegistry {
     bool Unloaded = false;
 };
 
-TRegistry& Registry() {
+TRegistry& GUIFactoryRegistry() {
     static TRegistry r;
     return r;
 }
@@ -34,12 +34,12 @@ void CheckSchemaType(TKLR_SchemaType type) {
 TSchemaGUIFactory* FactoryFor(TKLR_SchemaType type) {
     CheckSchemaType(type);
     {
-        TRegistry& r = Registry();
+        TRegistry& r = GUIFactoryRegistry();
         std::lock_guard<std::mutex> g(r.Mutex);
         if (r.Unloaded) throw Exception(QStringLiteral("The GUI factory registry has been unloaded"));
     }
     KLR_LoadSchemaFactory(type);
-    TRegistry& r = Registry();
+    TRegistry& r = GUIFactoryRegistry();
     std::lock_guard<std::mutex> g(r.Mutex);
     if (r.Unloaded) throw Exception(QStringLiteral("The GUI factory registry has been unloaded"));
     if (!r.Factories[type]) throw Exception(QStringLiteral("No GUI factory registered for schema type %1").arg(int(type)));
@@ -59,14 +59,14 @@ void CheckPopupIndex(int index) {
 
 void KLR_RegisterGUIFactory(TKLR_SchemaType schemaType, TSchemaGUIFactory* factory) {
     CheckSchemaType(schemaType);
-    TRegistry& r = Registry();
+    TRegistry& r = GUIFactoryRegistry();
     std::lock_guard<std::mutex> g(r.Mutex);
     if (!r.Unloaded) r.Factories[schemaType] = factory;
 }
 
 void KLR_UnregisterGUIFactory(TKLR_SchemaType schemaType, TSchemaGUIFactory* factory) {
     CheckSchemaType(schemaType);
-    TRegistry& r = Registry();
+    TRegistry& r = GUIFactoryRegistry();
     std::lock_guard<std::mutex> g(r.Mutex);
     if (r.Factories[schemaType] == factory) r.Factories[schemaType] = nullptr;
 }
@@ -118,20 +118,20 @@ TKLR_ServerRegistrationBase* KLR_GetServerRegistration(TKLR_ConnectionType conne
 
 void KLR_SetStandardPopupMenu(int index, QMenu* menu) {
     CheckPopupIndex(index);
-    TRegistry& r = Registry();
+    TRegistry& r = GUIFactoryRegistry();
     std::lock_guard<std::mutex> g(r.Mutex);
     r.PopupMenus[index] = menu;
 }
 
 QMenu* KLR_GetGUIStandardPopupMenu(int index) {
     CheckPopupIndex(index);
-    TRegistry& r = Registry();
+    TRegistry& r = GUIFactoryRegistry();
     std::lock_guard<std::mutex> g(r.Mutex);
     return r.PopupMenus[index];
 }
 
 void KLR_UnloadGUIFactory() {
-    TRegistry& r = Registry();
+    TRegistry& r = GUIFactoryRegistry();
     std::lock_guard<std::mutex> g(r.Mutex);
     r.Unloaded = true;
     for (auto& f : r.Factories) f = nullptr;

@@ -8,13 +8,13 @@
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
+const QString kIniCRLF = QStringLiteral("\r\n");
 
 // Lines ending in CR LF (a lone LF is taken as a line end too); the empty piece after the last
 // line end is no line
-QStringList SplitLines(const QString& text) {
+QStringList IniSplitLines(const QString& text) {
     QString t = text;
-    t.replace(kCRLF, QStringLiteral("\n"));
+    t.replace(kIniCRLF, QStringLiteral("\n"));
     QStringList lines = t.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
@@ -39,7 +39,7 @@ std::vector<QByteArray> SplitByteLines(const QByteArray& bytes) {
 
 void TIniData::SetText(const QString& text) {
     std::vector<QByteArray> lines;
-    for (const QString& line : SplitLines(text)) lines.push_back(line.toUtf8());
+    for (const QString& line : IniSplitLines(text)) lines.push_back(line.toUtf8());
     Parse(lines, false);
 }
 
@@ -102,8 +102,8 @@ QByteArray TIniData::Bytes() const {
             out += s.raw;
             continue;
         }
-        out += (QLatin1Char('[') + s.name + QLatin1Char(']') + kCRLF).toUtf8();
-        for (const auto& kv : s.keys) out += (kv.first + QLatin1Char('=') + kv.second + kCRLF).toUtf8();
+        out += (QLatin1Char('[') + s.name + QLatin1Char(']') + kIniCRLF).toUtf8();
+        for (const auto& kv : s.keys) out += (kv.first + QLatin1Char('=') + kv.second + kIniCRLF).toUtf8();
         out += "\r\n";
     }
     return out;
@@ -120,10 +120,10 @@ QString TIniData::Text() const {
     QString out;
     bool first = true;
     for (const Section& s : m_sections) {
-        if (!first) out += kCRLF;
+        if (!first) out += kIniCRLF;
         first = false;
-        out += QLatin1Char('[') + s.name + QLatin1Char(']') + kCRLF;
-        for (const auto& kv : s.keys) out += kv.first + QLatin1Char('=') + kv.second + kCRLF;
+        out += QLatin1Char('[') + s.name + QLatin1Char(']') + kIniCRLF;
+        for (const auto& kv : s.keys) out += kv.first + QLatin1Char('=') + kv.second + kIniCRLF;
     }
     return out;
 }

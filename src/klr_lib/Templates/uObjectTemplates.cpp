@@ -14,7 +14,7 @@
 #include "uSettings.h"
 
 namespace {
-const char* const kUnit = "uObjectTemplates";
+const char* const kTemplatesUnit = "uObjectTemplates";
 
 QString Setting(const char* name) { return Settings().GetSettingByName(QLatin1String(name)).GetAsString(); }
 
@@ -32,7 +32,7 @@ QString FileNamePart(const QString& name) {
 }
 
 QString Delimited(IKLR_Schema* schema, const QString& name) {
-    KLR_ASSERT(schema, kUnit, "No schema");
+    KLR_ASSERT(schema, kTemplatesUnit, "No schema");
     return schema->GetObjectDelimitedName(name, false);
 }
 
@@ -80,7 +80,7 @@ QString FillGeneralPlaceholders(IKLR_Schema* schema, QString text) {
 // the parts are down to two characters, or at once when the limit leaves no room at all.
 QString FittedName(IKLR_Schema* schema, const char* templateSetting, TKLR_ObjectType lengthOf, const char* failure,
                    const QString& tableName, const QString* columnName) {
-    KLR_ASSERT(schema, kUnit, "No schema");
+    KLR_ASSERT(schema, kTemplatesUnit, "No schema");
     const QString templ = Setting(templateSetting);
     const QString shortTab = tableName.left(std::max(0, ShortNameChars()));
     auto build = [&](const QString& tab, const QString* column) {
@@ -91,7 +91,7 @@ QString FittedName(IKLR_Schema* schema, const char* templateSetting, TKLR_Object
     };
     QString name = build(tableName, columnName);
     IKLR_SchemaOptions* options = schema->GetSchemaOptions();
-    KLR_ASSERT(options, kUnit, "The schema has no options");
+    KLR_ASSERT(options, kTemplatesUnit, "The schema has no options");
     const int limit = options->GetMaxIdentifierLength(lengthOf);
     const QString error = QLatin1String(failure) + templ;
     int i = 1;
@@ -176,7 +176,7 @@ std::vector<TSettingDeclaration> ObjectTemplateSettings(int templatesKeyID) {
 
 QString GetTemplateText(IKLR_Schema* schema, TKLR_ObjectType objectType) {
     if (TemplatePrefix(objectType).isEmpty()) throw Exception(QStringLiteral("Unsupported objecttype in GetTemplateText."));
-    KLR_ASSERT(schema, kUnit, "No schema");
+    KLR_ASSERT(schema, kTemplatesUnit, "No schema");
     if (!Settings().GetSettingByName(QStringLiteral("UseTemplates")).GetAsBoolean()) return QString();
     const QString text = LoadTemplate(TemplateFileName(objectType, schema->GetSchemaType()));
     return text.isEmpty() ? text : FillGeneralPlaceholders(schema, text);
@@ -184,7 +184,7 @@ QString GetTemplateText(IKLR_Schema* schema, TKLR_ObjectType objectType) {
 
 QString GetAutoIncSpecialTemplateText(IKLR_Schema* schema, IKLR_Column* column, IKLR_Sequence* sequence,
                                       const QString& columnName, const QString& sequenceName) {
-    KLR_ASSERT(schema, kUnit, "No schema");
+    KLR_ASSERT(schema, kTemplatesUnit, "No schema");
     const TKLR_SchemaType type = schema->GetSchemaType();
     if (type != stInterBase && type != stFirebird)
         throw Exception(QStringLiteral("Unsupported schematype in GetAutoIncSpecialTemplateText."));

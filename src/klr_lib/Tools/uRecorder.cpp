@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
+const QString kRecorderCRLF = QStringLiteral("\r\n");
 
 bool SettingOn(const char* name) {
     if (!SettingsAssigned()) return false;
@@ -31,9 +31,9 @@ bool SettingOn(const char* name) {
 }
 
 // Lines as a string list holds them: a line break at the very end starts no further line
-QStringList SplitLines(const QString& text) {
+QStringList RecorderSplitLines(const QString& text) {
     QString t = text;
-    t.replace(kCRLF, QStringLiteral("\n"));
+    t.replace(kRecorderCRLF, QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = t.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -87,7 +87,7 @@ void TStatementRecorder::AddSetTermLocked() {
 }
 
 void TStatementRecorder::AddLinesLocked(const QString& text) {
-    for (const QString& line : SplitLines(text)) m_statements.Add(line);
+    for (const QString& line : RecorderSplitLines(text)) m_statements.Add(line);
 }
 
 void TStatementRecorder::WriteLineLocked(const QString& text, bool timeStamp) {
@@ -95,8 +95,8 @@ void TStatementRecorder::WriteLineLocked(const QString& text, bool timeStamp) {
     QString out;
     if (timeStamp && !text.isEmpty() && Option("REGOPTION.LOG.INCLUDETIMESTAMP") == QLatin1String("1"))
         out += QStringLiteral("/*  ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-               QStringLiteral("  */") + kCRLF;
-    out += text + kCRLF;
+               QStringLiteral("  */") + kRecorderCRLF;
+    out += text + kRecorderCRLF;
     m_file->write(out.toUtf8());
 }
 
@@ -120,10 +120,10 @@ void TStatementRecorder::RecordStatement(const KStringList& lines, TKLR_Statemen
     QStringList copy;
     for (int i = 0; i < lines.Count(); ++i) copy << lines[i];
     if (addTerminator) copy.last() += m_terminator;
-    QString text = MaskPasswordLiterals(copy.join(kCRLF), m_connectionType == ctMySQL);
+    QString text = MaskPasswordLiterals(copy.join(kRecorderCRLF), m_connectionType == ctMySQL);
     AddSetTermLocked();
     ReCommentStatement(text);
-    const QStringList out = SplitLines(text);
+    const QStringList out = RecorderSplitLines(text);
     for (const QString& line : out) m_statements.Add(line);
     m_statements.Add(QString());
     if (m_recordingType == rtToFile && m_file) {
@@ -148,7 +148,7 @@ void TStatementRecorder::StartRecording(TRecordingType type, const QString& file
             throw ERecorderFileError(QStringLiteral("Error creating or opening recorder file \"%1\".").arg(fileName));
         }
         m_file = std::move(file);
-        if (exists) m_file->write(kCRLF.toUtf8());
+        if (exists) m_file->write(kRecorderCRLF.toUtf8());
         WriteLineLocked(QStringLiteral("/* ====  Start Log File  ==== */"), false);
         if (IsInterBase()) WriteLineLocked(cSetTerm, false);
         WriteLineLocked(QString(), false);

@@ -51,7 +51,7 @@ struct TState {
     std::array<TSchemaWords, kSchemaTypeCount> lists;
 };
 
-TState& State() {
+TState& KeywordsState() {
     static TState state;
     return state;
 }
@@ -149,7 +149,7 @@ QStringList SplitCommaText(const QString& text) {
 }
 
 bool IsReservedKeyword(TKLR_SchemaType schemaType, const QString& word) {
-    TState& state = State();
+    TState& state = KeywordsState();
     std::lock_guard<std::mutex> guard(state.lock);
     const TSchemaWords* words = WordsOf(state, schemaType);
     return words && words->reserved.Contains(word);
@@ -159,7 +159,7 @@ bool IsSQLKeyword(const QString& word) { return IsReservedKeyword(TKLR_SchemaTyp
 
 QString GetWordList(TKLR_SchemaType schemaType, TReservedWordType wordType) {
     if (int(wordType) > int(rwtFunctions)) throw Exception(QStringLiteral("WordType not implemented in GetReservedWordList"));
-    TState& state = State();
+    TState& state = KeywordsState();
     std::lock_guard<std::mutex> guard(state.lock);
     const TSchemaWords* words = WordsOf(state, schemaType);
     if (!words) return QString();
@@ -177,7 +177,7 @@ void UpperStringList(KStringList* list) {
 }
 
 void SQLKeywordsTesting::UseFolder(const QString& folder) {
-    TState& state = State();
+    TState& state = KeywordsState();
     std::lock_guard<std::mutex> guard(state.lock);
     state.folder = folder;
     for (TSchemaWords& w : state.lists) w = TSchemaWords{};

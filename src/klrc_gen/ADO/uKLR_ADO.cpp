@@ -5,8 +5,8 @@
 #include "uKLR_GenFields.h"
 
 namespace {
-const char* const kUnit = "uKLR_ADO";
-const char* const kNotSupported = "Not supported for ADO";
+const char* const kADOUnit = "uKLR_ADO";
+const char* const kADONotSupported = "Not supported for ADO";
 
 // Loads stream bytes into a parameter, keeping its type: bytes for binary (or untyped)
 // parameters, the bytes read as text of the parameter's type for the others
@@ -44,8 +44,8 @@ void TKLR_ADOConnection::Disconnect() {
     DoAfterDisconnect();
 }
 
-void TKLR_ADOConnection::DropDatabase() { throw Exception(QString::fromLatin1(kNotSupported)); }
-void TKLR_ADOConnection::CreateDatabase() { throw Exception(QString::fromLatin1(kNotSupported)); }
+void TKLR_ADOConnection::DropDatabase() { throw Exception(QString::fromLatin1(kADONotSupported)); }
+void TKLR_ADOConnection::CreateDatabase() { throw Exception(QString::fromLatin1(kADONotSupported)); }
 
 // ---- transaction ----
 
@@ -55,7 +55,7 @@ bool TKLR_ADOTransaction::GetActive() { return GetInTransaction(); }
 TKLR_Connection* TKLR_ADOTransaction::GetConnection() { return BoundConnection(); }
 
 void TKLR_ADOTransaction::SetConnection(TKLR_Connection* connection) {
-    KLR_ASSERT(dynamic_cast<TKLR_ADOConnection*>(connection) != nullptr, kUnit,
+    KLR_ASSERT(dynamic_cast<TKLR_ADOConnection*>(connection) != nullptr, kADOUnit,
                "Connection is not a TKLR_ADOConnection (TKLR_ADOTransaction.SetConnection)");
     TKLR_Transaction::SetConnection(connection);
 }
@@ -74,7 +74,7 @@ TKLR_ADOStatement::~TKLR_ADOStatement() { FireDestroy(); }
 TKLR_Transaction* TKLR_ADOStatement::GetTransaction() { return BoundTransaction(); }
 
 void TKLR_ADOStatement::SetTransaction(TKLR_Transaction* transaction) {
-    KLR_ASSERT(dynamic_cast<TKLR_ADOTransaction*>(transaction) != nullptr, kUnit,
+    KLR_ASSERT(dynamic_cast<TKLR_ADOTransaction*>(transaction) != nullptr, kADOUnit,
                "Transacton is not a TKLR_ADOTransaction (TKLR_ADOStatement.SetTransaction)");
     TKLR_Statement::SetTransaction(transaction);
 }
@@ -83,7 +83,7 @@ TKLR_Connection* TKLR_ADOStatement::GetConnection() { return BoundConnection(); 
 
 void TKLR_ADOStatement::SetConnection(TKLR_Connection* connection) {
     auto* c = dynamic_cast<TKLR_ADOConnection*>(connection);
-    KLR_ASSERT(c != nullptr, kUnit, "Connection is not a TKLR_ADOConnection (TKLR_ADOStatement.SetConnection)");
+    KLR_ASSERT(c != nullptr, kADOUnit, "Connection is not a TKLR_ADOConnection (TKLR_ADOStatement.SetConnection)");
     // Kept out of the connection's statement list, but linked so that a dying connection lets go
     LinkConnection(connection);
     m_command.SetConnection(&c->Ado());
@@ -150,14 +150,14 @@ void TKLR_ADOStatement::Prepare() {
 
 void TKLR_ADOStatement::Unprepare() { m_command.SetPrepared(false); }
 void TKLR_ADOStatement::SetParamBlobData(const QString&, const QByteArray&) {
-    throw Exception(QString::fromLatin1(kNotSupported));
+    throw Exception(QString::fromLatin1(kADONotSupported));
 }
 void TKLR_ADOStatement::LoadParamFromStream(const QString& name, QIODevice* stream) {
-    LoadParamBytes(ParamByName(name), klrgen::ReadStream(stream, kUnit));
+    LoadParamBytes(ParamByName(name), klrgen::ReadStream(stream, kADOUnit));
 }
 void TKLR_ADOStatement::SetParamNull(int index) { Param(index).Clear(); }
 QString TKLR_ADOStatement::GetParamName(int index) { return Param(index).Name; }
-QString TKLR_ADOStatement::GetPlan() { throw Exception(QString::fromLatin1(kNotSupported)); }
+QString TKLR_ADOStatement::GetPlan() { throw Exception(QString::fromLatin1(kADONotSupported)); }
 
 // ---- dataset ----
 
@@ -195,7 +195,7 @@ TKLR_ADODataset* TKLR_ADODataset::CreateAsCursor() {
 TKLR_Transaction* TKLR_ADODataset::GetTransaction() { return BoundTransaction(); }
 
 void TKLR_ADODataset::SetTransaction(TKLR_Transaction* transaction) {
-    KLR_ASSERT(dynamic_cast<TKLR_ADOTransaction*>(transaction) != nullptr, kUnit,
+    KLR_ASSERT(dynamic_cast<TKLR_ADOTransaction*>(transaction) != nullptr, kADOUnit,
                "Connection is not a TKLR_ADOTransaction (TKLR_ADODataset.SetTransaction)");
     TKLR_Statement::SetTransaction(transaction);
 }
@@ -204,7 +204,7 @@ TKLR_Connection* TKLR_ADODataset::GetConnection() { return BoundConnection(); }
 
 void TKLR_ADODataset::SetConnection(TKLR_Connection* connection) {
     auto* c = dynamic_cast<TKLR_ADOConnection*>(connection);
-    KLR_ASSERT(c != nullptr, kUnit, "Connection is not a TKLR_ADOConnection (TKLR_ADODataset.SetConnection)");
+    KLR_ASSERT(c != nullptr, kADOUnit, "Connection is not a TKLR_ADOConnection (TKLR_ADODataset.SetConnection)");
     LinkConnection(connection);
     m_query.SetConnection(&c->Ado());
 }
@@ -261,14 +261,14 @@ void TKLR_ADODataset::Prepare() {
 
 void TKLR_ADODataset::Unprepare() { m_query.Query().UnPrepare(); }
 void TKLR_ADODataset::SetParamBlobData(const QString&, const QByteArray&) {
-    throw Exception(QString::fromLatin1(kNotSupported));
+    throw Exception(QString::fromLatin1(kADONotSupported));
 }
 void TKLR_ADODataset::LoadParamFromStream(const QString& name, QIODevice* stream) {
-    LoadParamBytes(ParamByName(name), klrgen::ReadStream(stream, kUnit));
+    LoadParamBytes(ParamByName(name), klrgen::ReadStream(stream, kADOUnit));
 }
 void TKLR_ADODataset::SetParamNull(int index) { Param(index).Clear(); }
 QString TKLR_ADODataset::GetParamName(int index) { return Param(index).Name; }
-QString TKLR_ADODataset::GetPlan() { throw Exception(QString::fromLatin1(kNotSupported)); }
+QString TKLR_ADODataset::GetPlan() { throw Exception(QString::fromLatin1(kADONotSupported)); }
 int32_t TKLR_ADODataset::GetRowsAffected() { return int32_t(m_query.Query().RowsAffected()); }
 
 KField& TKLR_ADODataset::FieldAt(int index) { return *m_query.Field(index); }
@@ -311,13 +311,13 @@ QVariant TKLR_ADODataset::GetFieldAsVariant(int index) { return klrgen::FieldAsV
 QDateTime TKLR_ADODataset::GetFieldAsDateTime(int index) { return klrgen::FieldAsDateTime(FieldAt(index)); }
 
 void TKLR_ADODataset::LoadFieldFromStream(const QString& name, QIODevice* stream) {
-    klrgen::LoadFieldFromStream(m_query, FieldNamed(name), stream, kUnit);
+    klrgen::LoadFieldFromStream(m_query, FieldNamed(name), stream, kADOUnit);
 }
 void TKLR_ADODataset::LoadFieldFromFile(const QString& name, const QString& fileName) {
-    klrgen::LoadFieldFromFile(m_query, FieldNamed(name), fileName, kUnit);
+    klrgen::LoadFieldFromFile(m_query, FieldNamed(name), fileName, kADOUnit);
 }
 void TKLR_ADODataset::SaveFieldToStream(const QString& name, QIODevice* stream) {
-    klrgen::SaveFieldToStream(FieldNamed(name), stream, kUnit);
+    klrgen::SaveFieldToStream(FieldNamed(name), stream, kADOUnit);
 }
 
 void TKLR_ADODataset::First() { m_query.First(); }

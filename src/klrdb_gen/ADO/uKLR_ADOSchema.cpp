@@ -11,7 +11,7 @@
 namespace {
 
 // A field's text ("" for NULL or a rowset without the field)
-QString Text(KDataSet& ds, const char* name) {
+QString ADOText(KDataSet& ds, const char* name) {
     KField* f = ds.FindField(QString::fromLatin1(name));
     return f ? f->AsString() : QString();
 }
@@ -123,9 +123,9 @@ void TADOSchema::LoadRelations() {
     {
         std::unique_ptr<KDataSet> ds = Open(KAdoSchemaKind::Tables);
         for (; !ds->Eof(); ds->Next()) {
-            const QString type = Text(*ds, "TABLE_TYPE");
+            const QString type = ADOText(*ds, "TABLE_TYPE");
             if (type == QLatin1String("TABLE") || type == QLatin1String("VIEW"))
-                found.push_back({Text(*ds, "TABLE_NAME"), Text(*ds, "TABLE_SCHEMA"), type == QLatin1String("TABLE")});
+                found.push_back({ADOText(*ds, "TABLE_NAME"), ADOText(*ds, "TABLE_SCHEMA"), type == QLatin1String("TABLE")});
         }
     }
     ReadRelationLists<TADORelation, TADOSchemaTable, TADOSchemaView>(
@@ -144,10 +144,10 @@ void TADOSchema::ReadPrimaryKey(TADOSchemaTable* table, TKLR_InterfaceList* colu
         QString name;
         for (; !ds->Eof(); ds->Next()) {
             // the rows of a table of this name but another owner are not this table's key
-            const QString rowOwner = Text(*ds, "TABLE_SCHEMA");
+            const QString rowOwner = ADOText(*ds, "TABLE_SCHEMA");
             if (!owner.isEmpty() && !rowOwner.isEmpty() && rowOwner != owner) continue;
-            if (parts.empty()) name = Text(*ds, "PK_NAME");
-            parts.push_back({Number(*ds, "ORDINAL"), Text(*ds, "COLUMN_NAME")});
+            if (parts.empty()) name = ADOText(*ds, "PK_NAME");
+            parts.push_back({Number(*ds, "ORDINAL"), ADOText(*ds, "COLUMN_NAME")});
         }
         if (parts.empty()) return;
         std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.Ordinal < b.Ordinal; });
@@ -172,20 +172,20 @@ void TADOSchema::LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* column
         columns->Add(c);
         c->Loading();
         c->SetRelation(relation);
-        c->SetName(Text(*ds, "COLUMN_NAME"));
+        c->SetName(ADOText(*ds, "COLUMN_NAME"));
         TKLR_Datatype type = AdoTypeToDatatype(Number(*ds, "DATA_TYPE"));
-        const QString length = Text(*ds, "CHARACTER_MAXIMUM_LENGTH");
+        const QString length = ADOText(*ds, "CHARACTER_MAXIMUM_LENGTH");
         // a character column without a maximum length is a memo
         if (IsCharacterDatatype(type) && length == QLatin1String("0")) type = dtText;
         c->SetDatatype(type);
         // An exact number's length is its precision, as the datatype's text reads it (DECIMAL(10, 2),
         // not DECIMAL(0, 2)); other types but characters have none
         const bool exact = type == dtDecimal || type == dtNumeric;
-        c->SetLength(IsCharacterDatatype(type) ? length : exact ? Text(*ds, "NUMERIC_PRECISION") : QStringLiteral("0"));
+        c->SetLength(IsCharacterDatatype(type) ? length : exact ? ADOText(*ds, "NUMERIC_PRECISION") : QStringLiteral("0"));
         c->SetAutoInc(false);
         c->SetNotNULL(!Flag(*ds, "IS_NULLABLE"));
-        c->SetPrecision(Text(*ds, "NUMERIC_PRECISION"));
-        c->SetScale(Text(*ds, "NUMERIC_SCALE"));
+        c->SetPrecision(ADOText(*ds, "NUMERIC_PRECISION"));
+        c->SetScale(ADOText(*ds, "NUMERIC_SCALE"));
         c->Loaded();
     }
     ds.reset();
@@ -204,9 +204,9 @@ void TADOSchema::LoadIndices() {
             // index names are unique per table only; tables of two owners may share a name
             std::map<QString, TADOSchemaIndex*> read;
             for (; !ds->Eof(); ds->Next()) {
-                const QString name = Text(*ds, "INDEX_NAME");
-                const QString tableName = Text(*ds, "TABLE_NAME");
-                const QString owner = Text(*ds, "TABLE_SCHEMA");
+                const QString name = ADOText(*ds, "INDEX_NAME");
+                const QString tableName = ADOText(*ds, "TABLE_NAME");
+                const QString owner = ADOText(*ds, "TABLE_SCHEMA");
                 TADOSchemaIndex*& index = read[Key(owner, tableName, name)];
                 if (!index) {
                     auto* relation = Supports<IKLR_Relation>(relations->ByName(tableName, owner, false));
@@ -225,7 +225,7 @@ void TADOSchema::LoadIndices() {
                     if (auto* table = dynamic_cast<TADOSchemaTable*>(relation->GetImplementor()))
                         handOver.emplace_back(table, index);
                 }
-                const int position = index->GetColumnNames()->Add(Text(*ds, "COLUMN_NAME"));
+                const int position = index->GetColumnNames()->Add(ADOText(*ds, "COLUMN_NAME"));
                 index->SetColumnSortOrder(position, Number(*ds, "COLLATION") == kAdoCollationDescending
                                                         ? soDescending
                                                         : soAscending);
@@ -251,10 +251,10 @@ void TADOSchema::LoadForeignKeys() {
             if (!ds->FindField(QStringLiteral("FK_NAME"))) return;
             std::map<QString, TADOForeignKeyConstraint*> read;
             for (; !ds->Eof(); ds->Next()) {
-                const QString name = Text(*ds, "FK_NAME");
+                const QString name = ADOText(*ds, "FK_NAME");
                 if (name.isEmpty()) continue;
-                const QString tableName = Text(*ds, "FK_TABLE_NAME");
-                const QString owner = Text(*ds, "FK_TABLE_SCHEMA");
+                const QString tableName = ADOText(*ds, "FK_TABLE_NAME");
+                const QString owner = ADOText(*ds, "FK_TABLE_SCHEMA");
                 TADOForeignKeyConstraint*& key = read[Key(owner, tableName, name)];
                 if (!key) {
                     key = new TADOForeignKeyConstraint();
@@ -265,15 +265,15 @@ void TADOSchema::LoadForeignKeys() {
                     key->SetRelationName(tableName);
                     auto* relation = Supports<IKLR_Relation>(relations->ByName(tableName, owner, false));
                     key->SetRelation(relation);
-                    key->SetRefRelationName(Text(*ds, "PK_TABLE_NAME"));
-                    key->SetDeleteRule(FKRuleToType(Text(*ds, "DELETE_RULE")));
-                    key->SetUpdateRule(FKRuleToType(Text(*ds, "UPDATE_RULE")));
+                    key->SetRefRelationName(ADOText(*ds, "PK_TABLE_NAME"));
+                    key->SetDeleteRule(FKRuleToType(ADOText(*ds, "DELETE_RULE")));
+                    key->SetUpdateRule(FKRuleToType(ADOText(*ds, "UPDATE_RULE")));
                     key->Loaded();
                     if (auto* table = relation ? dynamic_cast<TADOSchemaTable*>(relation->GetImplementor()) : nullptr)
                         handOver.emplace_back(table, key);
                 }
-                key->GetReferredColumnNames()->Add(Text(*ds, "PK_COLUMN_NAME"));
-                key->GetReferringColumnNames()->Add(Text(*ds, "FK_COLUMN_NAME"));
+                key->GetReferredColumnNames()->Add(ADOText(*ds, "PK_COLUMN_NAME"));
+                key->GetReferringColumnNames()->Add(ADOText(*ds, "FK_COLUMN_NAME"));
             }
         });
     } catch (...) {

@@ -76,7 +76,7 @@ constexpr const char* kDBHeadings[] = {"Database", "Select", "Insert", "Update",
 
 bool Pre50(TMyVersion v) { return v < klrmy::v50x; }
 
-QString MessageOf(const std::exception& e) {
+QString NewUserMessageOf(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromLocal8Bit(e.what());
 }
@@ -396,7 +396,7 @@ bool TfrmMySQLNewUser::RunStatements(TDDLList* ddl) {
         MySQL_RunStatements(m_registration, statements);
         return true;
     } catch (const std::exception& e) {
-        failed = MessageOf(e);
+        failed = NewUserMessageOf(e);
     }
     // Statements run before the refused one stay done: the list is to show what the server holds
     try {

@@ -22,7 +22,7 @@
 
 namespace {
 
-QString MessageOf(const std::exception& e) {
+QString RegisterDBMessageOf(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromLocal8Bit(e.what());
 }
@@ -138,7 +138,7 @@ void TfrmMySQLRegisterDB::TestButtonClick() {
         }
         Prompter().MessageDlg(tr("Connection succeeded!"), mtInformation, mbOK, this);
     } catch (const std::exception& e) {
-        TfrmMessage::Execute(MessageOf(e), mlError);
+        TfrmMessage::Execute(RegisterDBMessageOf(e), mlError);
     }
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 const QString kPort = QStringLiteral("PORT");
 
-QString MessageOf(const std::exception& e) {
+QString ServerLoginFrameMessageOf(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromLocal8Bit(e.what());
 }
@@ -109,7 +109,7 @@ bool TfrmMySQLServerLoginFrame::TestLogin() {
             throw Exception(tr("This version of MySQL is not (officially) supported by Keldara."));
         return true;
     } catch (const std::exception& e) {
-        TfrmMessage::Execute(MessageOf(e), mlError);
+        TfrmMessage::Execute(ServerLoginFrameMessageOf(e), mlError);
         return Prompter().MessageDlg(tr("Failed to connect properly - register anyway?"), mtConfirmation, mbYesNoCancel, this) ==
                mrYes;
     }

@@ -62,7 +62,7 @@ constexpr TUserColumn kColumns[MyUserGrid::ColumnCount] = {
     {"# Connections", ckConnections, mupUsage},
 };
 
-QString MessageOf(const std::exception& e) {
+QString UserManagerMessageOf(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromLocal8Bit(e.what());
 }
@@ -276,7 +276,7 @@ void TfrmMySQLUserManager::DeleteClick() {
         m_registration->GetServerUsers()->DeleteItem(user);
         m_registration->AddToOldObjects(user);
     } catch (const std::exception& e) {
-        const QString message = MessageOf(e);
+        const QString message = UserManagerMessageOf(e);
         try {
             m_registration->ReloadServerUsers();
         } catch (const std::exception&) {

@@ -199,7 +199,7 @@ bool IsWordChar(QChar c) {
            u == '$';
 }
 
-bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool DebugIsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 bool IsLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
 bool IsInteger(const QString& s) {
@@ -224,7 +224,7 @@ void ProcessToSeperateWords(const QString& text, const QString& delimiter, TWord
         auto info = std::make_shared<TSourceInfo>();
         info->Line = line;
         info->StartPos = int32_t(start);
-        const bool endsAtBreak = end >= n || IsBlank(text.at(end)) || IsLineEnd(text.at(end));
+        const bool endsAtBreak = end >= n || DebugIsBlank(text.at(end)) || IsLineEnd(text.at(end));
         info->Column = endsAtBreak ? column(end) : column(end - 1);
         info->MaxLevel = mlMessage;
         words.Add(text.mid(start, end - start), std::move(info));
@@ -232,7 +232,7 @@ void ProcessToSeperateWords(const QString& text, const QString& delimiter, TWord
 
     while (i < n) {
         const QChar c = text.at(i);
-        if (IsBlank(c)) {
+        if (DebugIsBlank(c)) {
             ++i;
             continue;
         }

@@ -57,7 +57,7 @@ void TDebugProcedure::SetSchema(IKLR_Schema* schema) {
     }
 }
 
-static int32_t ToInt(const QString& text) {
+static int32_t DebugToInt(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : 0;
@@ -71,9 +71,9 @@ void TDebugProcedure::AddParameters(IKLR_StoredProcedure* routine) {
         v->VariableType = type;
         v->Name = p->GetDelimitedName();
         v->Datatype = p->GetDatatype();
-        v->Length = (v->Datatype == dtChar || v->Datatype == dtVarChar) ? ToInt(p->GetLength()) : 0;
+        v->Length = (v->Datatype == dtChar || v->Datatype == dtVarChar) ? DebugToInt(p->GetLength()) : 0;
         v->TypeText = p->GetDatatypeStringFull();
-        v->Scale = int16_t(ToInt(p->GetScale()));
+        v->Scale = int16_t(DebugToInt(p->GetScale()));
     };
     for (int i = 0, n = routine->GetInputCount(); i < n; ++i) add(routine->GetInputParameter(i), vtInputParam);
     for (int i = 0, n = routine->GetOutputCount(); i < n; ++i) add(routine->GetOutputParameter(i), vtOutputParam);
@@ -132,7 +132,7 @@ void TDebugProcedure::SetProcVar(const QString& name, int32_t value) {
 int32_t TDebugProcedure::GetProcVar(const QString& name) const {
     const int i = ContextVariables.IndexOfName(name.toUpper());
     if (i < 0) return 0;
-    return ToInt(ContextVariables.ValueFromIndex(i));
+    return DebugToInt(ContextVariables.ValueFromIndex(i));
 }
 
 bool TDebugProcedure::GetIsProcVar(const QString& name) const {

@@ -12,7 +12,7 @@ namespace {
 
 // Text lines as a string list loads them: CR LF, LF or CR end a line; a final line break does
 // not start another line
-QStringList SplitLines(const QString& text) {
+QStringList DiffSplitLines(const QString& text) {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -32,10 +32,10 @@ QStringList ReadLines(QIODevice* device, const QString& what) {
     if (!device->isOpen() && !device->open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Cannot open %1: %2").arg(what, device->errorString()));
     if (!device->isReadable()) throw Exception(QStringLiteral("Cannot read %1").arg(what));
-    return SplitLines(QString::fromUtf8(device->readAll()));
+    return DiffSplitLines(QString::fromUtf8(device->readAll()));
 }
 
-bool IsBlank(QChar c) { return c.unicode() <= 32; }
+bool DiffIsBlank(QChar c) { return c.unicode() <= 32; }
 
 }  // namespace
 
@@ -76,9 +76,9 @@ QString TrmCustomDiffEngine::Normalise(const QString& line) const {
     if (trailing || leading) {
         qsizetype b = 0, e = s.size();
         if (leading)
-            while (b < e && IsBlank(s.at(b))) ++b;
+            while (b < e && DiffIsBlank(s.at(b))) ++b;
         if (trailing)
-            while (e > b && IsBlank(s.at(e - 1))) --e;
+            while (e > b && DiffIsBlank(s.at(e - 1))) --e;
         s = s.mid(b, e - b);
     }
     if (!m_options.Contains(fdoCaseSensitive)) {

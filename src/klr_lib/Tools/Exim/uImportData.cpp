@@ -12,7 +12,7 @@ namespace {
 
 std::atomic<int> g_liveImports{0};
 
-TEximLibraryTable& Library() {
+TEximLibraryTable& ImportLibrary() {
     static TEximLibraryTable table(KLR_IMPORT_FORMAT_COUNT, KLR_CREATE_IMPORT_OBJECT);
     return table;
 }
@@ -81,11 +81,11 @@ void TImportData::ImportData() {
 }
 
 TImportData* CreateImportObject(TKLR_Connection* connection, TImportFormat format) {
-    auto create = reinterpret_cast<TCreateImportObject>(Library().EntryPoint(int(format)));
+    auto create = reinterpret_cast<TCreateImportObject>(ImportLibrary().EntryPoint(int(format)));
     return create(format, connection);
 }
 
-void FinalizeImportDLL() { Library().Release(TImportData::LiveCount()); }
+void FinalizeImportDLL() { ImportLibrary().Release(TImportData::LiveCount()); }
 
 void TCSVStrings::SetCSVText(const QString& input) {
     // The line ends at a NUL character, as a C string would

@@ -8,7 +8,7 @@
 #include "tvXMLParser.h"
 
 namespace {
-const char* const kUnit = "uBackupProject";
+const char* const kBackupUnit = "uBackupProject";
 
 QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
@@ -305,13 +305,13 @@ TBackupProject* TBackupProjectManager::ReadProject(TtvXMLNode* node) {
 TBackupProject* TBackupProjectManager::GetBackupProject(int index) { return ProjectAt(index); }
 
 void TBackupProjectManager::DeleteProject(TBackupProject* project) {
-    KLR_ASSERT(project, kUnit, "DeleteProject without a project");
+    KLR_ASSERT(project, kBackupUnit, "DeleteProject without a project");
     const int index = IndexOfProject(project->ProjectName(), project->ServerID(), project->ConnectionType());
     if (index >= 0) RemoveAt(index);
 }
 
 void TBackupProjectManager::ModifyProject(TBackupProject* project) {
-    KLR_ASSERT(project, kUnit, "ModifyProject without a project");
+    KLR_ASSERT(project, kBackupUnit, "ModifyProject without a project");
     const int index = IndexOfProject(project->ProjectName(), project->ServerID(), project->ConnectionType());
     if (index >= 0) m_projects[size_t(index)]->Assign(*project);
 }
@@ -342,7 +342,7 @@ TBackupProject* TBackupProjectManager::LastProjectOfDatabase(const QString& data
 
 std::vector<TBackupProject*> TBackupProjectManager::ProjectsByServerID(const QString& serverID,
                                                                        TKLR_ConnectionType connectionType) {
-    KLR_ASSERT(!serverID.isEmpty(), kUnit, "ProjectsByServerID without a server ID");
+    KLR_ASSERT(!serverID.isEmpty(), kBackupUnit, "ProjectsByServerID without a server ID");
     return TServiceProjectManager::ProjectsByServerID(serverID, connectionType);
 }
 

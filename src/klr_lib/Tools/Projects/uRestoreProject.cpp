@@ -7,12 +7,12 @@
 #include "tvXMLParser.h"
 
 namespace {
-const char* const kUnit = "uRestoreProject";
+const char* const kRestoreUnit = "uRestoreProject";
 
-QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString RestoreBoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 template <typename T>
-bool Update(T& field, const T& value) {
+bool RestoreUpdate(T& field, const T& value) {
     if (field == value) return false;
     field = value;
     return true;
@@ -30,13 +30,13 @@ int NumberOf(const QString& text) {
 // TRestoreDBFile
 
 void TRestoreDBFile::SetFileName(const QString& value) {
-    if (Update(m_fileName, value)) Changed();
+    if (RestoreUpdate(m_fileName, value)) Changed();
 }
 void TRestoreDBFile::SetStartAtPage(int value) {
-    if (Update(m_startAtPage, value)) Changed();
+    if (RestoreUpdate(m_startAtPage, value)) Changed();
 }
 void TRestoreDBFile::SetLengthInPages(int value) {
-    if (Update(m_lengthInPages, value)) Changed();
+    if (RestoreUpdate(m_lengthInPages, value)) Changed();
 }
 
 // TRestoreProject
@@ -84,31 +84,31 @@ void TRestoreProject::AssignBackupProject(const TBackupProject& project) {
 }
 
 void TRestoreProject::SetProjectName(const QString& value) {
-    if (Update(m_projectName, value)) Changed();
+    if (RestoreUpdate(m_projectName, value)) Changed();
 }
 void TRestoreProject::SetDatabase(const QString& value) {
-    if (Update(m_database, value)) Changed();
+    if (RestoreUpdate(m_database, value)) Changed();
 }
 void TRestoreProject::SetPageSize(const QString& value) {
-    if (Update(m_pageSize, value)) Changed();
+    if (RestoreUpdate(m_pageSize, value)) Changed();
 }
 void TRestoreProject::SetOverWrite(bool value) {
-    if (Update(m_overWrite, value)) Changed();
+    if (RestoreUpdate(m_overWrite, value)) Changed();
 }
 void TRestoreProject::SetCommitAfterEachTable(bool value) {
-    if (Update(m_commitAfterEachTable, value)) Changed();
+    if (RestoreUpdate(m_commitAfterEachTable, value)) Changed();
 }
 void TRestoreProject::SetCreateShadowFiles(bool value) {
-    if (Update(m_createShadowFiles, value)) Changed();
+    if (RestoreUpdate(m_createShadowFiles, value)) Changed();
 }
 void TRestoreProject::SetDeactivateIndices(bool value) {
-    if (Update(m_deactivateIndices, value)) Changed();
+    if (RestoreUpdate(m_deactivateIndices, value)) Changed();
 }
 void TRestoreProject::SetValidityConditions(bool value) {
-    if (Update(m_validityConditions, value)) Changed();
+    if (RestoreUpdate(m_validityConditions, value)) Changed();
 }
 void TRestoreProject::SetUseAllSpace(bool value) {
-    if (Update(m_useAllSpace, value)) Changed();
+    if (RestoreUpdate(m_useAllSpace, value)) Changed();
 }
 
 void TRestoreProject::AddFile(const QString& name) {
@@ -247,13 +247,13 @@ void TRestoreProjectManager::RemoveAt(int index) {
 }
 
 void TRestoreProjectManager::DeleteProject(TRestoreProject* project) {
-    KLR_ASSERT(project, kUnit, "DeleteProject without a project");
+    KLR_ASSERT(project, kRestoreUnit, "DeleteProject without a project");
     const int index = IndexOfProject(project->ServerID(), project->ProjectName());
     if (index >= 0) RemoveAt(index);
 }
 
 void TRestoreProjectManager::ModifyProject(TRestoreProject* project) {
-    KLR_ASSERT(project, kUnit, "ModifyProject without a project");
+    KLR_ASSERT(project, kRestoreUnit, "ModifyProject without a project");
     const int index = IndexOfProject(project->ServerID(), project->ProjectName());
     if (index >= 0) m_projects[size_t(index)]->Assign(*project);
 }
@@ -274,12 +274,12 @@ void TRestoreProjectManager::WriteProject(TtvXMLNode* parent, const TRestoreProj
     node->SetLevel(parent->Level() + 1);
     auto add = [node](const char* name, const QString& value) { node->AddAttribute(QLatin1String(name), value); };
     add("name", project.ProjectName());
-    add("overwrite", BoolText(project.OverWrite()));
-    add("commit_per_table", BoolText(project.CommitAfterEachTable()));
-    add("create_shadows", BoolText(project.CreateShadowFiles()));
-    add("deactivate_indices", BoolText(project.DeactivateIndices()));
-    add("restore_validity_checks", BoolText(project.ValidityConditions()));
-    add("use_all_space", BoolText(project.UseAllSpace()));
+    add("overwrite", RestoreBoolText(project.OverWrite()));
+    add("commit_per_table", RestoreBoolText(project.CommitAfterEachTable()));
+    add("create_shadows", RestoreBoolText(project.CreateShadowFiles()));
+    add("deactivate_indices", RestoreBoolText(project.DeactivateIndices()));
+    add("restore_validity_checks", RestoreBoolText(project.ValidityConditions()));
+    add("use_all_space", RestoreBoolText(project.UseAllSpace()));
     add("page_size", project.PageSize());
     add("SERVERID", project.ServerID());
     add("servertype", QString::number(int(project.ConnectionType())));

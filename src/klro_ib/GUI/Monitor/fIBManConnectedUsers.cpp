@@ -11,7 +11,7 @@
 #include "uKLR_Statement.h"
 
 namespace {
-constexpr int RecordRole = Qt::UserRole + 1;
+constexpr int kUsersRecordRole = Qt::UserRole + 1;
 }
 
 TfrmIBManConnectedUsers::TfrmIBManConnectedUsers(QWidget* owner) : TfrmIBSManagementForm(owner) {
@@ -105,7 +105,7 @@ void TfrmIBManagementConnectedUsersFrame::Refresh() {
         auto* node = new QTreeWidgetItem(vtUsers, {QString::number(r.AttachmentId), DateTimeText(r.ConnectedSince), r.User,
                                                    r.Host, r.IPAddress, r.Process});
         node->setIcon(0, Image(r.ImageIndex));
-        node->setData(0, RecordRole, qulonglong(i));
+        node->setData(0, kUsersRecordRole, qulonglong(i));
     }
 }
 
@@ -115,7 +115,7 @@ void TfrmIBManagementConnectedUsersFrame::SelectionChanged(QTreeWidgetItem* node
     m_user.clear();
     m_host.clear();
     if (node) {
-        const auto index = node->data(0, RecordRole).toULongLong();
+        const auto index = node->data(0, kUsersRecordRole).toULongLong();
         if (index < m_records.size()) {
             const TConnectionData& r = *m_records[index];
             m_attachmentId = r.AttachmentId;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "KGuardedApplication.h"
 #include "KPrompter.h"
 #include "fIBManActiveStatements.h"
 #include "fIBManConnectedUsers.h"
