@@ -195,7 +195,6 @@ private:
     [[noreturn]] void Fail(const Reply& reply);
     void OpenResult(int index);
 
-    Mode m_mode;
     KStringList m_sql;
     KStringList m_messages;
     KOdbcParams m_params;
