@@ -156,7 +156,7 @@ void TKLR_ReplayTransaction::Rollback() {
 
 // ---- statement, cursor, dataset ----
 
-TKLR_ReplayDataset::TKLR_ReplayDataset(Mode) {
+TKLR_ReplayDataset::TKLR_ReplayDataset(Mode mode) {
     m_firesDestroyEvent = true;
     m_data.SetReadOnly(true);
     m_data.SetUniDirectional(mode == Mode::Cursor);
