@@ -177,7 +177,7 @@ public:
     void Execute(const QList<KOdbcBoundValue>& params) override {
         CloseCursor();
         Bind(params, m_bufs);
-        m_check(SQLExecute(SQLHSTMT(m_h.Get())), m_h, "SQLExecute");
+        m_check(Running([&] { return SQLExecute(SQLHSTMT(m_h.Get())); }), m_h, "SQLExecute");
     }
     int ParamArrayCapacity(int wanted) override;
     void ExecuteArray(const std::vector<KOdbcBoundValue>& values, int sets) override;
@@ -185,7 +185,7 @@ public:
         CloseCursor();
         Bind(params, m_bufs);
         QByteArray s = Utf8(sql);
-        m_check(SQLExecDirect(SQLHSTMT(m_h.Get()), Chars(s), SQLINTEGER(s.size())), m_h, "SQLExecDirect");
+        m_check(Running([&] { return SQLExecDirect(SQLHSTMT(m_h.Get()), Chars(s), SQLINTEGER(s.size())); }), m_h, "SQLExecDirect");
     }
     QList<QVariant> OutputValues() override;
     void Catalog(KOdbcCatalog f, const QStringList& args) override {
@@ -264,20 +264,43 @@ public:
         }
         return c;
     }
-    bool Fetch() override { return m_check(SQLFetch(SQLHSTMT(m_h.Get())), m_h, "SQLFetch"); }
+    bool Fetch() override { return m_check(Running([&] { return SQLFetch(SQLHSTMT(m_h.Get())); }), m_h, "SQLFetch"); }
     QVariant GetData(int index, const KOdbcColumn& column) override;
     int64_t RowCount() override {
         SQLLEN n = -1;
         m_check(SQLRowCount(SQLHSTMT(m_h.Get()), &n), m_h, "SQLRowCount");
         return n;
     }
-    bool MoreResults() override { return m_check(SQLMoreResults(SQLHSTMT(m_h.Get())), m_h, "SQLMoreResults"); }
+    bool MoreResults() override {
+        return m_check(Running([&] { return SQLMoreResults(SQLHSTMT(m_h.Get())); }), m_h, "SQLMoreResults");
+    }
     void CloseCursor() override { SQLFreeStmt(SQLHSTMT(m_h.Get()), SQL_CLOSE); }
+    // A cancel from another thread reaches the driver only while a call of this statement runs:
+    // between calls the owner's thread reads results, closes cursors or frees the handle, and
+    // drivers do not take a cancel beside that. The end of a call waits for a cancel under way.
     void Cancel() override {
+        std::lock_guard<std::mutex> g(m_runMutex);
+        if (!m_running) return;
         if (SQLHANDLE h = m_cancelHandle.load()) SQLCancel(SQLHSTMT(h));
     }
 
 private:
+    template <typename F>
+    SQLRETURN Running(F call) {
+        struct Gate {
+            DriverStatement& s;
+            explicit Gate(DriverStatement& owner) : s(owner) {
+                std::lock_guard<std::mutex> g(s.m_runMutex);
+                s.m_running = true;
+            }
+            ~Gate() {
+                std::lock_guard<std::mutex> g(s.m_runMutex);
+                s.m_running = false;
+            }
+        } gate(*this);
+        return call();
+    }
+
     void Bind(const QList<KOdbcBoundValue>& params, std::vector<ParamBuffer>& bufs);
     void BindOutput(int index, const KOdbcBoundValue& p, ParamBuffer& b);
     QByteArray GetLong(int index, SQLSMALLINT cType, bool& isNull);
@@ -285,6 +308,8 @@ private:
     Handle m_h;
     Checker m_check;
     std::atomic<SQLHANDLE> m_cancelHandle{nullptr};
+    std::mutex m_runMutex;  // guards m_running and a cancel's call of the driver
+    bool m_running = false;
     std::vector<ParamBuffer> m_bufs;
     SQLHDBC m_dbc = nullptr;
     // -1: not asked yet
@@ -549,7 +574,7 @@ void DriverStatement::ExecuteArray(const std::vector<KOdbcBoundValue>& values, i
             "SQLSetStmtAttr(PARAMSET_SIZE)");
     m_check(SQLSetStmtAttr(st, SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0), m_h, "SQLSetStmtAttr(PARAM_STATUS_PTR)");
     m_check(SQLSetStmtAttr(st, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), m_h, "SQLSetStmtAttr(PARAMS_PROCESSED_PTR)");
-    const SQLRETURN rc = SQLExecute(st);
+    const SQLRETURN rc = Running([&] { return SQLExecute(st); });
     m_check(rc, m_h, "SQLExecute");
     // Success with information may hide sets that failed or were never run
     if (rc == SQL_SUCCESS) return;
