@@ -101,7 +101,6 @@ function(_klr_add_pch name)
   target_precompile_headers(${name} PRIVATE ${_headers})
 endfunction()
 
-
 # Makes a target use a precompiled header of the folder (TEST: a test program)
 function(klr_use_pch target)
   cmake_parse_arguments(A "TEST" "" "" ${ARGN})

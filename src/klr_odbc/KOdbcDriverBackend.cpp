@@ -152,10 +152,8 @@ public:
         m_check.Info = info;
         m_check.Lost = std::move(lost);
         m_h.Alloc(SQL_HANDLE_STMT, dbc, "SQLAllocHandle(STMT)");
-        m_cancelHandle.store(m_h.Get());
         m_dbc = dbc;
     }
-    ~DriverStatement() override { m_cancelHandle.store(nullptr); }
 
     void SetForwardOnly(bool forwardOnly) override {
         SQLULEN v = forwardOnly ? SQL_CURSOR_FORWARD_ONLY : SQL_CURSOR_STATIC;
@@ -281,7 +279,7 @@ public:
     void Cancel() override {
         std::lock_guard<std::mutex> g(m_runMutex);
         if (!m_running) return;
-        if (SQLHANDLE h = m_cancelHandle.load()) SQLCancel(SQLHSTMT(h));
+        SQLCancel(SQLHSTMT(m_h.Get()));
     }
 
 private:
@@ -307,7 +305,6 @@ private:
 
     Handle m_h;
     Checker m_check;
-    std::atomic<SQLHANDLE> m_cancelHandle{nullptr};
     std::mutex m_runMutex;  // guards m_running and a cancel's call of the driver
     bool m_running = false;
     std::vector<ParamBuffer> m_bufs;

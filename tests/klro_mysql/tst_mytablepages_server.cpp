@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override {
         schema.reset();
-        while (!earlier.empty()) earlier.pop_back();
+        earlier.clear();
         connection.reset();
         runner.reset();
         if (admin) {
