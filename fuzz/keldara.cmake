@@ -7,6 +7,8 @@ klr_add_fuzz(fuzz_script_splitter
           ${CMAKE_SOURCE_DIR}/src/klrc_mysql/Client/uMY_SQLText.cpp
   LIBS klr_lib)
 if(TARGET fuzz_script_splitter)
+  klr_no_unity(${CMAKE_SOURCE_DIR}/src/klrc_fb/Client/uFB_SQLText.cpp ${CMAKE_SOURCE_DIR}/src/klrc_mysql/Client/uMY_SQLText.cpp
+               REASON "the two dialects' splitters have file-local helpers of the same names")
   target_include_directories(fuzz_script_splitter PRIVATE ${CMAKE_SOURCE_DIR}/src/keldara/Editors
                              ${CMAKE_SOURCE_DIR}/src/klrc_fb/Client ${CMAKE_SOURCE_DIR}/src/klrc_mysql/Client)
 endif()

@@ -12,7 +12,7 @@ klr_add_fuzz(fuzz_klx_reader SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_klx_reader
              ${CMAKE_SOURCE_DIR}/src/klr_exim/KLX/uKLXArchive.cpp
              ${CMAKE_SOURCE_DIR}/src/klr_exim/KLX/uKLXTableDocument.cpp
              ${CMAKE_SOURCE_DIR}/src/klr_exim/Common/uEximNames.cpp
-             UNITS klr_db tvXML)
+             LIBS klr_db tvXML)
 target_include_directories(fuzz_klx_reader PRIVATE ${CMAKE_SOURCE_DIR}/src/klr_lib/Tools/Exim ${CMAKE_SOURCE_DIR}/src/klr_lib
                            ${CMAKE_SOURCE_DIR}/src/klr_exim/KLX ${CMAKE_SOURCE_DIR}/src/klr_exim/Common
                            ${CMAKE_SOURCE_DIR}/tests/klr_db/fakes)
