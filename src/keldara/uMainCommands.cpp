@@ -23,7 +23,7 @@
 
 namespace {
 
-QKeySequence Key(int key) { return QKeySequence(key); }
+QKeySequence Key(QKeyCombination key) { return QKeySequence(key); }
 
 // A placeholder of the Tools toolbar: hidden until a tool module shows it or gives it its action
 class TToolbarPlaceholder : public QObject {

@@ -202,9 +202,9 @@ TEST_F(Registries, PluginsThatCannotServeGiveTheBaseClassesAndSayWhy) {
         std::unique_ptr<TCustomSchemaMigrator> m = SchemaMigratorFactory().GetSchemaMigrator(source, dest);
         std::unique_ptr<TCustomSchemaComparer> cmp = SchemaCompareFactory().GetSchemaComparer(source, dest);
         std::unique_ptr<TAbstractScriptCollector> col = SchemaCompareFactory().GetScriptCollector(states, source, dest, {});
-        EXPECT_EQ(typeid(*m), typeid(TDefaultSchemaMigrator));
-        EXPECT_EQ(typeid(*cmp), typeid(TDefaultSchemaComparer));
-        EXPECT_EQ(typeid(*col), typeid(TSchemaCompareScriptCollector));
+        EXPECT_EQ(klrsmtest::DynamicType(*m), typeid(TDefaultSchemaMigrator));
+        EXPECT_EQ(klrsmtest::DynamicType(*cmp), typeid(TDefaultSchemaComparer));
+        EXPECT_EQ(klrsmtest::DynamicType(*col), typeid(TSchemaCompareScriptCollector));
         EXPECT_EQ(SchemaMigratorFactory().PackageHandles[c.source][c.dest], nullptr);
         EXPECT_EQ(SchemaCompareFactory().PackageHandles[c.source][c.dest], nullptr);
         EXPECT_EQ(RegisteredMigrators() + RegisteredCompareClasses(), 0);
@@ -279,7 +279,7 @@ TEST_F(Registries, ASetOfSourcesTouchesOnlyItsMembersAndNilUnregisters) {
     EXPECT_EQ(compare.CollectorClasses[stMSSQL][stFirebird], nullptr);
     EXPECT_EQ(RegisteredCompareClasses(), 1);
     // A registered class is used as it is, without loading
-    EXPECT_EQ(typeid(*compare.GetSchemaComparer(Schema(stMSSQL), Schema(stFirebird))), typeid(TDefaultSchemaComparer));
+    EXPECT_EQ(klrsmtest::DynamicType(*compare.GetSchemaComparer(Schema(stMSSQL), Schema(stFirebird))), typeid(TDefaultSchemaComparer));
     EXPECT_EQ(Calls(), "");
     compare.RegisterFactories(stMSSQL, stFirebird, nullptr, nullptr);
     EXPECT_EQ(RegisteredCompareClasses(), 0);

@@ -35,7 +35,7 @@ protected:
     // are the plug-in file's own)
     std::string MigratorOf(TKLR_SchemaType source, TKLR_SchemaType target) {
         std::unique_ptr<TCustomSchemaMigrator> m = SchemaMigratorFactory().GetSchemaMigrator(Schema(source), Schema(target));
-        return typeid(*m).name();
+        return klrsmtest::DynamicType(*m).name();
     }
     template <class T>
     static std::string Name() {
@@ -67,11 +67,11 @@ TEST_F(IBFBPlugin, WithTheConversionLoadedFirstALaterFirebirdPluginOverwritesThe
     EXPECT_EQ(filled, 2);
     std::unique_ptr<TCustomSchemaComparer> comparer =
         SchemaCompareFactory().GetSchemaComparer(Schema(stInterBase), Schema(stFirebird));
-    EXPECT_NE(std::string(typeid(*comparer).name()).find("TIBFBSchemaComparer"), std::string::npos) << typeid(*comparer).name();
+    EXPECT_NE(std::string(klrsmtest::DynamicType(*comparer).name()).find("TIBFBSchemaComparer"), std::string::npos) << klrsmtest::DynamicType(*comparer).name();
     TCompareStateList states;
     std::unique_ptr<TAbstractScriptCollector> collector =
         SchemaCompareFactory().GetScriptCollector(states, Schema(stFirebird), Schema(stInterBase), {});
-    EXPECT_NE(std::string(typeid(*collector).name()).find("TFBIBScriptCollector"), std::string::npos) << typeid(*collector).name();
+    EXPECT_NE(std::string(klrsmtest::DynamicType(*collector).name()).find("TFBIBScriptCollector"), std::string::npos) << klrsmtest::DynamicType(*collector).name();
     collector.reset();
     FreeCompareResults(states);
 

@@ -118,7 +118,7 @@ protected:
         CompareAll(*comparer, sa, sb, {coUseDatatypeMapping, coTableIncludeTriggers, coTableIncludeIndices, coTableIncludeConstraints},
                    states);
         QStringList differences = DifferencesOf(states);
-        differences.prepend(QString::fromLatin1(typeid(*comparer).name()));
+        differences.prepend(QString::fromLatin1(klrsmtest::DynamicType(*comparer).name()));
         FreeCompareResults(states);
         return differences;
     }
@@ -136,7 +136,7 @@ TEST_F(IBFBRoundTrip, TheFixtureGoesToTheFirebirdModuleAndBackWithItsRows) {
     IKLR_Schema* ib = OpenModule(conn.get(), stInterBase);
     IKLR_Schema* fb = OpenModule(conn2.get(), stFirebird);
     klrsmtest::TRoundTrip& there = Step(ib, fb, conn.get(), conn2.get());
-    EXPECT_EQ(std::string(typeid(*there.Migrator).name()), std::string(typeid(TInterBaseToFirebirdSchemaMigrator).name()));
+    EXPECT_EQ(std::string(klrsmtest::DynamicType(*there.Migrator).name()), std::string(typeid(TInterBaseToFirebirdSchemaMigrator).name()));
     const QStringList delimited = {
         QStringLiteral("1 Name for domain \"Dom \"Q\" \u00c4\" has become a delimited identifier."),
         QStringLiteral("1 Name for column \"N\u00e4me\" has become a delimited identifier."),
@@ -173,7 +173,7 @@ TEST_F(IBFBRoundTrip, TheFixtureGoesToTheFirebirdModuleAndBackWithItsRows) {
     IKLR_Schema* fbAgain = OpenModule(conn2.get(), stFirebird);
     IKLR_Schema* back = OpenModule(Third(), stInterBase);
     klrsmtest::TRoundTrip& home = Step(fbAgain, back, conn2.get(), conn3.get());
-    EXPECT_EQ(std::string(typeid(*home.Migrator).name()), std::string(typeid(TFirebirdToInterBaseSchemaMigrator).name()));
+    EXPECT_EQ(std::string(klrsmtest::DynamicType(*home.Migrator).name()), std::string(typeid(TFirebirdToInterBaseSchemaMigrator).name()));
     EXPECT_EQ(Joined(home.MessagesAt({mlWarning, mlError})),
               Joined(delimited + QStringList{QStringLiteral("1 Default \"CURRENT_ROLE\" converted to ''."),
                                              QStringLiteral("1 Datatype \"BigInt\" mapped to NUMERIC.")}));

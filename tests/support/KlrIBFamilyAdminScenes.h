@@ -42,7 +42,6 @@ public:
     bool GetIsServiceRunning() override { return false; }
     QString GetNextLine() override { return Next(); }
     QString GetNextChunk() override { return Next(); }
-    void DisplayUsers() {}
 
 protected:
     QString Next() {
@@ -58,7 +57,7 @@ protected:
 class TScriptedSecurity : public TScripted<TIBSecurityService> {
 public:
     using TScripted::TScripted;
-    void DisplayUsers() {}
+    void DisplayUsers() override {}
     int GetUserInfoCount() const override { return int(m_users.size()); }
     const TUserInfo& GetUserInfo(int i) const override { return m_users[i]; }
 };

@@ -3,10 +3,19 @@
 // Header only; for programs that link klrm_sm.
 #pragma once
 
+#include <typeinfo>
+
 #include "uSchemaCompareFactory.h"
 #include "uSchemaMigratorFactory.h"
 
 namespace klrsmtest {
+
+// The class of an object, for the expression that yields it (typeid of such an expression itself
+// reads as though the expression might not run)
+template <class T>
+const std::type_info& DynamicType(const T& object) {
+    return typeid(object);
+}
 
 inline void ResetSmRegistries() {
     for (int s = 0; s < SM_SCHEMA_TYPE_COUNT; ++s)
