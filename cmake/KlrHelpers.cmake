@@ -99,6 +99,11 @@ function(_klr_add_pch name)
   endforeach()
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_precompile_headers(${name} PRIVATE ${_headers})
+  # clang writes the headers' modification times into the header it builds, which then differs in
+  # every clone, and so does every unit built on it: ccache could serve none of them again
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endfunction()
 
 # Makes a target use a precompiled header of the folder (TEST: a test program)
