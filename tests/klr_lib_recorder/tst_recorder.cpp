@@ -353,12 +353,68 @@ TEST_F(Recorder, PasswordLiteralsAreMaskedInMemoryAndInTheLog) {
         // ... named only, not called, they leave the literals alone
         {"SELECT sp_password, 'kept' FROM T", "SELECT sp_password, 'kept' FROM T"},
         {"EXEC sp_helptext 'sp_addlogin', 'kept'", "EXEC sp_helptext 'sp_addlogin', 'kept'"},
+        // MySQL and MariaDB: no blank before the literal, comments between keyword and literal
+        {"CREATE USER 'u'@'%' IDENTIFIED BY'secret'", "CREATE USER 'u'@'%' IDENTIFIED BY'********'"},
+        {"ALTER USER u IDENTIFIED BY /* c */ 'secret'", "ALTER USER u IDENTIFIED BY /* c */ '********'"},
+        {"ALTER USER u IDENTIFIED BY -- c\n'secret'", "ALTER USER u IDENTIFIED BY -- c\n'********'"},
+        {"ALTER USER u IDENTIFIED /* a */ BY/*b*/'secret'", "ALTER USER u IDENTIFIED /* a */ BY/*b*/'********'"},
+        {"SET PASSWORD FOR u = PASSWORD /* c */ ('secret')", "SET PASSWORD FOR u = PASSWORD /* c */ ('********')"},
+        {"ALTER USER u IDENTIFIED VIA mysql_native_password USING PASSWORD/**/('secret')",
+         "ALTER USER u IDENTIFIED VIA mysql_native_password USING PASSWORD/**/('********')"},
+        // ... the plug-in's own authentication string after USING or AS, each of several plug-ins
+        {"CREATE USER u IDENTIFIED VIA ed25519 USING 'ZIgUREUg5PVgQ6LskhXmO+eZLS0nC8be6HPjYWR4YJY'",
+         "CREATE USER u IDENTIFIED VIA ed25519 USING '********'"},
+        {"CREATE USER u IDENTIFIED WITH mysql_native_password AS '*94BDCEBE19083CE2A1F959FD02F964C7AF4CFC29'",
+         "CREATE USER u IDENTIFIED WITH mysql_native_password AS '********'"},
+        {"ALTER USER u IDENTIFIED VIA unix_socket OR mysql_native_password USING PASSWORD('secret')",
+         "ALTER USER u IDENTIFIED VIA unix_socket OR mysql_native_password USING PASSWORD('********')"},
+        {"ALTER USER u IDENTIFIED VIA ed25519 USING 'h1' OR mysql_native_password AS 'h2'",
+         "ALTER USER u IDENTIFIED VIA ed25519 USING '********' OR mysql_native_password AS '********'"},
+        {"ALTER USER u IDENTIFIED VIA ed25519 USING PASSWORD('a') OR mysql_native_password USING 'h'",
+         "ALTER USER u IDENTIFIED VIA ed25519 USING PASSWORD('********') OR mysql_native_password USING '********'"},
+        // ... the current password after REPLACE, the replication passwords
+        {"SET PASSWORD FOR u = 'new' REPLACE 'old'", "SET PASSWORD FOR u = '********' REPLACE '********'"},
+        {"ALTER USER u IDENTIFIED BY 'new' REPLACE 'old' RETAIN CURRENT PASSWORD",
+         "ALTER USER u IDENTIFIED BY '********' REPLACE '********' RETAIN CURRENT PASSWORD"},
+        {"CHANGE MASTER TO MASTER_HOST = 'h', MASTER_USER = 'r', MASTER_PASSWORD = 'secret'",
+         "CHANGE MASTER TO MASTER_HOST = 'h', MASTER_USER = 'r', MASTER_PASSWORD = '********'"},
+        {"CHANGE REPLICATION SOURCE TO SOURCE_PASSWORD='secret'", "CHANGE REPLICATION SOURCE TO SOURCE_PASSWORD='********'"},
+        // ... executable comments are statement text, not comments
+        {"/*!50000 CREATE USER 'u'@'%' IDENTIFIED BY 'secret' */", "/*!50000 CREATE USER 'u'@'%' IDENTIFIED BY '********' */"},
+        {"/*M!100100 ALTER USER u IDENTIFIED BY 'secret' */;", "/*M!100100 ALTER USER u IDENTIFIED BY '********' */;"},
+        {"CREATE USER u /*!IDENTIFIED BY 'secret'*/", "CREATE USER u /*!IDENTIFIED BY '********'*/"},
+        {"/*!40101 SET NAMES utf8 */; /*!50003 SET PASSWORD = 'secret' */",
+         "/*!40101 SET NAMES utf8 */; /*!50003 SET PASSWORD = '********' */"},
+        {"/*!80000 CREATE USER u IDENTIFIED BY 'a' /* c */ PASSWORD EXPIRE */, 'kept'",
+         "/*!80000 CREATE USER u IDENTIFIED BY '********' /* c */ PASSWORD EXPIRE */, 'kept'"},
+        // ... while a table named identified, a literal or a comment that holds the words, are left alone
+        {"SELECT * FROM identified WHERE note = 'kept'", "SELECT * FROM identified WHERE note = 'kept'"},
+        {"INSERT INTO identified (by_) VALUES ('kept')", "INSERT INTO identified (by_) VALUES ('kept')"},
+        {"WITH identified AS (SELECT 'kept' AS v) SELECT v FROM identified",
+         "WITH identified AS (SELECT 'kept' AS v) SELECT v FROM identified"},
+        {"SELECT 'IDENTIFIED BY ', 'kept'", "SELECT 'IDENTIFIED BY ', 'kept'"},
+        {"/* IDENTIFIED BY */ SELECT 'kept'", "/* IDENTIFIED BY */ SELECT 'kept'"},
+        {"-- ALTER USER u IDENTIFIED BY\nSELECT name FROM t", "-- ALTER USER u IDENTIFIED BY\nSELECT name FROM t"},
+        {"SELECT * FROM #temp WHERE note = 'kept'", "SELECT * FROM #temp WHERE note = 'kept'"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MaskPasswordLiterals(QString::fromLatin1(c.sql)), QString::fromLatin1(c.masked)) << c.sql;
-    // A backslash-escaped quote keeps a MySQL literal open
-    EXPECT_EQ(MaskPasswordLiterals(QStringLiteral("CREATE USER j IDENTIFIED BY 'a\\'b'"), true),
-              QStringLiteral("CREATE USER j IDENTIFIED BY '********'"));
+    // MySQL's text rules: "#" starts a line comment, "--" only with a blank after it, a
+    // backslash escapes the next character inside either kind of quotes
+    const Case mysqlCases[] = {
+        {"CREATE USER j IDENTIFIED BY 'a\\'b'", "CREATE USER j IDENTIFIED BY '********'"},
+        {"CREATE USER j IDENTIFIED BY \"a\\\"b\" PASSWORD EXPIRE", "CREATE USER j IDENTIFIED BY \"********\" PASSWORD EXPIRE"},
+        {"CREATE USER j IDENTIFIED BY 'a\\\\' -- 'kept'", "CREATE USER j IDENTIFIED BY '********' -- 'kept'"},
+        {"grant all on *.* to u identified by 'Sec\\'r3t'", "grant all on *.* to u identified by '********'"},
+        {"ALTER USER u IDENTIFIED BY # c\n'secret'", "ALTER USER u IDENTIFIED BY # c\n'********'"},
+        {"ALTER USER u IDENTIFIED BY#c\n\"secret\"", "ALTER USER u IDENTIFIED BY#c\n\"********\""},
+        {"SELECT 1--1, PASSWORD('secret')", "SELECT 1--1, PASSWORD('********')"},
+        {"/*M!100301 ALTER USER u IDENTIFIED BY 'a\\'b' */", "/*M!100301 ALTER USER u IDENTIFIED BY '********' */"},
+        {"# ALTER USER u IDENTIFIED BY\nSELECT name FROM t", "# ALTER USER u IDENTIFIED BY\nSELECT name FROM t"},
+        {"SELECT 'it\\'s' FROM identified # was IDENTIFIED BY\n", "SELECT 'it\\'s' FROM identified # was IDENTIFIED BY\n"},
+    };
+    for (const Case& c : mysqlCases)
+        EXPECT_EQ(MaskPasswordLiterals(QString::fromLatin1(c.sql), true), QString::fromLatin1(c.masked)) << c.sql;
 
     settings.Set(true, false);
     const QString log = dir.File(QStringLiteral("users.sql"));
@@ -381,6 +437,17 @@ TEST_F(Recorder, PasswordLiteralsAreMaskedInMemoryAndInTheLog) {
         EXPECT_FALSE(text.contains(QStringLiteral("topsecret"))) << text.toStdString();
         EXPECT_EQ(text.count(QStringLiteral("'********'")), 3) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("GRANT R TO ANN^")));
+    }
+    // A MySQL session's recorder reads the text by MySQL's rules, executable comments included
+    const QString mysqlLog = dir.File(QStringLiteral("mysql-users.sql"));
+    Recorded my(ctMySQL);
+    RecorderManager()->StartRecording(&my.conn, rtToFile, mysqlLog);
+    RecorderManager()->RecordStatement(&my.conn, QStringLiteral("/*!50000 CREATE USER 'ann'@'%' IDENTIFIED BY 'topsecret4' */"), stDDL);
+    RecorderManager()->RecordStatement(&my.conn, QStringLiteral("ALTER USER 'ann'@'%' IDENTIFIED BY # c\n'top\\'secret5'"), stDDL);
+    RecorderManager()->StopRecording(&my.conn);
+    for (const QString& text : {my.Statements().join(QLatin1Char('\n')), ReadText(mysqlLog)}) {
+        EXPECT_FALSE(text.contains(QStringLiteral("secret"))) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("'********'")), 2) << text.toStdString();
     }
 }
 

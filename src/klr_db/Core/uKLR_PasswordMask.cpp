@@ -15,19 +15,33 @@ struct Token {
     QChar quote;
 };
 
-bool IsWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#') ||
-           c == QLatin1Char('@');
+// "#" belongs to names on most servers (SQL Server's #temp) and starts a comment on MySQL
+bool IsWordChar(QChar c, bool mysql) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('@') ||
+           (c == QLatin1Char('#') && !mysql);
 }
 
-std::vector<Token> Scan(const QString& s, bool backslashEscapes) {
+// The length of the opening of an executable comment at `i` ("/*!", "/*!50000", "/*M!",
+// "/*M!100100"), 0 for anything else. What such a comment holds is statement text to MySQL and
+// MariaDB, and a comment, whose text nobody runs, to the other servers.
+qsizetype ExecutableCommentOpening(const QString& s, qsizetype i) {
+    qsizetype j = i + 2;
+    if (j < s.size() && s[j] == QLatin1Char('M')) ++j;
+    if (j >= s.size() || s[j] != QLatin1Char('!')) return 0;
+    ++j;
+    while (j < s.size() && s[j].isDigit()) ++j;
+    return j - i;
+}
+
+std::vector<Token> Scan(const QString& s, bool mysql) {
     std::vector<Token> tokens;
     const qsizetype n = s.size();
     qsizetype i = 0;
+    bool inExecutableComment = false;
     auto quoted = [&](qsizetype from, QChar q) {  // index after the closing quote
         qsizetype j = from + 1;
         while (j < n) {
-            if (backslashEscapes && q == QLatin1Char('\'') && s[j] == QLatin1Char('\\')) {
+            if (mysql && s[j] == QLatin1Char('\\')) {
                 j += 2;
                 continue;
             }
@@ -42,21 +56,35 @@ std::vector<Token> Scan(const QString& s, bool backslashEscapes) {
         }
         return n;
     };
+    // MySQL takes "--" for a comment only when a blank or a control character follows it
+    auto lineComment = [&](qsizetype at) {
+        if (mysql && s[at] == QLatin1Char('#')) return true;
+        if (s[at] != QLatin1Char('-') || at + 1 >= n || s[at + 1] != QLatin1Char('-')) return false;
+        return !mysql || at + 2 >= n || s[at + 2].isSpace() || s[at + 2].category() == QChar::Other_Control;
+    };
     while (i < n) {
         const QChar c = s[i];
         if (c.isSpace()) {
             ++i;
-        } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+        } else if (lineComment(i)) {
             while (i < n && s[i] != QLatin1Char('\n')) ++i;
         } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            if (const qsizetype opening = inExecutableComment ? 0 : ExecutableCommentOpening(s, i)) {
+                inExecutableComment = true;
+                i += opening;
+                continue;
+            }
             const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
             i = end < 0 ? n : end + 2;
+        } else if (inExecutableComment && c == QLatin1Char('*') && i + 1 < n && s[i + 1] == QLatin1Char('/')) {
+            inExecutableComment = false;
+            i += 2;
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             const qsizetype end = quoted(i, c);
             tokens.push_back({Token::String, i, end - i, i, c});
             i = end;
         } else if ((c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && s[i + 1] == QLatin1Char('\'') &&
-                   (i == 0 || !IsWordChar(s[i - 1]))) {
+                   (i == 0 || !IsWordChar(s[i - 1], mysql))) {
             const qsizetype end = quoted(i + 1, s[i + 1]);
             tokens.push_back({Token::String, i, end - i, i + 1, s[i + 1]});
             i = end;
@@ -68,12 +96,12 @@ std::vector<Token> Scan(const QString& s, bool backslashEscapes) {
             i = stop;
         } else if (c.isDigit()) {
             qsizetype j = i;
-            while (j < n && IsWordChar(s[j])) ++j;
+            while (j < n && IsWordChar(s[j], mysql)) ++j;
             tokens.push_back({Token::Number, i, j - i, -1, QChar()});
             i = j;
-        } else if (IsWordChar(c)) {
+        } else if (IsWordChar(c, mysql)) {
             qsizetype j = i;
-            while (j < n && IsWordChar(s[j])) ++j;
+            while (j < n && IsWordChar(s[j], mysql)) ++j;
             tokens.push_back({Token::Word, i, j - i, -1, QChar()});
             i = j;
         } else {
@@ -86,8 +114,8 @@ std::vector<Token> Scan(const QString& s, bool backslashEscapes) {
 
 }  // namespace
 
-QString MaskPasswordLiterals(const QString& sql, bool backslashEscapes) {
-    const std::vector<Token> t = Scan(sql, backslashEscapes);
+QString MaskPasswordLiterals(const QString& sql, bool mysql) {
+    const std::vector<Token> t = Scan(sql, mysql);
     const size_t n = t.size();
     auto word = [&](size_t i, const char* w) {
         return i < n && t[i].kind == Token::Word &&
@@ -190,22 +218,47 @@ QString MaskPasswordLiterals(const QString& sql, bool backslashEscapes) {
                 if (symbol(j, '(')) ++j;
                 if (literal(j) && (word(i, "OLD_PASSWORD") || passwordOption(i))) mask(j);
             }
+        } else if (word(i, "MASTER_PASSWORD") || word(i, "SOURCE_PASSWORD")) {  // replication
+            if (symbol(i + 1, '=') && literal(i + 2)) mask(i + 2);
         } else if (word(i, "IDENTIFIED")) {
             size_t j = i + 1;
-            if (word(j, "WITH")) j += 2;  // the authentication plug-in
+            if (word(j, "WITH") || word(j, "VIA")) {
+                // IDENTIFIED {WITH | VIA} plugin [{BY | USING | AS} ...] [OR plugin ...]: the
+                // authentication string after USING or AS of each plug-in; PASSWORD('...')
+                // after USING is the function, masked on its own
+                bool by = false;
+                for (; word(j, "WITH") || word(j, "VIA") || word(j, "OR"); j += 2) {
+                    if (j + 1 >= n || (t[j + 1].kind != Token::Word && t[j + 1].kind != Token::String)) break;
+                    const bool usingOrAs = word(j + 2, "USING") || word(j + 2, "AS");
+                    if (word(j + 2, "BY")) {
+                        by = true;
+                        j += 2;
+                        break;
+                    } else if (usingOrAs && literal(j + 3)) {
+                        mask(j + 3);
+                        j += 2;
+                    } else if (usingOrAs && word(j + 3, "PASSWORD") && symbol(j + 4, '(') && symbol(j + 6, ')')) {
+                        j += 5;
+                    }
+                }
+                if (!by) continue;
+            }
             if (!word(j, "BY")) continue;
             ++j;
             if (word(j, "PASSWORD") || word(j, "VALUES")) ++j;  // a hash follows
             if (word(j, "RANDOM") && word(j + 1, "PASSWORD")) continue;  // no password in the text
             if (j < n && (t[j].kind == Token::String || t[j].kind == Token::Word)) mask(j);
-            // Oracle: the old password after REPLACE
+            // the old or current password after REPLACE
             if (word(j + 1, "REPLACE") && j + 2 < n && (t[j + 2].kind == Token::String || t[j + 2].kind == Token::Word))
                 mask(j + 2);
         } else if (word(i, "SET") && word(i + 1, "PASSWORD") && statementStart(i) &&
                    !(i + 2 < n && t[i + 2].kind == Token::String)) {
             for (size_t j = i + 2; j < n && !symbol(j, ';'); ++j) {
                 if (!symbol(j, '=')) continue;
-                if (j + 1 < n && t[j + 1].kind == Token::String) mask(j + 1);
+                if (j + 1 < n && t[j + 1].kind == Token::String) {
+                    mask(j + 1);
+                    if (word(j + 2, "REPLACE") && literal(j + 3)) mask(j + 3);  // the current password
+                }
                 break;
             }
         }

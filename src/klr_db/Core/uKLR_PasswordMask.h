@@ -11,7 +11,11 @@
 // The text with password literals of user DDL replaced by "********" (quotes kept):
 // PASSWORD '...', PASSWORD('...'), PASSWORD = '...' as an option (after WITH or BY, in a WITH
 // option list, SET PASSWORD =), OLD_PASSWORD = '...', IDENTIFIED [WITH plugin] BY [PASSWORD |
-// VALUES] ..., SET PASSWORD [FOR user] = '...'. Comments, other literals and columns named
-// password (qualified, compared or assigned in a data change) are left alone; a backslash
-// escapes a quote inside single quotes when `backslashEscapes` is set (MySQL).
-QString MaskPasswordLiterals(const QString& sql, bool backslashEscapes = false);
+// VALUES] ..., the authentication strings of IDENTIFIED {WITH | VIA} plugin {USING | AS} '...'
+// [OR ...], SET PASSWORD [FOR user] = '...', the current password after REPLACE and the
+// replication passwords (MASTER_PASSWORD, SOURCE_PASSWORD). Comments, other literals and columns
+// named password (qualified, compared or assigned in a data change) are left alone; the text of
+// an executable comment (/*! ... */, /*!50000 ... */, /*M! ... */) is read as statement text.
+// `mysql` reads the text by MySQL's rules: a backslash escapes the next character inside
+// quotes, "#" starts a line comment and "--" does only with a blank after it.
+QString MaskPasswordLiterals(const QString& sql, bool mysql = false);
