@@ -736,7 +736,76 @@ TEST_F(MySQLLibrary, MonitorAndServerOutputMaskPasswords) {
     const QString all = items.join(u'\n') + listener.Lines.join(u'\n');
     EXPECT_FALSE(all.contains(QStringLiteral("TopSecret1"))) << all.toStdString();
     EXPECT_TRUE(items.last().contains(QStringLiteral("Caller: Tester")));
-    EXPECT_TRUE(listener.Lines.contains(QStringLiteral("> SELECT PASSWORD('***') AS x")));
+    EXPECT_TRUE(listener.Lines.contains(QStringLiteral("> SELECT PASSWORD('********') AS x")));
+}
+
+// Drops the account when the test ends, however it ends
+struct DroppedUser {
+    TKLR_Connection* Admin;
+    QString Name;
+    ~DroppedUser() {
+        try {
+            Admin->ExecuteDirect(QStringLiteral("DROP USER IF EXISTS ") + Name);
+        } catch (const std::exception&) {
+        }
+    }
+};
+
+// Every way of writing a user's password, run by the administrator on a statement and in a
+// script: the statements reach the server as written, and what the server output and the SQL
+// monitor (the SQL trace's source) show of them holds none of the passwords
+TEST_F(MySQLLibrary, PasswordsInEveryFormStayOutOfServerOutputAndTheMonitor) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    if (Env("KLR_TEST_MYSQL_ADMIN_USER").isEmpty()) GTEST_SKIP() << "no administrator account in the test servers' settings";
+    std::unique_ptr<TKLR_Connection> admin(NewConnection(QString()));
+    admin->SetUserName(Env("KLR_TEST_MYSQL_ADMIN_USER"));
+    admin->SetPassword(Env("KLR_TEST_MYSQL_ADMIN_PASSWORD"));
+    admin->Connect();
+    const QString name = QStringLiteral("klrmask_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+    const QString user = QStringLiteral("'%1'@'127.0.0.1'").arg(name);
+    DroppedUser dropped{admin.get(), user};
+    const QString statements[] = {
+        QStringLiteral("CREATE USER %1 IDENTIFIED BY /* c */ 'TopSecret1'"),
+        QStringLiteral("ALTER USER %1 IDENTIFIED BY'TopSecret2'"),
+        QStringLiteral("ALTER USER %1 IDENTIFIED BY -- c\n'TopSecret3'"),
+        QStringLiteral("ALTER USER %1 IDENTIFIED BY # c\n\"TopSecret4\\\"x\""),
+        QStringLiteral("SET PASSWORD FOR %1 = PASSWORD /* c */ ('TopSecret5')"),
+        QStringLiteral("ALTER USER %1 IDENTIFIED VIA mysql_native_password USING PASSWORD/**/('TopSecret6')"),
+        QStringLiteral("/*!50000 ALTER USER %1 IDENTIFIED BY 'TopSecret7' */"),
+        QStringLiteral("ALTER USER %1 IDENTIFIED BY 'TopSecret8\\'s'"),
+    };
+    std::unique_ptr<TKLR_SQLMonitor> monitor(KLR_GetSQLMonitor(ctMySQL));
+    QStringList items;
+    monitor->OnOutputItem = [&](TKLR_SQLMonitor*, const QString& item) { items << item; };
+    OutputListener listener;
+    admin->RegisterListener(&listener);
+    std::unique_ptr<TKLR_Statement> s(admin->NewStatement("Tester"));
+    s->SetServerOutputToConnection(true);
+    for (const QString& sql : statements) {
+        s->GetSQL().SetText(sql.arg(user));
+        ASSERT_NO_THROW(s->Execute()) << sql.toStdString();
+    }
+    // The same through a script, which ends on a password in a MariaDB executable comment
+    std::unique_ptr<TKLR_Script> script(KLR_GetScript(admin.get()));
+    QString text;
+    for (const QString& sql : statements) text += sql.arg(user) + QStringLiteral(";\n");
+    text += QStringLiteral("/*M!100100 ALTER USER %1 IDENTIFIED BY 'TopSecret9' */;\n").arg(user);
+    script->GetScript().SetText(text.replace(QStringLiteral("CREATE USER"), QStringLiteral("CREATE OR REPLACE USER")));
+    script->SetServerOutputToConnection(true);
+    ASSERT_NO_THROW(script->Execute());
+    admin->UnregisterListener(&listener);
+
+    const QString all = items.join(u'\n') + u'\n' + listener.Lines.join(u'\n');
+    EXPECT_FALSE(all.contains(QStringLiteral("TopSecret"))) << all.toStdString();
+    EXPECT_TRUE(listener.Lines.contains(QStringLiteral("> ALTER USER %1 IDENTIFIED BY'********'").arg(user))) << all.toStdString();
+    EXPECT_TRUE(listener.Lines.contains(QStringLiteral("> /*M!100100 ALTER USER %1 IDENTIFIED BY '********' */").arg(user)))
+        << all.toStdString();
+    EXPECT_EQ(all.count(QStringLiteral("********")), 2 * (2 * int(std::size(statements)) + 1)) << all.toStdString();
+    // Every statement ran: the account takes the last password
+    std::unique_ptr<TKLR_Connection> as(NewConnection(QString()));
+    as->SetUserName(name);
+    as->SetPassword(QStringLiteral("TopSecret9"));
+    EXPECT_NO_THROW(as->Connect());
 }
 
 TEST_F(MySQLLibrary, MonitorHandlerFreesAnotherMonitor) {

@@ -1,4 +1,4 @@
-// Parameter parsing, script splitting, statement kinds, name quoting and password masking
+// Parameter parsing, script splitting, statement kinds and name quoting
 #include <gtest/gtest.h>
 
 #include "uMY_SQLText.h"
@@ -77,6 +77,15 @@ TEST(MySQLText, ScriptKeepsMultiCharacterDelimiterAndUnterminatedTail) {
     EXPECT_TRUE(KMY_SplitScript(QStringLiteral("  \n-- nothing\n/* at all */ ;")).empty());
 }
 
+// What an executable comment holds runs on the server: such a statement is kept like any other
+TEST(MySQLText, ScriptKeepsStatementsInExecutableComments) {
+    const auto st = KMY_SplitScript(QStringLiteral("/*!40101 SET NAMES utf8 */;\n/*M!100100 SET @a = 1 */;\n/* M! no */;\n/*M!SET @b = 2*/"));
+    ASSERT_EQ(st.size(), 3u);
+    EXPECT_EQ(st[0].Text, QStringLiteral("/*!40101 SET NAMES utf8 */"));
+    EXPECT_EQ(st[1].Text, QStringLiteral("/*M!100100 SET @a = 1 */"));
+    EXPECT_EQ(st[2].Text, QStringLiteral("/*M!SET @b = 2*/"));
+}
+
 TEST(MySQLText, StatementKindsFromFirstKeyword) {
     const std::pair<const char*, TKLR_StatementType> cases[] = {
         {"  select 1", stSelect}, {"/* c */ SHOW TABLES", stSelect}, {"-- x\nexplain select 1", stSelect},
@@ -89,22 +98,9 @@ TEST(MySQLText, StatementKindsFromFirstKeyword) {
     for (const auto& [sql, type] : cases) EXPECT_EQ(KMY_StatementType(QString::fromUtf8(sql)), type) << sql;
 }
 
-TEST(MySQLText, NamesQuotedAndPasswordsMasked) {
+TEST(MySQLText, NamesQuoted) {
     EXPECT_EQ(KMY_QuoteName(QStringLiteral("a`b")), QStringLiteral("`a``b`"));
     EXPECT_EQ(KMY_QuoteName(QStringLiteral("plain")), QStringLiteral("`plain`"));
-    const char* cases[] = {
-        "CREATE USER 'u'@'h' IDENTIFIED BY 'Secr3t'",
-        "grant all on *.* to u identified by 'Sec\\'r3t'",
-        "SET PASSWORD FOR 'u'@'h' = PASSWORD('Secr3t')",
-        "set password = 'Secr3t'",
-        "ALTER USER u IDENTIFIED VIA mysql_native_password USING PASSWORD('Secr3t')",
-    };
-    for (const char* sql : cases) {
-        const QString masked = KMY_MaskPasswords(QString::fromUtf8(sql));
-        EXPECT_FALSE(masked.contains(QStringLiteral("r3t"))) << sql << " -> " << masked.toStdString();
-        EXPECT_TRUE(masked.contains(QStringLiteral("'***'"))) << sql;
-    }
-    EXPECT_EQ(KMY_MaskPasswords(QStringLiteral("select 'IDENTIFIED'")), QStringLiteral("select 'IDENTIFIED'"));
 }
 
 }  // namespace

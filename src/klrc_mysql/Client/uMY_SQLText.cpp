@@ -52,7 +52,8 @@ bool HasCode(const QString& s) {
         if (j == i) return true;
         const QChar c = s[i];
         if (c == u'\'' || c == u'"' || c == u'`') return true;
-        if (c == u'/' && i + 2 < s.size() && s[i + 2] == u'!') return true;  // executable comment
+        // an executable comment, /*! ... */ or MariaDB's /*M! ... */
+        if (s.mid(i, 3) == QLatin1String("/*!") || s.mid(i, 4) == QLatin1String("/*M!")) return true;
         i = j;
     }
     return false;
@@ -215,17 +216,4 @@ QString KMY_QuoteName(const QString& name) {
     QString r = name;
     r.replace(u'`', QLatin1String("``"));
     return u'`' + r + u'`';
-}
-
-QString KMY_MaskPasswords(const QString& sql) {
-    static const QString kStr = QStringLiteral("(?:'(?:[^'\\\\]|\\\\.|'')*'|\"(?:[^\"\\\\]|\\\\.|\"\")*\")");
-    static const QRegularExpression kPatterns[] = {
-        QRegularExpression(QStringLiteral("(\\bIDENTIFIED\\b(?:\\s+(?:VIA|WITH)\\s+\\w+)?\\s+(?:BY|USING|AS)\\s+(?:PASSWORD\\s*\\(?\\s*)?)") + kStr,
-                           QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral("(\\b(?:OLD_)?PASSWORD\\s*\\(\\s*)") + kStr, QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral("(\\bSET\\s+PASSWORD\\b[^=;]*=\\s*)") + kStr, QRegularExpression::CaseInsensitiveOption),
-    };
-    QString r = sql;
-    for (const QRegularExpression& re : kPatterns) r.replace(re, QStringLiteral("\\1'***'"));
-    return r;
 }

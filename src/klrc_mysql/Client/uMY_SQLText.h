@@ -1,5 +1,7 @@
 // Text handling of MySQL statements without a server: ":name" parameters, the script splitter
-// with its DELIMITER command, statement kinds, quoting of names and masking of passwords.
+// with its DELIMITER command, statement kinds and quoting of names. Passwords in statement texts
+// are masked by the program's one masker (MaskPasswordLiterals with MySQL's rules,
+// uKLR_PasswordMask.h).
 #pragma once
 
 #include <QtCore/QString>
@@ -41,7 +43,3 @@ TKLR_StatementType KMY_StatementType(const QString& sql);
 
 // `name` in back quotes, back quotes inside doubled
 QString KMY_QuoteName(const QString& name);
-
-// The statement with the string values of IDENTIFIED BY, PASSWORD(...) and SET PASSWORD replaced
-// by '***', for traces and server output
-QString KMY_MaskPasswords(const QString& sql);

@@ -10,6 +10,7 @@
 
 #include "tvXMLParser.h"
 #include "uKLR_Interface.h"
+#include "uKLR_PasswordMask.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ void TMY_Connection::Monitor(const QString& operation, const QString& sql, const
     item << QStringLiteral("Connection: %1:%2/%3").arg(m_server, QString::number(ConnectParams().Port), m_database);
     item << QStringLiteral("User: %1").arg(m_user);
     item << QStringLiteral("Caller: %1").arg(caller);
-    if (!sql.isEmpty()) item << KMY_MaskPasswords(sql);
+    if (!sql.isEmpty()) item << MaskPasswordLiterals(sql, true);
     const QString text = item.join(QStringLiteral("\r\n"));
     std::lock_guard<std::recursive_mutex> dispatch(g_monitorDispatch);
     std::vector<TMY_SQLMonitor*> snapshot;
@@ -428,7 +429,7 @@ int64_t TMY_StatementImpl<Base>::Run(std::vector<std::unique_ptr<KMY_Result>>& r
     std::lock_guard<KLR_CallLock> lock(link.Lock);
     this->SetCancelRequested(false);
     c.Monitor(plan ? QStringLiteral("Plan") : QStringLiteral("Execute"), text, this->GetCallerInfo());
-    if (!plan && this->GetServerOutputToConnection()) this->DoServerOutputMulti(QStringLiteral("> "), KMY_MaskPasswords(text));
+    if (!plan && this->GetServerOutputToConnection()) this->DoServerOutputMulti(QStringLiteral("> "), MaskPasswordLiterals(text, true));
     m_running = true;
     int64_t affected = 0;
     try {
@@ -725,7 +726,7 @@ void TMY_Script::Execute() {
         try {
             if (tr) tr->BeforeStatement();
             c.Monitor(QStringLiteral("Execute"), sql, QStringLiteral("Script"));
-            if (GetServerOutputToConnection()) DoServerOutputMulti(QStringLiteral("> "), KMY_MaskPasswords(sql));
+            if (GetServerOutputToConnection()) DoServerOutputMulti(QStringLiteral("> "), MaskPasswordLiterals(sql, true));
             std::vector<std::unique_ptr<KMY_Result>> results;
             const int64_t affected = link.Run(link.Codec.Encode(sql), GetServerOutputToConnection() ? &results : nullptr);
             c.TxNoteStatement(type, tr);
