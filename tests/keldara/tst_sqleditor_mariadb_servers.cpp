@@ -1,13 +1,17 @@
 // The SQL editor on the MariaDB test server: the editor's connection is a clone of its own (the
 // library keeps one transaction per connection), a long cross join runs on the editor's thread
 // while the program keeps turning, Cancel ends it through the library's KILL QUERY on a second
-// connection, and closing the editor mid-run cancels first.
+// connection, closing the editor mid-run cancels first, and the History tab lists what ran with
+// its passwords masked.
 #include <gtest/gtest.h>
 
+#include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QTableWidget>
 
 #include <memory>
 
@@ -164,6 +168,37 @@ TEST_F(SQLEditorMariaDB, ClosingTheEditorMidRunCancelsTheStatementAndNeverWaitsF
     EXPECT_LT(timer.elapsed(), 2000);
     delete w;
     EXPECT_TRUE(WaitJoinRunning(false));
+}
+
+// What the editor runs is listed in the History tab with its passwords masked by MySQL's rules
+// (the backslash-escaped quote keeps the literal whole), and closing the editor leaves no file
+// that holds them
+TEST_F(SQLEditorMariaDB, TheHistoryListsStatementsWithTheirPasswordsMasked) {
+    TfrmEditSQL* w = Editor();
+    RunText(w, QStringLiteral("SELECT PASSWORD /* c */ ('Top\\'Secret1') AS a,\n'kept' AS b"));
+    ASSERT_TRUE(WaitEditorIdle(w));
+    EXPECT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
+    // (the editor's lines end in CR LF)
+    const QString masked = QStringLiteral("SELECT PASSWORD /* c */ ('********') AS a,\r\n'kept' AS b");
+    EXPECT_EQ(w->StatementHistory(), QStringList{masked});
+    EXPECT_EQ(w->History().FilteredStatementHistory(), QStringList{masked});
+    ASSERT_EQ(w->grdHistory->rowCount(), 1);
+    EXPECT_EQ(w->grdHistory->item(0, 1)->text(), QStringLiteral("SELECT PASSWORD /* c */ ('********') AS a, 'kept' AS b"));
+    w->SelectHistoryRow(0);
+    EXPECT_EQ(w->memHistory->text(), masked);
+    // Taken back into the editor, the text still holds no password
+    w->ChooseHistoryRow(0);
+    EXPECT_EQ(w->memSingle->text(), masked);
+
+    prompter.Push(mrNo);  // the transaction question, if the server left one open
+    ASSERT_TRUE(w->CloseQuery());
+    delete w;
+    QDirIterator files(home->Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        EXPECT_FALSE(file.readAll().contains("Secret1")) << file.fileName().toStdString();
+    }
 }
 
 }  // namespace

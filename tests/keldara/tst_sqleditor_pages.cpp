@@ -177,6 +177,24 @@ TEST(SQLEditorHistory, DuplicatesAreHiddenRegardlessOfCaseAndShownAgain) {
     EXPECT_EQ(EDITSQL_HistoryCellText(QStringLiteral("a\n\rb\r\nc\nd\re")), QStringLiteral("a b c d e"));
 }
 
+TEST(SQLEditorHistory, TheHistoryHoldsStatementsWithTheirPasswordsMasked) {
+    TEditSQLStatementHistory h;
+    EXPECT_TRUE(h.Add(QStringLiteral(" ALTER USER u IDENTIFIED BY /* c */ 'Secret1' ")));
+    // MySQL's rules: a backslash escapes the quote, "#" starts a comment
+    EXPECT_TRUE(h.Add(QStringLiteral("ALTER USER u IDENTIFIED BY # c\n'Top\\'Secret2'"), true));
+    EXPECT_TRUE(h.Add(QStringLiteral("SELECT * FROM identified WHERE note = 'kept'"), true));
+    const QStringList masked{QStringLiteral("ALTER USER u IDENTIFIED BY /* c */ '********'"),
+                             QStringLiteral("ALTER USER u IDENTIFIED BY # c\n'********'"),
+                             QStringLiteral("SELECT * FROM identified WHERE note = 'kept'")};
+    EXPECT_EQ(h.StatementHistory(), masked);
+    EXPECT_EQ(h.FilteredStatementHistory(), masked);
+    // Two statements that differ only in their passwords are one entry while duplicates are hidden
+    EXPECT_TRUE(h.Add(QStringLiteral("alter user u identified by /* c */ 'Secret3'")));
+    h.SetNoDuplicates(true);
+    EXPECT_EQ(h.FilteredStatementHistory(), masked);
+    EXPECT_FALSE(h.StatementHistory().join(u'\n').contains(QStringLiteral("Secret")));
+}
+
 // ---- parameters ------------------------------------------------------------------------------
 
 // A statement that records what it is sent

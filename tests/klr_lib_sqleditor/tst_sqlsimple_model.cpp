@@ -127,6 +127,17 @@ TEST(SQLSimpleHistory, RepeatedStatementsAreShownOnceWhileDuplicatesAreHidden) {
     EXPECT_EQ(SQLSIMPLE_OneLine(QStringLiteral("a\n\rb\r\nc\nd\re")), QStringLiteral("a b c d e"));
 }
 
+TEST(SQLSimpleHistory, RowsAndTheirTextsHoldThePasswordsMasked) {
+    TSQLStatementHistory h;
+    EXPECT_TRUE(h.Add(QStringLiteral("CREATE USER u\r\nIDENTIFIED BY'Secret1'")));
+    EXPECT_TRUE(h.Add(QStringLiteral("SET PASSWORD FOR u = PASSWORD /* c */ ('Top\\'Secret2')"), true));
+    ASSERT_EQ(h.Shown().size(), 2u);
+    EXPECT_EQ(h.Shown()[1].Statement, QStringLiteral("CREATE USER u IDENTIFIED BY'********'"));
+    EXPECT_EQ(h.ShownStatement(1), QStringLiteral("CREATE USER u\r\nIDENTIFIED BY'********'"));
+    EXPECT_EQ(h.Shown()[0].Statement, QStringLiteral("SET PASSWORD FOR u = PASSWORD /* c */ ('********')"));
+    EXPECT_EQ(h.Statements(), (QStringList{h.ShownStatement(1), h.ShownStatement(0)}));
+}
+
 TEST(SQLSimpleParams, DefaultsByDataType) {
     const QDateTime now(QDate(2026, 4, 3), QTime(9, 5, 7));
     struct Case {

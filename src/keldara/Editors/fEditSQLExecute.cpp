@@ -73,7 +73,7 @@ void TfrmEditSQL::PrepareStatementText() {
     SelectBottomTab(btResult);
     // 3.
     if (text.trimmed() != ibqSingle->GetSQL().Text().trimmed() && !text.trimmed().isEmpty()) {
-        if (m_history.Add(text)) FillHistoryGrid();
+        if (m_history.Add(text, m_type == ctMySQL)) FillHistoryGrid();
     }
     // 4. and 5.
     KStringList sql;

@@ -13,6 +13,7 @@
 #include "uEditSQLSimpleModel.h"
 #include "uGeneral.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_PasswordMask.h"
 
 const QString EDITSQL_SCRIPT_ABORTED = QStringLiteral("Script aborted by user.");
 const QString EDITSQL_IGNORE_ALL_ERRORS = QStringLiteral("Ignore all errors for this run?");
@@ -173,8 +174,8 @@ bool TEditSQLStatementHistory::Show(const QString& statement) {
     return true;
 }
 
-bool TEditSQLStatementHistory::Add(const QString& statement) {
-    m_all << statement.trimmed();
+bool TEditSQLStatementHistory::Add(const QString& statement, bool mysql) {
+    m_all << MaskPasswordLiterals(statement.trimmed(), mysql);
     return Show(m_all.last());
 }
 

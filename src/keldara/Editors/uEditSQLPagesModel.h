@@ -93,12 +93,15 @@ QString EDITSQL_RecentPagesFilesPath();
 
 // ---- statement history ----
 
-// Every statement the Single SQL page ran or prepared, and what the "History" tab shows of it
+// Every statement the Single SQL page ran or prepared, and what the "History" tab shows of it.
+// The history holds the texts with their password literals masked (MaskPasswordLiterals), so
+// neither the grid, the memo nor a text taken back into the editor shows a password.
 class TEditSQLStatementHistory {
 public:
-    // Appends a trimmed statement; answers whether it was shown (false for a repeated text,
-    // compared without regard to case, while duplicates are hidden)
-    bool Add(const QString& statement);
+    // Appends a trimmed statement, masked by MySQL's text rules for `mysql`; answers whether it
+    // was shown (false for a repeated text, compared without regard to case, while duplicates
+    // are hidden)
+    bool Add(const QString& statement, bool mysql = false);
     const QStringList& StatementHistory() const { return m_all; }
     // The shown entries, oldest first (the grid shows them newest on top)
     const QStringList& FilteredStatementHistory() const { return m_filtered; }

@@ -493,7 +493,7 @@ void TfrmEditSQLSimple::PrepareQuery(bool atCursor) {
     QString text = StatementText(atCursor);
     SwitchToResult();
     if (text.trimmed() != m_dataset->GetSQL().Text().trimmed() && !text.trimmed().isEmpty()) {
-        m_history.Add(text);
+        m_history.Add(text, m_conn->GetConnectionType() == ctMySQL);
         FillHistoryGrid();
     }
     text = SentText(text);

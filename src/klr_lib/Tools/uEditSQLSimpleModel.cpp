@@ -8,6 +8,7 @@
 
 #include "uGeneral.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_PasswordMask.h"
 #include "uKLR_Statement.h"
 
 // ---- pages ----
@@ -94,8 +95,8 @@ bool TSQLStatementHistory::Show(int index) {
     return true;
 }
 
-bool TSQLStatementHistory::Add(const QString& statement) {
-    m_statements << statement.trimmed();
+bool TSQLStatementHistory::Add(const QString& statement, bool mysql) {
+    m_statements << MaskPasswordLiterals(statement.trimmed(), mysql);
     return Show(int(m_statements.size()) - 1);
 }
 

@@ -65,9 +65,10 @@ public:
         QString Statement;  // the text on one line
         int Index = 0;      // the statement's place in the whole history
     };
-    // Adds the statement; answers whether a row was shown for it (false for a repeated
-    // statement while duplicates are hidden)
-    bool Add(const QString& statement);
+    // Adds the statement with its password literals masked (MaskPasswordLiterals, by MySQL's
+    // text rules for `mysql`): the history shows and gives back no password. Answers whether a
+    // row was shown for it (false for a repeated statement while duplicates are hidden)
+    bool Add(const QString& statement, bool mysql = false);
     const QStringList& Statements() const { return m_statements; }
     // The shown rows, newest first
     const std::vector<Row>& Shown() const { return m_shown; }
