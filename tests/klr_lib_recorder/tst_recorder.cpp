@@ -366,6 +366,8 @@ TEST_F(Recorder, PasswordLiteralsAreMaskedInMemoryAndInTheLog) {
          "CREATE USER u IDENTIFIED VIA ed25519 USING '********'"},
         {"CREATE USER u IDENTIFIED WITH mysql_native_password AS '*94BDCEBE19083CE2A1F959FD02F964C7AF4CFC29'",
          "CREATE USER u IDENTIFIED WITH mysql_native_password AS '********'"},
+        {"CREATE USER `u`@`%` IDENTIFIED WITH 'caching_sha2_password' AS 0x244124303035 REQUIRE NONE PASSWORD EXPIRE DEFAULT",
+         "CREATE USER `u`@`%` IDENTIFIED WITH 'caching_sha2_password' AS ******** REQUIRE NONE PASSWORD EXPIRE DEFAULT"},
         {"ALTER USER u IDENTIFIED VIA unix_socket OR mysql_native_password USING PASSWORD('secret')",
          "ALTER USER u IDENTIFIED VIA unix_socket OR mysql_native_password USING PASSWORD('********')"},
         {"ALTER USER u IDENTIFIED VIA ed25519 USING 'h1' OR mysql_native_password AS 'h2'",
