@@ -1,7 +1,8 @@
 // The data pump engine on its thread, Firebird 3 to MariaDB and back on the test servers: rows of
 // the common types compared one by one (BLOB values on every twentieth row: each costs the
 // Firebird client two network round trips), the commit points, the rollback of a transfer with a
-// failing row, an empty source, an unmatched mapping and a cancel.
+// failing row, an empty source, an unmatched mapping, a cancel, and the destination's session
+// killed before its commit (the rows counted as rolled back, never as transferred).
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
