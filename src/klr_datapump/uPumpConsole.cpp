@@ -239,10 +239,18 @@ QString TPumpRunner::Run() {
             KConsoleCancelScope cancel([engine] { engine->Terminate(); });
             m_engine->RunProject(
                 m_connections->SrcConnection(), m_connections->DestConnection(), m_project.get(),
-                [this](TDataPumpEngine*, TDataPumpProject*, const QString& srcTable, const QString& destTable, qint64 recCnt,
+                [this](TDataPumpEngine* sender, TDataPumpProject*, const QString& srcTable, const QString& destTable, qint64 recCnt,
                        qint64, bool finished) {
-                    if (finished)
-                        m_program.LogMessage(QStringLiteral("Pumped %1 records from %2 to %3").arg(recCnt).arg(srcTable, destTable));
+                    if (!finished) return;
+                    QString line = QStringLiteral("Pumped %1 records from %2 to %3").arg(recCnt).arg(srcTable, destTable);
+                    // rows the destination took are not in it before their commit
+                    const TDataPumpResult result = sender->Result();
+                    if (!result.Transfers.empty()) {
+                        const TDataPumpTransferResult& r = result.Transfers.back();
+                        if (r.Pending > 0) line += QStringLiteral(", awaiting the project's commit");
+                        else if (r.RolledBack > 0) line += QStringLiteral(" (%1)").arg(r.Counts());
+                    }
+                    m_program.LogMessage(line);
                 },
                 [this](const QString& line) {
                     m_log << line;
@@ -252,6 +260,7 @@ QString TPumpRunner::Run() {
             m_engine->wait();
         }
         const QString fatal = m_engine->FatalException();
+        const TDataPumpResult result = m_engine->Result();
         m_engine.reset();
         if (!fatal.isEmpty()) throw Exception(fatal);
 
@@ -265,16 +274,19 @@ QString TPumpRunner::Run() {
             m_program.LogMessage(QString());
         }
         if (KConsoleCancel::Requested()) throw Exception(QStringLiteral("Cancelled"));
-        // a server that went away mid-run ended the run early: that is no success
-        for (TKLR_Connection* c : {m_connections->SrcConnection(), m_connections->DestConnection()}) {
-            if (c->GetConnected()) continue;
-            QString reason;
-            for (const QString& l : m_log)
-                if (l.startsWith(QLatin1String("Error"))) reason = l;
-            throw Exception(QStringLiteral("The %1 database connection was lost%2")
-                                .arg(c == m_connections->SrcConnection() ? QStringLiteral("source") : QStringLiteral("destination"),
-                                     reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
-        }
+        QString reason;
+        for (const QString& l : m_log)
+            if (l.startsWith(QLatin1String("Error"))) reason = l;
+        // a commit that failed, or a destination that went away, took rows back: no success
+        if (!result.Succeeded())
+            throw Exception(result.Summary() + (reason.isEmpty() ? QString() : QStringLiteral(". ") + reason));
+        // a source that went away mid-run ended the run early
+        if (!m_connections->SrcConnection()->GetConnected())
+            throw Exception(QStringLiteral("The source database connection was lost") +
+                            (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+        if (!m_connections->DestConnection()->GetConnected())
+            throw Exception(QStringLiteral("The destination database connection was lost") +
+                            (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
         return QString();
     } catch (const std::exception& e) {
         const QString message = KConsoleErrorText(e);

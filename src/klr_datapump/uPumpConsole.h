@@ -74,7 +74,9 @@ public:
     TPumpRunner(const TPumpRunner&) = delete;
     TPumpRunner& operator=(const TPumpRunner&) = delete;
 
-    // The run: its fatal error is output as "Fatal error: " and answered (empty on success)
+    // The run: its fatal error is output as "Fatal error: " and answered (empty on success). A
+    // run whose commit failed or whose destination went away is no success: the error gives the
+    // rows committed and those rolled back, and the last error line of the log.
     QString Run();
     // -com/-commit as a number; 0 when absent or not a number
     qint64 RowsPerCommit() const;

@@ -6,8 +6,9 @@
 //
 // The links live in a TDPLinkModel (uDataPumpLinks.h), which the two trees show; the engine
 // (klrt_dp) runs on its own thread and reaches the window only by queued calls: progress into
-// the status bar, log lines into the memo, its end into EngineTerminate. The project of a run
-// lives until the next run, since the message tabs read its transfers.
+// the status bar, log lines into the memo, its end into EngineTerminate, which puts the run's
+// summary (the rows committed, and those rolled back and why) into the status bar. The project
+// of a run lives until the next run, since the message tabs read its transfers.
 //
 // Ownership: the window owns both sides' connections, sessions and the registrations it made
 // for them, the source items (in the model), the project and the options frame. It is an MDI

@@ -476,13 +476,20 @@ void TfrmDatapump::EngineTerminate() {
     // order): make sure none is still waiting
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     QString fatal;
-    if (m_engine) fatal = m_engine->FatalException();
+    QString summary;
+    if (m_engine) {
+        fatal = m_engine->FatalException();
+        // the rows committed and those rolled back, not the last progress
+        const TDataPumpResult result = m_engine->Result();
+        if (!result.Transfers.empty()) summary = result.Summary();
+    }
     m_transferring = false;
     m_engine = nullptr;
     if (IKLR_OpenWindowsFrame* frame = GetOpenWindowsFrame()) frame->UpdateForm(this);
     unsetCursor();
     SetActionsForRun(false);
     if (!fatal.isEmpty()) memResult->appendPlainText(QStringLiteral("Error: ") + fatal);
+    if (!summary.isEmpty()) statusPanels[2]->setText(summary);
     m_savedMessages = memResult->toPlainText().split(QLatin1Char('\n'));
     if (m_savedMessages.size() == 1 && m_savedMessages.front().isEmpty()) m_savedMessages.clear();
     if (!m_runProject) return;

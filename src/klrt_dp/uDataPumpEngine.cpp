@@ -56,6 +56,79 @@ private:
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// What a run came to
+
+QString TDataPumpResult::ReasonText(TPumpRollback reason) {
+    switch (reason) {
+    case TPumpRollback::None: return QString();
+    case TPumpRollback::RowsFailed: return QStringLiteral(" because rows failed");
+    case TPumpRollback::Cancelled: return QStringLiteral(" when the run was cancelled");
+    case TPumpRollback::Aborted: return QStringLiteral(" after an error");
+    case TPumpRollback::CommitFailed: return QStringLiteral(" when the commit failed");
+    case TPumpRollback::ConnectionLost: return QStringLiteral(" when the connection to the destination was lost");
+    }
+    return QString();
+}
+
+QString TDataPumpTransferResult::Counts() const {
+    if (RolledBack == 0)
+        return QStringLiteral("processed %1 records, transferred %2 records, %3 errors").arg(Processed).arg(Committed).arg(Errors);
+    return QStringLiteral("processed %1 records, %2 records committed, %3 rolled back%4, %5 errors")
+        .arg(Processed)
+        .arg(Committed)
+        .arg(RolledBack)
+        .arg(TDataPumpResult::ReasonText(Reason))
+        .arg(Errors);
+}
+
+qint64 TDataPumpResult::Processed() const {
+    qint64 n = 0;
+    for (const auto& t : Transfers) n += t.Processed;
+    return n;
+}
+
+qint64 TDataPumpResult::Committed() const {
+    qint64 n = 0;
+    for (const auto& t : Transfers) n += t.Committed;
+    return n;
+}
+
+qint64 TDataPumpResult::RolledBack() const {
+    qint64 n = 0;
+    for (const auto& t : Transfers) n += t.RolledBack;
+    return n;
+}
+
+qint64 TDataPumpResult::Errors() const {
+    qint64 n = 0;
+    for (const auto& t : Transfers) n += t.Errors;
+    return n;
+}
+
+TPumpRollback TDataPumpResult::Reason() const {
+    TPumpRollback r = TPumpRollback::None;
+    for (const auto& t : Transfers)
+        if (t.RolledBack > 0 && t.Reason > r) r = t.Reason;
+    return r;
+}
+
+QString TDataPumpResult::Summary() const {
+    if (RolledBack() == 0) {
+        const QString end = ConnectionLost ? QStringLiteral("; the connection to the destination was lost")
+                            : CommitFailed ? QStringLiteral("; a commit failed")
+                                           : QString();
+        return QStringLiteral("%1 records committed, %2 errors").arg(Committed()).arg(Errors()) + end;
+    }
+    return QStringLiteral("%1 records committed, %2 rolled back%3, %4 errors")
+        .arg(Committed())
+        .arg(RolledBack())
+        .arg(ReasonText(Reason()))
+        .arg(Errors());
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TDataPumpEngine::TDataPumpEngine() {
     connect(this, &QThread::finished, this, [this] {
         if (m_freeOnTerminate) deleteLater();
@@ -71,6 +144,16 @@ void TDataPumpEngine::SetFreeOnTerminate(bool on) { m_freeOnTerminate = on; }
 QString TDataPumpEngine::FatalException() const {
     QMutexLocker lock(&m_fatalLock);
     return m_fatal;
+}
+
+TDataPumpResult TDataPumpEngine::Result() const {
+    QMutexLocker lock(&m_fatalLock);
+    return m_result;
+}
+
+void TDataPumpEngine::Publish(const TDataPumpResult& result) {
+    QMutexLocker lock(&m_fatalLock);
+    m_result = result;
 }
 
 void TDataPumpEngine::SetOptions(const KStringList& options) {

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QtCore/QMutex>
 #include <QtCore/QString>
@@ -58,6 +59,53 @@ using TPumpOptions = uint8_t;
 
 enum TActionTiming { atBefore, atAfter };
 
+// Why rows the destination had been given were not committed, from the mildest to the gravest
+enum class TPumpRollback : uint8_t { None, RowsFailed, Cancelled, Aborted, CommitFailed, ConnectionLost };
+
+// What one transfer came to. Its processed rows are committed, rolled back or refused by the
+// destination; Errors also counts the source rows that could not be read.
+struct TDataPumpTransferResult {
+    QString SrcTable, DestTable;
+    qint64 Processed = 0;
+    qint64 Committed = 0;
+    // Given to the destination and not committed: taken back by a rollback, by a commit that
+    // failed or by the server when the connection was lost, or never sent
+    qint64 RolledBack = 0;
+    qint64 Errors = 0;
+    // Set where rows are rolled back, and where a commit failed or the destination was lost
+    TPumpRollback Reason = TPumpRollback::None;
+    // Rows waiting for the project's one commit (single transaction), not yet counted above
+    qint64 Pending = 0;
+    // "processed 230 records, transferred 230 records, 0 errors"; with rows rolled back
+    // "processed 300 records, 0 records committed, 299 rolled back because rows failed, 1 errors"
+    QString Counts() const;
+};
+
+// What a run came to, over the transfers that ran
+struct TDataPumpResult {
+    std::vector<TDataPumpTransferResult> Transfers;
+    // A commit raised, or the destination's connection was lost during the run
+    bool CommitFailed = false;
+    bool ConnectionLost = false;
+
+    qint64 Processed() const;
+    qint64 Committed() const;
+    qint64 RolledBack() const;
+    qint64 Errors() const;
+    // The gravest reason among the transfers' with rows rolled back; None when there are none
+    TPumpRollback Reason() const;
+    // Every commit made and the destination there to the end. Refused rows, rows rolled back
+    // because the project never commits after errors, and a cancel (the owner asked for it) are
+    // no failure of the run.
+    bool Succeeded() const { return !CommitFailed && !ConnectionLost; }
+    // "350 records committed, 0 errors", or with rows rolled back "0 records committed, 80000
+    // rolled back when the connection to the destination was lost, 0 errors"; a run that lost
+    // its destination or failed a commit with no row rolled back says so after the counts
+    QString Summary() const;
+    // " when the connection to the destination was lost" and the like; empty for None
+    static QString ReasonText(TPumpRollback reason);
+};
+
 class TDataPumpEngine : public QThread {
 public:
     TDataPumpEngine();
@@ -85,6 +133,8 @@ public:
     void SetFreeOnTerminate(bool on);
     // The exception that left Execute, when one did (empty otherwise)
     QString FatalException() const;
+    // What the run came to so far; whole once the thread has finished
+    TDataPumpResult Result() const;
 
     // Destination preparation
     void DisableTriggers(const QString& table);
@@ -129,7 +179,11 @@ private:
     TDataPumpLog m_log;
     std::atomic<bool> m_terminated{false};
     bool m_freeOnTerminate = true;
+    // Execute hands over what the run came to so far
+    void Publish(const TDataPumpResult& result);
+
     mutable QMutex m_fatalLock;
     QString m_fatal;
+    TDataPumpResult m_result;  // under m_fatalLock
     QThread::Priority m_priority = QThread::HighPriority;
 };

@@ -66,6 +66,34 @@ void TDataPumpEngine::Execute() {
         if (rollback) destTr->Rollback();
         else destTr->Commit();
     };
+    // What the run came to, one entry per transfer that ran (`ran` holds the transfers)
+    TDataPumpResult result;
+    std::vector<TDataPumpTransfer*> ran;
+    const auto finishedLine = [](TDataPumpTransfer* t, const TDataPumpTransferResult& r) {
+        t->Messages.Add(QStringLiteral("Finished transferring data [") + r.Counts() + QLatin1Char(']'));
+    };
+    // Single transaction: the rows waiting for the project's commit are committed, or rolled
+    // back for `why`; then each transfer's last message follows, once
+    const auto settlePending = [&](bool committed, TPumpRollback why) {
+        for (TDataPumpTransferResult& r : result.Transfers) {
+            if (committed) {
+                r.Committed += r.Pending;
+            } else if (r.Pending > 0) {
+                r.RolledBack += r.Pending;
+                r.Reason = std::max(r.Reason, why);
+            }
+            r.Pending = 0;
+        }
+        Publish(result);
+    };
+    bool finishedAll = false;
+    // A cancel ended the shared transaction of a single-transaction run
+    bool sharedRolledBack = false;
+    const auto finishAll = [&] {
+        if (finishedAll) return;
+        finishedAll = true;
+        for (size_t i = 0; i < result.Transfers.size(); ++i) finishedLine(ran[i], result.Transfers[i]);
+    };
     try {
         if (single) {
             Report(QStringLiteral("Disabling metadata objects..."));
@@ -89,6 +117,10 @@ void TDataPumpEngine::Execute() {
         for (const auto& transferPtr : Project->Transfers) {
             TDataPumpTransfer* t = transferPtr.get();
             CurrentTransfer = t;
+            ran.push_back(t);
+            result.Transfers.emplace_back();
+            result.Transfers.back().SrcTable = t->SrcTable.isEmpty() ? t->SrcName : t->SrcTable;
+            result.Transfers.back().DestTable = t->DestTable;
             if (!single) {
                 disabled.push_back(t);
                 DisableDestObjects(t);
@@ -276,11 +308,13 @@ void TDataPumpEngine::Execute() {
                 } catch (...) {
                 }
             }
+            TDataPumpTransferResult& r = result.Transfers.back();
+            bool rollback = false;
             try {
                 if (!single) {
-                    const bool rollback = Terminated() || aborted || (neverCommit && (RecErrors > 0 || regionFailed));
+                    rollback = Terminated() || aborted || (neverCommit && (RecErrors > 0 || regionFailed));
+                    if (rollback) r.Reason = Terminated() ? TPumpRollback::Cancelled : aborted ? TPumpRollback::Aborted : TPumpRollback::RowsFailed;
                     if (writer) {
-                        // the rows sent stay counted as transferred, as a rollback's log says
                         if (rollback) writer->Rollback();
                         else writer->Commit();
                     } else if (destTr->GetInTransaction()) {
@@ -292,6 +326,10 @@ void TDataPumpEngine::Execute() {
                 }
             } catch (const std::exception& e) {
                 hadErrors = true;
+                if (!rollback) {
+                    result.CommitFailed = true;
+                    r.Reason = std::max(r.Reason, TPumpRollback::CommitFailed);
+                }
                 // A destination already reported lost cannot end its transaction: no second error
                 if (!(regionFailed && !DestConnection->GetConnected())) {
                     const QString message = ExecuteMessageOf(e);
@@ -304,6 +342,24 @@ void TDataPumpEngine::Execute() {
                 }
                 regionFailed = true;
             }
+            // The rows given and neither refused nor committed are not in the destination
+            if (!DestConnection->GetConnected()) {
+                result.ConnectionLost = true;
+                r.Reason = TPumpRollback::ConnectionLost;
+            }
+            r.Processed = RecCnt;
+            r.Errors = RecErrors;
+            if (writer) {
+                r.Committed = writer->CommittedRows();
+                const qint64 open = writer->RowsGiven() - writer->RowsFailed() - writer->CommittedRows();
+                if (single) r.Pending = open;
+                else r.RolledBack = open;
+            }
+            if (single && Terminated()) {
+                sharedRolledBack = true;
+                settlePending(false, TPumpRollback::Cancelled);
+            }
+            Publish(result);
             // 18: switched on again, also after a failure
             if (!single) {
                 disabled.pop_back();
@@ -311,12 +367,14 @@ void TDataPumpEngine::Execute() {
             }
             if (aborted) break;
             if (!regionFailed) {
-                // 19
-                Report(QStringLiteral("%1 - done transferring data [processed %2 records, transferred %3 records, %4 errors]")
-                           .arg(ExecuteNow())
-                           .arg(RecCnt.load())
-                           .arg(RecTransferred.load())
-                           .arg(RecErrors.load()));
+                // 19: in a single transaction the rows still wait for the project's commit
+                const QString counts = single && !Terminated()
+                                           ? QStringLiteral("processed %1 records, %2 records awaiting the project's commit, %3 errors")
+                                                 .arg(r.Processed)
+                                                 .arg(r.Pending)
+                                                 .arg(r.Errors)
+                                           : r.Counts();
+                Report(QStringLiteral("%1 - done transferring data [%2]").arg(ExecuteNow(), counts));
                 DoCallback(this, Project, t->SrcTable, t->DestTable, RecCnt, RecErrors, true);
             }
             // 21
@@ -324,10 +382,8 @@ void TDataPumpEngine::Execute() {
                 t->Messages.Add(QStringLiteral("[no errors found]"));
                 t->Messages.Add(QString());
             }
-            t->Messages.Add(QStringLiteral("Finished transferring data [processed %1 records, transferred %2 records, %3 errors]")
-                                .arg(RecCnt.load())
-                                .arg(RecTransferred.load())
-                                .arg(RecErrors.load()));
+            if (!single) finishedLine(t, r);
+            else if (sharedRolledBack) finishAll();
             if (Terminated()) {
                 if (!regionFailed) Report(QStringLiteral("Transfer cancelled by user [%1 records]").arg(RecCnt.load()));
                 break;
@@ -339,21 +395,45 @@ void TDataPumpEngine::Execute() {
 
         // Final phase
         Report(QStringLiteral("Finished data tranfer process!"));
-        if (single) {
-            if (destTr->GetInTransaction()) {
+        if (single && !sharedRolledBack) {
+            bool committed = false;
+            TPumpRollback why = TPumpRollback::Aborted;
+            if (destTr->GetInTransaction() && !DestConnection->GetConnected()) {
+                // the server took the transaction back with the connection
+                try {
+                    destTr->Rollback();
+                } catch (...) {
+                }
+            } else if (destTr->GetInTransaction()) {
                 if (neverCommit && hadErrors) {
                     Report(QStringLiteral("Rolling back (for all transfers)..."));
+                    why = TPumpRollback::RowsFailed;
                     destTr->Rollback();
                 } else {
                     Report(QStringLiteral("Committing (for all transfers)..."));
                     try {
                         destTr->Commit();
+                        committed = true;
                     } catch (const std::exception& e) {
                         Report(QStringLiteral("Error: ") + ExecuteMessageOf(e));
-                        if (destTr->GetInTransaction()) destTr->Rollback();
+                        result.CommitFailed = true;
+                        why = TPumpRollback::CommitFailed;
+                        // a connection lost on the way cannot roll back: the server did
+                        try {
+                            if (destTr->GetInTransaction()) destTr->Rollback();
+                        } catch (...) {
+                        }
                     }
                 }
             }
+            if (!DestConnection->GetConnected()) {
+                result.ConnectionLost = true;
+                why = TPumpRollback::ConnectionLost;
+            }
+            settlePending(committed, why);
+            finishAll();
+        }
+        if (single) {
             Report(QStringLiteral("Enabling metadata objects..."));
             // each leaves the list before it is switched on: after a failure the handler below
             // switches on only those not tried yet
@@ -370,6 +450,13 @@ void TDataPumpEngine::Execute() {
             if (destTr->GetInTransaction()) destTr->Rollback();
         } catch (...) {
         }
+        if (single) {
+            bool pending = false;
+            for (const auto& r : result.Transfers) pending = pending || r.Pending > 0;
+            if (pending) settlePending(false, DestConnection->GetConnected() ? TPumpRollback::Aborted : TPumpRollback::ConnectionLost);
+            finishAll();
+        }
+        Report(QStringLiteral("Summary: ") + result.Summary());
         for (TDataPumpTransfer* t : disabled) {
             try {
                 EnableDestObjects(t);
@@ -379,5 +466,6 @@ void TDataPumpEngine::Execute() {
         }
         throw;
     }
+    Report(QStringLiteral("Summary: ") + result.Summary());
     Terminate();
 }

@@ -56,6 +56,17 @@ QString OptionalAttribute(const TtvXMLNode* node, const QString& name) {
     return TtvXMLAttribute::GetAsString(node->AttributeByName(name));
 }
 
+// A number of the file that must lie from min to max: one outside (a negative count, an
+// ordinal no enumeration has) is refused naming the attribute and the file, never wrapped
+qint32 CheckedNumber(const TtvXMLAttribute* a, const QString& fileName, qint32 min, qint32 max) {
+    return a->GetAsCheckedInteger(fileName, min, max);
+}
+
+// The same for an attribute the root may lack
+void CheckIfPresent(const TtvXMLNode* node, const QString& name, const QString& fileName, qint32 min, qint32 max) {
+    if (const TtvXMLAttribute* a = node->AttributeByName(name)) CheckedNumber(a, fileName, min, max);
+}
+
 // Copies the root attribute into params when the root carries it
 void CopyIfPresent(const TtvXMLNode* root, const QString& key, KStringList& params) {
     if (const TtvXMLAttribute* a = root->AttributeByName(key)) params.SetValue(key, a->GetAsString());
@@ -70,7 +81,7 @@ QString ReadSide(const TtvXMLNode* root, const QString& prefix, TKLR_ConnectionT
         type = ctUndefined;
         return QString();
     }
-    type = TKLR_ConnectionType(uint8_t(typeAttr->GetAsCheckedInteger(fileName)));
+    type = TKLR_ConnectionType(CheckedNumber(typeAttr, fileName, 0, KLR_CONNECTION_TYPE_COUNT - 1));
     const QString connectType = prefix + QLatin1String("CONNECT_TYPE");
     switch (type) {
     case ctOracle: {
@@ -95,6 +106,11 @@ QString ReadSide(const TtvXMLNode* root, const QString& prefix, TKLR_ConnectionT
     }
     default:
         for (const QString& k : KeysOfType(type)) CopyIfPresent(root, prefix + k, params);
+    }
+    if (type == ctInterBase || type == ctFirebird) {
+        // the protocol's index (local, NetBEUI, TCP/IP, SPX) and the SQL dialect
+        CheckIfPresent(root, prefix + QLatin1String("PROTOCOL"), fileName, 0, 3);
+        CheckIfPresent(root, prefix + QLatin1String("DIALECT"), fileName, 1, 3);
     }
     if (!TypeHasPassword(type)) return QString();
     const QString scrambled = OptionalAttribute(root, prefix + QLatin1String("PASS"));
@@ -240,9 +256,13 @@ void TDataPumpProject::ParseXMLTree() {
         }
 
     const QString fileName = XMLFile->FileName();
+    // the rows per transaction are a count, wherever the file keeps them
+    CheckIfPresent(root, QStringLiteral("OPT_ROWS_PER_TRANSACTION"), fileName, 0, INT32_MAX);
+    if (const TtvXMLNode* options = root->NodeByTagname(QStringLiteral("OPTIONS")))
+        CheckIfPresent(options, QStringLiteral("OPT_ROWS_PER_TRANSACTION"), fileName, 0, INT32_MAX);
     auto delimiter = [&](const QString& name) {
         const TtvXMLAttribute* a = root->AttributeByName(name);
-        return TDelimiterType(uint8_t(a ? a->GetAsCheckedInteger(fileName) : 0));
+        return TDelimiterType(a ? CheckedNumber(a, fileName, dtNone, dtDoubleQuotes) : 0);
     };
     SrcDelimiter = delimiter(QStringLiteral("SRCDELIMITER"));
     DestDelimiter = delimiter(QStringLiteral("DESTDELIMITER"));

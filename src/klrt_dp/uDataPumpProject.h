@@ -78,7 +78,10 @@ public:
 
     // Loads the file and reads it (ParseXMLTree); a password the file does not hold comes from
     // the secret store. Errors of the XML package reach the caller unchanged; a file lacking a
-    // required part raises EDataPumpProjectError "Cannot find node %s in file.".
+    // required part raises EDataPumpProjectError "Cannot find node %s in file.". A number that is
+    // no number, or lies outside its range (a database type or delimiter no enumeration has, a
+    // protocol or dialect no connection page offers, negative rows per transaction), raises
+    // EtvXMLParseError naming the attribute and the file.
     void LoadFromFile(const QString& fileName);
     // BuildXMLTree, then writes the file; then stores the passwords in the secret store (an
     // empty password removes its key). Answers false when the store did not take a password

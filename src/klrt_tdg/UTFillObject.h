@@ -37,6 +37,9 @@
 class IKLR_Column;
 class TFillProject;
 
+// The highest fill type of any class above (22, a GUID); a project file's fill type lies from 0 to it
+inline constexpr int32_t K_LastFillType = 22;
+
 // What the structure engine says about a column when it creates its fill field
 struct KFillRecord {
     QString DataTypeName;  // "SmallInt", "Integer", "Varchar", "Blob", ... (see the structure engine)

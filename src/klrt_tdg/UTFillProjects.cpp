@@ -556,9 +556,16 @@ public:
     }
     QString Text(const TtvXMLNode* n, const char* name) const { return Required(n, name)->GetAsString(); }
     int32_t Int(const TtvXMLNode* n, const char* name) const { return Number(Required(n, name)); }
+    int32_t Int(const TtvXMLNode* n, const char* name, int32_t min, int32_t max) const {
+        return Number(Required(n, name), min, max);
+    }
     bool Bool(const TtvXMLNode* n, const char* name) const { return Required(n, name)->GetAsBoolean(); }
     // A number that is not one raises rather than reading 0
     int32_t Number(const TtvXMLAttribute* a) const { return a->GetAsCheckedInteger(m_file); }
+    // One outside its range (a negative count, a fill type no field has) raises rather than
+    // being used
+    int32_t Number(const TtvXMLAttribute* a, int32_t min, int32_t max) const { return a->GetAsCheckedInteger(m_file, min, max); }
+    int32_t Count(const TtvXMLAttribute* a) const { return Number(a, 0, INT32_MAX); }
     void Column(const TtvXMLNode* c, TCustomFillField* f) const;
 
 private:
@@ -633,17 +640,17 @@ void WriteColumn(TtvXMLNode* c, TCustomFillField* f) {
 }
 
 void TFileReader::Column(const TtvXMLNode* c, TCustomFillField* f) const {
-    f->FillType = Int(c, "FILL_TYPE");
+    f->FillType = Int(c, "FILL_TYPE", 0, K_LastFillType);
     f->RefTable = Text(c, "REF_TAB");
     f->RefColumn = Text(c, "REF_COL");
     f->IncludeNulls = Bool(c, "INCLUDE_NULLS");
-    f->NullPercentage = Int(c, "NULL_PERC");
+    f->NullPercentage = Int(c, "NULL_PERC", 0, 100);
     f->ListValues = ListFromText(Text(c, "LIST_VALUES"));
     const auto opt = [&](const char* name) { return Optional(c, name); };
     if (auto* t = dynamic_cast<TTextFillField*>(f)) {
         if (auto* a = opt("STATIC_VALUE")) t->StaticText = t->Mask = a->GetAsString();
-        if (auto* a = opt("RAN_FROM")) t->MinLength = Number(a);
-        if (auto* a = opt("RAN_TO")) t->MaxLength = Number(a);
+        if (auto* a = opt("RAN_FROM")) t->MinLength = Count(a);
+        if (auto* a = opt("RAN_TO")) t->MaxLength = Count(a);
         if (auto* a = opt("FILENAME")) t->FileName = a->GetAsString();
     } else if (auto* d = dynamic_cast<TFloatFillField*>(f)) {
         if (auto* a = opt("STATIC_VALUE")) d->StaticValue = Real(a);
@@ -670,7 +677,7 @@ void TFileReader::Column(const TtvXMLNode* c, TCustomFillField* f) const {
         if (auto* a = opt("FILENAME")) b->FileName = a->GetAsString();
         if (auto* a = opt("DIR")) b->Folder = a->GetAsString();
         if (auto* a = opt("FILEFILTER")) b->FileFilter = a->GetAsString();
-        if (auto* a = opt("MAXFILES")) b->MaxFiles = Number(a);
+        if (auto* a = opt("MAXFILES")) b->MaxFiles = Count(a);
     } else if (auto* x = dynamic_cast<TBoolBitFillField*>(f)) {
         if (auto* a = opt("STATIC_VALUE")) x->StaticValue = a->GetAsBoolean();
     }
@@ -749,8 +756,8 @@ void TFillProjects::ApplyFile(TtvXMLNode* projects, const QString& fileName) {
         p->EmptyTable = r.Int(n, "EMPTY_TABLE") != 0;
         p->DisableIndices = r.Int(n, "DISABLE_INDICES") != 0;
         p->DisableTriggers = r.Int(n, "DISABLE_TRIGGERS") != 0;
-        p->Rows = r.Int(n, "ROWS");
-        p->RowsPerTransaction = r.Int(n, "PER_TRANSACTION");
+        p->Rows = r.Int(n, "ROWS", 0, INT32_MAX);
+        p->RowsPerTransaction = r.Int(n, "PER_TRANSACTION", 0, INT32_MAX);
         const TtvXMLNode* columns = n->NodeByTagname(QStringLiteral("COLUMNS"));
         if (!columns) continue;
         auto& fields = p->FillFields();

@@ -151,6 +151,15 @@ qint32 TtvXMLAttribute::GetAsCheckedInteger(const QString& fileName) const {
     return value;
 }
 
+qint32 TtvXMLAttribute::GetAsCheckedInteger(const QString& fileName, qint32 min, qint32 max) const {
+    const qint32 value = GetAsCheckedInteger(fileName);
+    if (value >= min && value <= max) return value;
+    const QString range = max == INT32_MAX ? QStringLiteral("of %1 or more").arg(min)
+                                           : QStringLiteral("from %1 to %2").arg(min).arg(max);
+    throw EtvXMLParseError(QStringLiteral("The attribute %1 in the file \"%2\" holds \"%3\", which is not a number %4.")
+                               .arg(m_name, fileName, m_value, range));
+}
+
 bool TtvXMLAttribute::GetAsBoolean() const {
     if (m_value == QLatin1String("0")) return false;
     if (m_value == QLatin1String("1")) return true;

@@ -80,6 +80,10 @@ public:
     // decimal integer of 32 bits raises EtvXMLParseError naming the attribute, its text and
     // the file
     qint32 GetAsCheckedInteger(const QString& fileName) const;
+    // The same for a number that must lie from `min` to `max` (a count, the ordinal of an
+    // enumeration): one outside raises EtvXMLParseError naming the attribute, its text, the
+    // range and the file, so that it is never wrapped into another value
+    qint32 GetAsCheckedInteger(const QString& fileName, qint32 min, qint32 max) const;
     // "0" and "1" by their number; otherwise true exactly for "true" in any case
     bool GetAsBoolean() const;
     // Each character of the value as two upper-case hexadecimal digits. A value holding a

@@ -130,15 +130,37 @@ TEST_F(PumpProgram, ACutOrBadProjectFileEndsTheRunNamingTheFileAndLeavesItAsItIs
     }
     cases.push_back({QByteArray(whole).replace("SRC_DB_TYPE=\"4\"", "SRC_DB_TYPE=\"zz\""),
                      QStringLiteral("The attribute SRC_DB_TYPE in the file \"%1\" holds \"zz\", which is not a number.").arg(project)});
+    // numbers out of their range: refused, never wrapped into another value (-1 is not type 255)
+    const struct {
+        const char* from;
+        const char* to;
+        const char* reason;
+    } ranges[] = {
+        {"SRC_DB_TYPE=\"4\"", "SRC_DB_TYPE=\"-1\"", "The attribute SRC_DB_TYPE in the file \"%1\" holds \"-1\", which is not a number from 0 to 9."},
+        {"DEST_DB_TYPE=\"4\"", "DEST_DB_TYPE=\"263\"", "The attribute DEST_DB_TYPE in the file \"%1\" holds \"263\", which is not a number from 0 to 9."},
+        {"SRCDELIMITER=\"0\"", "SRCDELIMITER=\"-1\"", "The attribute SRCDELIMITER in the file \"%1\" holds \"-1\", which is not a number from 0 to 2."},
+        {"SRC_DB_TYPE=\"4\"", "SRC_DB_TYPE=\"4\" SRC_PROTOCOL=\"-2\"",
+         "The attribute SRC_PROTOCOL in the file \"%1\" holds \"-2\", which is not a number from 0 to 3."},
+        {"DEST_DB_TYPE=\"4\"", "DEST_DB_TYPE=\"4\" DEST_DIALECT=\"4\"",
+         "The attribute DEST_DIALECT in the file \"%1\" holds \"4\", which is not a number from 1 to 3."},
+        {"OPT_ROWS_PER_TRANSACTION=\"10\"", "OPT_ROWS_PER_TRANSACTION=\"-5\"",
+         "The attribute OPT_ROWS_PER_TRANSACTION in the file \"%1\" holds \"-5\", which is not a number of 0 or more."},
+    };
+    for (const auto& r : ranges)
+        cases.push_back({QByteArray(whole).replace(r.from, r.to), QString::fromUtf8(r.reason).arg(project)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.right(50).toStdString());
         QFile f(project);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.text);
         f.close();
-        const TRun r = Run({"-r", "-input", project});
+        const TRun r = Run({"-r", "-input", project, "-v"});
         EXPECT_EQ(r.ExitCode, 1) << r.Out.toStdString() << r.Err.toStdString();
         EXPECT_TRUE(r.Err.contains(c.reason)) << r.Err.toStdString();
+        EXPECT_FALSE(r.Out.contains(QStringLiteral("Attemping to connect"))) << r.Out.toStdString();
+        const TRun t = Run({"-t", "-input", project});
+        EXPECT_EQ(t.ExitCode, 1) << t.Out.toStdString() << t.Err.toStdString();
+        EXPECT_TRUE(t.Err.contains(c.reason)) << t.Err.toStdString();
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), c.text);
         f.close();

@@ -11,6 +11,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 
 #include "ConsoleTestSupport.h"
 #include "KSecretStore.h"
@@ -19,6 +20,7 @@
 #include "uDataPumpProject.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Statement.h"
 #include "uPumpConsole.h"
 
 KLR_FB_TEST_PROGRAM();
@@ -299,8 +301,83 @@ TEST_F(PumpServers, ADestinationServerKilledMidRunExitsOneWithTheErrorOnTheError
                                     });
     ASSERT_TRUE(sawCommit) << seen.toStdString();
     EXPECT_EQ(r.ExitCode, 1) << r.Out.toStdString();
-    EXPECT_TRUE(r.Err.startsWith(QStringLiteral("Fatal error: The destination database connection was lost: Error"))) << r.Err.toStdString();
+    // the rows since the last commit went with the server
+    static const QRegularExpression lost(
+        QStringLiteral("^Fatal error: \\d+ records committed, (\\d+ rolled back when the connection to the destination was lost, 0 errors|"
+                       "0 errors; the connection to the destination was lost)\\. Error"));
+    EXPECT_TRUE(lost.match(r.Err).hasMatch()) << r.Err.toStdString();
     EXPECT_FALSE((seen + r.Out + r.Err).contains(scratch.Password()));
+}
+
+// The destination's session killed from a second connection as the project's one commit is
+// about to be sent: the rows it held are rolled back by the server, and the program says so and
+// exits 1, on the error stream and in its log; the table holds none of them
+TEST_F(PumpServers, ADestinationSessionKilledBeforeTheCommitExitsOneNamingTheRowsRolledBack) {
+    FbSource(3000);
+    // a database of the test's own: the pump's session is the only one that uses it
+    const QString db = QStringLiteral("klrtest_dpkill_%1").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<TKLR_Connection> admin(KLR_GetConnection(ctMySQL));
+    admin->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
+    admin->SetUserName(Env("KLR_TEST_MYSQL_USER"));
+    admin->SetPassword(myPassword);
+    admin->GetParams().SetValue(QStringLiteral("PORT"), Env("KLR_TEST_MYSQL_PORT"));
+    admin->Connect();
+    admin->ExecuteDirect(QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + db);
+    const auto dropDb = qScopeGuard([&] {
+        try {
+            admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + db);
+        } catch (...) {
+        }
+    });
+    admin->ExecuteDirect(QStringLiteral("CREATE TABLE %1.a (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(db));
+    const QString project = SaveProject(QStringLiteral("a"), false, Env("KLR_TEST_MYSQL_USER"), Env("KLR_TEST_MYSQL_PORT"), db,
+                                        QStringLiteral("OPT_USE_SINGLE_TRANSACTION"));
+    const QString log = home.File(QStringLiteral("run.log"));
+    qputenv(KLR_DATAPUMP_SPASSWORD_ENV, fbPassword.toUtf8());
+    qputenv(KLR_DATAPUMP_DPASSWORD_ENV, myPassword.toUtf8());
+    consoletest::TCapture cap({"-r", "-input", project, "-v", "-o", log, "-du", Env("KLR_TEST_MYSQL_USER")});
+    // on the engine's thread, while this one waits for the run
+    int killed = 0;
+    const auto screen = cap.Program.StdOut;
+    cap.Program.StdOut = [&, screen](const QString& t) {
+        screen(t);
+        if (!t.startsWith(QStringLiteral("Committing (for all transfers)..."))) return;
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(admin.get(), false));
+        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(admin.get()));
+        q->SetTransaction(tr.get());
+        q->GetSQL().SetText(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1'").arg(db));
+        q->Open();
+        QStringList ids;
+        for (; !q->GetEof(); q->Next()) ids << q->GetFieldAsString(0);
+        q->Close();
+        if (tr->GetInTransaction()) tr->Commit();
+        for (const QString& id : ids) admin->ExecuteDirect(QStringLiteral("KILL ") + id);
+        killed += int(ids.size());
+    };
+    const int code = DataPumpMain(cap.Program);
+    qunsetenv(KLR_DATAPUMP_SPASSWORD_ENV);
+    qunsetenv(KLR_DATAPUMP_DPASSWORD_ENV);
+    EXPECT_EQ(killed, 1) << cap.Out.toStdString();
+    EXPECT_EQ(code, 1) << cap.Out.toStdString() << cap.Err.toStdString();
+    const QString summary = QStringLiteral("0 records committed, 3000 rolled back when the connection to the destination was lost, 0 errors");
+    EXPECT_TRUE(cap.Err.startsWith(QStringLiteral("Fatal error: ") + summary + QStringLiteral(". Error: "))) << cap.Err.toStdString();
+    const QString text = ReadFile(log);
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nSummary: ") + summary + QStringLiteral("\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Pumped 3000 records from SRC to a, awaiting the project's commit\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nFinished transferring data [processed 3000 records, 0 records committed, 3000 "
+                                             "rolled back when the connection to the destination was lost, 0 errors]\r\n")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("transferred"))) << text.toStdString();
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(admin.get(), false));
+    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(admin.get()));
+    q->SetTransaction(tr.get());
+    q->GetSQL().SetText(QStringLiteral("SELECT COUNT(*) FROM %1.a").arg(db));
+    q->Open();
+    EXPECT_EQ(q->GetFieldAsString(0), QStringLiteral("0"));
+    q->Close();
+    if (tr->GetInTransaction()) tr->Commit();
+    for (const QString* t : std::initializer_list<const QString*>{&cap.Out, &cap.Err, &text})
+        for (const QString& pw : {fbPassword, myPassword}) EXPECT_FALSE(t->contains(pw));
 }
 
 }  // namespace

@@ -223,6 +223,26 @@ TEST_F(TdgServers, ACutOrBadProjectFileExitsOneNamingTheFileAndFillsNothing) {
     }
     cases.push_back({QByteArray(whole).replace("ROWS=\"5\"", "ROWS=\"abc\""),
                      QStringLiteral("The attribute ROWS in the file \"%1\" holds \"abc\", which is not a number.").arg(project)});
+    // numbers outside their range: refused, never run (ROWS="-5" filled nothing and said so)
+    const struct {
+        const char* from;
+        const char* to;
+        const char* reason;
+    } ranges[] = {
+        {"ROWS=\"5\"", "ROWS=\"-5\"", "The attribute ROWS in the file \"%1\" holds \"-5\", which is not a number of 0 or more."},
+        {"PER_TRANSACTION=\"100\"", "PER_TRANSACTION=\"-100\"",
+         "The attribute PER_TRANSACTION in the file \"%1\" holds \"-100\", which is not a number of 0 or more."},
+        {"FILL_TYPE=\"21\"", "FILL_TYPE=\"-21\"", "The attribute FILL_TYPE in the file \"%1\" holds \"-21\", which is not a number from 0 to 22."},
+        {"NULL_PERC=\"10\"", "NULL_PERC=\"110\"", "The attribute NULL_PERC in the file \"%1\" holds \"110\", which is not a number from 0 to 100."},
+        {"RAN_TO=\"0\"", "RAN_TO=\"-1\"", "The attribute RAN_TO in the file \"%1\" holds \"-1\", which is not a number of 0 or more."},
+    };
+    for (const auto& r : ranges) {
+        QByteArray text = whole;
+        const qsizetype at = text.indexOf(r.from);
+        ASSERT_GE(at, 0) << r.from;
+        text.replace(at, qsizetype(qstrlen(r.from)), r.to);
+        cases.push_back({text, QString::fromUtf8(r.reason).arg(project)});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.right(60).toStdString());
         QFile f(project);

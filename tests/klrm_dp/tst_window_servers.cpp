@@ -4,6 +4,7 @@
 // during a run, and the destination's attachment removed mid-run.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -306,6 +307,36 @@ TEST_F(DataPumpWindowServers, TheDestinationGoneMidRunGivesOneErrorAndAnIdleWind
     EXPECT_TRUE(w->btnLoad->isEnabled());
     EXPECT_EQ(w->tsMessageTabs->count(), 2);
     // The window closes and drops its sides although the destination is gone
+    w->close();
+}
+
+// The destination's attachment removed while every row waits for the run's one commit: the
+// status bar, the log and the transfer's tab say that no row was committed and all of them
+// were rolled back, and the table holds none
+TEST_F(DataPumpWindowServers, TheDestinationGoneBeforeTheOneCommitShowsNoRowCommittedAndAllRolledBack) {
+    TfrmDatapump* w = BigRun();
+    w->edPumpRecordsPerTransaction->setValue(0);
+    w->RunClick(true);
+    ASSERT_TRUE(WaitFor([&] { return !w->statusPanels[0]->text().isEmpty() || !w->Transferring(); }));
+    ASSERT_TRUE(w->Transferring());
+    dest->Execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+    ASSERT_TRUE(WaitFor([&] { return !w->Transferring(); }));
+    EXPECT_EQ(dest->Rows(QStringLiteral("SELECT COUNT(*) FROM BIG")), QStringList{"0"});
+    static const QRegularExpression summary(
+        QStringLiteral("^0 records committed, (\\d+) rolled back when the connection to the destination was lost, 0 errors$"));
+    const QString status = w->statusPanels[2]->text();
+    const QRegularExpressionMatch m = summary.match(status);
+    ASSERT_TRUE(m.hasMatch()) << status.toStdString() << "\n" << w->SavedMessages().join(QLatin1Char('\n')).toStdString();
+    const QString rolledBack = m.captured(1);
+    EXPECT_GT(rolledBack.toLongLong(), 0);
+    EXPECT_TRUE(w->SavedMessages().contains(QStringLiteral("Summary: ") + status)) << w->SavedMessages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(w->tsMessageTabs->count(), 2);
+    w->tsMessageTabs->setCurrentIndex(1);
+    const QString tab = w->memResult->toPlainText().trimmed();
+    EXPECT_TRUE(tab.endsWith(QStringLiteral("Finished transferring data [processed %1 records, 0 records committed, %1 rolled back "
+                                            "when the connection to the destination was lost, 0 errors]")
+                                 .arg(rolledBack)))
+        << tab.toStdString();
     w->close();
 }
 

@@ -1,7 +1,8 @@
 // The data pump engine on its thread, Firebird 3 to MariaDB and back on the test servers: rows of
 // the common types compared one by one (BLOB values on every twentieth row: each costs the
 // Firebird client two network round trips), the commit points, the rollback of a transfer with a
-// failing row, an empty source, an unmatched mapping and a cancel.
+// failing row, an empty source, an unmatched mapping, a cancel, and the destination's session
+// killed before its commit (the rows counted as rolled back, never as transferred).
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -266,7 +267,10 @@ TEST_F(DataPumpServers, NeverCommitWithOneFailingRowKeepsNothingOfThatTransfer) 
     ASSERT_GE(m.Count(), 4);
     EXPECT_EQ(m.At(1), "Source values:");
     EXPECT_EQ(m.At(2), TDataPumpEngine::PadRight("ID", 60) + " = 250");
-    EXPECT_EQ(m.Lines().back(), "Finished transferring data [processed 300 records, transferred 299 records, 1 errors]");
+    // the rows the server took are rolled back with the transfer, not counted as transferred
+    EXPECT_EQ(m.Lines().back().toStdString(),
+              "Finished transferring data [processed 300 records, 0 records committed, 299 rolled back because rows failed, 1 errors]");
+    EXPECT_TRUE(log.contains("Summary: 0 records committed, 299 rolled back because rows failed, 1 errors")) << log.join('\n').toStdString();
 }
 
 TEST_F(DataPumpServers, EmptySourceUnmatchedMappingAndMissingQueryEachGetTheirLines) {
@@ -769,3 +773,83 @@ TEST_F(DataPumpServers, FirebirdIntoODBCDestinationsSQLiteAndMariaDB) {
 }
 
 }  // namespace
+
+// The destination's session killed (KILL from a second connection) before its rows were
+// committed: the rows the server took back are counted as rolled back, never as transferred,
+// and the run is no success. Killed at the project's one commit, at the last checkpoint of a
+// transfer whose commit interval is larger than its rows, and between two interval commits.
+TEST_F(DataPumpServers, ADestinationSessionKilledBeforeItsCommitCountsItsRowsAsRolledBack) {
+    FbNumbers("A", 20000);
+    struct Case {
+        const char* name;
+        bool single;
+        qint64 rowsPerCommit;
+        qint64 killAtRow;  // 0: at the log line of the project's one commit
+        qint64 committed;
+    } cases[] = {
+        {"the project's one commit", true, 100000, 0, 0},
+        {"the transfer's one commit", false, 100000, 20000, 0},
+        {"between two interval commits", false, 5000, 12000, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = MyTable(QStringLiteral("kill%1").arg(&c - cases));
+        my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(table));
+        std::unique_ptr<TKLR_Connection> dest(MyConnection(kMyDb));
+        dest->Connect();
+        const QString id = Rows(dest.get(), "select connection_id()").value(0);
+        ASSERT_FALSE(id.isEmpty());
+        TDataPumpProject p;
+        if (c.single) p.Options.SetValue("OPT_USE_SINGLE_TRANSACTION", "1");
+        AddTransfer(p, "A", table, {"ID", "NAME"});
+        auto engine = std::make_unique<TDataPumpEngine>();
+        engine->SetFreeOnTerminate(false);
+        engine->RowsPerCommit = c.rowsPerCommit;
+        engine->SetOptions(p.Options);
+        TLines lines;
+        bool killed = false;
+        const auto kill = [&] {
+            if (killed) return;
+            killed = true;
+            my->ExecuteDirect(QStringLiteral("KILL ") + id);
+        };
+        // both run on the engine's thread while this one waits for it
+        engine->RunProject(
+            fb.get(), dest.get(), &p,
+            [&](TDataPumpEngine*, TDataPumpProject*, const QString&, const QString&, qint64 cnt, qint64, bool finished) {
+                if (!finished && c.killAtRow && cnt == c.killAtRow) kill();
+            },
+            [&](const QString& l) {
+                lines.Add(l);
+                if (!c.killAtRow && l == QLatin1String("Committing (for all transfers)...")) kill();
+            },
+            false);
+        engine->wait();
+        const QStringList log = lines.Lines();
+        ASSERT_TRUE(killed) << log.join('\n').toStdString();
+        ASSERT_TRUE(engine->FatalException().isEmpty()) << engine->FatalException().toStdString();
+        EXPECT_EQ(Rows(my.get(), "select count(*) from " + table), QStringList{QString::number(c.committed)})
+            << log.join('\n').toStdString();
+        // what the summary names: the rows processed, all of them either committed or rolled back
+        static const QRegularExpression summary(QStringLiteral(
+            "^Summary: (\\d+) records committed, (\\d+) rolled back when the connection to the destination was lost, 0 errors$"));
+        const QStringList found = log.filter(summary);
+        ASSERT_EQ(found.size(), 1) << log.join('\n').toStdString();
+        const QRegularExpressionMatch m = summary.match(found[0]);
+        EXPECT_EQ(m.captured(1).toLongLong(), c.committed);
+        const qint64 rolledBack = m.captured(2).toLongLong();
+        EXPECT_GT(rolledBack, 0);
+        EXPECT_EQ(p.Transfers[0]->Messages.Lines().back().toStdString(),
+                  QStringLiteral("Finished transferring data [processed %1 records, %2 records committed, %3 rolled back "
+                                 "when the connection to the destination was lost, 0 errors]")
+                      .arg(c.committed + rolledBack)
+                      .arg(c.committed)
+                      .arg(rolledBack)
+                      .toStdString());
+        if (c.killAtRow == 20000 || !c.killAtRow) EXPECT_EQ(rolledBack, 20000);
+        EXPECT_TRUE(log.filter("transferred").isEmpty()) << log.join('\n').toStdString();
+        EXPECT_FALSE(engine->Result().Succeeded());
+        EXPECT_EQ(engine->Result().Committed(), c.committed);
+        EXPECT_EQ(engine->Result().RolledBack(), rolledBack);
+    }
+}

@@ -422,17 +422,62 @@ TEST(DataPumpProject, ATruncatedOrMissingFileGivesTheXMLPackagesErrorAndIsLeftAs
     }
 }
 
-TEST(DataPumpProject, NumbersThatAreNotNumbersAreRefusedNamingTheAttributeAndTheFile) {
+// A number that is not one, or lies outside its range, is refused naming the attribute and the
+// file: never read as 0, nor wrapped into another value (SRC_DB_TYPE="-1" is not type 255)
+TEST(DataPumpProject, NumbersThatAreNotNumbersOrOutOfTheirRangeAreRefusedNamingTheAttributeAndTheFile) {
     SecretsScope secrets;
-    for (const char* attribute : {"SRC_DB_TYPE", "DEST_DB_TYPE", "SRCDELIMITER", "DESTDELIMITER"}) {
-        SCOPED_TRACE(attribute);
+    const QString notANumber = QStringLiteral("which is not a number.");
+    const QString types = QStringLiteral("which is not a number from 0 to 9.");
+    const QString delimiters = QStringLiteral("which is not a number from 0 to 2.");
+    const QString count = QStringLiteral("which is not a number of 0 or more.");
+    struct Case {
+        QByteArray root, body;
+        const char* attribute;
+        const char* value;
+        QString why;
+    };
+    const QByteArray transfer = Transfer("", "");
+    const QByteArray ib = "SRC_DB_TYPE=\"2\" SRC_CONNECT=\"db\" ";
+    const std::vector<Case> cases = {
+        {"SRC_DB_TYPE=\"zz\"", transfer, "SRC_DB_TYPE", "zz", notANumber},
+        {"DEST_DB_TYPE=\"zz\"", transfer, "DEST_DB_TYPE", "zz", notANumber},
+        {"SRCDELIMITER=\"zz\"", transfer, "SRCDELIMITER", "zz", notANumber},
+        {"DESTDELIMITER=\"zz\"", transfer, "DESTDELIMITER", "zz", notANumber},
+        {"SRC_DB_TYPE=\"-1\"", transfer, "SRC_DB_TYPE", "-1", types},
+        {"DEST_DB_TYPE=\"-1\"", transfer, "DEST_DB_TYPE", "-1", types},
+        {"SRC_DB_TYPE=\"10\"", transfer, "SRC_DB_TYPE", "10", types},
+        {"DEST_DB_TYPE=\"255\"", transfer, "DEST_DB_TYPE", "255", types},
+        {"DEST_DB_TYPE=\"263\"", transfer, "DEST_DB_TYPE", "263", types},
+        {"SRCDELIMITER=\"-1\"", transfer, "SRCDELIMITER", "-1", delimiters},
+        {"DESTDELIMITER=\"3\"", transfer, "DESTDELIMITER", "3", delimiters},
+        {ib + "SRC_PROTOCOL=\"-1\"", transfer, "SRC_PROTOCOL", "-1", QStringLiteral("which is not a number from 0 to 3.")},
+        {"DEST_DB_TYPE=\"4\" DEST_PROTOCOL=\"4\"", transfer, "DEST_PROTOCOL", "4", QStringLiteral("which is not a number from 0 to 3.")},
+        {ib + "SRC_PROTOCOL=\"tcp\"", transfer, "SRC_PROTOCOL", "tcp", notANumber},
+        {ib + "SRC_DIALECT=\"0\"", transfer, "SRC_DIALECT", "0", QStringLiteral("which is not a number from 1 to 3.")},
+        {"DEST_DB_TYPE=\"4\" DEST_DIALECT=\"-3\"", transfer, "DEST_DIALECT", "-3", QStringLiteral("which is not a number from 1 to 3.")},
+        {"OPT_ROWS_PER_TRANSACTION=\"-5\"", transfer, "OPT_ROWS_PER_TRANSACTION", "-5", count},
+        {"", "<OPTIONS OPT_ROWS_PER_TRANSACTION=\"-1\">\r\n</OPTIONS>\r\n" + transfer, "OPT_ROWS_PER_TRANSACTION", "-1", count},
+        {"", "<OPTIONS OPT_ROWS_PER_TRANSACTION=\"many\">\r\n</OPTIONS>\r\n" + transfer, "OPT_ROWS_PER_TRANSACTION", "many", notANumber},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root.toStdString() + " " + c.attribute);
         try {
-            LoadText(Root(QByteArray(attribute) + "=\"zz\"", Transfer("", "")));
+            LoadText(Root(c.root, c.body));
             ADD_FAILURE() << "loaded";
         } catch (const EtvXMLParseError& e) {
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The attribute %1 in the file \"").arg(QLatin1String(attribute))))
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The attribute %1 in the file \"").arg(QLatin1String(c.attribute))))
                 << e.what();
-            EXPECT_TRUE(e.Message().endsWith(QStringLiteral("p.pmp\" holds \"zz\", which is not a number."))) << e.what();
+            EXPECT_TRUE(e.Message().endsWith(QStringLiteral("p.pmp\" holds \"%1\", ").arg(QLatin1String(c.value)) + c.why)) << e.what();
         }
     }
+    // the edges of each range are taken
+    std::unique_ptr<TDataPumpProject> p;
+    ASSERT_NO_THROW(p = LoadText(Root("SRC_DB_TYPE=\"4\" SRC_PROTOCOL=\"0\" SRC_DIALECT=\"3\" DEST_DB_TYPE=\"9\" "
+                                      "DEST_CONNECT_TYPE=\"tcp\" SRCDELIMITER=\"0\" DESTDELIMITER=\"2\"",
+                                      "<OPTIONS OPT_ROWS_PER_TRANSACTION=\"0\">\r\n</OPTIONS>\r\n" + transfer)));
+    EXPECT_EQ(p->SrcDBType, ctFirebird);
+    EXPECT_EQ(p->DestDBType, ctNexusDB);
+    EXPECT_EQ(p->DestDelimiter, dtDoubleQuotes);
+    ASSERT_NO_THROW(p = LoadText(Root("SRC_DB_TYPE=\"0\" DEST_DB_TYPE=\"2\" DEST_PROTOCOL=\"3\" DEST_DIALECT=\"1\"", transfer)));
+    EXPECT_EQ(p->SrcDBType, ctODBC);
 }

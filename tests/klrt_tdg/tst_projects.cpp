@@ -245,6 +245,54 @@ TEST_F(FillProjectFile, FilesThatCannotBeAppliedStopLoadingWithAClearError) {
     EXPECT_TRUE(ProjectsMessage([&] { s.projects->LoadFromFile(dir.File("missing.tdg")); }).startsWith("xml: "));
 }
 
+// Numbers outside their range are refused naming the attribute and the file, never used: a
+// negative row count, rows per transaction, text length or file count, a fill type no field
+// has, a null percentage below 0 or above 100; the edges of each range are taken
+TEST_F(FillProjectFile, NumbersOutOfTheirRangeAreRefusedNamingTheAttributeAndTheFile) {
+    const QString file = dir.File("range.tdg");
+    const auto column = [](const char* table, const char* name, const QByteArray& attributes) {
+        return ProjectsFile(QByteArray(Project(table, 1))
+                                .replace(">\n</TABLE_PROJECT>", ">\n<COLUMNS>\n<COLUMN NAME=\"" + QByteArray(name) +
+                                                                     "\" REF_TAB=\"\" REF_COL=\"\" INCLUDE_NULLS=\"0\" LIST_VALUES=\"\" " +
+                                                                     attributes + ">\n</COLUMN>\n</COLUMNS>\n</TABLE_PROJECT>"));
+    };
+    const QString outside = QStringLiteral("xml: The attribute %1 in the file \"%2\" holds \"%3\", which is not a number %4.");
+    const QString count = QStringLiteral("of 0 or more");
+    struct Case {
+        QByteArray content;
+        const char* attribute;
+        const char* value;
+        QString range;  // empty: taken
+    };
+    const std::vector<Case> cases = {
+        {ProjectsFile(QByteArray(Project("ORDERS", 1)).replace("ROWS=\"5\"", "ROWS=\"-5\"")), "ROWS", "-5", count},
+        {ProjectsFile(QByteArray(Project("ORDERS", 1)).replace("ROWS=\"5\"", "ROWS=\"-2147483648\"")), "ROWS", "-2147483648", count},
+        {ProjectsFile(QByteArray(Project("ORDERS", 1)).replace("PER_TRANSACTION=\"0\"", "PER_TRANSACTION=\"-1\"")), "PER_TRANSACTION",
+         "-1", count},
+        {column("ORDERS", "ID", "FILL_TYPE=\"-1\" NULL_PERC=\"0\""), "FILL_TYPE", "-1", "from 0 to 22"},
+        {column("ORDERS", "ID", "FILL_TYPE=\"23\" NULL_PERC=\"0\""), "FILL_TYPE", "23", "from 0 to 22"},
+        {column("ORDERS", "ID", "FILL_TYPE=\"2\" NULL_PERC=\"-10\""), "NULL_PERC", "-10", "from 0 to 100"},
+        {column("ORDERS", "ID", "FILL_TYPE=\"2\" NULL_PERC=\"101\""), "NULL_PERC", "101", "from 0 to 100"},
+        {column("CUSTOMERS", "NAME", "FILL_TYPE=\"18\" NULL_PERC=\"0\" RAN_FROM=\"-3\" RAN_TO=\"5\""), "RAN_FROM", "-3", count},
+        {column("CUSTOMERS", "NAME", "FILL_TYPE=\"18\" NULL_PERC=\"0\" RAN_FROM=\"1\" RAN_TO=\"-1\""), "RAN_TO", "-1", count},
+        {column("ORDERS", "DOC", "FILL_TYPE=\"2\" NULL_PERC=\"0\" MAXFILES=\"-7\""), "MAXFILES", "-7", count},
+        // taken: the edges, and the numbers whose sign means something (an integer range)
+        {ProjectsFile(QByteArray(Project("ORDERS", 1)).replace("ROWS=\"5\"", "ROWS=\"0\"")), "ROWS", "0", {}},
+        {column("ORDERS", "ID", "FILL_TYPE=\"2\" NULL_PERC=\"100\" RAN_FROM=\"-50\" RAN_TO=\"-1\""), "NULL_PERC", "100", {}},
+        {column("CUSTOMERS", "NAME", "FILL_TYPE=\"22\" NULL_PERC=\"0\""), "FILL_TYPE", "22", {}},
+        {column("CUSTOMERS", "NAME", "FILL_TYPE=\"0\" NULL_PERC=\"0\" RAN_FROM=\"0\" RAN_TO=\"0\""), "RAN_FROM", "0", {}},
+        {column("ORDERS", "DOC", "FILL_TYPE=\"2\" NULL_PERC=\"0\" MAXFILES=\"0\""), "MAXFILES", "0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        WriteAll(file, c.content);
+        const QString got = ProjectsMessage([&] { s.projects->LoadFromFile(file); });
+        if (c.range.isEmpty()) EXPECT_EQ(got.toStdString(), "<no error>");
+        else EXPECT_EQ(got.toStdString(), outside.arg(QLatin1String(c.attribute), file, QLatin1String(c.value), c.range).toStdString());
+    }
+    EXPECT_EQ(s.Field<TIntegerFillField>(s.Project("ORDERS"), "ID")->RangeFrom, -50);
+}
+
 // A saved project file cut at any line end is an error and changes no setting
 TEST_F(FillProjectFile, AFileCutAtAnyLineEndIsAnErrorAndChangesNothing) {
     Configure();

@@ -274,6 +274,38 @@ TEST(XmlValues, CheckedNumbersRaiseForWhatIsNotANumber) {
     }
 }
 
+// A number with a range (a count, an enumeration's ordinal) outside it raises rather than being
+// wrapped into another value; what is not a number at all raises as above
+TEST(XmlValues, CheckedNumbersInARangeRaiseOutsideItNamingTheRange) {
+    struct Case {
+        const char* value;
+        qint32 min, max;
+        const char* refused;  // the end of the message; null where the number is taken
+    } cases[] = {
+        {"0", 0, 9, nullptr},
+        {"9", 0, 9, nullptr},
+        {"-1", 0, 9, "holds \"-1\", which is not a number from 0 to 9."},
+        {"10", 0, 9, "holds \"10\", which is not a number from 0 to 9."},
+        {"255", 0, 9, "holds \"255\", which is not a number from 0 to 9."},
+        {"2147483647", 0, INT32_MAX, nullptr},
+        {"-5", 0, INT32_MAX, "holds \"-5\", which is not a number of 0 or more."},
+        {"-2147483648", 1, INT32_MAX, "holds \"-2147483648\", which is not a number of 1 or more."},
+        {"x", 0, 9, "holds \"x\", which is not a number."},
+    };
+    for (const Case& c : cases) {
+        const TtvXMLAttribute a(QStringLiteral("SRC_DB_TYPE"), false, QString::fromLatin1(c.value));
+        try {
+            const qint32 v = a.GetAsCheckedInteger(QStringLiteral("/home/u/p.pmp"), c.min, c.max);
+            EXPECT_EQ(c.refused, nullptr) << c.value << " was read as " << v;
+            if (!c.refused) EXPECT_EQ(QString::number(v), QString::fromLatin1(c.value));
+        } catch (const EtvXMLParseError& e) {
+            ASSERT_NE(c.refused, nullptr) << c.value << ": " << e.Message().toStdString();
+            EXPECT_EQ(e.Message().toStdString(),
+                      "The attribute SRC_DB_TYPE in the file \"/home/u/p.pmp\" " + std::string(c.refused));
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Nodes
 
