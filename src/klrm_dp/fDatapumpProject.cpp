@@ -31,6 +31,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
 #include "uOpenWindows.h"
+#include "uProjectFile.h"
 #include "uServerProjectManager.h"
 
 namespace {
@@ -173,10 +174,12 @@ void TfrmDatapump::btnSaveClick() {
 void TfrmDatapump::SaveProjectFile(const QString& fileName) {
     if (!m_project) BuildProject();
     try {
-        if (!m_project->SaveToFile(fileName) &&
-            (!m_project->SrcPassword.isEmpty() || !m_project->DestPassword.isEmpty()))
-            Prompter().MessageDlg(QStringLiteral("The project was saved, but its passwords could not be stored: no keyring answered."),
-                                  mtWarning, mbOK, this);
+        // A password no keyring took is told once for the save, however many sides had one
+        TSecretsNotStored notStored;
+        if (!m_project->SaveToFile(fileName, &notStored) && notStored.Any())
+            Prompter().MessageDlg(
+                KLR_PasswordsNotStoredText(QStringLiteral("The project \"%1\"").arg(QFileInfo(fileName).fileName()), notStored),
+                mtWarning, mbOK, this);
     } catch (const std::exception& e) {
         Prompter().MessageDlg(MessageOf(e), mtError, mbOK, this);
         return;

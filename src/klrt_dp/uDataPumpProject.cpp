@@ -179,12 +179,13 @@ void TDataPumpProject::LoadFromFile(const QString& fileName) {
     if (DestPassword.isEmpty() && !secrets.NoKeyring()) DestPassword = secrets.Read(SecretKey(fileName, false));
 }
 
-bool TDataPumpProject::SaveToFile(const QString& fileName) {
+bool TDataPumpProject::SaveToFile(const QString& fileName, TSecretsNotStored* notStored) {
     BuildXMLTree();
     XMLFile->SaveToFile(fileName);
     TProjectSecrets secrets;
     const bool src = secrets.Store(SecretKey(fileName, true), SrcPassword);
     const bool dest = secrets.Store(SecretKey(fileName, false), DestPassword);
+    if (notStored) *notStored = secrets.TakeNotStored();
     return src && dest;
 }
 

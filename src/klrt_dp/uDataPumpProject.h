@@ -24,6 +24,8 @@
 #include "uKLR_StringList.h"
 #include "uKLR_Types.h"
 
+struct TSecretsNotStored;
+
 class TtvXMLFile;
 class TDataPumpProject;
 
@@ -85,8 +87,9 @@ public:
     void LoadFromFile(const QString& fileName);
     // BuildXMLTree, then writes the file; then stores the passwords in the secret store (an
     // empty password removes its key). Answers false when the store did not take a password
-    // (no keyring): the file is written all the same, the caller may tell the user.
-    bool SaveToFile(const QString& fileName);
+    // (no keyring): the file is written all the same, and `notStored` (when given) says which
+    // and why, for the caller to tell the user.
+    bool SaveToFile(const QString& fileName, TSecretsNotStored* notStored = nullptr);
 
     void BuildXMLTree();
     void ParseXMLTree();

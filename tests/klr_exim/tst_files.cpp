@@ -527,6 +527,55 @@ TEST_F(EximFiles, KlxDocumentDamagedFarIntoItsRowsKeepsNothingAndNamesTheLine) {
               QStringList{"3000|3000|1|3000|3000|3000"});
 }
 
+// A document that is not UTF-8 is never read in another encoding: the error names the member, the
+// archive and the line, nothing of the document stays (not even the rows sent before that line was
+// read), the rows the table held before stay and the archive is left as it was
+TEST_F(EximFiles, KlxDocumentThatIsNotUtf8IsAnErrorAndKeepsNothingOfIt) {
+    MakeDestination();
+    Exec(dst->conn.get(), "insert into BLOBS (ID, TXT) values (0, 'before')");
+    const QByteArray good = BlobRows(1500);
+    // Latin-1 bytes: an "\xC4" in a column's name, an "\xE4" in a value of row 1,200
+    QByteArray head = good;
+    head.replace("NAME=\"TXT\"", "NAME=\"T\xC4T\"");
+    QByteArray row = good;
+    row.replace("2=\"t1200\"", "2=\"t\xE4" "1200\"");
+    // A document of the older format (no declaration), read whole
+    const QByteArray older = "<EXPORT>\r\n<TABLE_METADATA NAME=\"BLOBS\">\r\n<COLUMNS>\r\n"
+                             "<COLUMN NAME=\"ID\" TYPE=\"TYPE_NUMERIC\"/>\r\n<COLUMN NAME=\"TXT\" TYPE=\"TYPE_TEXT\"/>\r\n"
+                             "</COLUMNS>\r\n</TABLE_METADATA>\r\n<TABLE_DATA>\r\n<ROWS>\r\n<ROW 0=\"5\" 1=\"five\"/>\r\n"
+                             "<ROW 0=\"6\" 1=\"s\xE9" "chs\"/>\r\n</ROWS>\r\n</TABLE_DATA>\r\n</EXPORT>\r\n";
+    const QString archive = dir.File("latin1.klx");
+    KLX_AddMember(archive, "head", head);
+    KLX_AddMember(archive, "row", row);
+    KLX_AddMember(archive, "older", older);
+    const QByteArray before = ReadAll(archive);
+    const struct {
+        const char* member;
+        qint64 line;
+        int processedAbove;  // rows read (and sent in blocks) before the line
+    } cases[] = {
+        {"head", LineAt(head, head.indexOf("NAME=\"T\xC4T\"")), -1},
+        {"row", LineAt(row, row.indexOf("\xE4")), 1000},
+        {"older", 11, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        auto i = KlxImport(archive, {c.member});
+        try {
+            i->ImportData();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QString("The member \"%1\" of \"%2\" is not a valid table document: its text is not valid "
+                                           "UTF-8 (line %3); nothing of it was imported.")
+                                       .arg(c.member, archive)
+                                       .arg(c.line));
+        }
+        EXPECT_GT(i->ProcessedRows, c.processedAbove);
+        EXPECT_EQ(Query(dst->conn.get(), "select count(*), max(TXT) from BLOBS"), QStringList{"1|before"});
+    }
+    EXPECT_EQ(ReadAll(archive), before);
+}
+
 // Rows of many blocks through export and import, equal one by one; a document in the older line
 // format (no declaration) is still read
 TEST_F(EximFiles, KlxOfManyRowsComesBackEqualAndTheOlderLineFormatIsRead) {
@@ -616,7 +665,7 @@ TEST_F(CsvImport, BrokenLinesGoToTheErrorFilesAndTheRestIsImported) {
     EXPECT_EQ(i->ErrorLines, (std::vector<int64_t>{2, 3, 5}));  // counted from 0, the header included
     EXPECT_TRUE(i->Errors[0].contains("value of column 2 is missing")) << i->Errors[0].toStdString();
     EXPECT_TRUE(i->Errors[1].contains("not valid UTF-8")) << i->Errors[1].toStdString();
-    EXPECT_TRUE(i->Errors[2].contains("begins in line 5 has no closing quote")) << i->Errors[2].toStdString();
+    EXPECT_TRUE(i->Errors[2].contains("begins in line 6 has no closing quote")) << i->Errors[2].toStdString();
     // The failed records exactly as they were, and their errors
     EXPECT_EQ(ReadAll(dir.File("data.err.csv")), tooFew + "\r\n" + badUtf8 + "\r\n" + unterminated + "\r\n");
     TtvXMLFile errors;
@@ -645,6 +694,44 @@ TEST_F(CsvImport, TheFirstDataLineWithSkipFirstRowIsLineOne) {
     i->Options.SetValue("SKIP_FIRST_ROW", "1");
     i->ImportData();
     ASSERT_EQ(i->ErrorLines, std::vector<int64_t>{1});
+}
+
+// The messages name lines as an editor shows them, from 1; a quoted value that spans lines counts
+// each of them, so the lines after it keep their numbers. ErrorLines stay counted from 0.
+TEST_F(CsvImport, MessagesCountLinesFromOneAsAnEditorShowsThem) {
+    MakeDestination();
+    Exec(dst->conn.get(), "create table T (A integer, B varchar(20))");
+    const struct {
+        const char* name;
+        QByteArray text;
+        QStringList messages;
+        std::vector<int64_t> lines;
+        int imported;
+    } cases[] = {
+        {"bad UTF-8 on line 1", "1,caf\xC3\x28\r\n2,b\r\n", {"Line 1 is not valid UTF-8 text."}, {0}, 1},
+        {"bad UTF-8 on line 3", "1,a\r\n2,b\r\n3,caf\xC3\x28\r\n", {"Line 3 is not valid UTF-8 text."}, {2}, 2},
+        {"a wrong field count", "1,a\r\n2\r\n3,c\r\n", {"Line 2 has 1 value; the value of column 2 is missing."}, {1}, 2},
+        {"lines after quoted values of two and three lines",
+         "1,\"two\r\nlines\"\r\n2,\"three\r\nmore\r\nlines\"\r\n3\r\n4,caf\xC3\x28\r\n5,e\n",
+         {"Line 6 has 1 value; the value of column 2 is missing.", "Line 7 is not valid UTF-8 text."}, {5, 6}, 3},
+        {"a record of two lines with too few values", "1,a\r\n\"x\r\ny\"\r\n",
+         {"The record in lines 2 to 3 has 1 value; the value of column 2 is missing."}, {1}, 1},
+        {"bad UTF-8 on the second line of a quoted value", "1,\"a\r\nb\xC3\x28\"\r\n2,c\r\n",
+         {"Line 2 is not valid UTF-8 text."}, {0}, 1},
+        {"a quoted value never closed", "1,a\r\n2,\"open\r\nstill\r\n",
+         {"The quoted value that begins in line 2 has no closing quote."}, {1}, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.File(QStringLiteral("lines%1.csv").arg(++n));
+        WriteFile(file, c.text);
+        auto i = Import(file, 2, {"A", "B"});
+        i->ImportData();
+        EXPECT_EQ(i->Errors.Lines(), c.messages);
+        EXPECT_EQ(i->ErrorLines, c.lines);
+        EXPECT_EQ(i->ImportedRows, c.imported);
+    }
 }
 
 TEST_F(CsvImport, BadOptionsAndAMissingFileRaiseBeforeAnyRow) {

@@ -297,6 +297,74 @@ TEST_F(ProjectWindowTest, ANewRestoreProjectOfAFirebirdRegistrationReplacesWithR
     EXPECT_EQ(RestoreProjectManager().GetProjectCount(), 0);
 }
 
+namespace {
+// A keyring that answers and refuses to keep anything (locked, access refused)
+class RefusingKeyring : public TMemorySecretStore {
+public:
+    TSecretAnswer Write(const QString&, const QString&) override {
+        return TSecretAnswer{TSecretResult::Failed, QString(), QStringLiteral("the collection is locked")};
+    }
+};
+}  // namespace
+
+// A password the secret store does not take stays in memory only: the save of the backup or
+// restore project says so once, for the project saved; a project without a password, or one whose
+// password was stored, says nothing, and the file never holds the password
+TEST_F(ProjectWindowTest, APasswordTheSecretStoreDidNotTakeIsToldOnceWhereTheProjectIsSaved) {
+    const QString told = QStringLiteral("The project \"%1\" was saved, but its password was not stored: %2. The "
+                                        "password has to be entered again when the project is opened next time.");
+    const struct {
+        const char* name;
+        const char* project;
+        bool restore;
+        int keyring;  // 0 none answers, 1 answers and refuses, 2 keeps it
+        QString message;
+    } cases[] = {
+        {"backup, no keyring", "Nightly", false, 0, told.arg("Nightly", "no keyring answered")},
+        {"restore, no keyring", "From tape", true, 0, told.arg("From tape", "no keyring answered")},
+        {"backup, a keyring that refuses", "Weekly", false, 1, told.arg("Weekly", "the keyring refused (the collection is locked)")},
+        {"restore, a keyring that keeps it", "Monthly", true, 2, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeBackupProjectManager();
+        FreeRestoreProjectManager();
+        std::shared_ptr<TMemorySecretStore> store =
+            c.keyring == 1 ? std::make_shared<RefusingKeyring>() : std::make_shared<TMemorySecretStore>(c.keyring == 2);
+        SetSecretStore(store);
+        // another project whose password is not stored either is not this save's news
+        if (!c.restore) StoreBackup(QStringLiteral("Other ") + QString::fromUtf8(c.project));
+        std::unique_ptr<TfrmEMProjectWindow> w;
+        if (c.restore) w.reset(KLR_CreateForm<TfrmEMRestore>(nullptr, &fb));
+        else w = Backup(&fb);
+        w->aNew->trigger();
+        w->cbProjects->setEditText(QString::fromUtf8(c.project));
+        w->WorkingProject()->SetPassword(QStringLiteral("n1ght-pw"));
+        prompter.Clear();
+        prompter.Push(mrYes);
+        w->aSave->trigger();
+        const QString file = c.restore ? RestoreProjectManager().FileName() : BackupProjectManager().FileName();
+        EXPECT_FALSE(projtest::ReadAll(file).contains("n1ght-pw"));
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(prompter.Count(), 1) << qPrintable(LastText());
+            EXPECT_EQ(store->Read(TRestoreProjectManager::SecretKey(*static_cast<TRestoreProject*>(w->WorkingProject()))).Secret,
+                      QStringLiteral("n1ght-pw"));
+            continue;
+        }
+        ASSERT_EQ(prompter.Count(), 2) << qPrintable(LastText());
+        EXPECT_EQ(prompter.Requests()[1].text, c.message);
+        EXPECT_EQ(prompter.Requests()[1].type, mtWarning);
+        EXPECT_TRUE(w->WorkingProject()->IsClean()) << "saved all the same";
+        // the next save of the project without its password tells nothing
+        w->WorkingProject()->SetPassword(QString());
+        prompter.Clear();
+        prompter.Push(mrYes);
+        w->aSave->trigger();
+        EXPECT_EQ(prompter.Count(), 1);
+        EXPECT_EQ(LastText(), QLatin1String("Save current project?"));
+    }
+}
+
 TEST_F(ProjectWindowTest, NoOptionsFrameFromTheModuleIsAClearError) {
     SetFlag("klrtest_fw_nooptions", true);
     for (int restore = 0; restore < 2; ++restore) {

@@ -537,6 +537,55 @@ TEST(BackupProjects, APasswordTheStoreDidNotGiveIsNotLostBySaving) {
     EXPECT_EQ(m.GetBackupProject(0)->Password(), QStringLiteral("new-pw"));
 }
 
+namespace {
+// A keyring that answers and keeps nothing
+class RefusingWrites : public TMemorySecretStore {
+public:
+    TSecretAnswer Write(const QString&, const QString&) override {
+        return TSecretAnswer{TSecretResult::Failed, QString(), QStringLiteral("access refused")};
+    }
+};
+}  // namespace
+
+// Save answers which passwords the secret store did not take and why, so that the window that
+// saved can tell the user; the file is written all the same, without them, and an empty password
+// is nothing to tell
+TEST(BackupProjects, SaveAnswersThePasswordsTheSecretStoreDidNotTake) {
+    const struct {
+        const char* name;
+        std::shared_ptr<TMemorySecretStore> store;
+        bool told, noKeyring;
+        QString reason;
+    } cases[] = {
+        {"a keyring", std::make_shared<TMemorySecretStore>(), false, false, QString()},
+        {"no keyring", std::make_shared<TMemorySecretStore>(false), true, true, QString()},
+        {"a keyring that refuses", std::make_shared<RefusingWrites>(), true, false, QStringLiteral("access refused")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Environment env;
+        SetSecretStore(c.store);
+        Folder folder;
+        TBackupProjectManager m(folder.Path());
+        m.AddProject(NewFbProject(QStringLiteral("Kept"), QStringLiteral("{S}")));
+        m.AddProject(NewFbProject(QStringLiteral("Empty"), QStringLiteral("{S}")));
+        m.GetBackupProject(1)->SetPassword(QString());
+        const QString key = TBackupProjectManager::SecretKey(*m.GetBackupProject(0));
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE(save);
+            const TSecretsNotStored notStored = m.Save();
+            EXPECT_EQ(notStored.Keys, c.told ? QStringList{key} : QStringList());
+            EXPECT_EQ(notStored.NoKeyring, c.noKeyring);
+            EXPECT_EQ(notStored.Reason, c.reason);
+            EXPECT_FALSE(notStored.For(TBackupProjectManager::SecretKey(*m.GetBackupProject(1))).Any());
+            EXPECT_EQ(notStored.For(key).Any(), c.told);
+        }
+        EXPECT_TRUE(ReadAll(folder.Current()).contains("Kept"));
+        EXPECT_FALSE(ReadAll(folder.Current()).contains("s3cret!"));
+        EXPECT_EQ(c.store->TMemorySecretStore::Read(key).Ok(), !c.told);
+    }
+}
+
 // The ".bak" copy of a file that held scrambled passwords keeps them only while the secret store
 // has not taken them
 TEST(BackupProjects, TheBakCopyKeepsAScrambledPasswordOnlyWithoutAKeyring) {

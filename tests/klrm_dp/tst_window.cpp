@@ -151,6 +151,47 @@ TEST_F(DataPumpWindowTest, AConnectionStringsPasswordStaysOutOfFileAndHistoryAnd
         EXPECT_FALSE(back->SourceSide().edADOConnection->itemText(i).contains(QStringLiteral("PWD")));
 }
 
+// Where the secret store takes no password, the save says so once, however many sides have one;
+// the file holds none, and a save whose passwords were stored, or that has none, says nothing
+TEST_F(DataPumpWindowTest, PasswordsTheSecretStoreDidNotTakeAreToldOnceASave) {
+    const QString lost = QStringLiteral(" was saved, but its %1 not stored: no keyring answered. The %2 to be entered again "
+                                        "when the project is opened next time.");
+    const struct {
+        const char* file;
+        bool keyring;
+        const char* source;
+        const char* dest;
+        QString message;
+    } cases[] = {
+        {"both.pmp", false, "src-pw", "dest-pw", "The project \"both.pmp\"" + lost.arg("passwords were", "passwords have")},
+        {"one.pmp", false, "", "dest-pw", "The project \"one.pmp\"" + lost.arg("password was", "password has")},
+        {"none.pmp", false, "", "", QString()},
+        {"kept.pmp", true, "src-pw", "dest-pw", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        secrets->SetAvailable(c.keyring);
+        TfrmDatapump* w = NewWindow();
+        w->SourceSide().IB[0].edPassword->setText(QString::fromUtf8(c.source));
+        w->DestSide().IB[0].edPassword->setText(QString::fromUtf8(c.dest));
+        w->BuildProject();
+        prompter.Clear();
+        w->SaveProjectFile(File(QString::fromUtf8(c.file)));
+        QFile f(File(QString::fromUtf8(c.file)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("-pw"));
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(prompter.Count(), 0) << prompter.Texts().join('|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(prompter.Count(), 1);
+        EXPECT_EQ(prompter.Requests()[0].text, c.message);
+        EXPECT_EQ(prompter.Requests()[0].type, mtWarning);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Dudidoru [%1]").arg(QString::fromUtf8(c.file))) << "saved all the same";
+    }
+    EXPECT_EQ(secrets->Read(TDataPumpProject::SecretKey(File("kept.pmp"), false)).Secret, QStringLiteral("dest-pw"));
+}
+
 TEST_F(DataPumpWindowTest, ADamagedProjectFileIsReportedAndChangesNothing) {
     TfrmDatapump* w = NewWindow();
     w->edPumpRecordsPerTransaction->setValue(77);

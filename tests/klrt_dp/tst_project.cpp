@@ -11,6 +11,7 @@
 #include "KlrTestSupport.h"
 #include "tvXMLParser.h"
 #include "uDataPumpProject.h"
+#include "uProjectFile.h"
 #include "uMangle.h"
 
 namespace {
@@ -238,13 +239,20 @@ TEST(DataPumpProject, PasswordsGoToTheSecretStoreNeverIntoTheFile) {
     b.SaveToFile(path);
     EXPECT_EQ(secrets.Store->Count(), 1);
 
-    // Without a keyring the file is written all the same, and the caller is told
+    // Without a keyring the file is written all the same, and the caller is told which
+    // passwords were not stored
     secrets.Store->SetAvailable(false);
     TDataPumpProject c;
     Fill(c);
     c.SrcPassword = "x";
     EXPECT_FALSE(c.SaveToFile(dir.File("q.pmp")));
     EXPECT_TRUE(QFile::exists(dir.File("q.pmp")));
+    c.DestPassword = "y";
+    TSecretsNotStored notStored;
+    EXPECT_FALSE(c.SaveToFile(dir.File("q.pmp"), &notStored));
+    EXPECT_EQ(notStored.Keys, (QStringList{TDataPumpProject::SecretKey(dir.File("q.pmp"), true),
+                                           TDataPumpProject::SecretKey(dir.File("q.pmp"), false)}));
+    EXPECT_TRUE(notStored.NoKeyring);
 }
 
 TEST(DataPumpProject, AnOlderFilesScrambledPasswordIsReadAndMovesToTheStoreOnSaving) {

@@ -81,11 +81,12 @@ TCSVRecordReader::TRecord TCSVRecordReader::Next() {
     // The file's own byte order mark is skipped above; any later one is text of the record
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     bool badText = false;
+    int64_t badLine = 0;  // the line (from 1) whose bytes are not UTF-8
     QByteArray pendingBreak;  // the line break inside an open value, kept once another line follows
     for (;;) {
         if (AtEnd()) {
             if (r.Lines == 0) break;
-            r.Error = QStringLiteral("The quoted value that begins in line %1 has no closing quote.").arg(r.FirstLine);
+            r.Error = QStringLiteral("The quoted value that begins in line %1 has no closing quote.").arg(r.FirstLine + 1);
             return r;
         }
         QByteArrayView line = ReadLine();
@@ -102,7 +103,10 @@ TCSVRecordReader::TRecord TCSVRecordReader::Next() {
         }
         const QByteArrayView body = line.first(end);
         const QString text = decoder(body);
-        if (decoder.hasError()) badText = true;
+        if (decoder.hasError()) {
+            badText = true;
+            badLine = m_line;
+        }
         if (!pendingBreak.isEmpty()) {
             r.Raw += pendingBreak;
             r.Text += QString::fromLatin1(pendingBreak);
@@ -114,13 +118,13 @@ TCSVRecordReader::TRecord TCSVRecordReader::Next() {
         if (badText || m_state != TState::Quoted || end == line.size()) {
             // The record is closed, or this is the file's last line and has no line break
             if (!badText && m_state == TState::Quoted) {
-                r.Error = QStringLiteral("The quoted value that begins in line %1 has no closing quote.").arg(r.FirstLine);
+                r.Error = QStringLiteral("The quoted value that begins in line %1 has no closing quote.").arg(r.FirstLine + 1);
             }
             break;
         }
         // The line break belongs to the open value
         pendingBreak = line.sliced(end).toByteArray();
     }
-    if (badText) r.Error = QStringLiteral("Line %1 is not valid UTF-8 text.").arg(r.FirstLine);
+    if (badText) r.Error = QStringLiteral("Line %1 is not valid UTF-8 text.").arg(badLine);
     return r;
 }

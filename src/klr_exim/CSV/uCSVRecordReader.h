@@ -3,9 +3,11 @@
 // the value). Files are UTF-8; a byte order mark at the start is skipped.
 //
 // Each record keeps its raw bytes (for the error file, so a failed record is saved exactly as
-// read), the number of its first line (counted from 0) and how many lines it spans. A record
+// read), the index of its first line (counted from 0) and how many lines it spans. A record
 // that is not valid UTF-8, or whose quoted value is never closed before the end of the file,
-// carries an error message instead of being split.
+// carries an error message instead of being split; messages count lines from 1, as an editor
+// shows them, and name the line at fault (for a value spanning lines, the line that is not
+// UTF-8, or the line where the unclosed value begins).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,7 @@ public:
     struct TRecord {
         QString Text;       // the record without its final line break
         QByteArray Raw;     // the same as read from the file
-        int64_t FirstLine = 0;
+        int64_t FirstLine = 0;  // from 0
         int64_t Lines = 0;  // lines of the file the record spans
         QString Error;      // empty when the record can be split
     };

@@ -19,6 +19,13 @@ const QString kDontImport = QStringLiteral("<don't import>");
 
 QChar FirstCharOr(const QString& value, QChar fallback) { return value.isEmpty() ? fallback : value.front(); }
 
+// Where a record stands in the file for a message, its lines counted from 1 as an editor shows them
+QString RecordPlace(const TCSVRecordReader::TRecord& record) {
+    const int64_t first = record.FirstLine + 1;
+    if (record.Lines <= 1) return QStringLiteral("Line %1").arg(first);
+    return QStringLiteral("The record in lines %1 to %2").arg(first).arg(first + record.Lines - 1);
+}
+
 }  // namespace
 
 TImportDataCSV::TImportDataCSV(TKLR_Connection* connection) : TImportData(connection) {}
@@ -210,8 +217,10 @@ bool TImportDataCSV::ImportRecord() {
         for (size_t k = 0; k < m_columns.size(); ++k) {
             const TColumn& c = m_columns[k];
             if (c.FileColumn >= m_parser.Count())
-                throw Exception(QStringLiteral("The line has %1 values; the value of column %2 is missing.")
-                                    .arg(m_parser.Count())
+                throw Exception(QStringLiteral("%1 has %2; the value of column %3 is missing.")
+                                    .arg(RecordPlace(record),
+                                         m_parser.Count() == 1 ? QStringLiteral("1 value")
+                                                               : QStringLiteral("%1 values").arg(m_parser.Count()))
                                     .arg(c.FileColumn + 1));
             m_values[k] = ValueOf(c, m_parser[c.FileColumn]);
         }

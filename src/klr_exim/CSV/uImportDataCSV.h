@@ -8,9 +8,10 @@
 // ("1", MS SQL Server only). NULLString is the text that stands for NULL.
 //
 // A record that fails (unsplittable, too few values, conversion, execution) never stops the
-// import: its raw text goes to "<name>.err.<ext>", its error to Errors (with its first line,
-// counted from 0) and to "<name>.err.xml", and ResultNote names both files. The rows that
-// succeeded are committed at the end.
+// import: its raw text goes to "<name>.err.<ext>", its error to Errors and to "<name>.err.xml",
+// and ResultNote names both files. The rows that succeeded are committed at the end. The messages
+// count lines from 1, as an editor shows them; ErrorLines and the error document's LINE_NR hold
+// the record's first line counted from 0 (the error list shows it from 1).
 #pragma once
 
 #include <memory>

@@ -17,6 +17,26 @@ QStringView Trimmed(QStringView s) {
     return s.sliced(b, e - b);
 }
 
+const QString kNotUtf8 = QStringLiteral("its text is not valid UTF-8");
+
+// The first line (from 1) of the text that is not valid UTF-8, 0 when all of it is; lines end at
+// CR LF, LF or CR, as the line reader splits them, and a byte order mark at the start is skipped
+qint64 LineNotUtf8(QByteArrayView text) {
+    if (text.startsWith("\xEF\xBB\xBF")) text = text.sliced(3);
+    qint64 line = 1;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        if (!end && text.at(i) != '\r' && text.at(i) != '\n') continue;
+        if (!text.sliced(start, i - start).isValidUtf8()) return line;
+        if (end) break;
+        if (text.at(i) == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n') ++i;
+        start = i + 1;
+        ++line;
+    }
+    return 0;
+}
+
 bool SameAscii(QStringView a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // "12" is column 12 and "12ISNULL" its NULL mark; the number written as the writer writes it
@@ -89,8 +109,10 @@ bool TKLXTableDocument::ReadLine(QString& line) {
         if (end < 0 && m_pos >= m_buffer.size()) return false;
         const qsizetype stop = end < 0 ? m_buffer.size() : end;
         const QByteArrayView bytes(m_buffer.constData() + m_pos, stop - m_pos);
-        // Each line decoded by itself: UTF-8, or Latin-1 where it is not UTF-8
-        line = bytes.isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+        // The documents are UTF-8; a line that is not is a fault of the document, never read
+        // in another encoding
+        if (!bytes.isValidUtf8()) throw EKLXDocumentError(kNotUtf8, m_line + 1);
+        line = QString::fromUtf8(bytes);
         m_pos = stop;
         if (end >= 0) {
             ++m_pos;
@@ -110,6 +132,8 @@ void TKLXTableDocument::LoadWhole(QByteArray bytes) {
     }
     m_stream.reset();
     m_buffer.clear();
+    // The document reader would take what is not UTF-8 as Latin-1
+    if (const qint64 bad = LineNotUtf8(bytes)) throw EKLXDocumentError(kNotUtf8, bad);
     m_whole = std::make_unique<TtvXMLFile>();
     try {
         m_whole->LoadFromBytes(bytes);

@@ -8,9 +8,10 @@
 // counts, and names are matched regardless of the case of ASCII letters, as the whole-document
 // reader does. A document in the older format (no declaration) is read whole, as it always was.
 //
-// Every fault of the text (a tag that is not well formed, an element that is not closed at the
-// end, a row before the column list) raises EKLXDocumentError naming the line; the end of the
-// document is checked, its checksum too, before NextRow answers false.
+// Documents are UTF-8. Every fault of the text (a line that is not UTF-8, a tag that is not well
+// formed, an element that is not closed at the end, a row before the column list) raises
+// EKLXDocumentError naming the line; the end of the document is checked, its checksum too, before
+// NextRow answers false.
 #pragma once
 
 #include <memory>

@@ -74,7 +74,10 @@ bool TfrmEMBackup::StoredNameExists(const QString& name) {
 void TfrmEMBackup::ManagerAdd(TServiceProject* project) { BackupProjectManager().AddProject(AsBackup(project)); }
 void TfrmEMBackup::ManagerModify(TServiceProject* project) { BackupProjectManager().ModifyProject(AsBackup(project)); }
 void TfrmEMBackup::ManagerDelete(TServiceProject* stored) { BackupProjectManager().DeleteProject(AsBackup(stored)); }
-void TfrmEMBackup::ManagerSave() { BackupProjectManager().Save(); }
+TSecretsNotStored TfrmEMBackup::ManagerSave(TServiceProject* saved) {
+    const TSecretsNotStored notStored = BackupProjectManager().Save();
+    return saved ? notStored.For(TBackupProjectManager::SecretKey(*AsBackup(saved))) : TSecretsNotStored();
+}
 
 void TfrmEMBackup::Run(TServiceProject* project) { Registration()->ProcessBackup(AsBackup(project)); }
 

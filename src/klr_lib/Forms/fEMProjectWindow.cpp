@@ -23,6 +23,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
 #include "uKLR_GUIFactory.h"
+#include "uProjectFile.h"
 #include "uRestoreProject.h"
 
 namespace {
@@ -289,6 +290,7 @@ void TfrmEMProjectWindow::aSaveExecute() {
     if (DSAIdentsMessageDlg(tr("Save current project?"), mtConfirmation, mbYesNo, 0, m_texts.SaveIdentifier, mrYes,
                             this) != mrYes)
         return;
+    TSecretsNotStored notStored;
     try {
         if (isNew) {
             m_working->Loaded();
@@ -307,7 +309,7 @@ void TfrmEMProjectWindow::aSaveExecute() {
         } else {
             ManagerModify(m_working.get());
         }
-        ManagerSave();
+        notStored = ManagerSave(m_working.get());
     } catch (const std::exception& e) {
         // the working project stays as it is, so the user can try again
         ShowError(e);
@@ -315,6 +317,9 @@ void TfrmEMProjectWindow::aSaveExecute() {
     }
     m_working->Loaded();
     aNew->setEnabled(true);
+    // A password no keyring took is kept in memory only: the user learns it here, once a save
+    if (notStored.Any())
+        Prompter().MessageDlg(KLR_PasswordsNotStoredText(tr("The project \"%1\"").arg(name), notStored), mtWarning, mbOK, this);
 }
 
 void TfrmEMProjectWindow::aDeleteExecute() {
@@ -333,7 +338,7 @@ void TfrmEMProjectWindow::aDeleteExecute() {
                 cbProjects->removeItem(cbProjects->currentIndex());
             }
             SelectFirstOrNone();
-            ManagerSave();
+            ManagerSave(nullptr);
         } catch (const std::exception& e) {
             ShowError(e);
         }

@@ -24,6 +24,7 @@ class QToolButton;
 class TfrmIBSBackupRestoreFrame;
 class TKLR_ServerRegistration;
 class TServiceProject;
+struct TSecretsNotStored;
 
 // The texts and numbers that set the two windows apart
 struct TEMProjectWindowTexts {
@@ -94,7 +95,9 @@ protected:
     virtual void ManagerAdd(TServiceProject* project) = 0;
     virtual void ManagerModify(TServiceProject* project) = 0;
     virtual void ManagerDelete(TServiceProject* stored) = 0;
-    virtual void ManagerSave() = 0;
+    // Saves the manager's projects; answers what the secret store did not take of the password of
+    // `saved` (nothing for nullptr)
+    virtual TSecretsNotStored ManagerSave(TServiceProject* saved) = 0;
     virtual void Run(TServiceProject* project) = 0;
     // Whether the project renders gbak switches, and the switches
     virtual bool HasGBAKSwitches(TServiceProject* project) = 0;

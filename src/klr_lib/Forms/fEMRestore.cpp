@@ -61,7 +61,10 @@ bool TfrmEMRestore::StoredNameExists(const QString& name) {
 void TfrmEMRestore::ManagerAdd(TServiceProject* project) { RestoreProjectManager().AddProject(AsRestore(project)); }
 void TfrmEMRestore::ManagerModify(TServiceProject* project) { RestoreProjectManager().ModifyProject(AsRestore(project)); }
 void TfrmEMRestore::ManagerDelete(TServiceProject* stored) { RestoreProjectManager().DeleteProject(AsRestore(stored)); }
-void TfrmEMRestore::ManagerSave() { RestoreProjectManager().Save(); }
+TSecretsNotStored TfrmEMRestore::ManagerSave(TServiceProject* saved) {
+    const TSecretsNotStored notStored = RestoreProjectManager().Save();
+    return saved ? notStored.For(TRestoreProjectManager::SecretKey(*AsRestore(saved))) : TSecretsNotStored();
+}
 
 void TfrmEMRestore::Run(TServiceProject* project) { Registration()->ProcessRestore(AsRestore(project)); }
 

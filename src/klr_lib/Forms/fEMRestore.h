@@ -24,7 +24,7 @@ protected:
     void ManagerAdd(TServiceProject* project) override;
     void ManagerModify(TServiceProject* project) override;
     void ManagerDelete(TServiceProject* stored) override;
-    void ManagerSave() override;
+    TSecretsNotStored ManagerSave(TServiceProject* saved) override;
     void Run(TServiceProject* project) override;
     bool HasGBAKSwitches(TServiceProject* project) override;
     QString GBAKSwitches(TServiceProject* project) override;

@@ -136,14 +136,17 @@ bool TProjectSecrets::Store(const QString& key, const QString& password) {
         Remove(key);
         return true;
     }
-    if (m_noKeyring) return false;
-    const auto store = SecretStore();
-    if (!store) return false;
+    const auto store = m_noKeyring ? nullptr : SecretStore();
+    if (!store) {
+        NotStored(key, nullptr);
+        return false;
+    }
     const TSecretAnswer answer = store->Write(key, password);
     if (answer.Result == TSecretResult::NoKeyring) m_noKeyring = true;
     if (answer.Result == TSecretResult::Failed)
         qWarning().noquote() << "The password of a project could not be stored:" << answer.Message;
     if (answer.Ok()) m_unread.remove(key);
+    else NotStored(key, &answer);
     return answer.Ok();
 }
 
@@ -153,4 +156,30 @@ void TProjectSecrets::Remove(const QString& key) {
     const auto store = SecretStore();
     if (!store) return;
     if (store->Remove(key).Result == TSecretResult::NoKeyring) m_noKeyring = true;
+}
+
+void TProjectSecrets::NotStored(const QString& key, const TSecretAnswer* answer) {
+    if (!m_notStored.Keys.contains(key)) m_notStored.Keys << key;
+    if (!answer || answer->Result != TSecretResult::Failed) m_notStored.NoKeyring = true;
+    else if (m_notStored.Reason.isEmpty()) m_notStored.Reason = answer->Message;
+}
+
+TSecretsNotStored TSecretsNotStored::For(const QString& key) const {
+    TSecretsNotStored part;
+    if (!Keys.contains(key)) return part;
+    part.Keys << key;
+    part.NoKeyring = NoKeyring;
+    part.Reason = Reason;
+    return part;
+}
+
+QString KLR_PasswordsNotStoredText(const QString& saved, const TSecretsNotStored& notStored) {
+    if (!notStored.Any()) return QString();
+    const bool one = notStored.Keys.size() == 1;
+    const QString why = notStored.NoKeyring || notStored.Reason.isEmpty()
+                            ? QStringLiteral("no keyring answered")
+                            : QStringLiteral("the keyring refused (%1)").arg(notStored.Reason);
+    return QStringLiteral("%1 was saved, but %2 not stored: %3. %4 to be entered again when the project is opened next time.")
+        .arg(saved, one ? QStringLiteral("its password was") : QStringLiteral("its passwords were"), why,
+             one ? QStringLiteral("The password has") : QStringLiteral("The passwords have"));
 }

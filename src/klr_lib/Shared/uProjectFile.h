@@ -11,6 +11,8 @@
 // fields are emptied too.
 #pragma once
 
+#include <utility>
+
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -19,6 +21,7 @@
 
 class TtvXMLFile;
 class ISecretStore;
+struct TSecretAnswer;
 
 KLR_EXCEPTION_CLASS(EProjectFileError, Exception);
 
@@ -54,6 +57,20 @@ private:
     QString m_error;
 };
 
+// The non-empty passwords a save could not put into the secret store, and why
+struct TSecretsNotStored {
+    QStringList Keys;        // their keys
+    bool NoKeyring = false;  // no keyring answered; otherwise the keyring refused (Reason)
+    QString Reason;          // the keyring's first refusal
+    bool Any() const { return !Keys.isEmpty(); }
+    // The part that concerns one key: nothing when its password was stored
+    TSecretsNotStored For(const QString& key) const;
+};
+
+// What the user is told where a save left passwords out of the secret store, once per save:
+// `saved` names what was saved ("The project \"Nightly\""). Empty when nothing was left out.
+QString KLR_PasswordsNotStoredText(const QString& saved, const TSecretsNotStored& notStored);
+
 // Passwords of projects in the secret store. After the store once answered that no keyring is
 // there, it is not asked again (each question could wait for a time-out).
 class TProjectSecrets {
@@ -69,8 +86,13 @@ public:
     void Remove(const QString& key);
     // True once the store answered that no keyring is there
     bool NoKeyring() const { return m_noKeyring; }
+    // The passwords Store did not store since the last call, which starts the count anew
+    TSecretsNotStored TakeNotStored() { return std::exchange(m_notStored, {}); }
 
 private:
+    void NotStored(const QString& key, const TSecretAnswer* answer);
+
     bool m_noKeyring = false;
+    TSecretsNotStored m_notStored;
     QSet<QString> m_unread;
 };

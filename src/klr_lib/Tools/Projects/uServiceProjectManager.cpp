@@ -161,7 +161,7 @@ void TServiceProjectManager<TProject, TListener>::DeleteProjectsByServerID(const
 }
 
 template <class TProject, class TListener>
-void TServiceProjectManager<TProject, TListener>::Save() {
+TSecretsNotStored TServiceProjectManager<TProject, TListener>::Save() {
     CreateProjects();
     if (m_file.Unreadable()) throw EProjectFileError(m_texts.NotSavedMessage + m_file.Error());
     TtvXMLFile document;
@@ -174,6 +174,7 @@ void TServiceProjectManager<TProject, TListener>::Save() {
     }
     m_file.Save(document);
     // The passwords go to the secret store once the file holds the projects
+    m_secrets.TakeNotStored();
     bool stored = true;
     for (const auto& p : m_projects)
         if (!p->ServerID().isEmpty() && !m_secrets.Store(ProjectSecretKey(*p), p->Password())) stored = false;
@@ -187,6 +188,7 @@ void TServiceProjectManager<TProject, TListener>::Save() {
     // The manager's document now holds what the file holds
     m_document->Clear();
     m_document->LoadFromBytes(document.SaveToBytes());
+    return m_secrets.TakeNotStored();
 }
 
 template class TServiceProjectManager<TBackupProject, IBackupProjectManagerListener>;

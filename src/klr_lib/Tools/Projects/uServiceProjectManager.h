@@ -45,7 +45,9 @@ public:
     std::vector<TProject*> ProjectsByServerID(const QString& serverID, TKLR_ConnectionType connectionType);
     std::vector<TProject*> ProjectsByServerHostname(const QString& host, TKLR_ConnectionType connectionType);
     void DeleteProjectsByServerID(const QString& serverID, TKLR_ConnectionType connectionType);
-    void Save();
+    // Writes the file, then the passwords to the secret store; answers the passwords the store
+    // did not take (by ProjectSecretKey), which stay in memory only
+    TSecretsNotStored Save();
 
     // Elements passed over while the list was built, one message each
     const QStringList& ReadErrors() const { return m_readErrors; }
