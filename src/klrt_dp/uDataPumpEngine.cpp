@@ -24,11 +24,6 @@ QString Quoted(const QString& name) {
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-bool IsDelimitedName(const QString& name) {
-    return name.size() >= 2 && ((name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))) ||
-                                (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))));
-}
-
 // The name as the catalogue stores it: a quoted name without its quotes (doubled quotes undone),
 // an unquoted one in upper case
 QString CatalogueName(const QString& delimited) {
@@ -119,7 +114,32 @@ void TDataPumpEngine::ClearCallback() {
     m_log = nullptr;
 }
 
+namespace {
+// The closing quote of a name that begins with `open` (a null character for none)
+QChar ClosingQuote(QChar open) {
+    switch (open.unicode()) {
+    case '"': return QLatin1Char('"');
+    case '[': return QLatin1Char(']');
+    case '`': return QLatin1Char('`');
+    default: return QChar();
+    }
+}
+}  // namespace
+
+bool TDataPumpEngine::IsDelimitedName(const QString& name) {
+    if (name.size() < 2) return false;
+    const QChar close = ClosingQuote(name.front());
+    return !close.isNull() && name.back() == close;
+}
+
+QString TDataPumpEngine::UndelimitedName(const QString& name) {
+    if (!IsDelimitedName(name)) return name;
+    const QChar close = ClosingQuote(name.front());
+    return name.mid(1, name.size() - 2).replace(QString(2, close), QString(close));
+}
+
 QString TDataPumpEngine::MakeDelimited(const QString& name, bool isSource) const {
+    if (IsDelimitedName(name)) return name;
     const TDelimiterType d = Project ? (isSource ? Project->SrcDelimiter : Project->DestDelimiter) : dtNone;
     switch (d) {
     case dtBrackets: {
@@ -204,7 +224,7 @@ void TDataPumpEngine::SwitchObjects(TEnableKind kind, const QString& table, bool
     TCommitScope commit(tr.get());
     if (!acts) return;
 
-    const QString delimited = IsDelimitedName(table) ? table : MakeDelimited(table, false);
+    const QString delimited = MakeDelimited(table, false);
     const auto run = [&](const QString& sql) {
         std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(DestConnection, QString()));
         st->SetTransaction(tr.get());
