@@ -24,6 +24,16 @@ QString Quoted(const QString& name) {
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
+// The closing quote of a name that begins with `open` (a null character for none)
+QChar ClosingQuote(QChar open) {
+    switch (open.unicode()) {
+    case '"': return QLatin1Char('"');
+    case '[': return QLatin1Char(']');
+    case '`': return QLatin1Char('`');
+    default: return QChar();
+    }
+}
+
 // The name as the catalogue stores it: a quoted name without its quotes (doubled quotes undone),
 // an unquoted one in upper case
 QString CatalogueName(const QString& delimited) {
@@ -113,18 +123,6 @@ void TDataPumpEngine::ClearCallback() {
     m_callback = nullptr;
     m_log = nullptr;
 }
-
-namespace {
-// The closing quote of a name that begins with `open` (a null character for none)
-QChar ClosingQuote(QChar open) {
-    switch (open.unicode()) {
-    case '"': return QLatin1Char('"');
-    case '[': return QLatin1Char(']');
-    case '`': return QLatin1Char('`');
-    default: return QChar();
-    }
-}
-}  // namespace
 
 bool TDataPumpEngine::IsDelimitedName(const QString& name) {
     if (name.size() < 2) return false;

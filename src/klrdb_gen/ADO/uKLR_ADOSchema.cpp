@@ -72,6 +72,9 @@ void TADOSchema::SetConnection(TKLR_Connection* value) {
     m_connection = value;
     m_source = source;
     m_literals.reset();
+    // asked here while the connection is up, so that later readers (an export's thread among
+    // them) find them known
+    if (m_source && m_source->Connected()) Literals();
 }
 
 KAdoSchemaSource& TADOSchema::Source() {
