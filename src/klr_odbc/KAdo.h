@@ -28,6 +28,10 @@ public:
     // length 0), INDEXES and FOREIGN_KEYS of every table by one call per table, the index serving
     // the primary key marked by its columns, unnamed foreign keys named as KUnnamedForeignKeys does
     std::unique_ptr<KDataSet> OpenSchema(KAdoSchemaKind kind, const QList<QVariant>& restrictions) override;
+    // The name literals as the OLE DB provider for ODBC tells them: both quotes the driver's
+    // SQL_IDENTIFIER_QUOTE_CHAR (none when it answers a blank), the catalog separator its
+    // SQL_CATALOG_NAME_SEPARATOR where it has catalogs, the schema separator "." (ODBC's own)
+    KAdoNameLiterals NameLiterals() override;
 
     // Events, as an ADO connection fires them: after BeginTrans, CommitTrans and RollbackTrans
     // succeeded, and before each SQL text is sent (the last through the ODBC connection's hook)

@@ -186,6 +186,17 @@ private:
 
 }  // namespace
 
+KAdoNameLiterals KAdoConnection::NameLiterals() {
+    KAdoNameLiterals literals;
+    const QString quote = m_odbc.GetInfoString(SQL_IDENTIFIER_QUOTE_CHAR);
+    // a blank answer means the driver quotes no identifiers
+    if (!quote.trimmed().isEmpty()) literals.QuotePrefix = literals.QuoteSuffix = quote;
+    if (m_odbc.GetInfoString(SQL_CATALOG_NAME) == QLatin1String("Y"))
+        literals.CatalogSeparator = m_odbc.GetInfoString(SQL_CATALOG_NAME_SEPARATOR);
+    literals.SchemaSeparator = QStringLiteral(".");
+    return literals;
+}
+
 std::unique_ptr<KDataSet> KAdoConnection::OpenSchema(KAdoSchemaKind kind, const QList<QVariant>& r) {
     SchemaReader reader(m_odbc);
     switch (kind) {

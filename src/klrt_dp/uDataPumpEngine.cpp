@@ -24,9 +24,14 @@ QString Quoted(const QString& name) {
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-bool IsDelimitedName(const QString& name) {
-    return name.size() >= 2 && ((name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))) ||
-                                (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))));
+// The closing quote of a name that begins with `open` (a null character for none)
+QChar ClosingQuote(QChar open) {
+    switch (open.unicode()) {
+    case '"': return QLatin1Char('"');
+    case '[': return QLatin1Char(']');
+    case '`': return QLatin1Char('`');
+    default: return QChar();
+    }
 }
 
 // The name as the catalogue stores it: a quoted name without its quotes (doubled quotes undone),
@@ -202,7 +207,20 @@ void TDataPumpEngine::ClearCallback() {
     m_log = nullptr;
 }
 
+bool TDataPumpEngine::IsDelimitedName(const QString& name) {
+    if (name.size() < 2) return false;
+    const QChar close = ClosingQuote(name.front());
+    return !close.isNull() && name.back() == close;
+}
+
+QString TDataPumpEngine::UndelimitedName(const QString& name) {
+    if (!IsDelimitedName(name)) return name;
+    const QChar close = ClosingQuote(name.front());
+    return name.mid(1, name.size() - 2).replace(QString(2, close), QString(close));
+}
+
 QString TDataPumpEngine::MakeDelimited(const QString& name, bool isSource) const {
+    if (IsDelimitedName(name)) return name;
     const TDelimiterType d = Project ? (isSource ? Project->SrcDelimiter : Project->DestDelimiter) : dtNone;
     switch (d) {
     case dtBrackets: {
@@ -287,7 +305,7 @@ void TDataPumpEngine::SwitchObjects(TEnableKind kind, const QString& table, bool
     TCommitScope commit(tr.get());
     if (!acts) return;
 
-    const QString delimited = IsDelimitedName(table) ? table : MakeDelimited(table, false);
+    const QString delimited = MakeDelimited(table, false);
     const auto run = [&](const QString& sql) {
         std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(DestConnection, QString()));
         st->SetTransaction(tr.get());

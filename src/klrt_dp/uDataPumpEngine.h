@@ -123,8 +123,15 @@ public:
                     const QString& destTable, qint64 recCnt, qint64 recErrors, bool finished);
     // Unsets the callback and the log, for an owner that goes away while the thread runs
     void ClearCallback();
-    // Name quoted by the side's delimiter; inner quote characters are doubled
+    // Name quoted by the side's delimiter; inner quote characters are doubled. A name delimited
+    // already (as a schema hands out its objects' names) is used as it stands.
     QString MakeDelimited(const QString& name, bool isSource) const;
+    // Whether the name is written delimited: it begins and ends with a pair of identifier quotes
+    // ("...", [...] or `...`), a qualified name's parts each quoted included
+    static bool IsDelimitedName(const QString& name);
+    // A delimited name as the data source keeps it: without its quotes, doubled closing quotes
+    // made single; a name not delimited unchanged
+    static QString UndelimitedName(const QString& name);
 
     // Cancelling: sets the flag the run checks at its checkpoints
     void Terminate() { m_terminated.store(true); }

@@ -17,11 +17,6 @@ QString ExecuteMessageOf(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-bool ExecuteIsDelimitedName(const QString& name) {
-    return name.size() >= 2 && ((name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))) ||
-                                (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))));
-}
-
 // A value as the error block shows it
 QString ShownValue(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QStringLiteral("NULL");
@@ -40,9 +35,6 @@ void TDataPumpEngine::Execute() {
     const bool neverCommit = HasOption(poNeverCommitOnErrors);
     bool hadErrors = false;
     bool commitArmed = false;
-    const auto destName = [this](const QString& table) {
-        return ExecuteIsDelimitedName(table) ? table : MakeDelimited(table, false);
-    };
 
     // 1-2: the source cursor and the destination statement, each in a transaction of its own
     std::unique_ptr<TKLR_Transaction> srcTr(KLR_GetTransaction(SrcConnection, false));
@@ -151,7 +143,7 @@ void TDataPumpEngine::Execute() {
                 values << t->ColumnConsts.ValueFromIndex(i);
             }
             const QString insertText = QStringLiteral("insert into %1 (%2) values (%3)")
-                                           .arg(destName(t->DestTable), columns.join(QLatin1String(", ")),
+                                           .arg(MakeDelimited(t->DestTable, false), columns.join(QLatin1String(", ")),
                                                 values.join(QLatin1String(", ")));
             writer.reset();
 
@@ -215,8 +207,9 @@ void TDataPumpEngine::Execute() {
                     std::vector<int> fieldIndex(mapCount, -1);
                     const int fieldCount = cursor->GetFieldCount();
                     for (int i = 0; i < mapCount; ++i) {
+                        // a source column named as its schema delimits it is the field of its bare name
                         const QString name = t->ColumnMappings.Names(i);
-                        const QString bare = name.size() > 2 ? name.mid(1, name.size() - 2) : QString();
+                        const QString bare = IsDelimitedName(name) ? UndelimitedName(name) : QString();
                         for (int j = 0; j < fieldCount && fieldIndex[i] < 0; ++j) {
                             const QString f = cursor->GetFieldName(j);
                             if (f.compare(name, Qt::CaseInsensitive) == 0 ||

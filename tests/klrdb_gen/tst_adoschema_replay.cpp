@@ -177,7 +177,7 @@ TEST_F(AdoSchemaReplay, AnswersThatNeedNoDataSource) {
     for (int feature = 0; feature < 64; ++feature) EXPECT_FALSE(s.SupportsFeature(feature)) << feature;
     for (TKLR_ObjectType t : {otTable, otView, otColumn, otIndex}) EXPECT_EQ(s.GetMaxIdentifierLength(t), 0);
     EXPECT_EQ(s.GetOption("SO_OBJ_DELIMITER"), "");
-    // names are never quoted, not even with blanks in them
+    // a provider that tells no name literals (no reply recorded) delimits nothing
     EXPECT_EQ(s.GetObjectDelimitedName("order items", false), "order items");
     EXPECT_EQ(s.GetObjectDelimitedName("dbo.q\"uote", true), "dbo.q\"uote");
 
@@ -347,6 +347,74 @@ TEST_F(AdoSchemaReplay, ProviderErrorsAndALostConnection) {
     EXPECT_EQ(Names(Schema().GetTables()), QStringList({"t"}));
     // a refused foreign key rowset leaves no key, silently
     EXPECT_EQ(Schema().GetForeignKeyConstraints()->Count(), 0);
+}
+
+// The name literals of a provider that quotes with brackets
+const char* const kBrackets = R"(
+> LITERALINFO
+columns: QUOTE_PREFIX widestring, QUOTE_SUFFIX widestring, CATALOG_SEPARATOR widestring, SCHEMA_SEPARATOR widestring
+row: '[', ']', '.', '.'
+)";
+
+TEST_F(AdoSchemaReplay, NamesAreDelimitedWholeByTheProvidersLiteralsAndQualifiedByTheirOwner) {
+    replay->Load(kShop);
+    replay->LoadText(QString::fromLatin1(kBrackets));
+    TADOSchema& s = Schema();
+    // the whole name, dots and all, the suffix doubled inside
+    EXPECT_EQ(s.GetObjectDelimitedName("order items", false), "[order items]");
+    EXPECT_EQ(s.GetObjectDelimitedName("dbo.q]uo\"te", true), "[dbo.q]]uo\"te]");
+    EXPECT_EQ(s.GetObjectDelimitedName(QString::fromUtf8("Größe"), false), QString::fromUtf8("[Größe]"));
+    EXPECT_EQ(s.GetOption("SO_OBJ_DELIMITER"), "[");
+    // objects: their own name delimited; qualified by the owner the TABLES rowset gave them, so
+    // that the two tables named T stay apart
+    auto* customers = Table("customers", "dbo");
+    EXPECT_EQ(customers->GetDelimitedName(), "[customers]");
+    EXPECT_EQ(Supports<IKLR_SchemaObject>(customers)->GetQualifiedDelimitedName(), "[dbo].[customers]");
+    EXPECT_EQ(Supports<IKLR_SchemaObject>(Table("T", "sales"))->GetQualifiedDelimitedName(), "[sales].[T]");
+    EXPECT_EQ(Supports<IKLR_SchemaObject>(Table("T", "dbo"))->GetQualifiedDelimitedName(), "[dbo].[T]");
+    EXPECT_EQ(Supports<IKLR_SchemaObject>(s.GetViews()->Get(0))->GetQualifiedDelimitedName(), "[dbo].[v_orders]");
+    EXPECT_EQ(Item<IKLR_Column>(customers->GetColumns(), "name")->GetDelimitedName(), "[name]");
+    // asked once for the connection
+    EXPECT_EQ(replay->CallLines().filter("literals").size(), 1);
+}
+
+TEST_F(AdoSchemaReplay, ProvidersThatTellNoQuoteDelimitNothingAndALostLinkAsksAgain) {
+    struct Case {
+        const char* what;
+        QString literals;  // the LITERALINFO entries
+        QString name;      // "my`t" delimited
+        QString table;     // the table dbo.t delimited
+    };
+    const Case cases[] = {
+        {"no reply", QString(), "my`t", "dbo.t"},
+        {"no quote", "> LITERALINFO\ncolumns: QUOTE_PREFIX widestring\nrow: ''\n", "my`t", "dbo.t"},
+        // one character both ends; no separator told: "."
+        {"prefix only", "> LITERALINFO\ncolumns: QUOTE_PREFIX widestring\nrow: '`'\n", "`my``t`", "`dbo`.`t`"},
+        {"refused", "> LITERALINFO\nerror: [HY000] not supported\n", "my`t", "dbo.t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        replay->Reset();
+        replay->LoadText(QString::fromLatin1(kOneTable) + c.literals);
+        replay->ClearLog();
+        schema.reset();
+        TADOSchema& s = Schema();
+        EXPECT_EQ(s.GetObjectDelimitedName("my`t", false), c.name);
+        EXPECT_EQ(Supports<IKLR_SchemaObject>(Table("t", "dbo"))->GetQualifiedDelimitedName(), c.table);
+        EXPECT_EQ(replay->CallLines().filter("literals").size(), 1) << "asked once";
+    }
+
+    // a lost link tells nothing and is not kept: asked again once connected
+    replay->Reset();
+    replay->LoadText(QString::fromLatin1(kOneTable) +
+                     "> LITERALINFO\nerror: [08S01] Communication link failure\n"
+                     "> LITERALINFO\ncolumns: QUOTE_PREFIX widestring, QUOTE_SUFFIX widestring\nrow: '\"', '\"'\n");
+    schema.reset();
+    TADOSchema& s = Schema();
+    EXPECT_EQ(s.GetObjectDelimitedName("my t", false), "my t");
+    connection->Connect();
+    EXPECT_EQ(s.GetObjectDelimitedName("my t", false), "\"my t\"");
+    EXPECT_EQ(s.GetObjectDelimitedName("a\"b", false), "\"a\"\"b\"");
 }
 
 TEST_F(AdoSchemaReplay, AConnectionWithoutSchemaRowsetsIsRefused) {

@@ -112,8 +112,9 @@ TEST(AdoSchemaServers, SqliteThroughTheOdbcProviderReadsAsTheOdbcSchema) {
                        {"index order items.sqlite_autoindex_order items_1 unique (order_id,line) AA", ""},
                        {"index parent.sqlite_autoindex_0 unique (id) A", ""},
                    });
-    // names are never quoted here
-    EXPECT_EQ(Item<IKLR_Table>(ado.Schema->GetTables(), "order items")->GetDelimitedName(), "order items");
+    // names in the quotes the driver tells the provider, as the ODBC schema has them
+    EXPECT_EQ(Item<IKLR_Table>(ado.Schema->GetTables(), "order items")->GetDelimitedName(), "\"order items\"");
+    EXPECT_EQ(ado.Schema->GetSchemaOptions()->GetOption("SO_OBJ_DELIMITER"), "\"");
 }
 
 TEST(AdoSchemaServers, MariaDbThroughTheOdbcProviderReadsAsTheOdbcSchema) {

@@ -119,9 +119,11 @@ TEST_F(OdbcSchemaFake, KindOfDataSourceFromItsDbmsName) {
 
 TEST_F(OdbcSchemaFake, DelimitedNamesUseTheDriversQuoteAndDoubleIt) {
     TODBCSchema& s = Schema();
-    EXPECT_EQ(s.GetObjectDelimitedName("own.tab", false), "\"own\".\"tab\"");
-    EXPECT_EQ(s.GetObjectDelimitedName("a.b.c", true), "\"a\".\"b\".\"c\"");
+    // a dot is part of the name: the schema never makes a qualifier of it
+    EXPECT_EQ(s.GetObjectDelimitedName("own.tab", false), "\"own.tab\"");
+    EXPECT_EQ(s.GetObjectDelimitedName("a.b.c", true), "\"a.b.c\"");
     EXPECT_EQ(s.GetObjectDelimitedName("a\"b", false), "\"a\"\"b\"");
+    EXPECT_EQ(s.GetObjectDelimitedName("\"a\".\"b\"", false), "\"\"\"a\"\".\"\"b\"\"\"");
     EXPECT_EQ(s.GetOption("SO_OBJ_DELIMITER"), "\"");
     EXPECT_EQ(s.GetOption("SO_OTHER"), QString());
     // an object carries no owner: its whole name is one identifier
@@ -146,6 +148,16 @@ TEST_F(OdbcSchemaFake, NamesStayUnchangedWithoutAQuoteCharacter) {
         EXPECT_EQ(Schema().GetObjectDelimitedName("own.tab", false), "own.tab") << c.what;
         EXPECT_EQ(Schema().GetOption("SO_OBJ_DELIMITER"), QString()) << c.what;
     }
+}
+
+TEST_F(OdbcSchemaFake, AQuoteCharacterNotToldForALostLinkIsAskedAgain) {
+    fake.FailInfo(SQL_IDENTIFIER_QUOTE_CHAR, Diag("08S01"));
+    EXPECT_EQ(Schema().GetObjectDelimitedName("my t", false), "my t");
+    // the link is back: the driver's answer counts, and is kept
+    fake.FailInfo(SQL_IDENTIFIER_QUOTE_CHAR, {});
+    EXPECT_EQ(Schema().GetObjectDelimitedName("my t", false), "\"my t\"");
+    fake.FailInfo(SQL_IDENTIFIER_QUOTE_CHAR, Diag("HY096"));
+    EXPECT_EQ(Schema().GetObjectDelimitedName("my t", false), "\"my t\"");
 }
 
 TEST_F(OdbcSchemaFake, IndicesSkipStatisticsTheKeyAndClusteredUniqueOnes) {

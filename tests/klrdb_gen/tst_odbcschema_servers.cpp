@@ -100,7 +100,7 @@ void CheckFixture(IKLR_Schema* s, const Expect& e) {
     const QString q = e.quote;
     EXPECT_EQ(quoted->GetDelimitedName(), q + "q\"" + (q == "\"" ? "\"" : "") + "uote" + q);
     EXPECT_EQ(items->GetDelimitedName(), q + "order items" + q);
-    EXPECT_EQ(s->GetObjectDelimitedName("own.tab", false), q + "own" + q + "." + q + "tab" + q);
+    EXPECT_EQ(s->GetObjectDelimitedName("own.tab", false), q + "own.tab" + q);
 
     // Clear, and a second read agrees with the first
     const QStringList first = Dump(s);

@@ -18,6 +18,37 @@ TEST(DataPumpEngine, MakeDelimitedQuotesByTheSidesDelimiterAndDoublesInnerQuotes
     EXPECT_EQ(e.MakeDelimited("Tab'le", false), "Tab'le");
 }
 
+TEST(DataPumpEngine, NamesDelimitedAlreadyAreUsedAsTheyStandAndReadBare) {
+    TDataPumpProject p;
+    p.SrcDelimiter = dtBrackets;
+    p.DestDelimiter = dtDoubleQuotes;
+    TDataPumpEngine e;
+    e.SetFreeOnTerminate(false);
+    e.Project = &p;
+    struct Case {
+        QString delimited, bare;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"\"my t\"", "my t"},        {"\"a\"\"b\"", "a\"b"},      {"[a]]b]", "a]b"},
+             {"`my``t`", "my`t"},         {"\"t.x\"", "t.x"},
+         }) {
+        EXPECT_TRUE(TDataPumpEngine::IsDelimitedName(c.delimited)) << c.delimited.toStdString();
+        EXPECT_EQ(e.MakeDelimited(c.delimited, true), c.delimited);
+        EXPECT_EQ(e.MakeDelimited(c.delimited, false), c.delimited);
+        EXPECT_EQ(TDataPumpEngine::UndelimitedName(c.delimited), c.bare);
+    }
+    // names not delimited: quoted by the side's delimiter, read as they stand
+    for (const QString& name : {QStringLiteral("my t"), QStringLiteral("\""), QStringLiteral("\"a"), QStringLiteral("a\""),
+                                QStringLiteral("[a"), QStringLiteral("`a\"")}) {
+        EXPECT_FALSE(TDataPumpEngine::IsDelimitedName(name)) << name.toStdString();
+        EXPECT_EQ(TDataPumpEngine::UndelimitedName(name), name);
+    }
+    EXPECT_EQ(e.MakeDelimited("my t", true), "[my t]");
+    // a name qualified by its owner, each part quoted
+    EXPECT_EQ(e.MakeDelimited("[dbo].[T]", false), "[dbo].[T]");
+    EXPECT_EQ(e.MakeDelimited("\"dbo\".\"T\"", true), "\"dbo\".\"T\"");
+}
+
 TEST(DataPumpEngine, HelpersFollowTheirRules) {
     struct Case {
         QString In, Out;

@@ -44,6 +44,7 @@ public:
     std::unique_ptr<KDataSet> OpenSchema(KAdoSchemaKind kind, const QList<QVariant>& restrictions) override {
         return m_conn.OpenSchema(kind, restrictions);
     }
+    KAdoNameLiterals NameLiterals() override { return m_conn.NameLiterals(); }
     bool Connected() const override { return m_conn.Connected(); }
 
 private:

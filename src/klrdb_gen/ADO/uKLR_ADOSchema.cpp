@@ -34,6 +34,17 @@ QString Key(const QString& owner, const QString& table, const QString& name) {
 
 void TADOFamily::NotSupported() { throw ENotSupported(QString::fromLatin1(klrgen::kOperationNotSupported)); }
 
+QString TADOFamily::DelimitedName(IKLR_Schema* schema, const QString& name) {
+    if (!schema) return name;
+    if (auto* ado = dynamic_cast<TADOSchema*>(schema->GetImplementor())) return ado->QuoteName(name);
+    return schema->GetObjectDelimitedName(name, false);
+}
+
+QString TADOFamily::SchemaSeparator(IKLR_Schema* schema) {
+    auto* ado = dynamic_cast<TADOSchema*>(schema ? schema->GetImplementor() : nullptr);
+    return ado ? ado->SchemaSeparator() : QStringLiteral(".");
+}
+
 void TADOFamily::LoadColumns(IKLR_Schema* owner, IKLR_Relation* relation, TKLR_InterfaceList* columns) {
     if (auto* ado = dynamic_cast<TADOSchema*>(owner ? owner->GetImplementor() : nullptr))
         ado->LoadColumns(relation, columns);
@@ -60,6 +71,10 @@ void TADOSchema::SetConnection(TKLR_Connection* value) {
     Clear();
     m_connection = value;
     m_source = source;
+    m_literals.reset();
+    // asked here while the connection is up, so that later readers (an export's thread among
+    // them) find them known
+    if (m_source && m_source->Connected()) Literals();
 }
 
 KAdoSchemaSource& TADOSchema::Source() {
@@ -282,6 +297,44 @@ void TADOSchema::LoadForeignKeys() {
     }
     SetForeignKeyLists(keys);
     for (auto& [table, key] : handOver) table->AddConstraint(key);
+}
+
+// ---- names ----
+
+const KAdoNameLiterals* TADOSchema::Literals() {
+    if (m_literals) return &*m_literals;
+    if (!m_source || !m_source->Connected()) return nullptr;
+    KAdoNameLiterals literals;
+    try {
+        literals = m_source->NameLiterals();
+    } catch (const EOdbcError& e) {
+        // asked again once the link is back; a provider that cannot tell delimits nothing
+        if (KOdbcLinkLost(e) || !m_source->Connected()) return nullptr;
+    } catch (const Exception&) {
+        if (!m_source->Connected()) return nullptr;
+    }
+    m_literals = literals;
+    return &*m_literals;
+}
+
+QString TADOSchema::QuoteName(const QString& name) {
+    const KAdoNameLiterals* literals = Literals();
+    if (!literals || literals->QuotePrefix.isEmpty()) return name;
+    const QString suffix = literals->QuoteSuffix.isEmpty() ? literals->QuotePrefix : literals->QuoteSuffix;
+    QString inner = name;
+    inner.replace(suffix, suffix + suffix);
+    return literals->QuotePrefix + inner + suffix;
+}
+
+QString TADOSchema::SchemaSeparator() {
+    const KAdoNameLiterals* literals = Literals();
+    return literals && !literals->SchemaSeparator.isEmpty() ? literals->SchemaSeparator : QStringLiteral(".");
+}
+
+QString TADOSchema::GetOption(const QString& name) {
+    if (name != QLatin1String("SO_OBJ_DELIMITER")) return QString();
+    const KAdoNameLiterals* literals = Literals();
+    return literals ? literals->QuotePrefix : QString();
 }
 
 // ---- lists only this schema has ----

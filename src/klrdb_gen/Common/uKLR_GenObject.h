@@ -2,7 +2,8 @@
 // source (ODBC, ADO). Each class is a template over a family record with static members only:
 //
 //   [[noreturn]] static void NotSupported();           the family's not-supported exception
-//   static QString DelimitedName(IKLR_Schema*, name);  an object's delimited name
+//   static QString DelimitedName(IKLR_Schema*, name);  a name delimited whole, never split at dots
+//   static QString SchemaSeparator(IKLR_Schema*);      what stands between an owner and a name
 //   static void LoadColumns(IKLR_Schema* owner, IKLR_Relation*, TKLR_InterfaceList* columns);
 //   static IKLR_PrimaryKeyConstraint* NewPrimaryKey(); the family's primary key class
 //
@@ -62,7 +63,13 @@ public:
     void SetSchema(IKLR_Schema* value) override { m_schema = value; }
     bool GetValid() override { return true; }
     void SetValid(bool) override {}
-    QString GetQualifiedDelimitedName() override { return this->GetDelimitedName(); }
+    // The owner's delimited name, the schema's separator and the delimited name (only where the
+    // catalogue gave an owner); the delimited name alone without one
+    QString GetQualifiedDelimitedName() override {
+        const QString owner = this->GetOwnerName();
+        if (owner.isEmpty()) return this->GetDelimitedName();
+        return Fam::DelimitedName(m_schema, owner) + Fam::SchemaSeparator(m_schema) + this->GetDelimitedName();
+    }
     QString GetQualifiedName() override { return this->GetName(); }
     QString GetSearchName() override { return this->GetName(); }
     QString GetDisplayName() override { return this->GetName(); }

@@ -7,8 +7,11 @@
 
 struct TODBCFamily {
     [[noreturn]] static void NotSupported() { RaiseNotSupported(); }
-    // The whole name quoted by the schema's data source (the objects carry no owner)
+    // The whole name quoted by the schema's data source, dots and all
     static QString DelimitedName(IKLR_Schema* schema, const QString& name);
+    // ODBC's: a schema name and the name it qualifies are separated by a period (the objects
+    // read carry no owner today)
+    static QString SchemaSeparator(IKLR_Schema*) { return QStringLiteral("."); }
     static void LoadColumns(IKLR_Schema* owner, IKLR_Relation* relation, TKLR_InterfaceList* columns);
     static IKLR_PrimaryKeyConstraint* NewPrimaryKey();
 };

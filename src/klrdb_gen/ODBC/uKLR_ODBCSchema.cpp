@@ -377,7 +377,9 @@ std::optional<QString> TODBCSchema::QuoteChar() {
         const QString q = m_query->Connection()->GetInfoString(SQL_IDENTIFIER_QUOTE_CHAR);
         // a blank answer means the driver quotes no identifiers
         if (!q.trimmed().isEmpty()) quote = q;
-    } catch (const EOdbcError&) {
+    } catch (const EOdbcError& e) {
+        // asked again once the link is back; a driver that cannot tell quotes nothing
+        if (LinkGone(e, m_query->Connection())) return std::nullopt;
     }
     m_quote = quote;
     return quote;
@@ -391,11 +393,7 @@ QString TODBCSchema::QuoteName(const QString& name) {
     return *q + inner + *q;
 }
 
-QString TODBCSchema::GetObjectDelimitedName(const QString& name, bool) {
-    const int dot = int(name.indexOf(QLatin1Char('.')));
-    if (dot < 0) return QuoteName(name);
-    return QuoteName(name.left(dot)) + QLatin1Char('.') + GetObjectDelimitedName(name.mid(dot + 1), false);
-}
+QString TODBCSchema::GetObjectDelimitedName(const QString& name, bool) { return QuoteName(name); }
 
 QString TODBCSchema::GetOption(const QString& name) {
     if (name == QLatin1String("SO_OBJ_DELIMITER")) return QuoteChar().value_or(QString());

@@ -50,7 +50,7 @@ public:
     TKLR_SchemaType GetSchemaType() override { return stODBC; }
     // Frees every list and its objects; the next request reads the catalogue again
     void Clear() override;
-    // Each part before and after a "." quoted on its own (see QuoteName)
+    // The name quoted whole (QuoteName): a dot in it is part of the name, never a qualifier
     QString GetObjectDelimitedName(const QString& name, bool nameIsLowerCase) override;
 
     // IKLR_SchemaOptions

@@ -38,6 +38,9 @@
 //     row: 'T', 'ix_t', true
 //     error: [08S01] link gone          after the rows (if any): fetching past them fails with this
 //                                       SQLSTATE (HY000 without one); class 08 disconnects
+//     > LITERALINFO                     the provider's name literals (recorded as "literals")
+//     columns: QUOTE_PREFIX widestring, QUOTE_SUFFIX widestring, SCHEMA_SEPARATOR widestring
+//     row: '[', ']', '.'
 //
 // Texts are compared with runs of white space taken as one blank, ends trimmed, case kept. A
 // statement recorded more than once answers with its replies in turn; the last one then stays.

@@ -102,24 +102,47 @@ void TKLR_ReplayConnection::PerformSQL(const QString& keyword, const QString& sq
 TKLR_ReplayADOConnection::TKLR_ReplayADOConnection(std::shared_ptr<KReplay> replay)
     : TKLR_ReplayConnection(ctADO, std::move(replay)) {}
 
-std::unique_ptr<KDataSet> TKLR_ReplayADOConnection::OpenSchema(KAdoSchemaKind kind, const QList<QVariant>& restrictions) {
-    QList<QPair<QString, QVariant>> params;
-    for (int i = 0; i < restrictions.size(); ++i) params << qMakePair(QString::number(i + 1), restrictions[i]);
-    const Reply r = Replay().Answer(QStringLiteral("openschema"), QStringLiteral("OPENSCHEMA ") + KAdoSchemaKindName(kind), params);
+void TKLR_ReplayADOConnection::Fail(const QStringList& errors, const QString& call) {
     KOdbcDiagList records;
-    for (const QString& line : r.Errors) {
+    for (const QString& line : errors) {
         static const QRegularExpression stated(QStringLiteral("^\\[([0-9A-Z]{5})\\]\\s*(.*)$"));
         const QRegularExpressionMatch m = stated.match(line);
         records.append(m.hasMatch() ? KOdbcDiag{m.captured(1), 0, m.captured(2)} : KOdbcDiag{QStringLiteral("HY000"), 0, line});
     }
-    auto fail = [this, records] {
-        for (const KOdbcDiag& d : records)
-            if (d.State.startsWith(QLatin1String("08"))) m_adoConnected = false;
-        throw EOdbcError(QStringLiteral("OpenSchema"), records);
+    for (const KOdbcDiag& d : records)
+        if (d.State.startsWith(QLatin1String("08"))) m_adoConnected = false;
+    throw EOdbcError(call, records);
+}
+
+KAdoNameLiterals TKLR_ReplayADOConnection::NameLiterals() {
+    const Reply r = Replay().Answer(QStringLiteral("literals"), QStringLiteral("LITERALINFO"), {});
+    if (!r.Errors.isEmpty()) Fail(r.Errors, QStringLiteral("NameLiterals"));
+    KAdoNameLiterals literals;
+    if (r.Results.isEmpty() || r.Results.front().Rows.isEmpty()) return literals;
+    const ResultSet& rs = r.Results.front();
+    auto value = [&](const char* column) {
+        for (int i = 0; i < rs.Columns.size(); ++i)
+            if (rs.Columns[i].Name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                return rs.Rows.front().value(i).toString();
+        return QString();
     };
-    if (!records.isEmpty() && r.Results.isEmpty()) fail();
+    literals.QuotePrefix = value("QUOTE_PREFIX");
+    literals.QuoteSuffix = value("QUOTE_SUFFIX");
+    literals.CatalogSeparator = value("CATALOG_SEPARATOR");
+    literals.SchemaSeparator = value("SCHEMA_SEPARATOR");
+    return literals;
+}
+
+std::unique_ptr<KDataSet> TKLR_ReplayADOConnection::OpenSchema(KAdoSchemaKind kind, const QList<QVariant>& restrictions) {
+    QList<QPair<QString, QVariant>> params;
+    for (int i = 0; i < restrictions.size(); ++i) params << qMakePair(QString::number(i + 1), restrictions[i]);
+    const Reply r = Replay().Answer(QStringLiteral("openschema"), QStringLiteral("OPENSCHEMA ") + KAdoSchemaKindName(kind), params);
+    const QStringList errors = r.Errors;
+    auto fail = [this, errors] { Fail(errors, QStringLiteral("OpenSchema")); };
+    const bool failing = !errors.isEmpty();
+    if (failing && r.Results.isEmpty()) fail();
     auto source = std::make_unique<ReplayRowSource>(r.Results.value(0));
-    if (!records.isEmpty()) source->AtEnd = fail;
+    if (failing) source->AtEnd = fail;
     auto ds = std::make_unique<KDataSet>();
     // one row at a time, so that a reply failing after its rows fails where the reader is
     ds->SetUniDirectional(true);

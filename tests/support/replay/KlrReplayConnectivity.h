@@ -60,12 +60,16 @@ private:
 // PRIMARY_KEYS, INDEXES, FOREIGN_KEYS) with the restrictions as its parameter values, answered by
 // the entry's first result set. An error reply raises EOdbcError after the entry's rows (none: at
 // once); a line "[08S01] text" gives that SQLSTATE, and a state of class 08 leaves the connection
-// not connected, as a lost link does.
+// not connected, as a lost link does. NameLiterals() is the call "literals" of the text
+// "LITERALINFO", answered by the first row of the entry's result set, read by its column names
+// QUOTE_PREFIX, QUOTE_SUFFIX, CATALOG_SEPARATOR and SCHEMA_SEPARATOR (a missing one is empty);
+// its errors raise as those of OpenSchema do.
 class TKLR_ReplayADOConnection : public TKLR_ReplayConnection, public KAdoSchemaSource {
 public:
     explicit TKLR_ReplayADOConnection(std::shared_ptr<KReplay> replay);
 
     std::unique_ptr<KDataSet> OpenSchema(KAdoSchemaKind kind, const QList<QVariant>& restrictions) override;
+    KAdoNameLiterals NameLiterals() override;
     bool Connected() const override { return m_adoConnected && const_cast<TKLR_ReplayADOConnection*>(this)->GetConnected(); }
     void Connect() override {
         m_adoConnected = true;
@@ -73,6 +77,9 @@ public:
     }
 
 private:
+    // The EOdbcError of a reply's error lines (a state of class 08 disconnects)
+    [[noreturn]] void Fail(const QStringList& errors, const QString& call);
+
     bool m_adoConnected = true;
 };
 
