@@ -98,6 +98,10 @@ TEST(MySQLText, NamesQuotedAndPasswordsMasked) {
         "SET PASSWORD FOR 'u'@'h' = PASSWORD('Secr3t')",
         "set password = 'Secr3t'",
         "ALTER USER u IDENTIFIED VIA mysql_native_password USING PASSWORD('Secr3t')",
+        // Under NO_BACKSLASH_ESCAPES a backslash is the password's last character
+        "ALTER USER u IDENTIFIED BY 'Secr3t\\'",
+        "SET PASSWORD FOR 'u'@'h' = PASSWORD(\"Secr3t\\\")",
+        "grant all on *.* to u identified by 'Sec''r3t'",
     };
     for (const char* sql : cases) {
         const QString masked = KMY_MaskPasswords(QString::fromUtf8(sql));

@@ -218,7 +218,10 @@ QString KMY_QuoteName(const QString& name) {
 }
 
 QString KMY_MaskPasswords(const QString& sql) {
-    static const QString kStr = QStringLiteral("(?:'(?:[^'\\\\]|\\\\.|'')*'|\"(?:[^\"\\\\]|\\\\.|\"\")*\")");
+    // A string as the default sql_mode reads it (backslash escapes), else as NO_BACKSLASH_ESCAPES
+    // does: a password ending in a backslash ('pw\') is masked under either
+    static const QString kStr = QStringLiteral("(?:'(?:[^'\\\\]|\\\\.|'')*'|'(?:[^']|'')*'|"
+                                               "\"(?:[^\"\\\\]|\\\\.|\"\")*\"|\"(?:[^\"]|\"\")*\")");
     static const QRegularExpression kPatterns[] = {
         QRegularExpression(QStringLiteral("(\\bIDENTIFIED\\b(?:\\s+(?:VIA|WITH)\\s+\\w+)?\\s+(?:BY|USING|AS)\\s+(?:PASSWORD\\s*\\(?\\s*)?)") + kStr,
                            QRegularExpression::CaseInsensitiveOption),

@@ -43,5 +43,6 @@ TKLR_StatementType KMY_StatementType(const QString& sql);
 QString KMY_QuoteName(const QString& name);
 
 // The statement with the string values of IDENTIFIED BY, PASSWORD(...) and SET PASSWORD replaced
-// by '***', for traces and server output
+// by '***', for traces and server output; a value is read with backslash escapes, and where it
+// has no end so, as NO_BACKSLASH_ESCAPES reads it
 QString KMY_MaskPasswords(const QString& sql);
