@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "uMY_SQLText.h"
+#include "uKLR_PasswordMask.h"
 
 namespace {
 
@@ -98,9 +99,27 @@ TEST(MySQLText, StatementKindsFromFirstKeyword) {
     for (const auto& [sql, type] : cases) EXPECT_EQ(KMY_StatementType(QString::fromUtf8(sql)), type) << sql;
 }
 
-TEST(MySQLText, NamesQuoted) {
+TEST(MySQLText, NamesQuotedAndPasswordsMasked) {
     EXPECT_EQ(KMY_QuoteName(QStringLiteral("a`b")), QStringLiteral("`a``b`"));
     EXPECT_EQ(KMY_QuoteName(QStringLiteral("plain")), QStringLiteral("`plain`"));
+    // The library masks with the program's one masker, by MySQL's text rules
+    const char* cases[] = {
+        "CREATE USER 'u'@'h' IDENTIFIED BY 'Secr3t'",
+        "grant all on *.* to u identified by 'Sec\\'r3t'",
+        "SET PASSWORD FOR 'u'@'h' = PASSWORD('Secr3t')",
+        "set password = 'Secr3t'",
+        "ALTER USER u IDENTIFIED VIA mysql_native_password USING PASSWORD('Secr3t')",
+        // Under NO_BACKSLASH_ESCAPES a backslash is the password's last character
+        "ALTER USER u IDENTIFIED BY 'Secr3t\\'",
+        "SET PASSWORD FOR 'u'@'h' = PASSWORD(\"Secr3t\\\")",
+        "grant all on *.* to u identified by 'Sec''r3t'",
+    };
+    for (const char* sql : cases) {
+        const QString masked = MaskPasswordLiterals(QString::fromUtf8(sql), true);
+        EXPECT_FALSE(masked.contains(QStringLiteral("r3t"))) << sql << " -> " << masked.toStdString();
+        EXPECT_TRUE(masked.contains(QStringLiteral("********"))) << sql;
+    }
+    EXPECT_EQ(MaskPasswordLiterals(QStringLiteral("select 'IDENTIFIED'"), true), QStringLiteral("select 'IDENTIFIED'"));
 }
 
 }  // namespace

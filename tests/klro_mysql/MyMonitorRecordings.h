@@ -1,7 +1,8 @@
 // Results of the servers here (MariaDB 10.11) as the replay library serves them, for the tests
 // and the gallery scenes of the server processes and server properties windows: the process
 // list with its "Progress" column, SHOW STATUS and SHOW VARIABLES in part, SHOW ENGINES and the
-// text of "SHOW ENGINE INNODB STATUS" recorded from the MariaDB test server.
+// text of "SHOW ENGINE INNODB STATUS" recorded from the MariaDB test server. Paths of the machine
+// they were recorded on (the data folder) are replaced by neutral ones.
 #pragma once
 
 #include <initializer_list>
@@ -78,7 +79,7 @@ inline TPairs RecordedVariables() {
             {"collation_database", "utf8mb4_general_ci"},
             {"collation_server", "utf8mb4_general_ci"},
             {"concurrent_insert", "AUTO"},
-            {"datadir", "/work/main/build/test-servers/mariadb/data/"},
+            {"datadir", "/srv/mariadb/data/"},
             {"ft_min_word_len", "4"},
             {"innodb_buffer_pool_size", "67108864"},
             {"max_connections", "151"},

@@ -112,7 +112,7 @@ TEST(MySQLAccounts, CreateStatementsByServerAndValues) {
          {{"Create User", "GRANT SELECT ON *.* TO " + bob + " IDENTIFIED BY 'p'" + CRLF + "WITH MAX_UPDATES_PER_HOUR 7;"},
           {"Flush Privileges", "FLUSH PRIVILEGES;"}}},
         {"quote and backslash in the password", v50x, false, "bob", "localhost", {mupSelect}, "it's\\x", false, 0, 0,
-         {{"Create User", "GRANT SELECT ON *.* TO " + bob + " IDENTIFIED BY 'it\\'s\\\\x'" + CRLF + ";"},
+         {{"Create User", "GRANT SELECT ON *.* TO " + bob + " IDENTIFIED BY 'it''s\\\\x'" + CRLF + ";"},
           {"Flush Privileges", "FLUSH PRIVILEGES;"}}},
         {"newer servers make the account first", v51x, true, "bob", "localhost", {mupSelect, mupCreateUser}, "p", true, 0, 0,
          {{"Create User", "CREATE USER " + bob + " IDENTIFIED BY 'p';"},
@@ -196,9 +196,9 @@ TEST(MySQLAccounts, ChangeStatementsCompareWithTheLoadedValues) {
         {"an unchanged grant option still gives the quota statement", false, true, [](TMySQLServerUser&) {},
          {{"Modify Quota", "GRANT USAGE ON *.* TO " + bob + "WITH GRANT OPTION"}, {"Flush Privileges", "FLUSH PRIVILEGES"}}},
         {"password on an older server", false, false, [](TMySQLServerUser& u) { u.SetPassword(QStringLiteral("n'w")); },
-         {{"Modify Password", "GRANT USAGE ON *.* TO " + bob + " IDENTIFIED BY 'n\\'w'"}, {"Flush Privileges", "FLUSH PRIVILEGES"}}},
+         {{"Modify Password", "GRANT USAGE ON *.* TO " + bob + " IDENTIFIED BY 'n''w'"}, {"Flush Privileges", "FLUSH PRIVILEGES"}}},
         {"password on a newer server", true, false, [](TMySQLServerUser& u) { u.SetPassword(QStringLiteral("n'w")); },
-         {{"Modify Password", "ALTER USER " + bob + " IDENTIFIED BY 'n\\'w'"}, {"Flush Privileges", "FLUSH PRIVILEGES"}}},
+         {{"Modify Password", "ALTER USER " + bob + " IDENTIFIED BY 'n''w'"}, {"Flush Privileges", "FLUSH PRIVILEGES"}}},
     };
     for (const Case& c : cases) {
         FakeAccountServer server;
@@ -211,7 +211,7 @@ TEST(MySQLAccounts, ChangeStatementsCompareWithTheLoadedValues) {
         TDDLList* ddl = user->ExtractDDL({meoModified});
         ExpectItems(ddl, c.Expected, c.Name);
         for (int i = 0; i < ddl->Count(); ++i)
-            if (ddl->Get(i)->SQL.contains(QStringLiteral("n\\'w"))) EXPECT_FALSE(ddl->Get(i)->DisplaySQL.contains(QStringLiteral("n\\'w")));
+            if (ddl->Get(i)->SQL.contains(QStringLiteral("n''w"))) EXPECT_FALSE(ddl->Get(i)->DisplaySQL.contains(QStringLiteral("n''w")));
     }
 }
 
@@ -284,7 +284,7 @@ TEST(MySQLAccounts, PrivilegeTextsDropStatementsAndVersions) {
     EXPECT_EQ(user->GetDropSQL(), QStringLiteral("DROP USER `o'b``e`@`h`"));
     EXPECT_FALSE(user->DropNeedsFlush());
     server.Version = v40x;
-    EXPECT_EQ(user->GetDropSQL(), QStringLiteral("DELETE FROM mysql.user WHERE User = 'o\\'b`e' AND Host = 'h'"));
+    EXPECT_EQ(user->GetDropSQL(), QStringLiteral("DELETE FROM mysql.user WHERE User = 'o''b`e' AND Host = 'h'"));
     EXPECT_TRUE(user->DropNeedsFlush());
     EXPECT_EQ(MyServerUserPrivilegeTexts[mupCreateTemporaryTables], std::string("CREATE TEMPORARY TABLES"));
     EXPECT_EQ(ALL_DATABASE_PRIVILEGES.Count(), 15);
@@ -293,12 +293,12 @@ TEST(MySQLAccounts, PrivilegeTextsDropStatementsAndVersions) {
 TEST(MySQLAccounts, DatabasePrivilegesAreReadOnceFromTheServer) {
     auto replay = klrreplay::KReplay::Install(ctMySQL);
     replay->SetServerVersion(QStringLiteral("5.0.45"));
-    const QString select = QStringLiteral("select * from mysql.db where concat(user, _utf8 '@', host) = 'o\\'b@local' and db = 'Shop'");
+    const QString select = QStringLiteral("select * from mysql.db where concat(user, _utf8 '@', host) = 'o''b@local' and db = 'Shop'");
     replay->LoadText(QStringLiteral("> ") + select +
                      QStringLiteral("\ncolumns: Host string(60), Db string(64), User string(16), Select_priv string(1), "
                                     "Insert_priv string(1), Grant_priv string(1), Create_view_priv string(1), Execute_priv string(1)\n"
                                     "row: 'local', 'Shop', 'o''b', 'Y', 'N', 'Y', 'Y', 'Y'\n"
-                                    "> select * from mysql.db where concat(user, _utf8 '@', host) = 'o\\'b@local' and db = 'gone'\n"
+                                    "> select * from mysql.db where concat(user, _utf8 '@', host) = 'o''b@local' and db = 'gone'\n"
                                     "error: Table 'mysql.db' doesn't exist\n"));
     FakeAccountServer server;
     OwnedUser user = Account(&server, QStringLiteral("o'b"), QStringLiteral("local"), {});
@@ -312,7 +312,7 @@ TEST(MySQLAccounts, DatabasePrivilegesAreReadOnceFromTheServer) {
     EXPECT_EQ(user->GetPrivilegesForDB(QStringLiteral("gone"))->Privileges, NO_PRIVILEGES_DEFINED);
     // Older servers: no _utf8, and EXECUTE only with the 5.0 columns
     server.Version = v40x;
-    replay->LoadText(QStringLiteral("> select * from mysql.db where concat(user, '@', host) = 'o\\'b@local' and db = 'old'\n"
+    replay->LoadText(QStringLiteral("> select * from mysql.db where concat(user, '@', host) = 'o''b@local' and db = 'old'\n"
                                     "columns: Select_priv string(1), Execute_priv string(1), Grant_priv string(1)\n"
                                     "row: 'Y', 'Y', 'N'\n"));
     EXPECT_EQ(user->GetPrivilegesForDB(QStringLiteral("old"))->Privileges, TMyServerUserPrivileges{mupSelect});
@@ -486,13 +486,13 @@ TEST(MySQLGrantees, StatementsOfPendingAndHeldPrivilegesByVersion) {
 TEST(MySQLGrantees, PrivilegesReadFromTheCatalogueForTablesViewsAndRoutines) {
     const QString tables = QStringLiteral(
         "> SELECT host, db, user as grantee, table_name, grantor, table_priv FROM mysql.tables_priv WHERE db = 'shop' "
-        "AND concat(user, '@', host) = 'o\\'b@h' order by 1, 2, 3\n"
+        "AND concat(user, '@', host) = 'o''b@h' order by 1, 2, 3\n"
         "columns: host string(60), db string(64), grantee string(80), table_name string(64), grantor string(80), table_priv string(80)\n"
         "row: 'h', 'shop', 'o''b', 'orders', 'root@%', 'Select,Update,Show view'\n"
         "row: 'h', 'shop', 'o''b', 'v', 'root@%', 'Select'\n");
     const QString procs = QStringLiteral(
         "> SELECT host, db, user as grantee, routine_name, grantor, proc_priv, routine_type FROM mysql.procs_priv WHERE db = 'shop' "
-        "AND concat(user, '@', host) = 'o\\'b@h' order by 1, 2, 3\n");
+        "AND concat(user, '@', host) = 'o''b@h' order by 1, 2, 3\n");
     ReplayedCatalogue cat(QStringLiteral("5.0.45"), tables + procs +
                                                         QStringLiteral("columns: host string(60), routine_name string(64), proc_priv string(80), "
                                                                        "routine_type string(12)\n"

@@ -242,7 +242,7 @@ TEST_F(MySQLUserManagerGui, PasswordsAreChangedOnlyWhenTypedTwice) {
             continue;
         }
         const QStringList expected = c.PasswordStatement
-                                         ? QStringList{"GRANT USAGE ON *.* TO `bob`@`h` IDENTIFIED BY 'n\\'w\\\\x'", "FLUSH PRIVILEGES"}
+                                         ? QStringList{"GRANT USAGE ON *.* TO `bob`@`h` IDENTIFIED BY 'n''w\\\\x'", "FLUSH PRIVILEGES"}
                                          : QStringList{"FLUSH PRIVILEGES"};
         EXPECT_EQ(ran, expected) << c.Name;
     }
@@ -343,7 +343,7 @@ TEST_F(MySQLUserManagerGui, ARefusedStatementKeepsTheDialogOpenAndReadsTheListAg
     replay->SetStrict(false);
     replay->SetServerVersion(QStringLiteral("10.11.6-MariaDB"));
     replay->LoadText(myaccounts::ShowDatabases({}) + QStringLiteral("> GRANT SELECT ON *.* TO `ann`@`%`\n> WITH MAX_QUERIES_PER_HOUR 3\n"
-                                    "error: You have an error near 'IDENTIFIED BY 's3cr\\'t''\n") +
+                                    "error: You have an error near 'IDENTIFIED BY 's3cr''t''\n") +
                      myaccounts::UserTable({{"ann", "%", {}}}, true));
     Ran();
     messages.clear();
@@ -363,7 +363,7 @@ TEST_F(MySQLUserManagerGui, ARefusedStatementKeepsTheDialogOpenAndReadsTheListAg
     w->NewClick();
     const QStringList ran = Ran();
     ASSERT_GE(ran.size(), 3);
-    EXPECT_EQ(ran[0], QStringLiteral("CREATE USER `ann`@`%` IDENTIFIED BY 's3cr\\'t'"));
+    EXPECT_EQ(ran[0], QStringLiteral("CREATE USER `ann`@`%` IDENTIFIED BY 's3cr''t'"));
     EXPECT_EQ(ran[2], QStringLiteral("select * from user order by Host, User")) << "the list is read again";
     ASSERT_EQ(messages.size(), 1);
     EXPECT_FALSE(messages[0].contains(QStringLiteral("s3cr"))) << messages[0].toStdString();

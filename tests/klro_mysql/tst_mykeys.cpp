@@ -434,6 +434,36 @@ TEST(MySQLForeignKeys, DefinitionLinesAsTheServersWriteThem) {
     EXPECT_EQ(keys[1].ReferencedTable, QStringLiteral("q"));
 }
 
+// An empty name, which the server refuses wherever a foreign key names something ("Incorrect
+// table name ''" and its kin), makes the line no foreign key
+TEST(MySQLForeignKeys, ALineWithAnEmptyNameIsRefused) {
+    struct Case {
+        const char* what;
+        QString line;
+    };
+    const QList<Case> cases = {
+        {"an empty parent", QStringLiteral("  CONSTRAINT `f` FOREIGN KEY (`a`) REFERENCES `` (`id`)")},
+        {"an empty parent in double quotes", QStringLiteral("  CONSTRAINT \"f\" FOREIGN KEY (\"a\") REFERENCES \"\" (\"id\")")},
+        {"an empty parent after its database", QStringLiteral("  CONSTRAINT `f` FOREIGN KEY (`a`) REFERENCES `other`.`` (`id`)")},
+        {"an empty parent database", QStringLiteral("  CONSTRAINT `f` FOREIGN KEY (`a`) REFERENCES ``.`p` (`id`)")},
+        {"an empty referring column", QStringLiteral("  CONSTRAINT `f` FOREIGN KEY (``) REFERENCES `p` (`id`)")},
+        {"an empty referring column after another", QStringLiteral("  CONSTRAINT `f` FOREIGN KEY (`a`, ``) REFERENCES `p` (`x`, `y`)")},
+        {"an empty referred column", QStringLiteral("  CONSTRAINT `f` FOREIGN KEY (`a`) REFERENCES `p` (``)")},
+        {"an empty referred column after another", QStringLiteral("  CONSTRAINT `f` FOREIGN KEY (`a`, `b`) REFERENCES `p` (`x`, ``)")},
+        {"an empty constraint name", QStringLiteral("  CONSTRAINT `` FOREIGN KEY (`a`) REFERENCES `p` (`id`)")},
+        {"an empty index name", QStringLiteral("  FOREIGN KEY `` (`a`) REFERENCES `p` (`id`)")},
+    };
+    for (const Case& c : cases) {
+        TMySQLForeignKeyLine fk;
+        EXPECT_FALSE(MySQLParseForeignKeyLine(c.line, fk)) << c.what;
+        EXPECT_TRUE(MySQLForeignKeyLines(c.line).isEmpty()) << c.what;
+    }
+    // The same lines with their names are foreign keys
+    TMySQLForeignKeyLine fk;
+    EXPECT_TRUE(MySQLParseForeignKeyLine(QStringLiteral("  CONSTRAINT `f` FOREIGN KEY (`a`, `b`) REFERENCES `o`.`p` (`x`, `y`)"), fk));
+    EXPECT_TRUE(MySQLParseForeignKeyLine(QStringLiteral("  FOREIGN KEY `i` (`a`) REFERENCES `p` (`id`)"), fk));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The catalogue fetch of the keys, replayed
 

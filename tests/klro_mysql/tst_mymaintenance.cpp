@@ -32,7 +32,7 @@ TEST(MySQLBackupStatements, BothFormsQuoteNamesAndWriteTheFolderAsALiteral) {
     EXPECT_EQ(MyFlushTablesStatement(kAwkward), QStringLiteral("FLUSH TABLES `a b`, `q``t`, `Zürich`, `select`, `../x`"));
     // "\" becomes "/" first; the quote is escaped, so the literal ends where it should
     EXPECT_EQ(MyBackupTableStatement(kAwkward, folder),
-              QStringLiteral("BACKUP TABLE `a b`, `q``t`, `Zürich`, `select`, `../x` TO 'C:/bak/it\\'s'"));
+              QStringLiteral("BACKUP TABLE `a b`, `q``t`, `Zürich`, `select`, `../x` TO 'C:/bak/it''s'"));
     EXPECT_EQ(MyBackupTableStatement({QStringLiteral("orders"), QStringLiteral("items")}, QStringLiteral("C:\\bak")),
               QStringLiteral("BACKUP TABLE `orders`, `items` TO 'C:/bak'"));
     EXPECT_EQ(MyFlushWithReadLockStatement(kAwkward),
@@ -54,10 +54,10 @@ TEST(MySQLBackupStatements, BothFormsQuoteNamesAndWriteTheFolderAsALiteral) {
                   QStringLiteral("SELECT * INTO OUTFILE '/srv/bak/%1.txt' FROM %2").arg(f.file, MySQLBackquotedName(f.table)));
     }
     EXPECT_EQ(MyOutfileStatement(QStringLiteral("../x"), folder),
-              QStringLiteral("SELECT * INTO OUTFILE 'C:/bak/it\\'s/@002e@002e@002fx.txt' FROM `../x`"));
+              QStringLiteral("SELECT * INTO OUTFILE 'C:/bak/it''s/@002e@002e@002fx.txt' FROM `../x`"));
     // The definition is a literal too, quotes and backslashes of the text kept
     EXPECT_EQ(MyDumpfileStatement(QStringLiteral("q`t"), QStringLiteral("CREATE TABLE `q``t` (c varchar(3) DEFAULT 'a\\b')"), folder),
-              QStringLiteral("SELECT 'CREATE TABLE `q``t` (c varchar(3) DEFAULT \\'a\\\\b\\')' INTO DUMPFILE 'C:/bak/it\\'s/q@0060t.sql'"));
+              QStringLiteral("SELECT 'CREATE TABLE `q``t` (c varchar(3) DEFAULT ''a\\\\b'')' INTO DUMPFILE 'C:/bak/it''s/q@0060t.sql'"));
     EXPECT_EQ(MyShowCreateTableStatement(QStringLiteral("q`t")), QStringLiteral("SHOW CREATE TABLE `q``t`"));
 }
 
@@ -317,18 +317,18 @@ TEST_F(MySQLBackupWindow, AnOldServerBacksUpWithBackupTableAndANewOneThroughFile
         QString version, scenario;
         QStringList sent, results;
     } rows[] = {
-        {QStringLiteral("5.0.45"), QStringLiteral("> BACKUP TABLE `a b`, `orders` TO 'C:/bak/it\\'s'\n") + result,
+        {QStringLiteral("5.0.45"), QStringLiteral("> BACKUP TABLE `a b`, `orders` TO 'C:/bak/it''s'\n") + result,
          {QStringLiteral("LOCK TABLES `a b` READ, `orders` READ"), QStringLiteral("FLUSH TABLES `a b`, `orders`"),
-          QStringLiteral("BACKUP TABLE `a b`, `orders` TO 'C:/bak/it\\'s'"), QStringLiteral("UNLOCK TABLES")},
+          QStringLiteral("BACKUP TABLE `a b`, `orders` TO 'C:/bak/it''s'"), QStringLiteral("UNLOCK TABLES")},
          {QStringLiteral("shop.a b"), QStringLiteral("shop.orders")}},
         {QStringLiteral("10.11.6-MariaDB"),
          QStringLiteral("> SHOW CREATE TABLE `a b`\ncolumns: Table string(64), \"Create Table\" memo\nrow: 'a b', 'CREATE TABLE `a b` (c int)'\n"
                         "> SHOW CREATE TABLE `orders`\ncolumns: Table string(64), \"Create Table\" memo\nrow: 'orders', 'CREATE TABLE x'\n"
-                        "> SELECT * INTO OUTFILE 'C:/bak/it\\'s/orders.txt' FROM `orders`\nerror: File 'C:/bak/it''s/orders.txt' already exists\n"),
+                        "> SELECT * INTO OUTFILE 'C:/bak/it''s/orders.txt' FROM `orders`\nerror: File 'C:/bak/it''s/orders.txt' already exists\n"),
          {QStringLiteral("FLUSH TABLES `a b`, `orders` WITH READ LOCK"), QStringLiteral("SHOW CREATE TABLE `a b`"),
-          QStringLiteral("SELECT * INTO OUTFILE 'C:/bak/it\\'s/a@0020b.txt' FROM `a b`"),
-          QStringLiteral("SELECT 'CREATE TABLE `a b` (c int)' INTO DUMPFILE 'C:/bak/it\\'s/a@0020b.sql'"),
-          QStringLiteral("SHOW CREATE TABLE `orders`"), QStringLiteral("SELECT * INTO OUTFILE 'C:/bak/it\\'s/orders.txt' FROM `orders`"),
+          QStringLiteral("SELECT * INTO OUTFILE 'C:/bak/it''s/a@0020b.txt' FROM `a b`"),
+          QStringLiteral("SELECT 'CREATE TABLE `a b` (c int)' INTO DUMPFILE 'C:/bak/it''s/a@0020b.sql'"),
+          QStringLiteral("SHOW CREATE TABLE `orders`"), QStringLiteral("SELECT * INTO OUTFILE 'C:/bak/it''s/orders.txt' FROM `orders`"),
           QStringLiteral("UNLOCK TABLES")},
          {QStringLiteral("shop.a b"), QStringLiteral("shop.orders")}},
     };

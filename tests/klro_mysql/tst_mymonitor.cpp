@@ -8,6 +8,8 @@
 // both trees, a pass that fails, "Refresh" and the flush items on the window's connection.
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -758,3 +760,28 @@ TEST_F(MySQLPropertiesWindowTest, TheGridsSortByAHeadingClick) {
 }
 
 }  // namespace
+
+// The recordings and the other files of the module's tests hold no path of the machine they were
+// made on: the source tree, a home folder or the test servers' folders
+TEST(MySQLRecordings, NoTestFileHoldsAPathOfTheMachine) {
+    if (klrtest::SourceDir().isEmpty()) GTEST_SKIP() << "KLR_TEST_SOURCE_DIR names no source tree (ctest sets it)";
+    const QString folder = klrtest::SourceDir() + QStringLiteral("/tests/klro_mysql");
+    // Written in parts, so that this file does not hold them whole
+    QStringList needles{QStringLiteral("/wo") + QStringLiteral("rk/"), QStringLiteral("/ho") + QStringLiteral("me/"),
+                        QStringLiteral("/ro") + QStringLiteral("ot/"), QStringLiteral("/var/") + QStringLiteral("lib/"),
+                        QStringLiteral("test-") + QStringLiteral("servers/"), klrtest::SourceDir() + QLatin1Char('/')};
+    const QString home = QDir::homePath();
+    if (home.size() > 1) needles << home + QLatin1Char('/');
+    int files = 0;
+    QDirIterator it(folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.txt")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(f.readAll());
+        ++files;
+        for (const QString& needle : needles) EXPECT_FALSE(text.contains(needle)) << path.toStdString() << " holds " << needle.toStdString();
+    }
+    EXPECT_GT(files, 20) << folder.toStdString();
+}

@@ -279,6 +279,46 @@ TEST_F(MySQLRegistrationFixture, ADamagedFileGivesItsErrorOnceAndIsNeverReplaced
     EXPECT_TRUE(list->Get(0)->User.isEmpty());
 }
 
+// The module's list belongs to the data folder it was read from: a program started again in the
+// same process on another home (as one main-road test after another) reads that home's file and
+// tells its damage there, and never writes one home's entries into another's file
+TEST_F(MySQLRegistrationFixture, TheModulesListFollowsTheDataFolder) {
+    const QByteArray damaged = QByteArray("<DATABASES>\n<DATABASE USER=\"u\"/>\n</DATABASES>\n");
+    WriteFile("mydbs27.klr", damaged);
+    prompter.Clear();
+    SetDBRegList(nullptr);
+    list.reset();
+    MY_InitializeModule();
+    ASSERT_NE(DBRegList(), nullptr);
+    EXPECT_TRUE(DBRegList()->Unreadable());
+    EXPECT_EQ(prompter.Count(), 1);
+    {
+        klrtest::TempDir otherHome(true);
+        WriteFile("mydbs27.klr", QStringLiteral("<DATABASES>\n<DATABASE SERVER=\"%1\" DATABASE=\"shop\" USER=\"u\"/>\n</DATABASES>\n")
+                                     .arg(QLatin1String(kServerID))
+                                     .toUtf8());
+        TDatabaseRegistrationList* other = DBRegList();
+        ASSERT_NE(other, nullptr);
+        EXPECT_FALSE(other->Unreadable()) << other->ReadError().toStdString();
+        ASSERT_EQ(other->Count(), 1);
+        EXPECT_EQ(other->Get(0)->Database, QStringLiteral("shop"));
+        EXPECT_EQ(other->FilePath(), FilePath("mydbs27.klr"));
+        EXPECT_EQ(DBRegList(), other) << "read once per folder";
+        EXPECT_EQ(prompter.Count(), 1);
+    }
+    // Back on the first home: its damaged file is read again and told again, and left as it was
+    ASSERT_NE(DBRegList(), nullptr);
+    EXPECT_TRUE(DBRegList()->Unreadable());
+    EXPECT_EQ(prompter.Count(), 2);
+    MY_FinalizeModule();
+    EXPECT_EQ(DBRegList(), nullptr);
+    EXPECT_EQ(ReadFile("mydbs27.klr"), damaged);
+    // A list set from outside (of a folder of its own) stays whatever the data folder
+    TDatabaseRegistrationList* own = LoadList();
+    klrtest::TempDir thirdHome(true);
+    EXPECT_EQ(DBRegList(), own);
+}
+
 TEST_F(MySQLRegistrationFixture, WithoutAKeyringNothingIsStoredAndTheKnownPasswordIsKept) {
     TMySQLServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
     TAvailableDatabase d(s);

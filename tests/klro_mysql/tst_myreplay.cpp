@@ -107,13 +107,13 @@ TEST(MySQLReplayedServers, OlderServersListTablesAndRoutinesTheirWay) {
         EXPECT_EQ(views.Count(), 0);
     }
     // 5.0: "show full tables" tells them apart; routines come from mysql.proc with the schema
-    // name as an escaped literal
+    // name as a catalogue string (its backslash by its code)
     {
         ReplayServer server(QStringLiteral("5.0.45"),
                             vars + QStringLiteral("> show full tables\ncolumns: Tables_in_shop string(64), Table_type string(64)\n"
                                                   "row: 'orders', 'BASE TABLE'\nrow: 'v_orders', 'VIEW'\n"
                                                   "> select name from mysql.proc where type = 'PROCEDURE' and upper(db) = "
-                                                  "upper('o\\'s\\\\hop')\ncolumns: name string(64)\nrow: 'p1'\n"),
+                                                  "upper(concat('o''s', char(92 using utf8), 'hop'))\ncolumns: name string(64)\nrow: 'p1'\n"),
                             QStringLiteral("o's\\hop"));
         KStringList tables, views, procedures;
         server.schema->GetObjectNames(otTable, tables);

@@ -456,7 +456,7 @@ TEST(MySQLUDFs, StatementsOfEachKind) {
     u->SetDLLName(QStringLiteral("udf_avg.so"));
     EXPECT_EQ(u->GetCreateSQL(), QStringLiteral("CREATE AGGREGATE FUNCTION avg2 RETURNS REAL SONAME 'udf_avg.so'"));
     u->SetDLLName(QStringLiteral("it's\\.so"));
-    EXPECT_TRUE(u->GetCreateSQL().endsWith(QLatin1String("SONAME 'it\\'s\\\\.so'"))) << "the library is a string literal";
+    EXPECT_TRUE(u->GetCreateSQL().endsWith(QLatin1String("SONAME 'it''s\\\\.so'"))) << "the library is a string literal";
     u->SetReturnType(dtInt64);
     EXPECT_TRUE(u->GetCreateSQL().contains(QLatin1String("RETURNS <unknown>")));
     u->SetReturnType(dtInt32);

@@ -219,12 +219,30 @@ TEST(MySQLNames, DelimitedNamesQuoteOnlyWhatNeedsIt) {
     for (const auto& [name, expected] : cases) EXPECT_EQ(s->GetObjectDelimitedName(name, false), expected) << name.toStdString();
 }
 
-TEST(MySQLNames, StringLiteralsEscapeBackslashAndQuote) {
+TEST(MySQLNames, StringLiteralsDoubleQuoteAndBackslash) {
     EXPECT_EQ(MySQLStringLiteral(QStringLiteral("plain")), QStringLiteral("'plain'"));
-    EXPECT_EQ(MySQLStringLiteral(QStringLiteral("it's")), QStringLiteral("'it\\'s'"));
+    // A doubled quote ends no literal under NO_BACKSLASH_ESCAPES, as a backslash before it would
+    EXPECT_EQ(MySQLStringLiteral(QStringLiteral("it's")), QStringLiteral("'it''s'"));
     EXPECT_EQ(MySQLStringLiteral(QStringLiteral("a\\b")), QStringLiteral("'a\\\\b'"));
-    EXPECT_EQ(MySQLStringLiteral(QStringLiteral("\\'")), QStringLiteral("'\\\\\\''"));
+    EXPECT_EQ(MySQLStringLiteral(QStringLiteral("\\'")), QStringLiteral("'\\\\'''"));
     EXPECT_EQ(MySQLStringLiteral(QString()), QStringLiteral("''"));
+}
+
+// The values of catalogue statements hold no backslash escape, so that every sql_mode reads them
+// alike (the server reads them back under both modes in MySQLServerSchemaModes)
+TEST(MySQLNames, CatalogueStringsReadAlikeInEverySqlMode) {
+    const struct {
+        QString text, expected;
+    } cases[] = {
+        {QStringLiteral("plain"), QStringLiteral("'plain'")},
+        {QString(), QStringLiteral("''")},
+        {QStringLiteral("klrtest_o'q"), QStringLiteral("'klrtest_o''q'")},
+        {QStringLiteral("a%_b"), QStringLiteral("'a%_b'")},
+        {QStringLiteral("o'q\\z"), QStringLiteral("concat('o''q', char(92 using utf8), 'z')")},
+        {QStringLiteral("\\"), QStringLiteral("concat(char(92 using utf8))")},
+        {QStringLiteral("\\a\\\\'"), QStringLiteral("concat(char(92 using utf8), 'a', char(92 using utf8), char(92 using utf8), '''')")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MySQLCatalogueString(c.text), c.expected) << c.text.toStdString();
 }
 
 TEST(MySQLNames, CharacterTestsOfNames) {

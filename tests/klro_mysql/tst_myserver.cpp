@@ -150,3 +150,119 @@ TEST_F(MySQLServerSchema, ListsTheNamesOfEachKind) {
     EXPECT_NO_THROW(Names(otIndex));
     EXPECT_THROW(Names(otDomain), Exception);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The catalogue's lists of a database whose name holds a quote and a backslash, read on a session
+// in the server's sql_mode and on one in NO_BACKSLASH_ESCAPES (the parameter: the mode set, or
+// nothing): each reads the names the catalogue statements carry alike
+
+namespace {
+
+QStringList ListNames(TKLR_InterfaceList* list) {
+    QStringList names;
+    for (int i = 0; list && i < list->Count(); ++i) names << list->Get(i)->GetName();
+    names.sort();
+    return names;
+}
+
+class MySQLServerSchemaModes : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        KLR_REQUIRE_SERVER(Server::MariaDB);
+        db = QStringLiteral("klrtest_klromy_%1_m%2_o'q\\z").arg(QCoreApplication::applicationPid()).arg(++s_count);
+        admin = klrmytest::NewServerConnection(QString());
+        admin->Connect();
+        admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + Backquoted(db));
+        admin->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + Backquoted(db) + QStringLiteral(" CHARACTER SET utf8mb4"));
+        // The objects are made on a session of the server's default mode
+        maker = klrmytest::NewServerConnection(db);
+        maker->Connect();
+        connection = klrmytest::NewServerConnection(db);
+        connection->Connect();
+        if (*GetParam()) connection->ExecuteDirect(QStringLiteral("SET SESSION sql_mode = '%1'").arg(QLatin1String(GetParam())));
+        mode = klrmytest::FirstValue(connection.get(), QStringLiteral("SELECT @@SESSION.sql_mode"));
+        ASSERT_TRUE(mode.contains(QLatin1String(GetParam()))) << mode.toStdString();
+    }
+    void TearDown() override {
+        schema.reset();
+        connection.reset();
+        maker.reset();
+        if (admin) {
+            try {
+                admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + Backquoted(db));
+            } catch (const Exception& e) {
+                ADD_FAILURE() << "the test database stays behind: " << e.Message().toStdString();
+            }
+        }
+    }
+    void Make(const QString& sql) { maker->ExecuteDirect(sql); }
+    IKLR_Schema* Schema() {
+        schema.reset(KLR_GetSchema(stMySQL));
+        schema->SetConnection(connection.get());
+        return schema.get();
+    }
+    QStringList Names(TKLR_ObjectType kind) {
+        KStringList names;
+        dynamic_cast<TKLR_Schema*>(schema->GetImplementor())->GetObjectNames(kind, names);
+        return ServerSorted(names);
+    }
+
+    static inline int s_count = 0;
+    QString db, mode;
+    std::unique_ptr<TKLR_Connection> admin, maker, connection;
+    std::unique_ptr<IKLR_Schema, FreeSchema> schema;
+};
+
+}  // namespace
+
+TEST_P(MySQLServerSchemaModes, ListsOfADatabaseNamedWithAQuoteAndABackslashReadRight) {
+    // Names with a quote, a backslash and the LIKE wildcards
+    const QString table = QStringLiteral("t'\\x_%"), view = QStringLiteral("v'\\x"), trigger = QStringLiteral("trg'\\x");
+    const QString procedure = QStringLiteral("p'\\x"), function = QStringLiteral("f'\\x");
+    Make(QStringLiteral("CREATE TABLE plain_t (id INT)"));
+    Make(QStringLiteral("CREATE TABLE ") + Backquoted(table) + QStringLiteral(" (id INT)"));
+    Make(QStringLiteral("CREATE VIEW ") + Backquoted(view) + QStringLiteral(" AS SELECT id FROM ") + Backquoted(table));
+    Make(QStringLiteral("CREATE TRIGGER ") + Backquoted(trigger) + QStringLiteral(" BEFORE INSERT ON ") + Backquoted(table) +
+         QStringLiteral(" FOR EACH ROW SET NEW.id = 1"));
+    Make(QStringLiteral("CREATE PROCEDURE ") + Backquoted(procedure) + QStringLiteral("(IN a INT) BEGIN END"));
+    Make(QStringLiteral("CREATE FUNCTION ") + Backquoted(function) + QStringLiteral("(b INT) RETURNS INT RETURN b"));
+    IKLR_Schema* s = Schema();
+    ASSERT_EQ(s->GetName(), db);
+    EXPECT_EQ(Names(otTable), (QStringList{QStringLiteral("plain_t"), table}));
+    EXPECT_EQ(Names(otView), QStringList{view});
+    EXPECT_EQ(Names(otTrigger), QStringList{trigger});
+    EXPECT_EQ(Names(otStoredProcedure), QStringList{procedure});
+    EXPECT_EQ(Names(otStoredFunction), QStringList{function});
+
+    EXPECT_EQ(ListNames(s->GetTables()), (QStringList{QStringLiteral("plain_t"), table}));
+    EXPECT_EQ(ListNames(s->GetViews()), QStringList{view});
+    EXPECT_EQ(ListNames(s->GetTriggers()), QStringList{trigger});
+    EXPECT_EQ(ListNames(s->GetStoredProcedures()), QStringList{procedure});
+    EXPECT_EQ(ListNames(s->GetStoredFunctions()), QStringList{function});
+    auto* p = Supports<IKLR_StoredProcedure>(s->GetStoredProcedures()->ByName(procedure, QString(), false));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetParamCount(), 1) << "the parameters are read by the routine's name too";
+
+    // One object loaded by its name: the table's name matches itself only, not as a pattern
+    Make(QStringLiteral("CREATE TABLE `t'\\xab2` (id INT)"));
+    const QString table2 = QStringLiteral("t'\\x_%2");
+    Make(QStringLiteral("CREATE TABLE ") + Backquoted(table2) + QStringLiteral(" (id INT)"));
+    Make(QStringLiteral("CREATE TRIGGER `trg2'\\y` AFTER INSERT ON ") + Backquoted(table2) + QStringLiteral(" FOR EACH ROW SET @klr_x = 1"));
+    Make(QStringLiteral("CREATE PROCEDURE `p2'\\y`() BEGIN END"));
+    Make(QStringLiteral("CREATE FUNCTION `f2'\\y`() RETURNS INT RETURN 2"));
+    s->LoadSchemaObject(table2, otTable);
+    s->LoadSchemaObject(QStringLiteral("trg2'\\y"), otTrigger);
+    s->LoadSchemaObject(QStringLiteral("p2'\\y"), otStoredProcedure);
+    s->LoadSchemaObject(QStringLiteral("f2'\\y"), otStoredFunction);
+    EXPECT_EQ(ListNames(s->GetTables()), (QStringList{QStringLiteral("plain_t"), table, table2}));
+    EXPECT_EQ(ListNames(s->GetTriggers()), (QStringList{trigger, QStringLiteral("trg2'\\y")}));
+    EXPECT_EQ(ListNames(s->GetStoredProcedures()), (QStringList{procedure, QStringLiteral("p2'\\y")}));
+    EXPECT_EQ(ListNames(s->GetStoredFunctions()), (QStringList{function, QStringLiteral("f2'\\y")}));
+    // The session's mode is the user's: the module leaves it as it was
+    EXPECT_EQ(klrmytest::FirstValue(connection.get(), QStringLiteral("SELECT @@SESSION.sql_mode")), mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(SqlModes, MySQLServerSchemaModes, ::testing::Values("", "NO_BACKSLASH_ESCAPES"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return *info.param ? std::string("NoBackslashEscapes") : std::string("DefaultMode");
+                         });

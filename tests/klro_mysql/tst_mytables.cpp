@@ -146,7 +146,7 @@ TEST(MySQLColumns, TypeTextsAreParsedAndWrittenBack) {
     Fixture f;
     TMySQLColumn* e = f.Add(QStringLiteral("e"), QStringLiteral("enum('a','B c','it''s')"));
     EXPECT_EQ(e->GetEnumValues()->Lines(), (QStringList{QStringLiteral("a"), QStringLiteral("B c"), QStringLiteral("it's")}));
-    EXPECT_EQ(e->GetCreateSQL(), QStringLiteral("e Enum('a', 'B c', 'it\\'s')"));
+    EXPECT_EQ(e->GetCreateSQL(), QStringLiteral("e Enum('a', 'B c', 'it''s')"));
     TMySQLColumn* z = f.Add(QStringLiteral("z"), QStringLiteral("int(10) unsigned zerofill"));
     EXPECT_EQ(z->GetCreateSQL(), QStringLiteral("z Integer UNSIGNED ZEROFILL"));
     TMySQLColumn* vb = f.Add(QStringLiteral("vb"), QStringLiteral("varbinary(10)"));
@@ -172,7 +172,7 @@ TEST(MySQLColumns, DefinitionTextsOfEachCase) {
         {"varchar(10)", false, "'abc'", v50x, false, "c VarChar(10) DEFAULT 'abc'"},
         {"varchar(10)", false, "NULL", v50x, false, "c VarChar(10) DEFAULT NULL"},
         // A quote inside the default is escaped, not closing the literal
-        {"varchar(10)", false, "ab'c", v50x, false, "c VarChar(10) DEFAULT 'ab\\'c'"},
+        {"varchar(10)", false, "ab'c", v50x, false, "c VarChar(10) DEFAULT 'ab''c'"},
         {"varchar(10)", false, "a\\b", v50x, false, "c VarChar(10) DEFAULT 'a\\\\b'"},
         {"bit(3)", false, "b'101'", v50x, false, "c Bit(3) DEFAULT b'101'"},
         {"timestamp(3)", true, "current_timestamp(3)", v51x, true, "c Timestamp NOT NULL DEFAULT current_timestamp(3)"},
@@ -330,7 +330,7 @@ TEST(MySQLTables, AlterTableFromAnEditedCopy) {
     EXPECT_EQ(copy->DeletedColumnCount(), 1);
     EXPECT_EQ(Lines(copy->GetAlterSQL()),
               (QStringList{QStringLiteral("ALTER TABLE t"), QStringLiteral("  DROP `gone`,"),
-                           QStringLiteral("  CHANGE a b  VarChar(10) DEFAULT 'it\\'s',"), QStringLiteral("  ADD c  Date,"),
+                           QStringLiteral("  CHANGE a b  VarChar(10) DEFAULT 'it''s',"), QStringLiteral("  ADD c  Date,"),
                            QStringLiteral("  ENGINE=InnoDB")}));
     TDDLList* ddl = copy->ExtractDDL({meoModified});
     ASSERT_EQ(ddl->Count(), 1);
@@ -418,7 +418,7 @@ TEST(MySQLTables, CreateOptionsAndMergeDetails) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Unhandled merge insert method: MIDDLE"));
     }
-    EXPECT_EQ(MySQLLikeLiteral(QStringLiteral("m_%'\\")), QStringLiteral("'m\\\\_\\\\%\\'\\\\\\\\'"));
+    EXPECT_EQ(MySQLLikeLiteral(QStringLiteral("m_%'\\")), QStringLiteral("'m\\\\_\\\\%''\\\\\\\\'"));
 }
 
 TEST(MySQLViews, StatementsSourcesAndSearch) {
@@ -546,16 +546,27 @@ TEST(MySQLReplayedCatalogue, TablesAndViewsOfTheStatusRows) {
 }
 
 TEST(MySQLReplayedCatalogue, LoadingOneTableMatchesItsNameOnly) {
-    ReplayedCatalogue server(QStringLiteral("5.0.45"),
-                             QStringLiteral("> show table status\ncolumns: Name string(64), Engine string(64), Row_format string(10), "
-                                            "Create_options string(255), Collation string(64)\n"
-                                            "> show table status LIKE 'm\\\\_\\'s'\ncolumns: Name string(64), Engine string(64), "
-                                            "Row_format string(10), Create_options string(255), Collation string(64)\n"
-                                            "row: 'm_''s', 'InnoDB', 'Compact', '', 'latin1_swedish_ci'\n"
-                                            "> show index from `m_'s`\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n"));
-    ASSERT_EQ(server.schema->GetTables()->Count(), 0);
-    server.schema->LoadSchemaObject(QStringLiteral("m_'s"), otTable);
-    ASSERT_NE(server.Table("m_'s"), nullptr);
-    EXPECT_EQ(server.Table("m_'s")->GetMyTableType(), ttInnoDB);
-    EXPECT_TRUE(server.replay->Statements().contains(QStringLiteral("show table status LIKE 'm\\\\_\\'s'")));
+    const QString columns = QStringLiteral("columns: Name string(64), Engine string(64), Row_format string(10), "
+                                           "Create_options string(255), Collation string(64)\n");
+    const QString row = QStringLiteral("row: 'm_''s', 'InnoDB', 'Compact', '', 'latin1_swedish_ci'\n"
+                                       "> show index from `m_'s`\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n");
+    // From 5.0 on by its name, a value that every sql_mode reads alike; 4.1 knows LIKE only (and
+    // no NO_BACKSLASH_ESCAPES), its "_" escaped
+    const struct {
+        const char* version;
+        QString select;
+    } cases[] = {
+        {"5.0.45", QStringLiteral("show table status WHERE Name = 'm_''s'")},
+        {"4.1.22", QStringLiteral("show table status LIKE 'm\\\\_''s'")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        ReplayedCatalogue server(QLatin1String(c.version), QStringLiteral("> show table status\n") + columns + QStringLiteral("> ") + c.select +
+                                                               QLatin1Char('\n') + columns + row);
+        ASSERT_EQ(server.schema->GetTables()->Count(), 0);
+        server.schema->LoadSchemaObject(QStringLiteral("m_'s"), otTable);
+        ASSERT_NE(server.Table("m_'s"), nullptr);
+        EXPECT_EQ(server.Table("m_'s")->GetMyTableType(), ttInnoDB);
+        EXPECT_TRUE(server.replay->Statements().contains(c.select));
+    }
 }

@@ -149,7 +149,7 @@ TEST_F(MainRoadTest, AMySQLTableIsMadeInTheTableEditorOnItsFieldsPageAndSaved) {
         if (memo->isVisible()) texts << memo->text();
     const QString ddl = texts.join(QLatin1Char('\n'));
     EXPECT_TRUE(ddl.contains(QStringLiteral("road_t"))) << qPrintable(ddl);
-    EXPECT_TRUE(ddl.contains(QRegularExpression(QStringLiteral("kind\\s+Enum\\('a,b', 'it\\\\'s', 'Zürich'\\)")))) << qPrintable(ddl);
+    EXPECT_TRUE(ddl.contains(QRegularExpression(QStringLiteral("kind\\s+Enum\\('a,b', 'it''s', 'Zürich'\\)")))) << qPrintable(ddl);
 
     // Saved after the question, on the server with the table's engine
     QString asked;

@@ -105,11 +105,7 @@ TMySQLGUIFactory* MySQLGUIFactory() { return g_factory; }
 
 void MY_InitializeModule() {
     RegisterSchemaClass(stMySQL, &MY_CreateSchema);
-    if (!DBRegList()) {
-        auto* list = new TDatabaseRegistrationList;
-        SetDBRegList(list);
-        if (list->Unreadable()) Prompter().MessageDlg(list->ReadError(), mtError, mbOK);
-    }
+    if (!DBRegList()) MY_ReadDBRegList();
     // The node actions' dialogs, given to the data module when it is made (on the main thread, at
     // first use)
     SetDmodMySQLSlots([](TdmodMySQL* dm) {
@@ -141,6 +137,5 @@ void MY_FinalizeModule() {
     MY_FreeSchemaReportData();
     FreeDmodMySQL();
     SetDmodMySQLSlots({});
-    delete DBRegList();
-    SetDBRegList(nullptr);
+    MY_FreeDBRegList();
 }

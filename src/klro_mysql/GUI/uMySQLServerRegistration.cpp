@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 
 #include "KPaths.h"
+#include "KPrompter.h"
 #include "dmMySQL.h"
 #include "fMySQLProcessBackup.h"
 #include "uBackupProject.h"
@@ -28,6 +29,8 @@
 namespace {
 
 TDatabaseRegistrationList* g_list = nullptr;
+// The data folder g_list was read from by MY_ReadDBRegList; empty for a list set from outside
+QString g_listDataFolder;
 
 const QString kPassword = QStringLiteral("PASSWORD");
 
@@ -88,8 +91,29 @@ constexpr int kFirstViewColumn = 20;
 
 }  // namespace
 
-TDatabaseRegistrationList* DBRegList() { return g_list; }
-void SetDBRegList(TDatabaseRegistrationList* list) { g_list = list; }
+TDatabaseRegistrationList* DBRegList() {
+    if (g_list && !g_listDataFolder.isEmpty() && g_listDataFolder != TDatabaseRegistrationList::DataFolder()) MY_ReadDBRegList();
+    return g_list;
+}
+
+void SetDBRegList(TDatabaseRegistrationList* list) {
+    g_list = list;
+    g_listDataFolder.clear();
+}
+
+void MY_ReadDBRegList() {
+    delete g_list;
+    g_list = nullptr;
+    const QString folder = TDatabaseRegistrationList::DataFolder();
+    g_list = new TDatabaseRegistrationList(folder);
+    g_listDataFolder = folder;
+    if (g_list->Unreadable()) Prompter().MessageDlg(g_list->ReadError(), mtError, mbOK);
+}
+
+void MY_FreeDBRegList() {
+    delete g_list;
+    SetDBRegList(nullptr);
+}
 
 // ---- TAvailableDatabase
 
@@ -159,9 +183,10 @@ QString TDatabaseRegistrationList::SecretKey(const QString& serverID, const QStr
     return TRegisteredDatabaseSecrets(QStringLiteral("registereddatabase/mydbs27/")).Key({serverID, database});
 }
 
+QString TDatabaseRegistrationList::DataFolder() { return QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")); }
+
 TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder)
-    : m_file(std::make_unique<TRegisteredDatabaseFile>(
-          folder.isEmpty() ? QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")) : folder,
+    : m_file(std::make_unique<TRegisteredDatabaseFile>(folder.isEmpty() ? DataFolder() : folder,
           QStringLiteral("mydbs27.klr"), QStringLiteral("mydbs20.klr"))),
       m_secrets(QStringLiteral("registereddatabase/mydbs27/")) {
     Read();

@@ -120,6 +120,8 @@ public:
     QString LegacyFilePath() const;
 
     static QString SecretKey(const QString& serverID, const QString& database);
+    // The folder of the file: "EM" below KPaths::DataDir() as it is now
+    static QString DataFolder();
 
 private:
     void Read();
@@ -131,9 +133,19 @@ private:
     QString m_entryError;
 };
 
-// The module's list (made by the module's initialisation); nil before and after
+// The module's list (made by the module's initialisation); nil before and after. A list read by
+// MY_ReadDBRegList belongs to the data folder it was read from: once the data folder is another
+// (the program started again in the same process on another KELDARA_HOME, as the main-road
+// tests do), the next call reads that folder's file in its place (saying so when it cannot be
+// read), so that one folder's registrations are never shown from or written into another's.
 TDatabaseRegistrationList* DBRegList();
+// Sets the list (a test's own, of any folder, which stays until it is set again); nil frees none
 void SetDBRegList(TDatabaseRegistrationList* list);
+// Frees the list there is and reads the data folder's file into a new one; an unreadable file is
+// told through the prompter (once per read)
+void MY_ReadDBRegList();
+// Frees the list there is (the module's finalisation)
+void MY_FreeDBRegList();
 
 class TMySQLServerRegistration : public TKLR_ServerRegistration, public TMyAccountServer {
 public:

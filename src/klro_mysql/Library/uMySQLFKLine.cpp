@@ -17,10 +17,12 @@ public:
         ++m_i;
         return true;
     }
-    // A name: a quoted name, or a plain word that is no symbol
+    // A name: a quoted name, or a plain word that is no symbol. An empty name (`` or "") is
+    // none: the server refuses it for a constraint, an index, a database, a table and a column
     bool TakeName(QString& name) {
         if (AtEnd()) return false;
         const TMyCodeToken& t = m_t[m_i];
+        if (t.Value.isEmpty()) return false;
         if (!t.Ident && (t.Value.isEmpty() || !(t.Value.front().isLetterOrNumber() || t.Value.front() == QLatin1Char('_') ||
                                                  t.Value.front() == QLatin1Char('$') || t.Value.front() == QLatin1Char('#') ||
                                                  t.Value.front() == QLatin1Char('@'))))

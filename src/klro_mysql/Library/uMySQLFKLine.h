@@ -7,7 +7,9 @@
 //       [ON DELETE rule] [ON UPDATE rule] [,]
 //
 // A rule is CASCADE, SET NULL or anything else (RESTRICT, NO ACTION, SET DEFAULT), which counts
-// as restricted; a rule left out is restricted too.
+// as restricted; a rule left out is restricted too. A line with an empty name anywhere (`` as
+// the constraint, the index, the parent's database or table, or a column) is refused, as the
+// server refuses it.
 #pragma once
 
 #include <QtCore/QString>

@@ -30,18 +30,18 @@ void TMySQLGrantableImpl::ReadGrantees() {
     m_granteesRead = true;
     QStringList lines;
     QString privilegeColumn;
-    const QString databaseLine = QStringLiteral("WHERE db = ") + MySQLStringLiteral(m_schema ? m_schema->GetName() : QString()) +
+    const QString databaseLine = QStringLiteral("WHERE db = ") + MySQLCatalogueString(m_schema ? m_schema->GetName() : QString()) +
                                  QLatin1Char(' ');
     if (m_objectType == otTable || m_objectType == otView || m_objectType == otRelation) {
         privilegeColumn = QStringLiteral("table_priv");
         lines << QStringLiteral("SELECT host, db, user as grantee, table_name, grantor, table_priv ")
               << QStringLiteral("FROM mysql.tables_priv ") << databaseLine
-              << QStringLiteral("  AND table_name = ") + MySQLStringLiteral(m_name) << QStringLiteral("order by 1, 2, 3");
+              << QStringLiteral("  AND table_name = ") + MySQLCatalogueString(m_name) << QStringLiteral("order by 1, 2, 3");
     } else if (m_objectType == otStoredProcedure || m_objectType == otStoredFunction) {
         privilegeColumn = QStringLiteral("proc_priv");
         lines << QStringLiteral("SELECT host, db, user as grantee, routine_name, grantor, proc_priv ")
               << QStringLiteral("FROM mysql.procs_priv ") << databaseLine
-              << QStringLiteral("  AND routine_name = ") + MySQLStringLiteral(m_name)
+              << QStringLiteral("  AND routine_name = ") + MySQLCatalogueString(m_name)
               << (m_objectType == otStoredProcedure ? QStringLiteral(" and routine_type = 'PROCEDURE' ")
                                                     : QStringLiteral(" and routine_type = 'FUNCTION' "))
               << QStringLiteral("order by 1, 2, 3");

@@ -114,8 +114,8 @@ void TMySQLGranteeImpl::LoadPrivileges() {
         return;
     }
     std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(m_schema->GetConnection(), QStringLiteral("TMySQLGranteeImpl")));
-    const QString databaseLine = QStringLiteral("WHERE db = ") + MySQLStringLiteral(m_schema->GetName()) + QLatin1Char(' ');
-    const QString accountLine = QStringLiteral("  AND concat(user, '@', host) = ") + MySQLStringLiteral(m_name);
+    const QString databaseLine = QStringLiteral("WHERE db = ") + MySQLCatalogueString(m_schema->GetName()) + QLatin1Char(' ');
+    const QString accountLine = QStringLiteral("  AND concat(user, '@', host) = ") + MySQLCatalogueString(m_name);
     const auto run = [&](const QStringList& lines, const std::function<void()>& row) {
         q->GetSQL().Clear();
         for (const QString& line : lines) q->GetSQL().Add(line);

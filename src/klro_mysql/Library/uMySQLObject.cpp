@@ -37,10 +37,27 @@ QString MySQLStringLiteral(const QString& text) {
     QString inner;
     inner.reserve(text.size() + 2);
     for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('\'')) inner += QLatin1Char('\\');
+        if (c == QLatin1Char('\\') || c == QLatin1Char('\'')) inner += c;
         inner += c;
     }
     return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+QString MySQLCatalogueString(const QString& text) {
+    const auto quoted = [](QStringView piece) {
+        return QLatin1Char('\'') + piece.toString().replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    };
+    if (!text.contains(QLatin1Char('\\'))) return quoted(text);
+    // The backslashes as characters by their code, between the pieces of text around them
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != QLatin1Char('\\')) continue;
+        if (i > from) parts << quoted(QStringView(text).mid(from, i - from));
+        if (i < text.size()) parts << QStringLiteral("char(92 using utf8)");
+        from = i + 1;
+    }
+    return QStringLiteral("concat(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 TKLR_RoutineSQLIndication GetSQLDataAccess(const QString& text) {

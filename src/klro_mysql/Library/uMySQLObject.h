@@ -10,7 +10,8 @@
 // Names: a plain MySQL name starts with an ASCII letter, "#", "@" or "_" and holds only those,
 // "$" and digits; any other name (and a reserved word) is written in backquotes, a backquote
 // inside doubled (TMySQLSchema::GetObjectDelimitedName). Names carried as string values are
-// written as MySQL string literals (MySQLStringLiteral).
+// written as catalogue strings (MySQLCatalogueString) where an expression may stand, else as
+// MySQL string literals (MySQLStringLiteral).
 #pragma once
 
 #include <array>
@@ -37,9 +38,18 @@ bool MySQLHasExtraOrdinaryCharacters(const QString& name);
 QString MySQLDelimitedName(const QString& name);
 // The name always in backquotes, every backquote inside doubled (for names as the user typed them)
 QString MySQLBackquotedName(const QString& name);
-// The text as a MySQL string literal: between single quotes, every backslash and single quote
-// inside escaped by a backslash
+// The text as a MySQL string literal for statements whose grammar takes a literal only (DDL:
+// defaults, ENUM values, IDENTIFIED BY, file names): between single quotes, every single quote
+// inside doubled (which every sql_mode reads alike) and every backslash doubled, as the default
+// sql_mode reads it (under NO_BACKSLASH_ESCAPES such a value keeps both backslashes, but the
+// literal still ends where it should)
 QString MySQLStringLiteral(const QString& text);
+// The text as a string value of a catalogue statement (information_schema, mysql.*, SHOW ...
+// WHERE), written so that every sql_mode reads it alike: between single quotes with every single
+// quote doubled; a backslash, which the default mode reads as an escape and NO_BACKSLASH_ESCAPES
+// as itself, stands outside the quotes as char(92 using utf8), the pieces joined by concat().
+// Where the text has no backslash it is one plain literal ('it''s'). Servers from 4.1 on.
+QString MySQLCatalogueString(const QString& text);
 
 // The catalogue's routine attribute texts (any case, words joined by underscores or blanks) as
 // the server-neutral values: CONTAINS_SQL,

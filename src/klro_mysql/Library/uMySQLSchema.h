@@ -199,7 +199,7 @@ private:
     // the cursor afterwards, also when a row or the server raises
     void ForEachRow(const QString& sql, const std::function<void(TKLR_Cursor*)>& row);
     void ReadTableTypes();
-    // The tables and views of "show table status" (all, or those LIKE the name), then the
+    // The tables and views of "show table status" (all, or the one of that name), then the
     // sources of the views read
     void ReadRelations(const QString& likeName);
     // One row of "show table status"; the names of sequences are skipped
@@ -238,7 +238,8 @@ void MySQLApplyCreateOptions(TMySQLTable& table, const QString& createOptions);
 // The insert method and source tables of a merge table from its SHOW CREATE TABLE text; raises
 // "Unhandled merge insert method: ..." for a method it does not know
 void MySQLApplyMergeDetails(TMySQLTable& table, const QString& createTable);
-// The name as a LIKE pattern that matches only itself, as a string literal
+// The name as a LIKE pattern that matches only itself, as a string literal; its escapes are
+// backslashes, which NO_BACKSLASH_ESCAPES does not read as such: for servers without that mode
 QString MySQLLikeLiteral(const QString& name);
 
 // The schema factory's creator for stMySQL

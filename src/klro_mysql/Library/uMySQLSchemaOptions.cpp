@@ -56,7 +56,7 @@ QString TMySQLSchema::ObjectTypeToString(TKLR_ObjectType objectType, bool plural
 }
 
 void TMySQLSchema::GetObjectNames(TKLR_ObjectType objectType, KStringList& names) {
-    const QString schemaName = MySQLStringLiteral(GetName());
+    const QString schemaName = MySQLCatalogueString(GetName());
     const auto column0 = [&](TKLR_Cursor* q) { names.Add(q->GetFieldAsString(0)); };
     // From 5.0 on "show full tables" tells base tables, views and (MariaDB) sequences apart;
     // older servers have tables only

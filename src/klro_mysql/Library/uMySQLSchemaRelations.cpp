@@ -80,11 +80,19 @@ void TMySQLSchema::DoLoadView(const QString& name) { ReadRelations(name); }
 
 void TMySQLSchema::ReadRelations(const QString& likeName) {
     GetCollations();
-    const QString like = likeName.isEmpty() ? QString() : QStringLiteral(" LIKE ") + MySQLLikeLiteral(likeName);
-    // Sequences are listed as InnoDB tables by "show table status"; "show full tables" tells them
+    // One relation by its name: from 5.0 on by "WHERE Name =" with a catalogue string, which
+    // every sql_mode reads alike (a LIKE pattern's backslash escapes are no escapes under
+    // NO_BACKSLASH_ESCAPES); older servers know LIKE only, and no such mode
+    QString filter;
+    if (!likeName.isEmpty())
+        filter = Version >= v50x ? QStringLiteral(" WHERE Name = ") + MySQLCatalogueString(likeName)
+                                 : QStringLiteral(" LIKE ") + MySQLLikeLiteral(likeName);
+    // Sequences are listed as InnoDB tables by "show table status"; "show full tables" (of the
+    // whole database: it takes no condition on the name that reads alike in every sql_mode)
+    // tells them
     QStringList sequences;
     if (NewerThan51) {
-        ForEachRow(QStringLiteral("show full tables") + like, [&](TKLR_Cursor* q) {
+        ForEachRow(QStringLiteral("show full tables"), [&](TKLR_Cursor* q) {
             if (q->GetFieldAsStringByName(QStringLiteral("Table_type")) == QLatin1String("SEQUENCE"))
                 sequences << q->GetFieldAsStringByName(q->GetFieldName(0));
         });
@@ -92,7 +100,7 @@ void TMySQLSchema::ReadRelations(const QString& likeName) {
     const bool wasFetching = GetSchemaIsFetching();
     StartFetching();
     try {
-        ForEachRow(QStringLiteral("show table status") + like, [&](TKLR_Cursor* q) { FillRelation(q, sequences); });
+        ForEachRow(QStringLiteral("show table status") + filter, [&](TKLR_Cursor* q) { FillRelation(q, sequences); });
     } catch (...) {
         if (!wasFetching) EndFetching();
         throw;

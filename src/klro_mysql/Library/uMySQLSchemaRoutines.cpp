@@ -76,13 +76,13 @@ QString KindWord(TKLR_ObjectType kind) { return kind == otStoredProcedure ? QStr
 QString TMySQLSchema::RoutineSelect(TKLR_ObjectType kind) {
     return QStringLiteral("select db, name, type, specific_name, language, sql_data_access, is_deterministic, security_type, "
                           "param_list, returns, body, definer, created, modified, sql_mode, comment from mysql.proc where type = '") +
-           KindWord(kind) + QStringLiteral("' and upper(db) = upper(") + MySQLStringLiteral(GetName()) + QStringLiteral(")");
+           KindWord(kind) + QStringLiteral("' and upper(db) = upper(") + MySQLCatalogueString(GetName()) + QStringLiteral(")");
 }
 
 void TMySQLSchema::ReadRoutines(TKLR_ObjectType kind, const QString& name) {
     TKLR_InterfaceList* list = kind == otStoredProcedure ? GetStoredProcedures() : GetStoredFunctions();
     QString sql = RoutineSelect(kind);
-    if (!name.isEmpty()) sql += QStringLiteral("\r\n and name = ") + MySQLStringLiteral(name);
+    if (!name.isEmpty()) sql += QStringLiteral("\r\n and name = ") + MySQLCatalogueString(name);
     else sql += QStringLiteral("\r\norder by name ");
     try {
         ForEachRow(sql, [&](TKLR_Cursor* q) {
@@ -108,8 +108,8 @@ void TMySQLSchema::ReadRoutines(TKLR_ObjectType kind, const QString& name) {
 
 void TMySQLSchema::ReadRoutinesFromInformationSchema(TKLR_ObjectType kind, const QString& name) {
     TKLR_InterfaceList* list = kind == otStoredProcedure ? GetStoredProcedures() : GetStoredFunctions();
-    const QString schemaName = MySQLStringLiteral(GetName());
-    const QString nameCondition = name.isEmpty() ? QString() : QStringLiteral(" and specific_name = ") + MySQLStringLiteral(name);
+    const QString schemaName = MySQLCatalogueString(GetName());
+    const QString nameCondition = name.isEmpty() ? QString() : QStringLiteral(" and specific_name = ") + MySQLCatalogueString(name);
     // The parameters first, by routine and position
     std::map<QString, std::vector<std::pair<int, QString>>> parameters;
     std::map<QString, QString> results;
@@ -134,7 +134,7 @@ void TMySQLSchema::ReadRoutinesFromInformationSchema(TKLR_ObjectType kind, const
                                         MySQLDelimitedName(q->GetFieldAsStringByName(QStringLiteral("parameter_name"))) + QLatin1Char(' ') + type;
                    parameters[routine].emplace_back(position, text);
                });
-    const QString routineCondition = name.isEmpty() ? QString() : QStringLiteral(" and routine_name = ") + MySQLStringLiteral(name);
+    const QString routineCondition = name.isEmpty() ? QString() : QStringLiteral(" and routine_name = ") + MySQLCatalogueString(name);
     ForEachRow(QStringLiteral("select routine_name, sql_data_access, is_deterministic, security_type, routine_definition, "
                               "routine_comment from information_schema.routines where routine_type = '") +
                    KindWord(kind) + QStringLiteral("' and upper(routine_schema) = upper(") + schemaName + QLatin1Char(')') +
@@ -211,7 +211,7 @@ QString TMySQLSchema::TriggerSelect() {
     return QStringLiteral("select trigger_name, event_manipulation, event_object_table, action_statement, action_timing\r\n"
                           "from information_schema.triggers\r\n"
                           "where upper(trigger_schema) = upper(") +
-           MySQLStringLiteral(GetName()) + QLatin1Char(')');
+           MySQLCatalogueString(GetName()) + QLatin1Char(')');
 }
 
 void TMySQLSchema::FillTrigger(TKLR_Cursor* q) {
@@ -257,7 +257,7 @@ void TMySQLSchema::DoGetTriggers() {
 void TMySQLSchema::DoLoadTrigger(const QString& name) {
     if (Version < v50x) return;
     GetRelations();
-    ForEachRow(TriggerSelect() + QStringLiteral("\r\n and trigger_name = ") + MySQLStringLiteral(name), [&](TKLR_Cursor* q) { FillTrigger(q); });
+    ForEachRow(TriggerSelect() + QStringLiteral("\r\n and trigger_name = ") + MySQLCatalogueString(name), [&](TKLR_Cursor* q) { FillTrigger(q); });
     CloseAndCommit();
 }
 

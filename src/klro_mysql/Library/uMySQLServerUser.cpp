@@ -169,10 +169,13 @@ void TMySQLServerUser::LoadPrivilegesForDB(TDBPrivileges& record) {
             connection->Connect();
             std::unique_ptr<TKLR_Cursor> q(connection->NewCursor(QStringLiteral("TMySQLServerUser")));
             q->GetSQL().Add(QStringLiteral("select * from mysql.db "));
-            q->GetSQL().Add((Version() < klrmy::v41x && Version() != klrmy::vUnknown ? QStringLiteral("where concat(user, '@', host) = ")
-                                                                                     : QStringLiteral("where concat(user, _utf8 '@', host) = ")) +
-                            MySQLStringLiteral(GetName() + QLatin1Char('@') + m_host));
-            q->GetSQL().Add(QStringLiteral(" and db = ") + MySQLStringLiteral(record.DatabaseName));
+            // 4.0 knows neither character set introducers nor char(... using ...), nor a mode
+            // without backslash escapes
+            const bool v40 = Version() < klrmy::v41x && Version() != klrmy::vUnknown;
+            const auto value = v40 ? MySQLStringLiteral : MySQLCatalogueString;
+            q->GetSQL().Add((v40 ? QStringLiteral("where concat(user, '@', host) = ") : QStringLiteral("where concat(user, _utf8 '@', host) = ")) +
+                            value(GetName() + QLatin1Char('@') + m_host));
+            q->GetSQL().Add(QStringLiteral(" and db = ") + value(record.DatabaseName));
             q->Open();
             if (!q->GetEof()) {
                 const bool five = q->FieldExists(QStringLiteral("Create_view_priv"));

@@ -18,6 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::fprintf(stderr, "a foreign key without parent or columns\n");
             std::abort();
         }
+        // and no empty column name, which the server refuses
+        for (const QStringList* columns : {&fk.ReferringColumns, &fk.ReferredColumns})
+            for (const QString& column : *columns)
+                if (column.isEmpty()) {
+                    std::fprintf(stderr, "a foreign key with an empty column name\n");
+                    std::abort();
+                }
         if (fk.Name.size() > text.size() || fk.ReferencedTable.size() > text.size()) {
             std::fprintf(stderr, "a name longer than its line\n");
             std::abort();
