@@ -1,5 +1,7 @@
 #include "fSchemaMigrationQuick.h"
 
+#include <optional>
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QCheckBox>
@@ -144,11 +146,10 @@ void TfrmSchemaMigrationQuick::btnConnectTargetClick() {
 }
 
 void TfrmSchemaMigrationQuick::RunClicked() {
-    btnMigrateClick();
-    accept();
+    if (btnMigrateClick()) accept();
 }
 
-void TfrmSchemaMigrationQuick::btnMigrateClick() {
+bool TfrmSchemaMigrationQuick::btnMigrateClick() {
     btnMigrate->setEnabled(false);
     btnCancel->setEnabled(false);
     struct TRestore {
@@ -169,6 +170,7 @@ void TfrmSchemaMigrationQuick::btnMigrateClick() {
     TMigrationMessageList messages(size_t(objects->Count()));
     std::unique_ptr<TCustomSchemaMigrator> migrator;
     QString failure;
+    bool declined = false;
     int current = -1;
     const TMigrationCallback callback = [&current, &indexMap](TCustomSchemaMigrator* sender, const QString&, int at, int) {
         // the object being worked on, for an error that ends the run
@@ -179,10 +181,18 @@ void TfrmSchemaMigrationQuick::btnMigrateClick() {
         migrator = SchemaMigratorFactory().GetSchemaMigrator(source, target);
         migrator->MigrateSchema(source, target, objects.get(), resultList, OptionsFrame->GetMigrationOptions(),
                                 OptionsFrame->GetAdditionalOptions(), callback, indexMap, messages);
-        if (!cbDontCreateObjects->isChecked()) CreateObjects(resultList, messages, m_targetConnection.get(), indexMap, callback);
-        m_report = TfrmSchemaMigrationReport::ShowReport(parentWidget(), Images(), objects.get(), messages);
-        QCoreApplication::processEvents();
-        if (cbShowScript->isChecked()) TfrmSchemaMigratorWizard::ShowScript(target, resultList);
+        std::optional<TCreateObjectsTotals> totals;
+        if (!cbDontCreateObjects->isChecked()) {
+            const TTargetNamesTaken taken = FindTargetNamesTaken(resultList, target);
+            declined = !TfrmSchemaMigratorWizard::ConfirmNamesTaken(this, taken);
+            if (!declined) totals = CreateObjects(resultList, messages, m_targetConnection.get(), indexMap, callback, taken);
+        }
+        if (!declined) {
+            m_report = TfrmSchemaMigrationReport::ShowReport(parentWidget(), Images(), objects.get(), messages,
+                                                             totals ? &*totals : nullptr);
+            QCoreApplication::processEvents();
+            if (cbShowScript->isChecked()) TfrmSchemaMigratorWizard::ShowScript(target, resultList);
+        }
     } catch (const std::exception& e) {
         failure = QuickMessageOf(e);
     } catch (...) {
@@ -199,4 +209,5 @@ void TfrmSchemaMigrationQuick::btnMigrateClick() {
     objects.reset();
     DestroyTargetSchemaAndConnection(resultList);
     if (!failure.isEmpty()) throw Exception(failure);
+    return !declined;
 }

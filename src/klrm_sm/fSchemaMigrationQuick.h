@@ -4,7 +4,9 @@
 // session is the source and is never deleted. At most one target is connected at a time; a run
 // that got as far as the migration hands the new objects, the target session and its
 // disconnected connection to a release task, so the next run connects afresh. A connect that
-// fails leaves no half-made target behind.
+// fails leaves no half-made target behind. Before objects are created in a target that holds
+// objects of their names, the user is asked as in the wizard; answered No, nothing runs and the
+// dialog stays open.
 //
 // Threads: main thread only; the target is released on the job queue's worker.
 #pragma once
@@ -37,8 +39,9 @@ public:
     void cbTargetServerChange();
     void cbTargetDatabaseChange();
     void btnConnectTargetClick();
-    // The run; raises what failed after the target was released (the dialog stays open)
-    void btnMigrateClick();
+    // The run; raises what failed after the target was released (the dialog stays open); false
+    // when the user did not go on into a target that holds objects of the names (nothing ran)
+    bool btnMigrateClick();
 
     TKLR_Connection* TargetConnection() const { return m_targetConnection.get(); }
     IKLR_DatabaseSession* TargetSession() const { return m_targetSession.get(); }

@@ -37,6 +37,8 @@ constexpr TText kTexts[] = {
     {"TfrmSchemaMigrationReport.FilterErrors", "Errors"},
     {"TfrmSchemaMigrationReport.FilterErrorsAndWarnings", "Errors & Warnings"},
     {"TfrmSchemaMigrationReport.TypeItems", " (%d items)"},
+    {"TfrmSchemaMigrationReport.Totals", "Created: %1, skipped: %2, failed: %3"},
+    {"TfrmSchemaMigrationReport.NotTried", ", not tried (the connection was lost): %1"},
 };
 
 constexpr int kPrintImage = 44;
@@ -78,7 +80,7 @@ private:
 }  // namespace
 
 TfrmSchemaMigrationReport::TfrmSchemaMigrationReport(QWidget* owner, TImageList* images, TKLR_InterfaceList* objects,
-                                                     const TMigrationMessageList& messages)
+                                                     const TMigrationMessageList& messages, const TCreateObjectsTotals* totals)
     : TfrmIBSForm(owner, Qt::Window), m_images(images) {
     setObjectName(QStringLiteral("frmSchemaMigrationReport"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -87,7 +89,10 @@ TfrmSchemaMigrationReport::TfrmSchemaMigrationReport(QWidget* owner, TImageList*
 
     TMigrationReportTexts texts;
     texts.ItemsSuffix = Text("TfrmSchemaMigrationReport.TypeItems");
+    texts.Totals = Text("TfrmSchemaMigrationReport.Totals");
+    texts.NotTried = Text("TfrmSchemaMigrationReport.NotTried");
     m_model = std::make_unique<TSchemaMigrationReportModel>(objects, messages, texts);
+    if (totals) m_model->SetTotals(*totals);
     m_pipelines = std::make_unique<TSchemaMigrationReportPipelines>(m_model.get());
 
     auto* layout = new QVBoxLayout(this);
@@ -117,6 +122,12 @@ TfrmSchemaMigrationReport::TfrmSchemaMigrationReport(QWidget* owner, TImageList*
     cbFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     tbReport->addWidget(cbFilter);
     layout->addWidget(tbReport);
+    lblTotals = new QLabel(this);
+    lblTotals->setObjectName(QStringLiteral("lblTotals"));
+    lblTotals->setContentsMargins(6, 4, 6, 4);
+    lblTotals->setText(m_model->TotalsText());
+    lblTotals->setVisible(m_model->HasTotals());
+    layout->addWidget(lblTotals);
 
     splReport = new QSplitter(Qt::Vertical, this);
     splReport->setObjectName(QStringLiteral("splReport"));
@@ -153,8 +164,9 @@ TfrmSchemaMigrationReport::~TfrmSchemaMigrationReport() {
 
 TfrmSchemaMigrationReport* TfrmSchemaMigrationReport::ShowReport(QWidget* owner, TImageList* images,
                                                                  TKLR_InterfaceList* objects,
-                                                                 const TMigrationMessageList& messages) {
-    auto* w = KLR_CreateForm<TfrmSchemaMigrationReport>(owner, images, objects, messages);
+                                                                 const TMigrationMessageList& messages,
+                                                                 const TCreateObjectsTotals* totals) {
+    auto* w = KLR_CreateForm<TfrmSchemaMigrationReport>(owner, images, objects, messages, totals);
     // The sub-window takes the window from its owner: a navigator that owns it closes it when
     // it closes itself
     if (owner && owner->metaObject()->indexOfMethod("InsertOwnedWindow(QWidget*)") >= 0)

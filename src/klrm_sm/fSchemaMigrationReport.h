@@ -1,7 +1,9 @@
 // TfrmSchemaMigrationReport: the outcome of one migration. A tree of the migrated source objects
 // grouped by object type, each with the messages the migration and the creation of the objects
 // collected for it; a filter by message level; below a splitter the long text (the detail after
-// "|") of the focused line; and the printed report through the template "sm_report.rtm".
+// "|") of the focused line; above the tree the totals of a run that created the objects (what
+// was made, skipped and failed), printed too; and the printed report through the template
+// "sm_report.rtm".
 //
 // The records, grouping, levels, filter and the report pipelines' answers live in
 // TSchemaMigrationReportModel (uSchemaMigrationReportModel.h); the window shows them.
@@ -16,6 +18,7 @@
 
 #include "fIBSForm.h"
 #include "uSchemaMigration.h"
+#include "uSchemaMigrationGeneral.h"
 
 class QAction;
 class QComboBox;
@@ -39,13 +42,15 @@ public:
         QString ArchiveFileName;                       // for the "ArchiveFile" device
     };
 
+    // `totals`: those of the run's creation of the objects; nil for a run that created nothing
     TfrmSchemaMigrationReport(QWidget* owner, TImageList* images, TKLR_InterfaceList* objects,
-                              const TMigrationMessageList& messages);
+                              const TMigrationMessageList& messages, const TCreateObjectsTotals* totals = nullptr);
     ~TfrmSchemaMigrationReport() override;
 
     // Makes the window and shows it at once as an MDI child; answers the window
     static TfrmSchemaMigrationReport* ShowReport(QWidget* owner, TImageList* images, TKLR_InterfaceList* objects,
-                                                 const TMigrationMessageList& messages);
+                                                 const TMigrationMessageList& messages,
+                                                 const TCreateObjectsTotals* totals = nullptr);
     // The shipped template
     static QString DefaultTemplateFile();
 
@@ -64,6 +69,7 @@ public:
     QAction* aPrintReport;
     QLabel* lblFilter;
     QComboBox* cbFilter;
+    QLabel* lblTotals;  // hidden without totals
     QTreeView* tvReport;
     QSplitter* splReport;
     QPlainTextEdit* memAddErrorInfo;

@@ -1,10 +1,15 @@
 #include "fSchemaMigratorWizard.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
@@ -147,12 +152,40 @@ TfrmSchemaMigrationReport* TfrmSchemaMigratorWizard::ShowFailureReport(QWidget* 
     }
 }
 
-bool TfrmSchemaMigratorWizard::FinishClick() {
-    wizardFinishButtonClick();
-    return true;
+bool TfrmSchemaMigratorWizard::ConfirmNamesTaken(QWidget* parent, const TTargetNamesTaken& taken) {
+    if (taken.empty()) return true;
+    // a long list is cut: the report names every one of them
+    constexpr size_t kListed = 20;
+    QStringList lines;
+    for (size_t i = 0; i < taken.size() && i < kListed; ++i) {
+        const TTargetNameTaken& t = taken[i];
+        const QString kind = int(t.Kind) < KLR_OBJECT_TYPE_COUNT ? QString::fromUtf8(OBJECT_TYPE_NAMES[t.Kind].Singular) : QString();
+        lines << QStringLiteral("    %1 %2").arg(kind, t.Name);
+    }
+    if (taken.size() > kListed) lines << QStringLiteral("    ... and %1 more").arg(taken.size() - kListed);
+    KPromptRequest r;
+    r.kind = KPromptRequest::Message;
+    r.parent = parent;
+    r.title = parent ? parent->windowTitle() : QString();
+    r.type = mtWarning;
+    r.buttons = mbYesNo;
+    r.defaultResult = mrNo;
+    r.text = QStringLiteral("The target database already has objects of the names this migration would create:\n\n%1\n\n"
+                            "These objects are left as they are. They are not created, and neither is what would "
+                            "belong to them (keys, indices, constraints, triggers, views that read them).\n\n"
+                            "Go on with the migration?")
+                 .arg(lines.join(QLatin1Char('\n')));
+    // asked while a run's wait cursor shows: the user's own cursor for the question
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    return Prompter().Ask(r).result == mrYes;
 }
 
-void TfrmSchemaMigratorWizard::wizardFinishButtonClick() {
+bool TfrmSchemaMigratorWizard::FinishClick() {
+    return wizardFinishButtonClick();
+}
+
+bool TfrmSchemaMigratorWizard::wizardFinishButtonClick() {
     SetRunning(true);
     SetRunButtons(false);
     m_report = nullptr;
@@ -166,6 +199,7 @@ void TfrmSchemaMigratorWizard::wizardFinishButtonClick() {
     TMigrationMessageList messages;
     std::unique_ptr<TCustomSchemaMigrator> migrator;
     QString failure;
+    bool declined = false;
     const TMigrationCallback callback = [this](TCustomSchemaMigrator* sender, const QString& msg, int current, int max) {
         MigrationCallback(sender, msg, current, max);
     };
@@ -178,20 +212,44 @@ void TfrmSchemaMigratorWizard::wizardFinishButtonClick() {
         migrator = SchemaMigratorFactory().GetSchemaMigrator(source, target);
         migrator->MigrateSchema(source, target, objects.get(), resultList, OptionsFrame->GetMigrationOptions(),
                                 OptionsFrame->GetAdditionalOptions(), callback, indexMap, messages);
+        std::optional<TCreateObjectsTotals> totals;
         if (!cbDontCreateObjects->isChecked()) {
-            m_indexMap = &indexMap;
-            CreateObjects(resultList, messages, TargetConnection(), indexMap, callback);
-            m_indexMap = nullptr;
+            const TTargetNamesTaken taken = FindTargetNamesTaken(resultList, target);
+            declined = !ConfirmNamesTaken(this, taken);
+            if (!declined) {
+                m_indexMap = &indexMap;
+                totals = CreateObjects(resultList, messages, TargetConnection(), indexMap, callback, taken);
+                m_indexMap = nullptr;
+            }
         }
-        m_report = TfrmSchemaMigrationReport::ShowReport(parentWidget(), Images(), objects.get(), messages);
-        QCoreApplication::processEvents();
-        if (cbShowScript->isChecked()) ShowScript(target, resultList);
+        if (!declined) {
+            m_report = TfrmSchemaMigrationReport::ShowReport(parentWidget(), Images(), objects.get(), messages,
+                                                             totals ? &*totals : nullptr);
+            QCoreApplication::processEvents();
+            if (cbShowScript->isChecked()) ShowScript(target, resultList);
+        }
     } catch (const std::exception& e) {
         failure = MessageOf(e);
     } catch (...) {
         failure = QStringLiteral("The migration failed.");
     }
     m_indexMap = nullptr;
+    if (declined) {
+        // Nothing ran: the new objects go, the wizard stays as it was, its target connected
+        migrator.reset();
+        try {
+            SchemaMigratorFactory().RemovePackage(source, target);
+        } catch (...) {
+        }
+        objects.reset();
+        FreeLists(lists);
+        DestroyListAndItems(resultList);
+        progress->setValue(0);
+        lblAction->setText(QStringLiteral("Nothing was created in the target database."));
+        SetRunButtons(true);
+        SetRunning(false);
+        return false;
+    }
     // A run that failed before its report keeps what it collected: the report opens with it and
     // the failure as an error of the object being worked on
     if (!failure.isEmpty() && !m_report)
@@ -219,4 +277,5 @@ void TfrmSchemaMigratorWizard::wizardFinishButtonClick() {
     ForgetTarget();
     SetRunning(false);
     if (!failure.isEmpty()) Prompter().MessageDlg(failure, mtError, mbOK, this);
+    return true;
 }

@@ -86,6 +86,112 @@ std::vector<int> ViewsByDependencies(TKLR_InterfaceList* list, int total) {
     return order;
 }
 
+// What became of a result entry in the run
+enum TEntryState : uint8_t {
+    esPending,        // not reached (yet)
+    esNothing,        // no statements: nothing to run
+    esHeaderCreated,  // a procedure whose header was made, its body still to come
+    esCreated,
+    esFailed,
+    esSkipped
+};
+
+const char* KindWord(TKLR_ObjectType kind) {
+    return int(kind) < KLR_OBJECT_TYPE_COUNT ? OBJECT_TYPE_NAMES[kind].Singular : "object";
+}
+
+// The run's account of its entries: what each became, and the relations (tables, views) that
+// are not in the target, so that what belongs to them is not run either
+class TCreateRun {
+public:
+    TCreateRun(TKLR_InterfaceList* list, int total) : m_list(list), m_state(size_t(total), esPending), m_notMade(size_t(total), false) {}
+
+    TEntryState State(int i) const { return m_state[size_t(i)]; }
+    bool NotMade(int i) const { return m_notMade[size_t(i)]; }
+    void Set(int i, TEntryState state) { m_state[size_t(i)] = state; }
+    // The entry is not in the target: it was skipped, or its CREATE, its DDL or its commit failed
+    void SetNotMade(int i, TEntryState state) {
+        m_state[size_t(i)] = state;
+        if (m_notMade[size_t(i)]) return;
+        m_notMade[size_t(i)] = true;
+        IKLR_BaseInterface* object = m_list->Get(i);
+        if (Supports<IKLR_Relation>(object))
+            m_missing.push_back({object->GetImplementor(), object->GetObjectType(), object->GetName()});
+    }
+
+    // Why the object cannot be made: what it belongs to, refers to or reads is not in the
+    // target; empty when nothing stands in its way
+    QString MissingOwner(IKLR_BaseInterface* object) const {
+        if (m_missing.empty()) return QString();
+        IKLR_Relation* relation = nullptr;
+        QString relationName;
+        if (auto* c = Supports<IKLR_Constraint>(object)) {
+            relation = c->GetRelation();
+            relationName = c->GetRelationName();
+        } else if (auto* x = Supports<IKLR_Index>(object)) {
+            relation = x->GetRelation();
+            relationName = x->GetRelationName();
+        } else if (auto* t = Supports<IKLR_Trigger>(object)) {
+            relation = t->GetRelation();
+            relationName = t->GetRelationName();
+        }
+        if (const TMissing* m = Find(relation, relationName))
+            return QStringLiteral("the %1 it belongs to (%2) was not created").arg(QString::fromLatin1(KindWord(m->Kind)).toLower(), m->Name);
+        if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(object))
+            if (const TMissing* m = Find(nullptr, fk->GetRefRelationName()))
+                return QStringLiteral("the %1 it refers to (%2) was not created").arg(QString::fromLatin1(KindWord(m->Kind)).toLower(), m->Name);
+        if (auto* view = Supports<IKLR_View>(object)) {
+            KStringList* source = view->GetViewSource();
+            const QString text = source ? source->Text() : QString();
+            for (const TMissing& m : m_missing)
+                if (m.Impl != object->GetImplementor() && Names(text, m.Name))
+                    return QStringLiteral("the %1 it reads (%2) was not created").arg(QString::fromLatin1(KindWord(m.Kind)).toLower(), m.Name);
+        }
+        return QString();
+    }
+
+    // Entries not reached (the run ended early) count as not tried, and so does a procedure
+    // whose body was not set
+    TCreateObjectsTotals Totals(int passes) const {
+        TCreateObjectsTotals totals;
+        for (size_t i = 0; i < m_state.size(); ++i) {
+            switch (m_state[i]) {
+            case esCreated: ++totals.Created; break;
+            case esFailed: ++totals.Failed; break;
+            case esSkipped: ++totals.Skipped; break;
+            case esHeaderCreated: ++totals.NotTried; break;
+            case esNothing: break;
+            case esPending: {
+                IKLR_BaseInterface* object = m_list->Get(int(i));
+                if (object && CreateObjectsRank(object->GetObjectType()) < passes) ++totals.NotTried;
+                break;
+            }
+            }
+        }
+        return totals;
+    }
+
+private:
+    struct TMissing {
+        TObject* Impl;
+        TKLR_ObjectType Kind;
+        QString Name;
+    };
+    // The missing relation that is `relation`; without one, the missing relation of that name
+    // (in any case: what is skipped for a look-alike is reported, never run on the wrong table)
+    const TMissing* Find(IKLR_Relation* relation, const QString& name) const {
+        TObject* impl = relation ? relation->GetImplementor() : nullptr;
+        for (const TMissing& m : m_missing)
+            if (impl ? m.Impl == impl : !name.isEmpty() && name.compare(m.Name, Qt::CaseInsensitive) == 0) return &m;
+        return nullptr;
+    }
+
+    TKLR_InterfaceList* m_list;
+    std::vector<TEntryState> m_state;
+    std::vector<bool> m_notMade;
+    std::vector<TMissing> m_missing;
+};
+
 }  // namespace
 
 int CreateObjectsRank(TKLR_ObjectType kind) {
@@ -94,16 +200,52 @@ int CreateObjectsRank(TKLR_ObjectType kind) {
     return int(std::size(PASSES));
 }
 
-void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messages, TKLR_Connection* connection,
-                   const TObjIndexToMessageMap& objIndexToMessageMap, const TMigrationCallback& callback) {
+TTargetNamesTaken FindTargetNamesTaken(TKLR_InterfaceList* resultList, IKLR_Schema* target) {
+    TTargetNamesTaken taken;
+    if (!resultList || !target) return taken;
+    for (int i = 0; i < resultList->Count(); ++i) {
+        IKLR_BaseInterface* object = resultList->Get(i);
+        if (!object) continue;
+        const TKLR_ObjectType kind = object->GetObjectType();
+        if (CreateObjectsRank(kind) >= int(std::size(PASSES))) continue;
+        const QString name = object->GetName();
+        if (name.isEmpty()) continue;  // the server names it
+        // tables and views share their names
+        std::vector<TKLR_ObjectType> lists{kind};
+        if (kind == otTable) lists.push_back(otView);
+        else if (kind == otView) lists.push_back(otTable);
+        for (TKLR_ObjectType in : lists) {
+            if (!target->GetObjectList(in)) continue;
+            IKLR_BaseInterface* found = target->ObjectByName(in, name);
+            if (!found || found->GetImplementor() == object->GetImplementor()) continue;
+            taken.push_back({i, in, found->GetName()});
+            break;
+        }
+    }
+    return taken;
+}
+
+TCreateObjectsTotals CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messages, TKLR_Connection* connection,
+                                   const TObjIndexToMessageMap& objIndexToMessageMap, const TMigrationCallback& callback,
+                                   const TTargetNamesTaken& taken) {
     std::unique_ptr<TKLR_Statement> statement(KLR_GetStatement(connection));
     statement->SetParamCheck(false);
     std::unique_ptr<TKLR_Transaction> transaction(KLR_GetTransaction(connection, false));
     statement->SetTransaction(transaction.get());
     const int total = resultList ? resultList->Count() : 0;
+    TCreateRun run(resultList, std::max(total, 0));
     int counter = 0;
     auto progress = [&](const QString& text) {
         if (callback) callback(nullptr, text, counter, total);
+    };
+    // The name taken of each result entry (nil for most)
+    std::vector<const TTargetNameTaken*> takenOf(size_t(std::max(total, 0)), nullptr);
+    for (const TTargetNameTaken& t : taken)
+        if (t.ResultIndex >= 0 && t.ResultIndex < total) takenOf[size_t(t.ResultIndex)] = &t;
+    auto skip = [&](int i, int messageIndex, const QString& name, const QString& why) {
+        run.SetNotMade(i, esSkipped);
+        AddMessage(messages, messageIndex, mlWarning, QStringLiteral("Skipped object (%1): %2.").arg(name, why));
+        progress(QStringLiteral("Skipped object \"%1\"...").arg(name));
     };
     // The text of the statement run last (empty before the first)
     auto sqlText = [&] { return statement->GetSQL().Lines().join(QLatin1Char('\n')); };
@@ -124,7 +266,28 @@ void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messag
                 QString name = object->GetName();
                 if (auto* constraint = Supports<IKLR_Constraint>(object); constraint && name.isEmpty())
                     name = QStringLiteral("constraint on %1").arg(constraint->GetRelationName());  // the server names it
+                // A procedure's body goes only where its header was made
+                const bool body = pass.Kind == otStoredProcedure && pass.Pass == pOther;
+                if (body && run.State(i) == esSkipped) continue;  // reported with its header
                 ++counter;
+                if (body && run.NotMade(i)) {
+                    AddMessage(messages, messageIndex, mlWarning,
+                               QStringLiteral("Skipped the body of object (%1): its header was not created.").arg(name));
+                    progress(QStringLiteral("Skipped object \"%1\"...").arg(name));
+                    continue;
+                }
+                if (!body) {
+                    if (const TTargetNameTaken* t = takenOf[size_t(i)]) {
+                        skip(i, messageIndex, name,
+                             QStringLiteral("the target database has a %1 of this name (%2), which is left as it is")
+                                 .arg(QString::fromLatin1(KindWord(t->Kind)).toLower(), t->Name));
+                        continue;
+                    }
+                    if (const QString why = run.MissingOwner(object); !why.isEmpty()) {
+                        skip(i, messageIndex, name, why);
+                        continue;
+                    }
+                }
                 TMetadataExtractOptions options{meoObjectDescription, meoPrimaryKeyConstraint, meoVolatile};
                 options += pass.Pass == pHeader ? meoProcedureHeader : meoProcedureBody;
                 TDDLList* ddl = nullptr;
@@ -137,10 +300,20 @@ void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messag
                     AddMessage(messages, messageIndex, mlError,
                                QStringLiteral("Error while getting DDL for object (%1)").arg(name),
                                sqlText() + CRLF + QString::fromUtf8(e.what()));
+                    if (body) run.Set(i, esFailed);
+                    else run.SetNotMade(i, esFailed);
                     continue;
                 }
-                if (!ddl || ddl->Count() == 0) continue;
-                bool failed = false;
+                if (!ddl || ddl->Count() == 0) {
+                    if (run.State(i) == esPending) run.Set(i, esNothing);
+                    continue;
+                }
+                // The outcome of this pass of the entry: a header made, the entry made, or failed
+                // (and whether anything of it is in the target)
+                auto failedHere = [&](bool notMade) {
+                    if (notMade && !body) run.SetNotMade(i, esFailed);
+                    else run.Set(i, esFailed);
+                };
                 try {
                     transaction->StartTransaction();
                 } catch (const std::exception& e) {
@@ -150,10 +323,15 @@ void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messag
                                lost ? QStringLiteral("Connection to the target database lost.")
                                     : QStringLiteral("Error while trying to create object (%1)").arg(name),
                                sqlText() + CRLF + QString::fromUtf8(e.what()));
+                    failedHere(true);
                     if (lost) throw TConnectionLost{};
                     continue;
                 }
-                for (int d = 0; d < ddl->Count(); ++d) {
+                bool failed = false;
+                // The first statement makes the object: when it fails, the object is not made and
+                // nothing more of it runs (its later statements would change what has the name)
+                bool createFailed = false;
+                for (int d = 0; d < ddl->Count() && !createFailed; ++d) {
                     statement->GetSQL().SetText(ddl->Get(d)->SQL);
                     try {
                         statement->Execute();
@@ -164,17 +342,22 @@ void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messag
                             AddMessage(messages, messageIndex, mlError,
                                        QStringLiteral("Connection to the target database lost."),
                                        sqlText() + CRLF + error);
+                            failedHere(true);
                             throw TConnectionLost{};
                         }
                         AddMessage(messages, messageIndex, mlError,
                                    QStringLiteral("Error while trying to create object (%1)").arg(name),
                                    sqlText() + CRLF + error);
                         failed = true;
+                        createFailed = d == 0;
                     }
                 }
                 try {
                     transaction->Commit();
-                    if (!failed) {
+                    if (failed) {
+                        failedHere(createFailed);
+                    } else {
+                        if (run.State(i) != esFailed) run.Set(i, pass.Pass == pHeader ? esHeaderCreated : esCreated);
                         AddMessage(messages, messageIndex, mlMessage,
                                    QStringLiteral("Successfully created object (%1) in target database.").arg(name));
                         progress(QStringLiteral("Successfully created object \"%1\"...").arg(name));
@@ -185,6 +368,8 @@ void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messag
                         transaction->Rollback();
                     } catch (const std::exception&) {
                     }
+                    // rolled back: nothing of this pass is in the target
+                    failedHere(true);
                     if (!connection->GetConnected()) {
                         AddMessage(messages, messageIndex, mlError, QStringLiteral("Connection to the target database lost."),
                                    sqlText() + CRLF + QString::fromUtf8(e.what()));
@@ -203,4 +388,5 @@ void CreateObjects(TKLR_InterfaceList* resultList, TMigrationMessageList& messag
         } catch (const std::exception&) {
         }
     }
+    return run.Totals(int(std::size(PASSES)));
 }

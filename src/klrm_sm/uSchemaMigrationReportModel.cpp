@@ -65,6 +65,18 @@ TSchemaMigrationReportModel::TSchemaMigrationReportModel(TKLR_InterfaceList* obj
 
 TSchemaMigrationReportModel::~TSchemaMigrationReportModel() = default;
 
+void TSchemaMigrationReportModel::SetTotals(const TCreateObjectsTotals& totals) {
+    m_totals = totals;
+    m_hasTotals = true;
+}
+
+QString TSchemaMigrationReportModel::TotalsText() const {
+    if (!m_hasTotals) return QString();
+    QString text = QString(m_texts.Totals).arg(m_totals.Created).arg(m_totals.Skipped).arg(m_totals.Failed);
+    if (m_totals.NotTried > 0) text += QString(m_texts.NotTried).arg(m_totals.NotTried);
+    return text;
+}
+
 int TSchemaMigrationReportModel::TypeCount(TKLR_ObjectType type) const {
     return int(type) < KLR_OBJECT_TYPE_COUNT ? m_typeCounts[type] : 0;
 }
@@ -228,6 +240,7 @@ QVariant TSchemaMigrationReportModel::data(const QModelIndex& index, int role) c
 
 TSchemaMigrationReportPipelines::TSchemaMigrationReportPipelines(TSchemaMigrationReportModel* model) : m_model(model) {
     ObjectTypes.AddTextField(QStringLiteral("ObjectTypeName"), 50);
+    ObjectTypes.AddTextField(QStringLiteral("Totals"), 200);
     Objects.AddTextField(QStringLiteral("ObjectType"), 10);
     Objects.AddTextField(QStringLiteral("Name"), 100);
     Objects.AddBooleanField(QStringLiteral("HasErrors"));
@@ -280,6 +293,7 @@ void TSchemaMigrationReportPipelines::CloseAll() {
 }
 
 QVariant TSchemaMigrationReportPipelines::ObjectTypesValue(const QString& field) const {
+    if (field.compare(QLatin1String("Totals"), Qt::CaseInsensitive) == 0) return m_model->TotalsText();
     if (field.compare(QLatin1String("ObjectTypeName"), Qt::CaseInsensitive) == 0 && CurrentObjectType != otUnknown)
         return QString::fromUtf8(OBJECT_TYPE_NAMES[CurrentObjectType].Plural);
     return {};

@@ -1,7 +1,8 @@
 // What the migration report shows, apart from its window: one record per migrated source object
 // with its own copy of that object's messages, the records that pass the level filter, the tree
 // of object types, objects and message lines built from them (with the worst level of each
-// object and type), and the answers of the three report pipelines the template reads.
+// object and type), the totals of a run that created the objects (what was made, skipped and
+// failed), and the answers of the three report pipelines the template reads.
 //
 // The model copies everything it is given when it is made: the caller may free the objects list
 // and its message lists right after the constructor. Records are grouped by object type in the
@@ -21,6 +22,7 @@
 #include "uKLR_DBTypes.h"
 #include "uReportPipeline.h"
 #include "uSchemaMigration.h"
+#include "uSchemaMigrationGeneral.h"
 
 class TKLR_InterfaceList;
 
@@ -35,6 +37,9 @@ struct TSourceObjectItem {
 // The texts the model writes into its nodes
 struct TMigrationReportTexts {
     QString ItemsSuffix = QStringLiteral(" (%d items)");
+    // The totals line: created, skipped, failed; then what was not tried, when anything was not
+    QString Totals = QStringLiteral("Created: %1, skipped: %2, failed: %3");
+    QString NotTried = QStringLiteral(", not tried (the connection was lost): %1");
 };
 
 class TSchemaMigrationReportModel : public QAbstractItemModel {
@@ -53,6 +58,13 @@ public:
     TSchemaMigrationReportModel(TKLR_InterfaceList* objects, const TMigrationMessageList& messages,
                                 const TMigrationReportTexts& texts = {}, QObject* parent = nullptr);
     ~TSchemaMigrationReportModel() override;
+
+    // The totals of the run's creation of the objects (none for a run that created nothing)
+    void SetTotals(const TCreateObjectsTotals& totals);
+    bool HasTotals() const { return m_hasTotals; }
+    const TCreateObjectsTotals& Totals() const { return m_totals; }
+    // The totals line; empty without totals
+    QString TotalsText() const;
 
     const std::vector<std::unique_ptr<TSourceObjectItem>>& AllItems() const { return m_allItems; }
     const std::vector<const TSourceObjectItem*>& ShownItems() const { return m_shownItems; }
@@ -99,10 +111,13 @@ private:
     std::array<int, KLR_OBJECT_TYPE_COUNT> m_typeCounts{};
     std::vector<std::unique_ptr<TNode>> m_typeNodes;
     TMigrationReportTexts m_texts;
+    TCreateObjectsTotals m_totals;
+    bool m_hasTotals = false;
 };
 
-// The three pipelines of the report template, master to detail: the shown object types, the
-// shown objects of the current type, and the message lines of the current object. They answer
+// The three pipelines of the report template, master to detail: the shown object types (with
+// the run's totals line beside them, the same on every record), the shown objects of the
+// current type, and the message lines of the current object. They answer
 // from the model; they are registered by name only while a report is printed (TRegistration),
 // so a report always reads the window that prints it.
 class TSchemaMigrationReportPipelines {

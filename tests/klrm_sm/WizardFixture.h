@@ -222,6 +222,7 @@ struct WizardSurroundings : WizardFixture {
     using WizardFixture::errors;
     using WizardFixture::settings;
     using WizardFixture::manager;
+    using WizardFixture::prompter;
     using WizardFixture::ReportErrorLines;
     using WizardFixture::ChooseQuickTarget;
     void TestBody() override {}

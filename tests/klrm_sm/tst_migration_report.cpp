@@ -253,8 +253,8 @@ protected:
         Msg(2, mlError, QStringLiteral("Error while trying to create object (ORDERS)|CREATE TABLE ORDERS (ID INTEGER)\n\rTable ORDERS exists"));
     }
     // The window as a run opens it; the caller's lists are freed right after
-    TfrmSchemaMigrationReport* Open() {
-        auto* w = TfrmSchemaMigrationReport::ShowReport(nullptr, nullptr, list.get(), messages);
+    TfrmSchemaMigrationReport* Open(const TCreateObjectsTotals* totals = nullptr) {
+        auto* w = TfrmSchemaMigrationReport::ShowReport(nullptr, nullptr, list.get(), messages, totals);
         window = w;
         DropObjects();
         return w;
@@ -367,6 +367,39 @@ TEST_F(ReportWindow, PrintsEveryTypeObjectAndMessageToAnArchiveAndThroughThePrin
     for (const QString& t : {QStringLiteral("Tables"), QStringLiteral("Views"), QStringLiteral("CUSTOMER"),
                              QStringLiteral("Changed name \"Orders #\" to \"ORDERS\"")})
         EXPECT_TRUE(pdf.contains(t)) << t.toStdString();
+}
+
+// A run that created its objects shows its totals above the tree and prints them on every page
+// (what was not tried only when anything was not); a run that created nothing has none
+TEST_F(ReportWindow, TheTotalsOfTheCreationAreShownAndPrintedAndARunThatCreatedNothingHasNone) {
+    const struct {
+        bool Created;
+        TCreateObjectsTotals Totals;
+        const char* Line;
+    } runs[] = {{true, {4, 2, 1, 0}, "Created: 4, skipped: 2, failed: 1"},
+                {true, {1, 0, 1, 3}, "Created: 1, skipped: 0, failed: 1, not tried (the connection was lost): 3"},
+                {false, {}, ""}};
+    int n = 0;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.Line);
+        if (!list) list = std::make_unique<TKLR_InterfaceList>(otUnknown);
+        MakeRun();
+        TfrmSchemaMigrationReport* w = Open(run.Created ? &run.Totals : nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_EQ(w->lblTotals->isVisible(), run.Created);
+        EXPECT_EQ(w->lblTotals->text(), QString::fromUtf8(run.Line));
+        // a filter leaves them as they are
+        PickFilter(TSchemaMigrationReportModel::fErrors);
+        EXPECT_EQ(w->lblTotals->text(), QString::fromUtf8(run.Line));
+        w->Seams().DeviceType = QStringLiteral("ArchiveFile");
+        w->Seams().ArchiveFileName = tmp.File(QStringLiteral("totals_%1.raf").arg(++n));
+        w->aPrintReport->trigger();
+        ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+        const QStringList texts = ArchiveTexts(w->Seams().ArchiveFileName);
+        EXPECT_EQ(texts.filter(QStringLiteral("Created: ")), run.Created ? QStringList{QString::fromUtf8(run.Line)} : QStringList());
+        EXPECT_TRUE(texts.contains(QStringLiteral("ORDERS")));
+        delete window.data();
+    }
 }
 
 TEST_F(ReportWindow, AMissingTemplateIsAnErrorNamingTheFileAndTheWindowStaysUsable) {

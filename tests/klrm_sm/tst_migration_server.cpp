@@ -173,3 +173,57 @@ TEST_F(MigrationServer, ATargetConnectionLostMidRunEndsTheRunWithOneError) {
     EXPECT_EQ(calls, 11) << "ten objects and the failed one";
     EXPECT_FALSE(cut->GetConnected());
 }
+
+// The target's own ORDERS, which the run was not told of (no names looked up first): its CREATE
+// fails, nothing more of it runs (its description would go to the user's table), and what
+// belongs to it is skipped, each with the reason; the user's table keeps its definition,
+// description and rows, and the run's totals say so
+TEST_F(MigrationServer, ACreateThatFailsOnTheTargetsOwnTableRunsNothingMoreAndSkipsWhatBelongsToIt) {
+    klrfbtest::RunCatalogueFixture(conn.get());
+    Run(QStringLiteral("comment on table ORDERS is 'the source''s orders'"));
+    for (const char* sql : {"create table ORDERS (ID integer not null, AMOUNT integer, NOTE varchar(50), PARENT_ID integer, "
+                            "constraint PK_MINE primary key (ID))",
+                            "comment on table ORDERS is 'mine'", "insert into ORDERS (ID, AMOUNT, NOTE) values (1, 10, 'first')"})
+        RunOn(conn2.get(), QString::fromLatin1(sql));
+    const auto orders = [&] {
+        std::swap(conn, conn2);
+        QStringList state;
+        for (const char* sql :
+             {"select 'description ' || rdb$description from rdb$relations where rdb$relation_name = 'ORDERS'",
+              "select 'column ' || trim(rdb$field_name) || ' ' || rdb$field_position from rdb$relation_fields "
+              "where rdb$relation_name = 'ORDERS' order by 1",
+              "select 'index ' || trim(rdb$index_name) from rdb$indices where rdb$relation_name = 'ORDERS' order by 1",
+              "select 'constraint ' || trim(rdb$constraint_name) from rdb$relation_constraints where rdb$relation_name = 'ORDERS' order by 1",
+              "select 'trigger ' || trim(rdb$trigger_name) from rdb$triggers where rdb$relation_name = 'ORDERS' order by 1",
+              "select 'row ' || ID || ' ' || AMOUNT || ' ' || NOTE from ORDERS order by ID"})
+            state << Rows(QString::fromLatin1(sql));
+        std::swap(conn, conn2);
+        return state;
+    };
+    const QStringList before = orders();
+    ASSERT_EQ(before.size(), 9) << Joined(before);
+    IKLR_Schema* source = Open(conn.get());
+    IKLR_Schema* target = Open(conn2.get());
+    Migrate(source, target);
+    const int made = results->Count();
+    const TCreateObjectsTotals totals = CreateObjects(results, messages, conn2.get(), map, nullptr);
+    EXPECT_EQ(Joined(orders()), Joined(before));
+    const QStringList errors = MessagesMatching(QStringLiteral("Error while trying to create object ("));
+    ASSERT_EQ(errors.size(), 1) << Joined(Problems());
+    EXPECT_TRUE(errors[0].startsWith(QLatin1String("Error while trying to create object (ORDERS)|CREATE TABLE ORDERS"), Qt::CaseInsensitive))
+        << errors[0].toStdString();
+    QStringList skipped = MessagesMatching(QStringLiteral("Skipped "));
+    skipped.sort();
+    EXPECT_EQ(Joined(skipped),
+              Joined({QStringLiteral("Skipped object (FK_ORDERS_CUSTOMER): the table it belongs to (ORDERS) was not created."),
+                      QStringLiteral("Skipped object (FK_ORDERS_PARENT): the table it belongs to (ORDERS) was not created."),
+                      QStringLiteral("Skipped object (IX_ORDERS_AMOUNT): the table it belongs to (ORDERS) was not created."),
+                      QStringLiteral("Skipped object (IX_ORDERS_NOTE): the table it belongs to (ORDERS) was not created."),
+                      QStringLiteral("Skipped object (TR_ORDERS_BI): the table it belongs to (ORDERS) was not created."),
+                      QStringLiteral("Skipped object (TR_V_ORDERS_BU): the view it belongs to (V_ORDERS) was not created."),
+                      QStringLiteral("Skipped object (V_ORDERS): the table it reads (ORDERS) was not created.")}));
+    EXPECT_EQ(totals.Failed, 1);
+    EXPECT_EQ(totals.Skipped, 7);
+    EXPECT_EQ(totals.NotTried, 0);
+    EXPECT_EQ(totals.Created, made - 8);
+}

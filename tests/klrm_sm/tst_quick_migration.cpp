@@ -1,6 +1,7 @@
 // The quick migration dialog and the two tool modules of klrm_sm offscreen, over the fake module,
 // registered databases with fake connections and a test host window.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
@@ -23,6 +24,7 @@
 #include "uExtractMetadata.h"
 #include "uFormRegistry.h"
 #include "uJobQueue.h"
+#include "uKLR_ConnectivityFactory.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_SchemaFactory.h"
 #include "uSchemaCompareModule.h"
@@ -225,6 +227,69 @@ TEST_F(QuickMigrationTest, AFailedRunOpensTheReportWithTheErrorAndTheDialogStays
     Migrate(q);
     EXPECT_EQ(errors, QStringList()) << qPrintable(errors.join(u'\n'));
     EXPECT_EQ(counts.Connections, 2);
+}
+
+namespace {
+
+// A fake statement the creation of objects can take
+class TNamesTakenStatement : public klrfake::TFakeStatement {
+public:
+    void SetParamCheck(bool) override {}
+};
+
+}  // namespace
+
+// A target that has a table of a name the run would create: the question lists it before
+// anything runs. Answered No, the dialog stays with nothing run and no report (the target is
+// released as after every run); answered Yes, the report says the table was skipped and why,
+// with the totals, and the dialog closes
+TEST_F(QuickMigrationTest, ATargetTableOfTheSameNameIsAskedAboutFirstAndLeftAsItIs) {
+    // the target's statements and transactions are fakes as its connections are
+    TKLR_ConnectivityDLLEntryPoints ep = klrfake::FakeEntryPoints<ctMSSQL>();
+    ep.CreateStatement = []() -> TKLR_Statement* { return new TNamesTakenStatement; };
+    ConnectivityFactory()->RegisterInProcess(ep);
+    const auto resetSlot = qScopeGuard([] { ConnectivityFactory()->ResetSlot(ctMSSQL); });
+    dst->Catalog.tables = {{QStringLiteral("ORDERS")}};
+    QStringList asked;
+    int answer = mrNo;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        KPromptAnswer a;
+        a.result = r.defaultResult;
+        if (r.kind == KPromptRequest::Message && r.buttons == mbYesNo) {
+            asked << r.text;
+            a.result = answer;
+        } else if (r.kind == KPromptRequest::Message) {
+            errors << r.text;
+        }
+        return a;
+    });
+    TfrmSchemaMigrationQuick* q = NewQuick(nullptr, Table("ORDERS"));
+    Choose(q, QStringLiteral("target server"), QStringLiteral("target"));
+    q->cbShowScript->setChecked(false);
+    Migrate(q);
+    EXPECT_EQ(errors, QStringList()) << qPrintable(errors.join(u'\n'));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QLatin1String("\n    Table ORDERS\n"))) << qPrintable(asked[0]);
+    ASSERT_FALSE(quick.isNull());
+    EXPECT_EQ(q->Report(), nullptr);
+    EXPECT_TRUE(q->isVisible());
+    EXPECT_TRUE(q->btnMigrate->isEnabled());
+    EXPECT_EQ(q->TargetConnection(), nullptr) << "released";
+
+    answer = mrYes;
+    Migrate(q);
+    EXPECT_EQ(errors, QStringList()) << qPrintable(errors.join(u'\n'));
+    EXPECT_EQ(asked.size(), 2);
+    ASSERT_EQ(windows.size(), 2);
+    auto* report = qobject_cast<TfrmSchemaMigrationReport*>(windows[1].data());
+    ASSERT_NE(report, nullptr);
+    const TMigrationMessages* lines = report->Model()->MessagesOf(report->Model()->AllItems().at(0).get());
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->Strings(lines->Count() - 1),
+              QStringLiteral("Skipped object (ORDERS): the target database has a table of this name (ORDERS), which is left as it is."));
+    EXPECT_EQ(report->lblTotals->text(), QStringLiteral("Created: 0, skipped: 1, failed: 0"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(quick.isNull()) << "the run closes the dialog";
 }
 
 // ---------------------------------------------------------------------------------------------

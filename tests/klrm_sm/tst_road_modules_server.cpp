@@ -10,6 +10,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
@@ -72,6 +73,24 @@ bool ChooseRegistered(QWidget* wizard, bool source, const QString& file) {
     return true;
 }
 
+// The rows of the migration report's tree, every level, as shown
+QStringList ReportRows(QWidget* report) {
+    QStringList out;
+    for (QTreeView* view : report->findChildren<QTreeView*>()) {
+        QAbstractItemModel* m = view->model();
+        if (!m) continue;
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int r = 0; r < m->rowCount(parent); ++r) {
+                const QModelIndex i = m->index(r, 0, parent);
+                out << i.data().toString();
+                walk(i);
+            }
+        };
+        walk(QModelIndex());
+    }
+    return out;
+}
+
 }  // namespace
 
 class RoadSchemaToolsServer : public RoadSchemaTools {
@@ -98,6 +117,8 @@ protected:
     // What the scripted migration wizard saw and did
     struct TWizardRun {
         bool Seen = false, SourceGiven = false, Chosen = false, SourceRead = false, BoxesCleared = false, Run = false;
+        // the wizard was still open after Migrate! (the user did not go on)
+        bool StayedOpen = false;
         int Page = -1;
     };
     // Answers the next migration wizard as a user fills it: the sample's copy as the source (unless
@@ -139,6 +160,8 @@ protected:
                 road.ClickWidget(w->button(QWizard::FinishButton));
                 wiz.Run = true;
                 if (!alive) d = nullptr;
+                wiz.StayedOpen = d && d->isVisible();
+                if (wiz.StayedOpen) road.Picture(QStringLiteral("migration-wizard-not-run"));
             }
             if (d && d->isVisible()) d->reject();
             a.result = wiz.Run ? mrOk : mrCancel;
@@ -260,6 +283,50 @@ TEST_F(RoadSchemaToolsServer, TheMigrationWizardFromTheToolsMenuCreatesTheSample
     rows->setCurrentItem(rows->topLevelItem(0));
     road.Picture(QStringLiteral("compare-result"));
     // the result window stays open while the navigator goes on
+
+    // The wizard again into the same target, which holds the sample's tables now, CUSTOMER with
+    // the column and index its user added: the wizard lists them and asks before anything runs.
+    // Answered No, nothing runs and the wizard stays open; answered Yes, the target keeps every
+    // object as it was and the report names each one skipped, with the totals
+    const QStringList targetBefore = klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(targetFile));
+    ASSERT_TRUE(targetBefore.join(u'\n').contains(QLatin1String("extra_note"))) << qPrintable(targetBefore.join(u'\n'));
+    for (const int answer : {int(mrNo), int(mrYes)}) {
+        SCOPED_TRACE(answer == mrNo ? "answered No" : "answered Yes");
+        road.ClearShown();
+        road.AnswerMessage(QStringLiteral("Go on with the migration?"), answer);
+        TWizardRun again;
+        ScriptMigrationWizard(again, targetFile);
+        ASSERT_TRUE(road.Choose(road.Main()->miTools, QStringLiteral("Database Migrator...")));
+        ASSERT_TRUE(road.WaitFor([&] { return again.Seen; }));
+        ASSERT_TRUE(again.Run) << "page " << again.Page << ": " << qPrintable(road.ShownTexts().join(u'\n'));
+        QStringList asked;
+        for (const QString& text : road.ShownTexts())
+            if (text.contains(QLatin1String("Go on with the migration?"))) asked << text;
+        ASSERT_EQ(asked.size(), 1) << qPrintable(road.ShownTexts().join(u'\n'));
+        EXPECT_TRUE(asked[0].contains(QLatin1String("\n    Table CUSTOMER\n"))) << qPrintable(asked[0]);
+        EXPECT_EQ(again.StayedOpen, answer == mrNo);
+        if (answer == mrYes) {
+            ASSERT_TRUE(road.WaitFor([&] { return MdiWindowOfClass(road, "TfrmSchemaMigrationReport") != nullptr; }, 30000))
+                << qPrintable(road.ShownTexts().join(u'\n'));
+            QWidget* skippedReport = MdiWindowOfClass(road, "TfrmSchemaMigrationReport");
+            EXPECT_TRUE(road.ShownInMdiArea(skippedReport));
+            auto* totals = skippedReport->findChild<QLabel*>(QStringLiteral("lblTotals"));
+            ASSERT_NE(totals, nullptr);
+            EXPECT_TRUE(totals->isVisible());
+            EXPECT_TRUE(totals->text().startsWith(QLatin1String("Created: 0, skipped: "))) << qPrintable(totals->text());
+            EXPECT_TRUE(totals->text().endsWith(QLatin1String(", failed: 0"))) << qPrintable(totals->text());
+            const QStringList rows = ReportRows(skippedReport);
+            EXPECT_TRUE(rows.contains(QStringLiteral(
+                "Skipped object (CUSTOMER): the target database has a table of this name (CUSTOMER), which is left as it is.")))
+                << qPrintable(rows.join(u'\n'));
+            road.Picture(QStringLiteral("migration-report-skipped"));
+            road.CloseMdiWindow(skippedReport);
+        } else {
+            EXPECT_EQ(MdiWindowOfClass(road, "TfrmSchemaMigrationReport"), nullptr) << "nothing ran, no report";
+        }
+        EXPECT_EQ(klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(targetFile)).join(u'\n').toStdString(),
+                  targetBefore.join(u'\n').toStdString());
+    }
 
     // "Migrate..." on the schema node: the wizard with the source skipped, into a second empty
     // database registered on the spot
@@ -513,24 +580,6 @@ TEST_F(RoadSchemaToolsServer, TheQuickCompareScriptCollectedIntoTheSQLEditorAndR
 // usable; with the relay back the next Migrate! creates every table.
 
 namespace {
-
-// The rows of the migration report's tree, every level, as shown
-QStringList ReportRows(QWidget* report) {
-    QStringList out;
-    for (QTreeView* view : report->findChildren<QTreeView*>()) {
-        QAbstractItemModel* m = view->model();
-        if (!m) continue;
-        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-            for (int r = 0; r < m->rowCount(parent); ++r) {
-                const QModelIndex i = m->index(r, 0, parent);
-                out << i.data().toString();
-                walk(i);
-            }
-        };
-        walk(QModelIndex());
-    }
-    return out;
-}
 
 QStringList Tables(const QString& file) {
     QStringList out;
