@@ -7,10 +7,10 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QIODevice>
-#include <QtCore/QRegularExpression>
 
 #include "uKLR_DBEvents.h"
 #include "uKLR_GenFields.h"
+#include "uKLR_PasswordMask.h"
 
 namespace {
 const char* const kUnit = "uKLR_MSSQL";
@@ -189,31 +189,6 @@ QString MSSQLBracketName(const QString& name) {
     QString s = name;
     s.replace(QLatin1String("]"), QLatin1String("]]"));
     return QLatin1Char('[') + s + QLatin1Char(']');
-}
-
-QString MSSQLMaskPasswords(const QString& sql) {
-    static const QString kMasked = QStringLiteral("'********'");
-    static const QRegularExpression option(
-        QStringLiteral(R"((\b(?:OLD_)?PASSWORD\s*=\s*)(?:N?'(?:[^']|'')*'?|0x[0-9A-Fa-f]*))"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression procedure(
-        QStringLiteral(R"(\bsp_(?:addlogin|password|addapprole|setapprole|approlepassword)\b[^;\r\n]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression literal(QStringLiteral(R"(N?'(?:[^']|'')*'?)"));
-    QString out = sql;
-    out.replace(option, QStringLiteral("\\1") + kMasked);
-    QString result;
-    qsizetype from = 0;
-    for (auto it = procedure.globalMatch(out); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        QString call = m.captured(0);
-        call.replace(literal, kMasked);
-        result += QStringView(out).mid(from, m.capturedStart(0) - from);
-        result += call;
-        from = m.capturedEnd(0);
-    }
-    result += QStringView(out).mid(from);
-    return result;
 }
 
 TKLR_StatementType MSSQLStatementTypeOf(const QString& sql) {
@@ -648,7 +623,7 @@ void TKLR_MSSQLDataset::SetParamDataType(int index, TFieldType type) { Param(ind
 
 void TKLR_MSSQLDataset::ReportRowsAffected() {
     if (m_rowsAffected < 0) return;
-    DoServerOutputMulti(QStringLiteral("> "), MSSQLMaskPasswords(Q().SQLText().trimmed()));
+    DoServerOutputMulti(QStringLiteral("> "), MaskPasswordLiterals(Q().SQLText().trimmed()));
     DoServerOutput(QStringLiteral("< %1 rows affected").arg(m_rowsAffected));
     DoServerOutput(QString());
 }
@@ -963,7 +938,7 @@ void TKLR_MSSQLCursor::Execute() {
             if (rows) PrepareQueryFields(m_data);
         }
         if (m_rowsAffected >= 0) {
-            DoServerOutputMulti(QStringLiteral("> "), MSSQLMaskPasswords(text));
+            DoServerOutputMulti(QStringLiteral("> "), MaskPasswordLiterals(text));
             DoServerOutput(QStringLiteral("< %1 rows affected").arg(m_rowsAffected));
             DoServerOutput(QString());
         }
@@ -1247,7 +1222,7 @@ void TKLR_MSSQLMonitor::Hook(KAdoConnection& component) {
             std::lock_guard<std::mutex> g(u.Mutex);
             if (u.Monitor != this) return;
         }
-        DoOnStatement(FormatLine(QDateTime::currentDateTime(), MSSQLMaskPasswords(sql)));
+        DoOnStatement(FormatLine(QDateTime::currentDateTime(), MaskPasswordLiterals(sql)));
     });
 }
 

@@ -40,10 +40,6 @@ QString MSSQLOdbcConnectionString(const QString& driver, const TKLR_MSSQLLogin& 
 QString MSSQLOleDbQuote(const QString& value);
 // "[name]" with every "]" doubled
 QString MSSQLBracketName(const QString& name);
-// A statement as server output and the SQL monitor show it: the literal after PASSWORD = and
-// OLD_PASSWORD =, and the literal arguments of the login and application-role procedures that
-// take passwords, become '********'
-QString MSSQLMaskPasswords(const QString& sql);
 
 // The statement type of an SQL text: block comments removed (quotes, double quotes and square
 // brackets respected), then the first word

@@ -4,6 +4,7 @@
 
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_MSSQL.h"
+#include "uKLR_PasswordMask.h"
 #include "uKLR_Statement.h"
 #include "uSQLTokenizer.h"
 
@@ -101,7 +102,7 @@ void TKLR_MSSQLScript::Execute() {
             if (skip) {
                 DoServerOutput(QStringLiteral("< Skipped:"));
             } else {
-                DoServerOutputMulti(QStringLiteral("> "), batch);
+                DoServerOutputMulti(QStringLiteral("> "), MaskPasswordLiterals(batch));
                 KStringList sql;
                 sql.SetText(batch);
                 m_statement->SetSQL(sql);

@@ -453,6 +453,65 @@ TEST_F(Recorder, PasswordLiteralsAreMaskedInMemoryAndInTheLog) {
     }
 }
 
+// A server's message about a statement: the statement's passwords are masked where the message
+// quotes it (MySQL nests the quotes without escapes and cuts them with "..."), and nothing else
+// of the message changes
+TEST(PasswordMask, AServerMessageIsMaskedWhereItQuotesTheStatement) {
+    struct Case {
+        const char* message;
+        const char* statement;
+        const char* shown;
+    };
+    const QString near = QStringLiteral("You have an error in your SQL syntax; ... to use near ");
+    const Case cases[] = {
+        {"'nobody@x IDENTIFIED BY 'TopSecret'' at line 1", "ALTER USER garbage nobody@x IDENTIFIED BY 'TopSecret'",
+         "'nobody@x IDENTIFIED BY '********'' at line 1"},
+        {"'IDENTIFIED BY /* c */ \"Top\\\"Secret\" x' at line 2", "SELECT 1\n garbage IDENTIFIED BY /* c */ \"Top\\\"Secret\" x",
+         "'IDENTIFIED BY /* c */ \"********\" x' at line 2"},
+        // cut inside the password, with "..." (MariaDB) and without (MySQL)
+        {"'x x x x x IDENTIFIED BY 'TopS...' at line 1", "SELECT garbage x x x x x IDENTIFIED BY 'TopSecret' y",
+         "'x x x x x IDENTIFIED BY '********...' at line 1"},
+        {"'x x x x x IDENTIFIED BY 'TopSe' at line 1", "SELECT garbage x x x x x IDENTIFIED BY 'TopSecret' y",
+         "'x x x x x IDENTIFIED BY '********' at line 1"},
+        // the error at the literal itself; a password that ends the statement unclosed
+        {"''TopSecret' garbage' at line 1", "CREATE USER u IDENTIFIED BY 'TopSecret' garbage", "''********' garbage' at line 1"},
+        {"''TopSecret' at line 1", "CREATE USER u IDENTIFIED BY 'TopSecret", "''********' at line 1"},
+        // each of several passwords, and the same password twice
+        {"'BY 'a1' REPLACE 'b2'' at line 1", "ALTER USER garbage u IDENTIFIED BY 'a1' REPLACE 'b2'",
+         "'BY '********' REPLACE '********'' at line 1"},
+        {"'u1 IDENTIFIED BY 'pw', u2 IDENTIFIED BY 'pw'' at line 1", "CREATE USER x u1 IDENTIFIED BY 'pw', u2 IDENTIFIED BY 'pw'",
+         "'u1 IDENTIFIED BY '********', u2 IDENTIFIED BY '********'' at line 1"},
+        // a message that repeats the statement, and one that quotes none of it
+        {"Statement failed: ALTER USER u IDENTIFIED BY 'TopSecret' (1064)", "ALTER USER u IDENTIFIED BY 'TopSecret'",
+         "Statement failed: ALTER USER u IDENTIFIED BY '********' (1064)"},
+        {"Table 'db.no_such' doesn't exist", "INSERT INTO no_such SELECT PASSWORD('x')", "Table 'db.no_such' doesn't exist"},
+        // left alone: what only starts like the password, the password's text outside a quote
+        // of the statement, a message about a statement without a password
+        {"Unknown column 'Tx' in 'field list'", "ALTER USER u IDENTIFIED BY 'Tiger'; SELECT Tx",
+         "Unknown column 'Tx' in 'field list'"},
+        {"Unknown column 'Tigers' in 'where clause'", "SELECT 1 FROM t WHERE a = Tigers OR PASSWORD('Tiger')",
+         "Unknown column 'Tigers' in 'where clause'"},
+        {"'IDENTIFIED BY x' at line 1", "SELECT 'a' garbage IDENTIFIED BY x", "'IDENTIFIED BY ********' at line 1"},
+        {"'garbage 'kept'' at line 1", "SELECT 1 garbage 'kept'", "'garbage 'kept'' at line 1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MaskPasswordsInServerMessage(near + QString::fromLatin1(c.message), QString::fromLatin1(c.statement), true),
+                  near + QString::fromLatin1(c.shown))
+            << c.message;
+    // Firebird names the token it stopped at, which is a password only after PASSWORD
+    EXPECT_EQ(MaskPasswordsInServerMessage(QStringLiteral("Token unknown - line 1, column 28\n'TopSecret'"),
+                                           QStringLiteral("CREATE USER X PASSWORD\n'TopSecret'")),
+              QStringLiteral("Token unknown - line 1, column 28\n'********'"));
+}
+
+TEST(PasswordMask, AKnownPasswordIsMaskedInEachOfItsForms) {
+    EXPECT_EQ(MaskPasswordValue(QStringLiteral("near 'it\\'s' and it's"), {QStringLiteral("it\\'s"), QStringLiteral("it's")}),
+              QStringLiteral("near '********' and ********"));
+    EXPECT_EQ(MaskPasswordValue(QStringLiteral("a**b"), {QStringLiteral("*"), QString()}), QStringLiteral("a********b"));
+    EXPECT_EQ(MaskPasswordValue(QStringLiteral("kept"), {QString()}), QStringLiteral("kept"));
+    EXPECT_EQ(PasswordMask(), QStringLiteral("********"));
+}
+
 TEST_F(Recorder, TheIndicatorBlinksOnlyForTheCurrentConnectionsRecordingSession) {
     TRecorderIndicator* indicator = RecorderManager()->Indicator();
     std::vector<int> values;

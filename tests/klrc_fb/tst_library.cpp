@@ -586,6 +586,34 @@ TEST_F(FbLibrary, EachPasswordFormIsMaskedInServerOutputAndTheMonitor) {
     dialect1->DropDatabase();
 }
 
+// A script statement the server refuses reaches the error handler with its password masked,
+// as the server output shows it
+TEST_F(FbLibrary, AFailingScriptStatementReachesTheErrorHandlerWithItsPasswordMasked) {
+    const QString secret = klrtest::PasswordFormSecret(99);
+    const QString user = klrtest::PasswordFormUser();
+    struct Listener : TNonCountedObject, IKLR_ConnectionListener {
+        QStringList lines;
+        void KLR_ConnectionEvent(IKLR_ConnectionEvent* e) override {
+            if (e->GetEventType() == cetServerOutput) lines << e->GetEventText();
+        }
+    } listener;
+    std::unique_ptr<TKLR_Script> script(KLR_GetScript(conn.get()));
+    script->SetServerOutputToConnection(true);
+    script->GetScript().SetText(QStringLiteral("create user %1 password /* c */\n'%2' garbage;").arg(user, secret));
+    QStringList handed;
+    script->OnError = [&](TKLR_Script*, int, int sqlCode, const KStringList& messages, const KStringList& sql, bool& raise) {
+        EXPECT_EQ(sqlCode, -104);
+        handed << messages.Lines() << sql.Lines();
+        raise = false;
+    };
+    conn->RegisterListener(&listener);
+    script->Execute();
+    conn->UnregisterListener(&listener);
+    EXPECT_TRUE(handed.contains(QStringLiteral("'********' garbage"))) << handed.join(u'|').toStdString();
+    EXPECT_TRUE(handed.contains(QStringLiteral("garbage"))) << handed.join(u'|').toStdString();
+    for (const QString& s : handed + listener.lines) EXPECT_FALSE(s.contains(secret)) << s.toStdString();
+}
+
 TEST_F(FbLibrary, ServerOutputReportsStatementAndRowCount) {
     Run(QStringLiteral("create table so (id integer)"));
     struct Listener : TNonCountedObject, IKLR_ConnectionListener {

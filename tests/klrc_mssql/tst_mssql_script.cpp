@@ -136,6 +136,24 @@ TEST_F(MSSQLScript, OnErrorStopsOrGoesOn) {
     }
 }
 
+// A batch reaches the server as written; server output and the error handler see it with its
+// passwords masked
+TEST_F(MSSQLScript, PasswordsOfABatchStayOutOfServerOutputAndTheErrorHandler) {
+    fake.OnSql(QStringLiteral("ALTER LOGIN joe WITH PASSWORD = 'topsecret2' bad;"),
+               KOdbcFakeBackend::Reply{{}, {{QStringLiteral("42000"), 102, QStringLiteral("Incorrect syntax near 'bad'.")}}, {}});
+    QStringList handed;
+    script->OnError = [&](TKLR_Script*, int, int, const KStringList& msg, const KStringList& sql, bool& goOn) {
+        handed << msg.Lines() << sql.Lines();
+        goOn = true;
+    };
+    Run({"CREATE LOGIN joe WITH PASSWORD = 'topsecret1';", "ALTER LOGIN joe WITH PASSWORD = 'topsecret2' bad;"});
+    EXPECT_EQ(Batches(), (QStringList{QStringLiteral("CREATE LOGIN joe WITH PASSWORD = 'topsecret1';"),
+                                      QStringLiteral("ALTER LOGIN joe WITH PASSWORD = 'topsecret2' bad;")}));
+    EXPECT_TRUE(out.Lines.contains(QStringLiteral("> CREATE LOGIN joe WITH PASSWORD = '********';"))) << out.Lines.join(u'\n').toStdString();
+    EXPECT_TRUE(handed.contains(QStringLiteral("ALTER LOGIN joe WITH PASSWORD = '********' bad;"))) << handed.join(u'\n').toStdString();
+    for (const QString& s : out.Lines + handed) EXPECT_FALSE(s.contains(QLatin1String("topsecret"))) << s.toStdString();
+}
+
 TEST_F(MSSQLScript, SkippedBatchesAreNotSent) {
     script->OnStatement = [](TKLR_Script*, QString& sql, bool& skip) { skip = sql.contains(QLatin1String("drop")); };
     Run({"select 1;", "drop table t;", "select 2;"});

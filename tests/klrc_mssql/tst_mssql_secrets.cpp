@@ -5,6 +5,7 @@
 
 #include "KlrTestSupport.h"
 #include "MSSQLTestSupport.h"
+#include "uKLR_PasswordMask.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ TEST(MSSQLSecrets, TheDriverTakesTheStringAndAFailingConnectShowsNoPassword) {
     c->UnregisterListener(&out);
 }
 
+// What server output and the SQL monitor show of SQL Server's password forms (the program's one
+// masker): comments and line breaks inside a form change nothing
 TEST(MSSQLSecrets, PasswordLiteralsAreMaskedForDisplay) {
     struct Case {
         const char* sql;
@@ -59,19 +62,23 @@ TEST(MSSQLSecrets, PasswordLiteralsAreMaskedForDisplay) {
     };
     const Case cases[] = {
         {"CREATE LOGIN joe WITH PASSWORD = N'se''cret', CHECK_POLICY = OFF",
-         "CREATE LOGIN joe WITH PASSWORD = '********', CHECK_POLICY = OFF"},
+         "CREATE LOGIN joe WITH PASSWORD = N'********', CHECK_POLICY = OFF"},
         {"alter login joe with password='new' old_password = 'old'",
          "alter login joe with password='********' old_password = '********'"},
-        {"CREATE LOGIN joe WITH PASSWORD = 0x0200AB12 HASHED", "CREATE LOGIN joe WITH PASSWORD = '********' HASHED"},
+        {"CREATE LOGIN joe WITH PASSWORD = 0x0200AB12 HASHED", "CREATE LOGIN joe WITH PASSWORD = ******** HASHED"},
         {"CREATE APPLICATION ROLE r WITH PASSWORD = 'secret'", "CREATE APPLICATION ROLE r WITH PASSWORD = '********'"},
-        {"EXEC master..sp_addlogin 'joe', 'secret'; SELECT 'kept'",
-         "EXEC master..sp_addlogin '********', '********'; SELECT 'kept'"},
+        {"EXEC master..sp_addlogin 'joe', 'secret'; SELECT 'kept'", "EXEC master..sp_addlogin 'joe', '********'; SELECT 'kept'"},
         {"EXEC sp_setapprole @rolename = 'r', @password = N'secret'\r\nSELECT 'kept'",
-         "EXEC sp_setapprole @rolename = '********', @password = '********'\r\nSELECT 'kept'"},
+         "EXEC sp_setapprole @rolename = 'r', @password = N'********'\r\nSELECT 'kept'"},
         {"SELECT name FROM sys.sql_logins WHERE name = 'kept'", "SELECT name FROM sys.sql_logins WHERE name = 'kept'"},
+        // a comment or a line break between the parts of a form
+        {"CREATE LOGIN joe WITH PASSWORD /* c */ = 'secret'", "CREATE LOGIN joe WITH PASSWORD /* c */ = '********'"},
+        {"ALTER LOGIN joe WITH PASSWORD = -- c\r\n'secret'", "ALTER LOGIN joe WITH PASSWORD = -- c\r\n'********'"},
+        {"EXEC sp_addlogin 'joe',\r\n  'secret'", "EXEC sp_addlogin 'joe',\r\n  '********'"},
+        {"EXEC sp_password\r\n@old = 'old', @new = 'new'", "EXEC sp_password\r\n@old = '********', @new = '********'"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MSSQLMaskPasswords(QString::fromLatin1(c.sql)), QString::fromLatin1(c.shown)) << c.sql;
+        EXPECT_EQ(MaskPasswordLiterals(QString::fromLatin1(c.sql)), QString::fromLatin1(c.shown)) << c.sql;
 }
 
 class MSSQLSecretsFake : public mssqltest::MSSQLFake {};

@@ -113,6 +113,8 @@ TEST_F(MSSQLStatement, PasswordsInStatementsDoNotShowInServerOutputOrTheMonitor)
         "CREATE LOGIN joe WITH PASSWORD = N'topsecret1', CHECK_POLICY = OFF",
         "ALTER LOGIN joe WITH PASSWORD = 'topsecret2' OLD_PASSWORD = 'topsecret3'",
         "EXEC sp_password 'topsecret4', 'topsecret5', 'joe'",
+        "CREATE LOGIN ann WITH PASSWORD /* c */ = 'topsecret6'",
+        "EXEC sp_addlogin 'ann',\r\n'topsecret7'",
     };
     for (const char* sql : statements) {
         fake.OnSql(QString::fromLatin1(sql), KOdbcFakeBackend::Reply{{KOdbcFakeBackend::Result{{}, {}, 0}}, {}, {}});
@@ -121,7 +123,7 @@ TEST_F(MSSQLStatement, PasswordsInStatementsDoNotShowInServerOutputOrTheMonitor)
     }
     for (const char* sql : statements) EXPECT_TRUE(Sent(fake).contains(QString::fromLatin1(sql))) << sql;
     ASSERT_FALSE(seen.isEmpty());
-    EXPECT_TRUE(out.Lines.contains(QStringLiteral("> CREATE LOGIN joe WITH PASSWORD = '********', CHECK_POLICY = OFF")))
+    EXPECT_TRUE(out.Lines.contains(QStringLiteral("> CREATE LOGIN joe WITH PASSWORD = N'********', CHECK_POLICY = OFF")))
         << out.Lines.join(QLatin1Char('\n')).toStdString();
     for (const QString& s : out.Lines + seen) EXPECT_FALSE(s.contains(QLatin1String("topsecret"))) << s.toStdString();
 }

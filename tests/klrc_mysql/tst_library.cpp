@@ -808,6 +808,66 @@ TEST_F(MySQLLibrary, PasswordsInEveryFormStayOutOfServerOutputAndTheMonitor) {
     EXPECT_NO_THROW(as->Connect());
 }
 
+// The server's syntax errors quote the statement from the error on ("... near '...' at line 1",
+// cut after 80 characters): on a statement, a prepared statement and in a script, what the
+// error message, the script's error handler and the server output show holds no password, and
+// the rest of the message stays as the server wrote it
+TEST_F(MySQLLibrary, ServerErrorsThatQuoteAStatementShowItsPasswordMasked) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected();
+    OutputListener listener;
+    c->RegisterListener(&listener);
+    const QString syntax = QStringLiteral("You have an error in your SQL syntax; check the manual that corresponds to your MariaDB "
+                                          "server version for the right syntax to use near ");
+    const QString padding = QStringLiteral("garbage garbage garbage garbage garbage garbage garbage ");
+    struct Case {
+        QString sql;
+        QString near;  // what the message quotes, masked
+        bool parameter;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ALTER USER garbage nobody@x IDENTIFIED BY 'TopSecret1'"),
+         QStringLiteral("'nobody@x IDENTIFIED BY '********'' at line 1"), false},
+        {QStringLiteral("ALTER USER garbage nobody@x IDENTIFIED BY\n/* c */ 'Top\\'Secret2' PASSWORD EXPIRE"),
+         QStringLiteral("'nobody@x IDENTIFIED BY\r\n/* c */ '********' PASSWORD EXPIRE' at line 1"), false},
+        // cut inside the password
+        {QStringLiteral("SELECT 1 FROM DUAL WHERE x ") + padding + QStringLiteral("x IDENTIFIED BY 'TopSecret3' y"),
+         QStringLiteral("'") + padding + QStringLiteral("x IDENTIFIED BY '********...' at line 1"), false},
+        {QStringLiteral("SELECT :a garbage IDENTIFIED BY 'TopSecret4'"), QStringLiteral("'IDENTIFIED BY '********'' at line 1"), true},
+    };
+    std::unique_ptr<TKLR_Statement> s(c->NewStatement("Tester"));
+    s->SetServerOutputToConnection(true);
+    for (const Case& k : cases) {
+        s->GetSQL().SetText(k.sql);
+        if (k.parameter) s->SetParamAsVariantByName(QStringLiteral("a"), 1);
+        const EMY_Error e = Raised([&] { s->Execute(); });
+        EXPECT_EQ(e.ErrorNumber, 1064u) << k.sql.toStdString();
+        EXPECT_EQ(e.Message().toStdString(), (syntax + k.near).toStdString());
+    }
+    // A script: the handler hears the message and the statement masked, and the error that
+    // stops the script is masked
+    std::unique_ptr<TKLR_Script> script(KLR_GetScript(c.get()));
+    script->SetServerOutputToConnection(true);
+    script->GetScript().SetText(QStringLiteral("SELECT 1;\nALTER USER garbage nobody@x IDENTIFIED BY 'TopSecret5';\nSELECT 2;\n"));
+    QStringList handed;
+    script->OnError = [&](TKLR_Script*, int code, int, const KStringList& msg, const KStringList& sql, bool& raise) {
+        EXPECT_EQ(code, 1064);
+        handed << msg.Lines() << sql.Lines();
+        raise = false;
+    };
+    ASSERT_NO_THROW(script->Execute());
+    EXPECT_EQ(handed, (QStringList{syntax + QStringLiteral("'nobody@x IDENTIFIED BY '********'' at line 1"),
+                                   QStringLiteral("ALTER USER garbage nobody@x IDENTIFIED BY '********'")}));
+    script->OnError = nullptr;
+    const EMY_Error stopped = Raised([&] { script->Execute(); });
+    EXPECT_EQ(stopped.Message().toStdString(), (syntax + QStringLiteral("'nobody@x IDENTIFIED BY '********'' at line 1")).toStdString());
+    c->UnregisterListener(&listener);
+    const QString all = listener.Lines.join(u'\n');
+    EXPECT_TRUE(listener.Lines.contains(QStringLiteral("< 1 row(s) fetched"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("TopS"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("Secret"))) << all.toStdString();
+}
+
 TEST_F(MySQLLibrary, MonitorHandlerFreesAnotherMonitor) {
     KLR_REQUIRE_SERVER(Server::MariaDB);
     std::unique_ptr<TKLR_Connection> c = Connected();

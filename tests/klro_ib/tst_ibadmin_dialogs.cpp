@@ -119,7 +119,24 @@ TEST(IBCreateDatabaseSQL, SizesSecondaryDefaultsAndMasking) {
     const QString masked = IBMaskCreateDatabaseText(QStringLiteral("failed: ") + sql + QStringLiteral(" (masterkey)"),
                                                     QStringLiteral("masterkey"));
     EXPECT_FALSE(masked.contains(QLatin1String("masterkey"))) << masked.toStdString();
-    EXPECT_TRUE(masked.contains(QLatin1String("PASSWORD '***'")));
+    EXPECT_TRUE(masked.contains(QLatin1String("PASSWORD '********' PAGE_SIZE"))) << masked.toStdString();
+    EXPECT_TRUE(masked.endsWith(QLatin1String(" (********)"))) << masked.toStdString();
+    // The literal in every form the server reads, also where the password given is not the
+    // one the text holds; the password as typed and as doubled inside a literal
+    struct MaskCase {
+        const char* text;
+        const char* password;
+        const char* shown;
+    };
+    const MaskCase masks[] = {
+        {"CREATE DATABASE 'x.fdb' USER 'SYSDBA' PASSWORD /* c */ 'other'", "", "CREATE DATABASE 'x.fdb' USER 'SYSDBA' PASSWORD /* c */ '********'"},
+        {"CREATE DATABASE 'x.fdb' PASSWORD'other' PAGE_SIZE 8192", "pw", "CREATE DATABASE 'x.fdb' PASSWORD'********' PAGE_SIZE 8192"},
+        {"CREATE DATABASE 'x.fdb' PASSWORD -- c\n'other'", "", "CREATE DATABASE 'x.fdb' PASSWORD -- c\n'********'"},
+        {"failed near 'p''w' and p'w", "p'w", "failed near '********' and ********"},
+        {"CREATE DATABASE 'x.fdb' USER 'pw'", "", "CREATE DATABASE 'x.fdb' USER 'pw'"},
+    };
+    for (const MaskCase& m : masks)
+        EXPECT_EQ(IBMaskCreateDatabaseText(QString::fromLatin1(m.text), QString::fromLatin1(m.password)).toStdString(), m.shown) << m.text;
 }
 
 TEST(IBCreateDatabaseSQL, TheServerVersionDecidesWhatThePagesOffer) {

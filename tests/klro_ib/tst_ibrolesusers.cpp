@@ -251,7 +251,7 @@ TEST(IBSDBUser, CreateUserClauses) {
         const QString display = list->Get(0)->DisplaySQL;
         if (create.contains(QLatin1String("PASSWORD"))) {
             EXPECT_FALSE(display.contains(QString::fromUtf8(c.spec.password))) << display.toStdString();
-            EXPECT_TRUE(display.contains(QLatin1String("SET PASSWORD '***'"))) << display.toStdString();
+            EXPECT_TRUE(display.contains(QLatin1String("SET PASSWORD '********'"))) << display.toStdString();
         } else {
             EXPECT_EQ(display, QString());
         }
@@ -288,7 +288,7 @@ TEST(IBSDBUser, AlterUserClausesOfAnEditedCopy) {
         EXPECT_EQ(Statements(list), QStringList{QString::fromUtf8(c.alter)});
         if (c.password && QString::fromUtf8(c.password) == QLatin1String("n3w'pw")) {
             EXPECT_FALSE(list->Get(0)->DisplaySQL.contains(QLatin1String("n3w")));
-            EXPECT_TRUE(list->Get(0)->DisplaySQL.startsWith(QLatin1String("ALTER USER JOE SET PASSWORD '***', DEFAULT ROLE")));
+            EXPECT_TRUE(list->Get(0)->DisplaySQL.startsWith(QLatin1String("ALTER USER JOE SET PASSWORD '********', DEFAULT ROLE")));
         }
         // Taken over: the names and the flag, never the password
         u->ModifyFromChangedCopy(copyIntf);

@@ -1,6 +1,7 @@
 #include "uKLR_AccessObjects.h"
 
 #include "uKLR_Exceptions.h"
+#include "uKLR_PasswordMask.h"
 
 // ---------------------------------------------------------------------------------------------
 // TKLR_StoredProcedure
@@ -43,7 +44,11 @@ void TKLR_Script::DoOnStatement(TKLR_Script*, QString& statement, bool& skip) {
 
 void TKLR_Script::DoOnError(TKLR_Script*, int errorCode, int sqlCode, const KStringList& messages,
                             const KStringList& sql, bool& raiseException) {
-    if (OnError) OnError(this, errorCode, sqlCode, messages, sql, raiseException);
+    if (!OnError) return;
+    TKLR_Connection* c = BoundConnection();
+    KStringList shown;
+    shown.SetText(MaskPasswordLiterals(sql.Lines().join(QLatin1Char('\n')), c && c->GetConnectionType() == ctMySQL));
+    OnError(this, errorCode, sqlCode, messages, shown, raiseException);
 }
 
 void TKLR_Script::DoServerOutput(const QString& text) {

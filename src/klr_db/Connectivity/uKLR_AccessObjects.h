@@ -71,7 +71,10 @@ public:
     TScriptStatement OnStatement;
     TScriptError OnError;
 
-    // Call the handlers when assigned, with the script as sender
+    // Call the handlers when assigned, with the script as sender. The error handler hears the
+    // failed statement with its passwords masked (MaskPasswordLiterals, by MySQL's rules on a
+    // MySQL connection), as every other place shows it; the messages come as the library passes
+    // them, which masks the statement's passwords where the server's message quotes it.
     virtual void DoOnStatement(TKLR_Script* sender, QString& statement, bool& skip);
     virtual void DoOnError(TKLR_Script* sender, int errorCode, int sqlCode, const KStringList& messages,
                            const KStringList& sql, bool& raiseException);

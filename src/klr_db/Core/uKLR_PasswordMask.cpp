@@ -112,9 +112,15 @@ std::vector<Token> Scan(const QString& s, bool mysql) {
     return tokens;
 }
 
-}  // namespace
+// A password the text holds: the token, and the characters of the secret itself (inside the
+// quotes of a literal, the whole of a bare word or a hexadecimal number)
+struct Secret {
+    Token token;
+    qsizetype from;  // the secret's characters
+    qsizetype to;
+};
 
-QString MaskPasswordLiterals(const QString& sql, bool mysql) {
+std::vector<Secret> Secrets(const QString& sql, bool mysql) {
     const std::vector<Token> t = Scan(sql, mysql);
     const size_t n = t.size();
     auto word = [&](size_t i, const char* w) {
@@ -264,9 +270,44 @@ QString MaskPasswordLiterals(const QString& sql, bool mysql) {
         }
     }
     std::sort(masked.begin(), masked.end());
+    std::vector<Secret> secrets;
+    secrets.reserve(masked.size());
+    for (size_t i : masked) {
+        const Token& k = t[i];
+        if (k.kind != Token::String) {
+            secrets.push_back({k, k.start, k.start + k.length});
+            continue;
+        }
+        const qsizetype end = k.start + k.length;
+        const bool closed = end - k.quoteAt >= 2 && sql[end - 1] == k.quote;
+        secrets.push_back({k, k.quoteAt + 1, closed ? end - 1 : end});
+    }
+    return secrets;
+}
+
+// The text with each of the ranges [from, to) replaced by the mask, overlapping and touching
+// ranges by one mask
+QString Masked(const QString& text, std::vector<std::pair<qsizetype, qsizetype>> ranges) {
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<qsizetype, qsizetype>> merged;
+    for (const auto& r : ranges) {
+        if (!merged.empty() && r.first <= merged.back().second) merged.back().second = std::max(merged.back().second, r.second);
+        else merged.push_back(r);
+    }
+    QString out = text;
+    for (auto it = merged.rbegin(); it != merged.rend(); ++it) out.replace(it->first, it->second - it->first, kMask);
+    return out;
+}
+
+}  // namespace
+
+QString PasswordMask() { return kMask; }
+
+QString MaskPasswordLiterals(const QString& sql, bool mysql) {
+    const std::vector<Secret> secrets = Secrets(sql, mysql);
     QString out = sql;
-    for (auto it = masked.rbegin(); it != masked.rend(); ++it) {
-        const Token& k = t[*it];
+    for (auto it = secrets.rbegin(); it != secrets.rend(); ++it) {
+        const Token& k = it->token;
         if (k.kind == Token::String) {
             const QString replacement = sql.mid(k.start, k.quoteAt - k.start) + k.quote + kMask + k.quote;
             out.replace(k.start, k.length, replacement);
@@ -275,4 +316,41 @@ QString MaskPasswordLiterals(const QString& sql, bool mysql) {
         }
     }
     return out;
+}
+
+QString MaskPasswordsInServerMessage(const QString& message, const QString& statement, bool mysql) {
+    // A quote of the statement shorter than this that covers only the start of a secret is
+    // taken for chance (a message's own 'T... beside a password 'Tiger'); servers that cut a
+    // quote cut it far later (MariaDB after 80 characters)
+    constexpr qsizetype kCutQuote = 12;
+    std::vector<std::pair<qsizetype, qsizetype>> ranges;  // of the message, to mask
+    const qsizetype m = message.size(), n = statement.size();
+    for (const Secret& secret : Secrets(statement, mysql)) {
+        if (secret.to <= secret.from) continue;
+        // the literal's opening quote, or a bare secret's first character
+        const qsizetype anchor = secret.token.kind == Token::String ? secret.token.quoteAt : secret.from;
+        for (qsizetype j = message.indexOf(statement[anchor]); j >= 0; j = message.indexOf(statement[anchor], j + 1)) {
+            qsizetype back = 0, ahead = 0;
+            while (back < j && back < anchor && message[j - back - 1] == statement[anchor - back - 1]) ++back;
+            while (j + ahead < m && anchor + ahead < n && message[j + ahead] == statement[anchor + ahead]) ++ahead;
+            const qsizetype end = anchor + ahead;  // where the quote of the statement stops
+            if (end <= secret.from) continue;
+            // a bare secret is a quote's only where what comes before it is quoted too
+            if (anchor == secret.from && anchor > 0 && back == 0) continue;
+            // the whole secret with what follows it (or the statement's end), or a long quote
+            const bool whole = end > secret.to || end == n;
+            if (!whole && back + ahead < kCutQuote) continue;
+            ranges.emplace_back(j + (secret.from - anchor), j + (std::min(end, secret.to) - anchor));
+        }
+    }
+    return MaskPasswordLiterals(Masked(message, std::move(ranges)), mysql);
+}
+
+QString MaskPasswordValue(const QString& text, const QStringList& forms) {
+    std::vector<std::pair<qsizetype, qsizetype>> ranges;
+    for (const QString& form : forms) {
+        if (form.isEmpty()) continue;
+        for (qsizetype at = text.indexOf(form); at >= 0; at = text.indexOf(form, at + 1)) ranges.emplace_back(at, at + form.size());
+    }
+    return Masked(text, std::move(ranges));
 }

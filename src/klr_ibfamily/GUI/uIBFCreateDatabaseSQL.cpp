@@ -1,6 +1,6 @@
 #include "uIBFCreateDatabaseSQL.h"
 
-#include <QtCore/QRegularExpression>
+#include "uKLR_PasswordMask.h"
 
 namespace {
 
@@ -46,17 +46,9 @@ QString IBBuildCreateDatabaseSQL(const TIBCreateDatabaseSpec& spec) {
 }
 
 QString IBMaskCreateDatabaseText(const QString& text, const QString& password) {
-    static const QRegularExpression re(QStringLiteral("(\\bPASSWORD\\s+)('(?:[^']|'')*'?|\"(?:[^\"]|\"\")*\"?)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    QString out = text;
-    out.replace(re, QStringLiteral("\\1'***'"));
-    if (!password.isEmpty()) {
-        QString doubled = password;
-        doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-        out.replace(doubled, QStringLiteral("***"));
-        out.replace(password, QStringLiteral("***"));
-    }
-    return out;
+    QString doubled = password;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return MaskPasswordValue(MaskPasswordLiterals(text), {doubled, password});
 }
 
 QString IBDatabaseSizeText(const QString& length, int pageSize) {

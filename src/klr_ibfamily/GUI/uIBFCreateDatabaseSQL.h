@@ -46,8 +46,8 @@ struct TIBCreateDatabaseSpec {
 // no character-set clause for a blank set
 QString IBBuildCreateDatabaseSQL(const TIBCreateDatabaseSpec& spec);
 
-// The text shown for a failure or a statement: the literal after each PASSWORD masked, and any
-// other appearance of the password itself replaced
+// The text shown for a failure or a statement: its password literals masked (MaskPasswordLiterals)
+// and any other appearance of the password itself, as typed or doubled inside a literal
 QString IBMaskCreateDatabaseText(const QString& text, const QString& password);
 
 // The size display of `length` pages at `pageSize` bytes: "<kb>Kb", above 1050 Kb "<kb/1024>Mb";

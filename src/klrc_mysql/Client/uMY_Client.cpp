@@ -9,6 +9,8 @@
 #include <limits>
 #include <utility>
 
+#include "uKLR_PasswordMask.h"
+
 namespace {
 
 std::once_flag g_libraryInit;
@@ -138,6 +140,15 @@ void KMY_Link::Raise(const QString& context) {
     Fail(e.Message(), e.ErrorNumber, e.SqlState);
 }
 
+void KMY_Link::RaiseOn(const QByteArray& sql) {
+    const EMY_Error e = ErrorOf(m_my);
+    Fail(MaskedMessage(e.Message(), sql), e.ErrorNumber, e.SqlState);
+}
+
+QString KMY_Link::MaskedMessage(const QString& message, const QByteArray& sql) const {
+    return MaskPasswordsInServerMessage(message, Codec.Decode(sql.constData(), sql.size()), true);
+}
+
 void KMY_Link::Exec(const QString& sql) {
     KMY_ThreadInit();
     std::lock_guard<KLR_CallLock> lock(Lock);
@@ -151,12 +162,12 @@ int64_t KMY_Link::Run(const QByteArray& sql, std::vector<std::unique_ptr<KMY_Res
     if (!m_my) throw EMY_Error(QStringLiteral("Not connected"), 2006);
     Settle();
     if (m_lost) throw EMY_Error(QStringLiteral("Server has gone away"), 2006, QStringLiteral("HY000"));
-    if (mysql_real_query(m_my, sql.constData(), (unsigned long)sql.size())) Raise();
+    if (mysql_real_query(m_my, sql.constData(), (unsigned long)sql.size())) RaiseOn(sql);
     int64_t affected = 0;
     for (;;) {
         if (stream && results && mysql_field_count(m_my) != 0) {
             MYSQL_RES* res = mysql_use_result(m_my);
-            if (!res) Raise();
+            if (!res) RaiseOn(sql);
             // the rest waits on the link until this result was read
             results->push_back(std::make_unique<KMY_TextStream>(*this, res));
             return affected;
@@ -166,14 +177,14 @@ int64_t KMY_Link::Run(const QByteArray& sql, std::vector<std::unique_ptr<KMY_Res
             if (results) results->push_back(std::move(r));
         } else if (mysql_errno(m_my) != 0 || mysql_field_count(m_my) != 0) {
             // no result came back where one was due, or the link broke while it was read
-            Raise();
+            RaiseOn(sql);
         } else {
             const my_ulonglong a = mysql_affected_rows(m_my);
             if (a != (my_ulonglong)-1) affected += int64_t(a);
         }
         const int next = mysql_next_result(m_my);
         if (next < 0) break;
-        if (next > 0 || mysql_errno(m_my) != 0) Raise();
+        if (next > 0 || mysql_errno(m_my) != 0) RaiseOn(sql);
     }
     return affected;
 }
@@ -712,7 +723,7 @@ void KMY_PreparedStatement::Prepare(KMY_Link& link, const QByteArray& sql) {
         const unsigned number = mysql_stmt_errno(m_stmt);
         const QString state = QString::fromLatin1(mysql_stmt_sqlstate(m_stmt));
         Free();
-        link.Fail(message, number, state);
+        link.Fail(link.MaskedMessage(message, sql), number, state);
     }
     m_params = unsigned(mysql_stmt_param_count(m_stmt));
     ++m_generation;

@@ -113,6 +113,11 @@ public:
     int64_t Run(const QByteArray& sql, std::vector<std::unique_ptr<KMY_Result>>* results, bool stream = false);
     // Raises the link's last error
     [[noreturn]] void Raise(const QString& context = QString());
+    // Raises the link's last error, which `sql` (as sent) met: the passwords of the statement
+    // are masked where the server's message quotes it ("... near '...' at line 1")
+    [[noreturn]] void RaiseOn(const QByteArray& sql);
+    // `message` of the server about `sql` (as sent) with the statement's passwords masked
+    QString MaskedMessage(const QString& message, const QByteArray& sql) const;
     // Raises an error with its number, marking the link lost when the number says so
     [[noreturn]] void Fail(const QString& message, unsigned number, const QString& sqlState);
     // Before the link is used for something else: a streamed result still reading from it

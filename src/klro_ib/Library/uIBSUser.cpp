@@ -1,10 +1,12 @@
 #include "uIBSUser.h"
 
 #include "uIBSFieldDef.h"
+#include "uKLR_PasswordMask.h"
 
 namespace {
 
-const QString kMaskedLiteral = QStringLiteral("'***'");
+// The display text's password: the value itself masked, the literal's quotes kept
+QString MaskedLiteral() { return QLatin1Char('\'') + PasswordMask() + QLatin1Char('\''); }
 
 // " SET X" for the first clause, ", X" for every later one
 void AddClause(QString& clauses, const QString& clause) {
@@ -75,7 +77,7 @@ void TIBSDBUser::SetActive(bool value) {
 
 QString TIBSDBUser::CreateSQL(bool masked) {
     QString c;
-    if (HasRealPassword()) c = QStringLiteral(" SET PASSWORD ") + (masked ? kMaskedLiteral : IBSStringLiteral(m_password));
+    if (HasRealPassword()) c = QStringLiteral(" SET PASSWORD ") + (masked ? MaskedLiteral() : IBSStringLiteral(m_password));
     IKLR_Schema* schema = GetSchema();
     if (!m_defaultRole.isEmpty())
         AddClause(c, QStringLiteral("DEFAULT ROLE ") + (schema ? schema->GetObjectDelimitedName(m_defaultRole, false) : m_defaultRole));
@@ -89,7 +91,7 @@ QString TIBSDBUser::CreateSQL(bool masked) {
 
 QString TIBSDBUser::AlterSQL(bool masked) {
     QString c;
-    if (HasRealPassword()) c = QStringLiteral(" SET PASSWORD ") + (masked ? kMaskedLiteral : IBSStringLiteral(m_password));
+    if (HasRealPassword()) c = QStringLiteral(" SET PASSWORD ") + (masked ? MaskedLiteral() : IBSStringLiteral(m_password));
     else if (m_password.isEmpty()) c = QStringLiteral(" SET NO PASSWORD");
     IKLR_Schema* schema = GetSchema();
     if (!m_defaultRole.isEmpty())

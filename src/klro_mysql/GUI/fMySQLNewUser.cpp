@@ -408,10 +408,8 @@ bool TfrmMySQLNewUser::RunStatements(TDDLList* ddl) {
     QString shown = MaskPasswordLiterals(failed, true);
     const QString password = m_user->GetPassword();
     // Servers quote the statement near the error: the password as sent (escaped) and as typed
-    if (!password.isEmpty() && password != QLatin1String(EmptyPassword)) {
-        const QString escaped = MySQLStringLiteral(password).mid(1).chopped(1);
-        shown.replace(escaped, QStringLiteral("********")).replace(password, QStringLiteral("********"));
-    }
+    if (!password.isEmpty() && password != QLatin1String(EmptyPassword))
+        shown = MaskPasswordValue(shown, {MySQLStringLiteral(password).mid(1).chopped(1), password});
     Prompter().MessageDlg(shown, mtError, mbOK, this);
     return false;
 }
