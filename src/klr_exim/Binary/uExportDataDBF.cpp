@@ -13,6 +13,10 @@ constexpr int kMaxDescriptors = 255;
 constexpr int kMaxTextLength = 254;
 constexpr int kFloatLength = 20;
 constexpr int kFloatDecimals = 6;
+// "hh:mm:ss.zzz" and up to three digits below the millisecond
+constexpr int kTimeLength = 15;
+// The language driver of Windows-1252, the code page of the file's text
+constexpr char kLanguageDriver1252 = char(0x03);
 
 bool IsDigits(QStringView s) {
     for (QChar c : s)
@@ -72,8 +76,10 @@ bool TExportDataDBF::Describe(TKLR_Cursor* cursor, const TWrittenField& field, T
         d->Length = std::min(precision + (d->Decimals > 0 ? 1 : 0) + 1, kMaxTextLength);
         return true;
     }
-    case ftDate: case ftDateTime: case ftTimeStamp: d->Letter = 'D'; d->Length = 8; return true;
-    case ftTime: d->Letter = 'C'; d->Length = 8; d->IsTime = true; return true;
+    case ftDate: d->Letter = 'D'; d->Length = 8; return true;
+    // The date-time type: the day and the milliseconds since midnight
+    case ftDateTime: case ftTimeStamp: d->Letter = 'T'; d->Length = 8; return true;
+    case ftTime: d->Letter = 'C'; d->Length = kTimeLength; d->IsTime = true; return true;
     default: return false;
     }
 }
@@ -131,13 +137,17 @@ void TExportDataDBF::Open(const QString& fileName) {
     QByteArray header;
     header.reserve(headerLength);
     header += char(0x03);
-    header += char(0x02);
-    header += char(0x08);
-    header += char(0x15);
+    // The date of the last update: the day of writing, the year counted from 1900
+    const QDate today = QDate::currentDate();
+    header += char(uint8_t(today.year() - 1900));
+    header += char(uint8_t(today.month()));
+    header += char(uint8_t(today.day()));
     EximPut32(header, 0);
     EximPut16(header, uint16_t(headerLength));
     EximPut16(header, uint16_t(m_recordLength));
-    header += QByteArray(20, '\0');
+    header += QByteArray(17, '\0');
+    header += kLanguageDriver1252;  // byte 29
+    header += QByteArray(2, '\0');
     int displacement = 1;
     for (const TDescriptor& d : m_descriptors) {
         header += EximAnsiBytes(d.Field.Name, 10).leftJustified(11, '\0');
@@ -176,7 +186,7 @@ void TExportDataDBF::ExportRecord() {
         }
         switch (d.Letter) {
         case 'C':
-            record += EximAnsiBytes(d.IsTime ? Cursor->GetFieldAsDateTime(i).time().toString(QStringLiteral("HH:mm:ss"))
+            record += EximAnsiBytes(d.IsTime ? EximDateTimeText(Cursor, d.Field)
                                    : d.Field.Type == ftWideString ? Cursor->GetFieldAsWideString(i)
                                                                   : Cursor->GetFieldAsString(i),
                                     d.Length);
@@ -184,6 +194,15 @@ void TExportDataDBF::ExportRecord() {
         case 'N': {
             const QString digits = NumberDigits(Cursor, d);
             record += digits.isEmpty() ? QByteArray(d.Length, '*') : NumberText(digits, d.Length, d.Decimals);
+            break;
+        }
+        case 'T': {
+            // The Julian day and the milliseconds since midnight, little-endian
+            const QDateTime v = Cursor->GetFieldAsDateTime(i);
+            if (v.date().isValid() && v.date().year() >= 1) {
+                EximPut32(record, uint32_t(v.date().toJulianDay()));
+                EximPut32(record, uint32_t(v.time().msecsSinceStartOfDay()));
+            }
             break;
         }
         default: {
@@ -204,6 +223,7 @@ void TExportDataDBF::Finish() {
     if (!m_file.IsOpen()) return;
     QByteArray count;
     EximPut32(count, m_records);
+    m_file.Write(QByteArray(1, char(0x1A)));  // the end of the file
     m_file.WriteAt(4, count);
     m_file.Close();
 }

@@ -99,6 +99,7 @@ void TExportDataExcel::ExportRecord() {
             break;
         }
         case ftWideString: Label(column, Cursor->GetFieldAsWideString(f.Index)); break;
+        case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: Label(column, EximDateTimeText(Cursor, f)); break;
         default: Label(column, Cursor->GetFieldAsString(f.Index)); break;
         }
     }

@@ -77,7 +77,8 @@ void TExportDataLotus123::ExportRecord() {
         const int column = int(c);
         if (!EximHasWorksheetCell(f.Type)) continue;  // no cell; the column keeps its place
         if (Cursor->FieldIsNull(f.Index)) {
-            Label(column, CustomNULLText);
+            // An empty cell (BLANK), never a text that a reader takes for a value
+            m_file.Write(LotusCellHead(0x000C, 5, 0xFF, column, m_row));
             continue;
         }
         switch (f.Type) {
@@ -95,6 +96,7 @@ void TExportDataLotus123::ExportRecord() {
         case ftLargeint: Number(column, double(Cursor->GetFieldAsInt64(f.Index))); break;
         case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: Number(column, Cursor->GetFieldAsFloat(f.Index)); break;
         case ftWideString: Label(column, Cursor->GetFieldAsWideString(f.Index)); break;
+        case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: Label(column, EximDateTimeText(Cursor, f)); break;
         default: Label(column, Cursor->GetFieldAsString(f.Index)); break;
         }
     }
