@@ -251,4 +251,29 @@ TEST_F(EximFirebirdFormats, DbfReadByDbfreadHasTheTimeTheHeaderDateAndTheEndMark
                            "2|2002-08-21 00:00:00|00:00:00.0001|<null>|", "3|<null>||1999-12-31|last"}));
 }
 
+// dBASE, Excel and Lotus hold Windows-1252 text only: the check that goes before such an export
+// writes no file and names the columns whose text they cannot hold, with their counts and the
+// first such value; text the code page holds passes
+TEST_F(EximFirebirdFormats, TheCodePageCheckNamesTheColumnsDbfXlsAndWk1CannotHoldAndWritesNothing) {
+    klrfbtest::Execute(db->conn.get(), "insert into FRAC (ID, NAME) values (4, '" + QString::fromUtf8("東京") + "')");
+    klrfbtest::Execute(db->conn.get(), "insert into FRAC (ID, NAME) values (5, '" + QString::fromUtf8("Ελλάδα") + "')");
+    for (TExportFormat format : {xfDBF, xfExcel, xfLotus123}) {
+        SCOPED_TRACE(int(format));
+        const QString file = dir.File(QStringLiteral("check%1").arg(int(format)));
+        for (bool losses : {true, false}) {
+            std::unique_ptr<TExportData> e(CreateExportResultsetObject(
+                db->conn.get(), nullptr, losses ? "select ID, TS, NAME from FRAC order by ID" : "select ID, TS, NAME from FRAC where ID < 4",
+                nullptr, format));
+            for (const char* c : {"ID", "TS", "NAME"}) e->Columns.Add(c);
+            e->OutputFilename = file;
+            e->HeaderIncluded = true;
+            e->Options.SetValue("CHECK_CODE_PAGE", "1");
+            e->ExportData();
+            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_EQ(e->Options.Values("CODE_PAGE_LOSSES").toStdString(),
+                      losses ? QString::fromUtf8("NAME: 2 values, the first \"東京\"").toStdString() : std::string());
+        }
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "uEximCodePage.h"
 #include "uEximEncoding.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Exceptions.h"
@@ -133,6 +134,10 @@ void TExportDataDBF::Open(const QString& fileName) {
         throw Exception(QStringLiteral("A dBASE file holds at most %1 fields; this export has %2.")
                             .arg(kMaxDescriptors)
                             .arg(m_descriptors.size()));
+    if (m_checkOnly) {
+        for (const TDescriptor& d : m_descriptors) m_check.ColumnName(d.Field.Name);
+        return;
+    }
     const int headerLength = 32 * int(m_descriptors.size()) + 33;
     QByteArray header;
     header.reserve(headerLength);
@@ -165,15 +170,24 @@ void TExportDataDBF::Open(const QString& fileName) {
 
 void TExportDataDBF::Prepare() {
     TExportData::Prepare();
+    m_checkOnly = TEximCodePageCheck::Requested(*this);
     if (Mode != emMultipleRelations) Open(OutputFilename);
 }
 
 void TExportDataDBF::PrepareForRelation() {
     TExportData::PrepareForRelation();
+    m_check.SetRelation(GetCurrentRelation() ? GetCurrentRelation()->GetName() : QString());
     Open(EximRelationFileName(*this, GetCurrentRelation() ? GetCurrentRelation()->GetName() : QString()));
 }
 
 void TExportDataDBF::ExportRecord() {
+    if (m_checkOnly) {
+        for (const TDescriptor& d : m_descriptors)
+            if (d.Letter == 'C' && !d.IsTime && !Cursor->FieldIsNull(d.Field.Index))
+                m_check.Value(d.Field.Name, d.Field.Type == ftWideString ? Cursor->GetFieldAsWideString(d.Field.Index)
+                                                                         : Cursor->GetFieldAsString(d.Field.Index));
+        return;
+    }
     QByteArray record;
     record.reserve(m_recordLength);
     record += ' ';
@@ -233,4 +247,7 @@ void TExportDataDBF::FinalizeAfterRelation() {
     Finish();
 }
 
-void TExportDataDBF::FinishExport() { Finish(); }
+void TExportDataDBF::FinishExport() {
+    Finish();
+    if (m_checkOnly) m_check.Finish(*this);
+}

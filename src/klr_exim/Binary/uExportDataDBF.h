@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "uEximBinaryFile.h"
+#include "uEximCodePage.h"
 #include "uEximCommon.h"
 #include "uExportData.h"
 
@@ -56,4 +57,7 @@ private:
     std::vector<TDescriptor> m_descriptors;
     uint32_t m_records = 0;
     int m_recordLength = 1;
+    // The check of the text against the code page, which writes no file (uEximCodePage.h)
+    bool m_checkOnly = false;
+    TEximCodePageCheck m_check;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "uEximBinaryFile.h"
+#include "uEximCodePage.h"
 #include "uEximCommon.h"
 #include "uExportData.h"
 
@@ -40,4 +41,7 @@ private:
     TEximBinaryFile m_file;
     std::vector<TWrittenField> m_fields;
     int64_t m_row = 0;
+    // The check of the text against the code page, which writes no file (uEximCodePage.h)
+    bool m_checkOnly = false;
+    TEximCodePageCheck m_check;
 };
