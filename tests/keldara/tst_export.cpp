@@ -352,6 +352,45 @@ TEST_F(ExportWizard, ACsvExportThroughTheWizardWritesTheCheckedColumnsAndTellsTh
     EXPECT_EQ(TExportData::LiveCount(), 0);
 }
 
+// A dBASE file holds Windows-1252 text only: before it writes, the wizard names the column
+// whose text it cannot hold; "No" writes nothing, "Yes" writes the file
+TEST_F(ExportWizard, BeforeADbfExportTheWizardNamesTheTextTheCodePageCannotHold) {
+    Exec(db->conn.get(), "insert into PEOPLE values (4, '東京', 'x')");
+    const QString file = dir.File("people.dbf");
+    OnDialog = [&](QDialog* d) {
+        auto* w = qobject_cast<TfrmExportData*>(d);
+        if (!w) return int(mrCancel);
+        w->restart();
+        w->next();
+        w->lvTables->setCurrentItem(w->lvTables->findItems("PEOPLE", Qt::MatchExactly).value(0));
+        w->next();
+        w->rbFormat[xfDBF]->setChecked(true);
+        w->next();
+        w->rbFile->setChecked(true);
+        w->edFile->setText(file);
+        w->next();
+        w->rbAll->setChecked(true);
+        w->next();
+        for (int i = 0; i < w->lvColumns->count(); ++i) w->lvColumns->item(i)->setCheckState(Qt::Checked);
+        return w->currentPage()->isComplete() ? int(mrOk) : int(mrCancel);
+    };
+    for (int answer : {int(mrNo), int(mrYes)}) {
+        QStringList warnings;
+        prompter.SetHandler([&](const KPromptRequest& r) {
+            if (r.kind == KPromptRequest::Dialog) return Answer(r);
+            warnings << r.text;
+            KPromptAnswer a;
+            a.result = answer;
+            return a;
+        });
+        ExportData(db->conn.get(), db->schema, QString(), QString(), nullptr);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].startsWith("A dBASE file holds text in the Windows-1252 code page only.")) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].contains(QString::fromUtf8("\nNAME: 1 value, the first \"東京\"\n"))) << warnings[0].toStdString();
+        EXPECT_EQ(QFile::exists(file), answer == mrYes);
+    }
+}
+
 TEST_F(ExportWizard, TheCallersConnectionIsExportedWhateverTheCurrentOneIs) {
     auto other = std::make_unique<SqliteDb>(dir.Path(), "other");
     Exec(other->conn.get(), "create table PEOPLE (ID integer primary key, NAME varchar(40), NOTE varchar(40))");

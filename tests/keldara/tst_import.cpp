@@ -258,7 +258,11 @@ TEST_F(ImportTest, ACsvWithTwoBadRowsImportsEightOfTenAndListsTheTwoErrors) {
 }
 
 TEST(ImportTexts, TheSummaryIsTrimmedAndCarriesTheNote) {
-    EXPECT_EQ(KLR_ImportSummary(8, 10, "T", QString()), "8 rows of 10 available rows imported into table \"T\".");
+    EXPECT_EQ(KLR_ImportSummary(8, 10, "T", QString()), "8 rows of 10 available rows imported into table \"T\". 2 rows were not imported.");
+    EXPECT_EQ(KLR_ImportSummary(8, 8, "T", QString()), "8 rows of 8 available rows imported into table \"T\".");
+    const QStringList seven{"e1", "e2", "e3", "e4", "e5", "e6", "e7"};
+    EXPECT_EQ(KLR_ImportSummary(0, 7, QString(), "note", seven),
+              "0 rows of 7 available rows imported. 7 rows were not imported:\n- e1\n- e2\n- e3\n- e4\n- e5\n(2 more in the error list)\nnote");
     EXPECT_EQ(KLR_ImportSummary(1, 1, "\"a b\"", "note"), "1 rows of 1 available rows imported into table \"\"a b\"\".\nnote");
 }
 
@@ -313,9 +317,47 @@ TEST_F(ImportTest, ATwoTableKlxExportComesBackThroughTheImportWizard) {
     };
     const int before = int(Messages.size());
     ImportData(dest->conn.get(), dest->schema);
-    // A KLX import shows no summary
-    EXPECT_EQ(int(Messages.size()), before);
+    ASSERT_EQ(int(Messages.size()), before + 1);
+    // The summary, then a line per document in the archive's order
+    QStringList first = Messages.last().split('\n');
+    ASSERT_EQ(first.size(), 3) << Messages.last().toStdString();
+    EXPECT_EQ(first.takeFirst().toStdString(), "3 rows of 3 available rows imported.");
+    first.sort();
+    EXPECT_EQ(first.join('|').toStdString(),
+              "Table \"OTHER\": 1 rows read, 1 written, 0 refused.|Table \"TARGET\": 2 rows read, 2 written, 0 refused.");
     EXPECT_EQ(Query(dest->conn.get(), "select ID, NAME, NOTE from TARGET order by ID"),
               (QStringList{QString::fromUtf8("1|Grüße|<null>"), "2|a \"b\", c|x"}));
     EXPECT_EQ(Query(dest->conn.get(), "select A from OTHER"), QStringList{"42"});
+    // Again into the same tables: TARGET's keys are there, so its rows are refused and the
+    // message says so with the server's reason; OTHER has no key and takes its row again
+    OnDialog = [&](QDialog* d) {
+        auto* w = qobject_cast<TfrmImportData*>(d);
+        w->restart();
+        w->next();
+        w->rbKLX->setChecked(true);
+        w->edFile->setText(archive);
+        w->next();
+        auto* f = qobject_cast<TfrmImportOptionsKLXFrame*>(w->OptionsFrame());
+        for (int i = 0; f && i < f->clbTables->count(); ++i) f->clbTables->item(i)->setCheckState(Qt::Checked);
+        return f ? mrOk : mrCancel;
+    };
+    ImportData(dest->conn.get(), dest->schema);
+    ASSERT_EQ(int(Messages.size()), before + 2);
+    const QStringList lines = Messages.last().split('\n');
+    ASSERT_EQ(lines.size(), 5) << Messages.last().toStdString();
+    EXPECT_EQ(lines[0].toStdString(), "1 rows of 3 available rows imported. 2 rows were not imported:");
+    EXPECT_TRUE(lines[1].startsWith("- TARGET, row 1: ") && lines[1].contains("UNIQUE constraint failed")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("- TARGET, row 2: ")) << lines[2].toStdString();
+    QStringList documents = lines.mid(3);
+    documents.sort();
+    EXPECT_EQ(documents.join('|').toStdString(),
+              "Table \"OTHER\": 1 rows read, 1 written, 0 refused.|Table \"TARGET\": 2 rows read, 0 written, 2 refused.");
+    EXPECT_EQ(Query(dest->conn.get(), "select count(*) from TARGET"), QStringList{"2"});
+    // The error list opens with the two rows
+    TfrmImportErrors* errors = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if ((errors = qobject_cast<TfrmImportErrors*>(w))) break;
+    ASSERT_TRUE(errors);
+    EXPECT_EQ(errors->Records().size(), 2u);
+    delete errors;
 }

@@ -40,13 +40,18 @@ TEST_F(EximBinary, DbfHeaderDescriptorsAndRecordsOfTheIntegerAndVarcharEdgeCase)
     TEximFakeCursor cursor({{"ID", ftInteger, 11, 4, 9}, {"NAME", ftString, 20, 20}},
                            {{42, "Ann"}, {-42, QVariant()}, {int(-2147483647 - 1), "x"}});
     const QByteArray b = klrtest::ExportBytes(xfDBF, &cursor, dir.File("t.dbf"));
-    QByteArray expected = Hex("03 020815 03000000 6100 2000") + QByteArray(20, '\0');
+    // The last update is the day of writing (the year from 1900), byte 29 the language driver of
+    // Windows-1252
+    const QDate today = QDate::currentDate();
+    QByteArray expected = Hex("03") + char(today.year() - 1900) + char(today.month()) + char(today.day());
+    expected += Hex("03000000 6100 2000") + QByteArray(17, '\0') + Hex("03 0000");
     expected += QByteArray("ID") + QByteArray(9, '\0') + "N" + Hex("01000000 0B 00") + QByteArray(14, '\0');
     expected += QByteArray("NAME") + QByteArray(7, '\0') + "C" + Hex("0C000000 14 00") + QByteArray(14, '\0');
     expected += '\x0D';
     expected += " 00000000042Ann                 ";
     expected += " -0000000042                    ";
     expected += " -2147483648x                   ";
+    expected += '\x1A';  // the end of the file
     EXPECT_EQ(b.toHex(' '), expected.toHex(' '));
     EXPECT_EQ(U16(b, 8), 97);
     EXPECT_EQ(U16(b, 10), 32);
@@ -102,9 +107,9 @@ TEST_F(EximBinary, DbfDescriptorsHoldTheWholeTypeAndLeaveOutWhatTheyCannotWrite)
         {{"CU", ftCurrency, 20, 0, 0}, 'N', 21, 4},
         {{"DB", ftFloat, 20, 8, 15}, 'N', 20, 6},
         {{"D", ftDate}, 'D', 8, 0},
-        {{"DT", ftDateTime}, 'D', 8, 0},
-        {{"TS", ftTimeStamp}, 'D', 8, 0},
-        {{"T", ftTime}, 'C', 8, 0},
+        {{"DT", ftDateTime}, 'T', 8, 0},
+        {{"TS", ftTimeStamp}, 'T', 8, 0},
+        {{"T", ftTime}, 'C', 15, 0},
         {{"S", ftString, 30, 30}, 'C', 30, 0},
         {{"FC", ftFixedChar, 3, 3}, 'C', 3, 0},
         {{"WS", ftWideString, 7, 7}, 'C', 7, 0},
@@ -137,7 +142,7 @@ TEST_F(EximBinary, DbfDescriptorsHoldTheWholeTypeAndLeaveOutWhatTheyCannotWrite)
     EXPECT_EQ(U16(b, 10), displacement);
     EXPECT_EQ(b[32 * described + 32], '\x0D');
     // The NULL row: the deletion flag and blanks in every field
-    EXPECT_EQ(b.mid(U16(b, 8)), " " + QByteArray(displacement - 1, ' '));
+    EXPECT_EQ(b.mid(U16(b, 8)), " " + QByteArray(displacement - 1, ' ') + '\x1A');
 }
 
 TEST_F(EximBinary, DbfTextDatesAndNamesInTheirBytes) {
@@ -147,8 +152,8 @@ TEST_F(EximBinary, DbfTextDatesAndNamesInTheirBytes) {
     EXPECT_EQ(b.mid(32, 11), QByteArray("A_LONG_FIE") + '\0');
     const int header = U16(b, 8);
     EXPECT_EQ(U32(b, 4), 2u);
-    EXPECT_EQ(b.mid(header), QByteArray(" abcdef09990102") + "14:05:09" + QByteArray("Gr\xFC\xDF" "e \x80" "5 ?  ") +
-                                 QByteArray(" ") + "      20020821" + QByteArray(8, ' ') + QByteArray(12, ' '));
+    EXPECT_EQ(b.mid(header), QByteArray(" abcdef09990102") + "14:05:09.250   " + QByteArray("Gr\xFC\xDF" "e \x80" "5 ?  ") +
+                                 QByteArray(" ") + "      20020821" + QByteArray(15, ' ') + QByteArray(12, ' ') + '\x1A');
 }
 
 TEST_F(EximBinary, DbfOfMoreThan255FieldsFailsBeforeWriting) {
@@ -172,7 +177,7 @@ TEST_F(EximBinary, DbfOfMoreThan255FieldsFailsBeforeWriting) {
     TEximFakeCursor fits(fields, {row});
     const QByteArray b = klrtest::ExportBytes(xfDBF, &fits, dir.File("fits.dbf"));
     EXPECT_EQ(U16(b, 8), 32 * 255 + 33);
-    EXPECT_EQ(b.size(), 32 * 255 + 33 + 1 + 255 * 11);
+    EXPECT_EQ(b.size(), 32 * 255 + 33 + 1 + 255 * 11 + 1);
 }
 
 TEST_F(EximBinary, DbfreadReadsEveryValueBack) {
@@ -205,9 +210,9 @@ TEST_F(EximBinary, DbfreadReadsEveryValueBack) {
     const QJsonArray got = read.object()["rows"].toArray();
     const QList<QStringList> expected{
         // dbfread gives N fields with decimals as Python floats
-        {"-2147483648", "-32768", "-9223372036854775808", QString::number(-12345678901234.5678, 'g', QLocale::FloatingPointShortest), "-3.5", "2002-08-21", "0999-12-31", "14:05:09",
+        {"-2147483648", "-32768", "-9223372036854775808", QString::number(-12345678901234.5678, 'g', QLocale::FloatingPointShortest), "-3.5", "2002-08-21", "0999-12-31 01:02:03", "14:05:09.000",
          "O'Brien", QString::fromUtf8("Grüße €5 ?")},
-        {"2147483647", "32767", "9223372036854775807", "0.0001", "1234567.125", "0001-01-01", "<null>", "00:00:00", "x", ""},
+        {"2147483647", "32767", "9223372036854775807", "0.0001", "1234567.125", "0001-01-01", "<null>", "00:00:00.000", "x", ""},
         {"0", "<null>", "<null>", "<null>", "<null>", "<null>", "<null>", "", "", ""},
     };
     ASSERT_EQ(got.size(), expected.size());
@@ -363,8 +368,9 @@ TEST_F(EximBinary, LotusCellsOfTheEdgeCasesInTheirBytes) {
     expected += Hex("0F00 6800 FF 0200 0100 27") + QByteArray(97, 'x') + '\0';  // 97 characters, record length 104
     expected += Hex("0E00 0D00 82 0300 0100 0000000000000C40");
     expected += Hex("0E00 0D00 82 0000 0200 000000000017F140");  // 70000.0
-    expected += Hex("0F00 0B00 FF 0200 0200 27") + "NULL" + '\0';
-    expected += Hex("0F00 0B00 FF 0300 0200 27") + "NULL" + '\0';
+    // NULL is an empty cell (BLANK), never the text "NULL"
+    expected += Hex("0C00 0500 FF 0200 0200");
+    expected += Hex("0C00 0500 FF 0300 0200");
     expected += Hex("0100 0000");
     EXPECT_EQ(b.toHex(' '), expected.toHex(' '));
 }
@@ -451,14 +457,18 @@ QList<QStringList> CsvRows(const QByteArray& csv) {
 TEST_F(EximBinary, Wks2csvAndSsconvertReadEveryCellBack) {
     KLR_REQUIRE_READER(klrtest::HasProgram("wks2csv"), "libwps's wks2csv (libwps-tools)");
     KLR_REQUIRE_READER(klrtest::HasProgram("ssconvert"), "Gnumeric's ssconvert (gnumeric)");
-    TEximFakeCursor cursor(SheetFields(), SheetRows());
+    // A row after the NULL row, so that the readers show the NULL row's cells, which are empty
+    std::vector<std::vector<QVariant>> rows = SheetRows();
+    rows.push_back({1, qlonglong(2), 0.5, "3", true, "last", QDate(2000, 1, 2)});
+    TEximFakeCursor cursor(SheetFields(), rows);
     const QString file = dir.File("r.wks"), csv = dir.File("r.csv");
     klrtest::ExportBytes(xfLotus123, &cursor, file, [](TExportData& e) { e.HeaderIncluded = true; });
     const QList<QStringList> expected{
         {"ID", "BI", "F", "NU", "B", "NAME", "D"},
         {"536870911", "-9000000000", "3.5", "-1.25", "", "O'Brien", "2002-08-21"},
         {"-7", "5", "-0.1", "0", "", QString::fromUtf8("Grüße €5 ?"), "1999-12-31"},
-        {"NULL", "NULL", "NULL", "NULL", "", "NULL", "NULL"},
+        {"", "", "", "", "", "", ""},
+        {"1", "2", "0.5", "3", "", "last", "2000-01-02"},
     };
     struct Reader {
         const char* name;

@@ -211,10 +211,11 @@ TEST_F(EximFiles, MultiRelationDifToOneFileHasASectionPerRelation) {
     EXPECT_EQ(lines.count("TABLE"), 2);
     EXPECT_EQ(lines.count("EOD"), 2);
     EXPECT_EQ(lines[2], "\"DATA FOR RELATION 'ORDER ITEMS'\"");
-    EXPECT_EQ(lines[7], "0,2");
+    // VECTORS the columns, TUPLES the rows of each relation
+    EXPECT_EQ(lines.mid(3, 6), (QStringList{"VECTORS", "0,2", "\"\"", "TUPLES", "0,3", "\"\""}));
     const qsizetype second = lines.lastIndexOf("TABLE");
     EXPECT_EQ(lines[second + 2], "\"DATA FOR RELATION 'EMPTY_T'\"");
-    EXPECT_EQ(lines[second + 7], "0,1");
+    EXPECT_EQ(lines.mid(second + 3, 6), (QStringList{"VECTORS", "0,1", "\"\"", "TUPLES", "0,0", "\"\""}));
     EXPECT_EQ(lines.mid(second - 1, 1), QStringList{"EOD"});
 }
 
@@ -260,7 +261,7 @@ TEST_F(EximFiles, MultiRelationBinaryAndXmlExportsWriteOneFilePerRelation) {
         case xfDBF:
             EXPECT_EQ(uint8_t(items[4]), 3) << "record count";
             EXPECT_EQ(uint8_t(empty[4]), 0);
-            EXPECT_EQ(empty.size(), 32 + 32 + 33 - 32);  // one descriptor, no record
+            EXPECT_EQ(empty.size(), 32 + 32 + 33 - 32 + 1);  // one descriptor, no record, the end mark
             break;
         case xfXML:
             EXPECT_TRUE(items.contains("<ROW ID=\"2\"/>")) << items.toStdString();
@@ -343,8 +344,8 @@ TEST_F(EximFiles, KlxArchiveOfThreeRelationsReadByOutsideToolsAndImportedBack) {
     auto i = KlxImport(archive, members);
     i->ImportData();
     EXPECT_TRUE(i->Errors.IsEmpty()) << i->Errors.Text().toStdString();
-    EXPECT_EQ(i->ImportedRows, 3);  // the last document's counts
-    EXPECT_EQ(i->ProcessedRows, 3);
+    EXPECT_EQ(i->ImportedRows, 6);  // over the three documents
+    EXPECT_EQ(i->ProcessedRows, 6);
     EXPECT_EQ(Query(dst->conn.get(), "select ID, NAME from \"ORDER ITEMS\" order by ID"),
               Query(src->conn.get(), "select ID, NAME from \"ORDER ITEMS\" order by ID"));
     EXPECT_EQ(Query(dst->conn.get(), "select ID, DATA is null, hex(DATA), TXT from BLOBS order by ID"),

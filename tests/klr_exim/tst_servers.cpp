@@ -417,6 +417,47 @@ TEST_P(EximServers, CsvRowsTheServerRefusesInsideABlockAreRecordedInLineOrder) {
     EXPECT_EQ(count[0], QStringLiteral("N=2496 | D=2496 | S=%1").arg(sum));
 }
 
+// A KLX archive imported into tables that already hold some of its keys: the rows the server
+// refuses are counted and listed with the server's message, the others written, and the note
+// tells per document what was read, written and refused
+TEST_P(EximServers, KlxRowsWithKeysTheTableHoldsAreCountedAndListedWithTheServersMessage) {
+    ScratchDb source(GetParam()), dest(GetParam());
+    for (ScratchDb* db : {&source, &dest}) {
+        db->Exec("create table KEYED (ID integer not null primary key, NAME varchar(20))");
+        db->Exec("create table PLAIN (ID integer not null primary key)");
+        db->Exec("insert into KEYED values (1, 'one')");
+        db->Exec("insert into KEYED values (2, 'two')");
+        db->Exec("insert into PLAIN values (1)");
+    }
+    source.Exec("insert into KEYED values (3, 'three')");
+    source.schema = new TEximSchema;
+    source.schema->Catalog.tables = {{"KEYED", false, {}}, {"PLAIN", false, {}}};
+    const QString archive = dir.File("dup.klx");
+    std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(source.conn.get(), source.schema, xfKLX, emMultipleRelations));
+    e->Relations.Add("KEYED");
+    e->Relations.Add("PLAIN");
+    e->OutputFilename = archive;
+    e->ExportData();
+    std::unique_ptr<TImportData> i(CreateImportObject(dest.conn.get(), ifKLX));
+    i->Options.SetValue("FILENAME", archive);
+    i->Options.SetValue("FILES_TO_IMPORT_COUNT", "2");
+    for (int k = 0; k < 2; ++k) i->Options.SetValue(QStringLiteral("IMPORT_FILE%1").arg(k), e->Relations[k].section('=', -1));
+    ASSERT_NO_THROW(i->ImportData());
+    // Over both documents: four rows read, one written, three refused
+    EXPECT_EQ(i->ProcessedRows, 4);
+    EXPECT_EQ(i->ImportedRows, 1);
+    ASSERT_EQ(i->Errors.Count(), 3) << i->Errors.Text().toStdString();
+    const QString serverWord = source.IsFirebird() ? "violation of PRIMARY or UNIQUE KEY" : "Duplicate entry";
+    for (const QString& error : i->Errors.Lines()) EXPECT_TRUE(error.contains(serverWord)) << error.toStdString();
+    EXPECT_TRUE(i->Errors[0].startsWith("KEYED, row 1: ")) << i->Errors[0].toStdString();
+    EXPECT_TRUE(i->Errors[2].startsWith("PLAIN, row 1: ")) << i->Errors[2].toStdString();
+    const QStringList note = i->ResultNote.split('\n');
+    ASSERT_EQ(note.size(), 2) << i->ResultNote.toStdString();
+    EXPECT_EQ(note[0], "Table \"KEYED\": 3 rows read, 1 written, 2 refused.");
+    EXPECT_EQ(note[1], "Table \"PLAIN\": 1 rows read, 0 written, 1 refused.");
+    EXPECT_EQ(Dump(dest.conn.get(), "KEYED"), Dump(source.conn.get(), "KEYED"));
+}
+
 // The script goes to the server's own client: isql-fb reads it as UTF-8 (Firebird 3 statements
 // hold 64 kB, so the table's big BLOB row is left out), mariadb in its default strict mode
 TEST_P(EximServers, InsertScriptRunByTheServersOwnClientRebuildsTheTable) {

@@ -55,7 +55,7 @@ TEST_F(EximText, DifOfTwoFieldsAndOneRowWithHeaderIsTwentySixLines) {
         e.SQLString = "select ID, NAME\r\nfrom T where NAME = 'say \"x\"'";
     }));
     EXPECT_EQ(lines, (QStringList{"TABLE", "0,1", "\"RESULTSET FROM 'select ID, NAME from T where NAME = 'say \"\"x\"\"''\"",
-                                  "VECTORS", "0,x", "\"\"", "TUPLES", "0,2", "\"\"", "DATA", "0,0", "\"\"", "-1,0",
+                                  "VECTORS", "0,2", "\"\"", "TUPLES", "0,2", "\"\"", "DATA", "0,0", "\"\"", "-1,0",
                                   "BOT", "1,0", "\"ID\"", "1,0", "\"NAME\"", "-1,0",
                                   "BOT", "0,42", "V", "1,0", "\"x\"", "-1,0", "EOD"}));
     EXPECT_EQ(lines.size(), 26);
@@ -198,7 +198,8 @@ TEST_F(EximText, XmlTypesOutsideTheTableAndValuesXmlCannotHold) {
         {"auto-increment", {"V", ftAutoInc}, 3, "\"i4\" SUBTYPE=\"Autoinc\"", " V=\"3\""},
         {"large integer", {"V", ftLargeint}, qlonglong(9007199254740993LL), "\"i8\"", " V=\"9007199254740993\""},
         {"date", {"V", ftDate}, QDate(999, 1, 2), "\"date\"", " V=\"09990102\""},
-        {"time", {"V", ftTime}, QTime(14, 5, 9, 250), "\"time\"", " V=\"140509\""},
+        {"time", {"V", ftTime}, QTime(14, 5, 9, 250), "\"time\"", " V=\"140509250\""},
+        {"time without a fraction", {"V", ftTime}, QTime(14, 5, 9), "\"time\"", " V=\"140509\""},
         {"SQL time stamp", {"V", ftTimeStamp}, QDateTime(QDate(2002, 8, 21), QTime(0, 0, 0, 1)), "\"datetime\"",
          " V=\"20020821T00:00:00001\""},
         {"beyond Latin-1 as references", {"V", ftWideString, 10, 8}, QString::fromUtf8("é東😀"), "\"string\" WIDTH=\"8\"",

@@ -25,12 +25,27 @@
 #include "uKLR_Exceptions.h"
 #include "uMainWindowServices.h"
 
-QString KLR_ImportSummary(int64_t imported, int64_t available, const QString& table, const QString& note) {
-    return QStringLiteral("%1 rows of %2 available rows imported into table \"%3\".%4%5")
-        .arg(imported)
-        .arg(available)
-        .arg(table, QStringLiteral("\n"), note)
-        .trimmed();
+QString KLR_ImportSummary(int64_t imported, int64_t available, const QString& table, const QString& note,
+                          const QStringList& errors) {
+    QString text = table.isEmpty() ? QStringLiteral("%1 rows of %2 available rows imported.").arg(imported).arg(available)
+                                   : QStringLiteral("%1 rows of %2 available rows imported into table \"%3\".")
+                                         .arg(imported)
+                                         .arg(available)
+                                         .arg(table);
+    const int64_t refused = available - imported;
+    if (refused > 0) {
+        text += QStringLiteral(" %1 rows were not imported").arg(refused);
+        if (errors.isEmpty()) {
+            text += QLatin1Char('.');
+        } else {
+            // The first reasons (the server's messages for the rows it refused); the error list holds all
+            constexpr int kShown = 5;
+            text += QLatin1Char(':');
+            for (int i = 0; i < std::min<int>(kShown, int(errors.size())); ++i) text += QStringLiteral("\n- ") + errors[i];
+            if (errors.size() > kShown) text += QStringLiteral("\n(%1 more in the error list)").arg(errors.size() - kShown);
+        }
+    }
+    return (text + QLatin1Char('\n') + note).trimmed();
 }
 
 TfrmImportData::TfrmImportData(QWidget* owner, IKLR_Schema* schema) : QWizard(owner), m_schema(schema) {
@@ -184,16 +199,18 @@ void ImportData(TKLR_Connection* connection, IKLR_Schema* schema) {
         }
     }
     TfrmWaitAMoment::HideForm();
-    if (!several) {
-        QString note = data->ResultNote;
-        if (data->GetCancelled()) note = (note.isEmpty() ? QString() : note + QLatin1Char(' ')) + QObject::tr("The import was cancelled.");
-        Prompter().MessageDlg(KLR_ImportSummary(data->ImportedRows, data->ProcessedRows, table, note), mtInformation, mbOK);
-        if (data->GetHasErrors()) {
-            auto* errors = new TfrmImportErrors;
-            errors->setWindowTitle(QStringLiteral("Import errors for \"") + data->FileName + QStringLiteral("\""));
-            errors->ShowErrors(data.get());
-            if (!MainWindowServices().AddMDIChild(errors)) errors->show();
-        }
+    // Every import ends with what was read, written and refused, and why
+    QString note = data->ResultNote;
+    if (data->GetCancelled()) note = (note.isEmpty() ? QString() : note + QLatin1Char('\n')) + QObject::tr("The import was cancelled.");
+    if (error) note = (note.isEmpty() ? QString() : note + QLatin1Char('\n')) + QObject::tr("The import stopped with an error.");
+    Prompter().MessageDlg(KLR_ImportSummary(data->ImportedRows, data->ProcessedRows, several ? QString() : table, note,
+                                            data->Errors.Lines()),
+                          mtInformation, mbOK);
+    if (data->GetHasErrors()) {
+        auto* errors = new TfrmImportErrors;
+        errors->setWindowTitle(QStringLiteral("Import errors for \"") + data->FileName + QStringLiteral("\""));
+        errors->ShowErrors(data.get());
+        if (!MainWindowServices().AddMDIChild(errors)) errors->show();
     }
     data.reset();
     if (error) std::rethrow_exception(error);

@@ -42,5 +42,7 @@ private:
     TExportWizardPage* m_filePage;
 };
 
-// The summary of a single-table import
-QString KLR_ImportSummary(int64_t imported, int64_t available, const QString& table, const QString& note);
+// The summary of an import: the rows read and imported (into `table`, when one is named), the
+// rows not imported with the first of their reasons in `errors`, then the note
+QString KLR_ImportSummary(int64_t imported, int64_t available, const QString& table, const QString& note,
+                          const QStringList& errors = {});

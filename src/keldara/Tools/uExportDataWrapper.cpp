@@ -211,6 +211,22 @@ TExportRunResult KLR_RunExport(TExportData* data, const QString& waitText, int p
     return result;
 }
 
+bool KLR_CodePageOnly(TExportFormat format) { return format == xfDBF || format == xfExcel || format == xfLotus123; }
+
+bool KLR_ConfirmCodePage(TExportData* check) {
+    check->Options.SetValue(QStringLiteral("CHECK_CODE_PAGE"), QStringLiteral("1"));
+    const TExportRunResult run = KLR_RunExport(check, QObject::tr("Checking the text against the file's code page..."));
+    if (run.Outcome != TExportOutcome::Finished) return false;
+    const QString losses = check->Options.Values(QStringLiteral("CODE_PAGE_LOSSES"));
+    if (losses.isEmpty()) return true;
+    const QString format = check->Format == xfDBF ? QStringLiteral("dBASE") : check->Format == xfExcel ? QStringLiteral("Excel") : QStringLiteral("Lotus");
+    return Prompter().MessageDlg(QObject::tr("A %1 file holds text in the Windows-1252 code page only. These columns hold characters "
+                                             "it cannot hold:\n%2\n\nEach of those characters would be written as \"?\". "
+                                             "Export anyway?")
+                                     .arg(format, losses),
+                                 mtWarning, mbYesNo) == mrYes;
+}
+
 void ExportData(TKLR_Connection* connection, IKLR_Schema* schema, const QString& query, const QString& tableName,
                 TKLR_Dataset* resultSet, TExportRequestParametersEvent onRequestQueryParameters) {
     TExportLibraryScope library;
@@ -221,11 +237,19 @@ void ExportData(TKLR_Connection* connection, IKLR_Schema* schema, const QString&
     // The export runs its own statement on a connection nothing else uses meanwhile; the
     // caller's result set only listed the columns (its grid must not scroll from the thread)
     TThreadConnection work(connection);
+    wizard->hide();
+    // Nothing is written before the user knows of the text the file cannot hold
+    if (KLR_CodePageOnly(wizard->SelectedFormat())) {
+        std::unique_ptr<TExportData> check(
+            CreateExportResultsetObject(work.Connection, schema, wizard->Query, nullptr, wizard->SelectedFormat()));
+        check->OnRequestQueryParameters = onRequestQueryParameters;
+        wizard->FillExportObject(check.get(), tableName);
+        if (!KLR_ConfirmCodePage(check.get())) return;
+    }
     std::unique_ptr<TExportData> data(
         CreateExportResultsetObject(work.Connection, schema, wizard->Query, nullptr, wizard->SelectedFormat()));
     data->OnRequestQueryParameters = std::move(onRequestQueryParameters);
     wizard->FillExportObject(data.get(), tableName);
-    wizard->hide();
     KLR_RunExport(data.get(), QStringLiteral("Please wait while exporting..."));
 }
 
@@ -233,6 +257,13 @@ void ExportDataMultiple(TKLR_Connection* connection, IKLR_Schema* schema, bool f
     TExportLibraryScope library;
     KModalDialog<TfrmExportDataMultiple> wizard(new TfrmExportDataMultiple(KLR_MainWindow(), connection, schema, fromODBC));
     if (Prompter().ExecDialog(*wizard) != mrOk || !wizard) return;
+    if (KLR_CodePageOnly(wizard->SelectedFormat())) {
+        std::unique_ptr<TExportData> check(CreateExportMultipleRelationObject(wizard->SourceConnection(), wizard->SourceSchema(),
+                                                                              wizard->SelectedFormat(), emMultipleRelations));
+        wizard->FillExportObject(check.get());
+        wizard->hide();
+        if (!KLR_ConfirmCodePage(check.get())) return;
+    }
     std::unique_ptr<TExportData> data(CreateExportMultipleRelationObject(wizard->SourceConnection(), wizard->SourceSchema(),
                                                                          wizard->SelectedFormat(), emMultipleRelations));
     wizard->FillExportObject(data.get());

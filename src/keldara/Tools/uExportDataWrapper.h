@@ -77,6 +77,13 @@ TExportRunResult KLR_RunExport(TExportData* data, const QString& waitText, int p
 // The result of the last export run (for the status bar and tests)
 const TExportRunResult& KLR_LastExportRun();
 
+// Whether the format holds text in Windows-1252 only (dBASE, Excel, Lotus)
+bool KLR_CodePageOnly(TExportFormat format);
+// Runs `check` (configured as the export it goes before) as a check that writes nothing and,
+// when columns hold characters the code page cannot hold, names them and asks whether to export
+// anyway; false when the export is not to go on (also when the check failed or was cancelled)
+bool KLR_ConfirmCodePage(TExportData* check);
+
 // The single-relation wizard and its export. query empty: the user picks a table or view;
 // tableName proposes the INSERT target and names the folder target's file; resultSet is the
 // caller's open result set or nil.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "uEximCodePage.h"
 #include "uEximEncoding.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Exceptions.h"
@@ -13,6 +14,10 @@ constexpr int kMaxDescriptors = 255;
 constexpr int kMaxTextLength = 254;
 constexpr int kFloatLength = 20;
 constexpr int kFloatDecimals = 6;
+// "hh:mm:ss.zzz" and up to three digits below the millisecond
+constexpr int kTimeLength = 15;
+// The language driver of Windows-1252, the code page of the file's text
+constexpr char kLanguageDriver1252 = char(0x03);
 
 bool IsDigits(QStringView s) {
     for (QChar c : s)
@@ -72,8 +77,10 @@ bool TExportDataDBF::Describe(TKLR_Cursor* cursor, const TWrittenField& field, T
         d->Length = std::min(precision + (d->Decimals > 0 ? 1 : 0) + 1, kMaxTextLength);
         return true;
     }
-    case ftDate: case ftDateTime: case ftTimeStamp: d->Letter = 'D'; d->Length = 8; return true;
-    case ftTime: d->Letter = 'C'; d->Length = 8; d->IsTime = true; return true;
+    case ftDate: d->Letter = 'D'; d->Length = 8; return true;
+    // The date-time type: the day and the milliseconds since midnight
+    case ftDateTime: case ftTimeStamp: d->Letter = 'T'; d->Length = 8; return true;
+    case ftTime: d->Letter = 'C'; d->Length = kTimeLength; d->IsTime = true; return true;
     default: return false;
     }
 }
@@ -127,17 +134,25 @@ void TExportDataDBF::Open(const QString& fileName) {
         throw Exception(QStringLiteral("A dBASE file holds at most %1 fields; this export has %2.")
                             .arg(kMaxDescriptors)
                             .arg(m_descriptors.size()));
+    if (m_checkOnly) {
+        for (const TDescriptor& d : m_descriptors) m_check.ColumnName(d.Field.Name);
+        return;
+    }
     const int headerLength = 32 * int(m_descriptors.size()) + 33;
     QByteArray header;
     header.reserve(headerLength);
     header += char(0x03);
-    header += char(0x02);
-    header += char(0x08);
-    header += char(0x15);
+    // The date of the last update: the day of writing, the year counted from 1900
+    const QDate today = QDate::currentDate();
+    header += char(uint8_t(today.year() - 1900));
+    header += char(uint8_t(today.month()));
+    header += char(uint8_t(today.day()));
     EximPut32(header, 0);
     EximPut16(header, uint16_t(headerLength));
     EximPut16(header, uint16_t(m_recordLength));
-    header += QByteArray(20, '\0');
+    header += QByteArray(17, '\0');
+    header += kLanguageDriver1252;  // byte 29
+    header += QByteArray(2, '\0');
     int displacement = 1;
     for (const TDescriptor& d : m_descriptors) {
         header += EximAnsiBytes(d.Field.Name, 10).leftJustified(11, '\0');
@@ -155,15 +170,24 @@ void TExportDataDBF::Open(const QString& fileName) {
 
 void TExportDataDBF::Prepare() {
     TExportData::Prepare();
+    m_checkOnly = TEximCodePageCheck::Requested(*this);
     if (Mode != emMultipleRelations) Open(OutputFilename);
 }
 
 void TExportDataDBF::PrepareForRelation() {
     TExportData::PrepareForRelation();
+    m_check.SetRelation(GetCurrentRelation() ? GetCurrentRelation()->GetName() : QString());
     Open(EximRelationFileName(*this, GetCurrentRelation() ? GetCurrentRelation()->GetName() : QString()));
 }
 
 void TExportDataDBF::ExportRecord() {
+    if (m_checkOnly) {
+        for (const TDescriptor& d : m_descriptors)
+            if (d.Letter == 'C' && !d.IsTime && !Cursor->FieldIsNull(d.Field.Index))
+                m_check.Value(d.Field.Name, d.Field.Type == ftWideString ? Cursor->GetFieldAsWideString(d.Field.Index)
+                                                                         : Cursor->GetFieldAsString(d.Field.Index));
+        return;
+    }
     QByteArray record;
     record.reserve(m_recordLength);
     record += ' ';
@@ -176,7 +200,7 @@ void TExportDataDBF::ExportRecord() {
         }
         switch (d.Letter) {
         case 'C':
-            record += EximAnsiBytes(d.IsTime ? Cursor->GetFieldAsDateTime(i).time().toString(QStringLiteral("HH:mm:ss"))
+            record += EximAnsiBytes(d.IsTime ? EximDateTimeText(Cursor, d.Field)
                                    : d.Field.Type == ftWideString ? Cursor->GetFieldAsWideString(i)
                                                                   : Cursor->GetFieldAsString(i),
                                     d.Length);
@@ -184,6 +208,15 @@ void TExportDataDBF::ExportRecord() {
         case 'N': {
             const QString digits = NumberDigits(Cursor, d);
             record += digits.isEmpty() ? QByteArray(d.Length, '*') : NumberText(digits, d.Length, d.Decimals);
+            break;
+        }
+        case 'T': {
+            // The Julian day and the milliseconds since midnight, little-endian
+            const QDateTime v = Cursor->GetFieldAsDateTime(i);
+            if (v.date().isValid() && v.date().year() >= 1) {
+                EximPut32(record, uint32_t(v.date().toJulianDay()));
+                EximPut32(record, uint32_t(v.time().msecsSinceStartOfDay()));
+            }
             break;
         }
         default: {
@@ -204,6 +237,7 @@ void TExportDataDBF::Finish() {
     if (!m_file.IsOpen()) return;
     QByteArray count;
     EximPut32(count, m_records);
+    m_file.Write(QByteArray(1, char(0x1A)));  // the end of the file
     m_file.WriteAt(4, count);
     m_file.Close();
 }
@@ -213,4 +247,7 @@ void TExportDataDBF::FinalizeAfterRelation() {
     Finish();
 }
 
-void TExportDataDBF::FinishExport() { Finish(); }
+void TExportDataDBF::FinishExport() {
+    Finish();
+    if (m_checkOnly) m_check.Finish(*this);
+}

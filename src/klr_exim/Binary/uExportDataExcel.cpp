@@ -1,5 +1,6 @@
 #include "uExportDataExcel.h"
 
+#include "uEximCodePage.h"
 #include "uEximEncoding.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Exceptions.h"
@@ -24,6 +25,7 @@ TExportDataExcel::~TExportDataExcel() = default;
 
 void TExportDataExcel::Open(const QString& fileName) {
     m_fields = EximWrittenFields(*this);
+    if (m_checkOnly) return;
     m_file.Open(fileName);
     m_file.Write(QByteArray("\x09\x08\x08\x00\x00\x00\x10\x00\x06\x00\x00\x00", 12));
     m_row = HeaderIncluded ? 1 : 0;
@@ -37,6 +39,7 @@ void TExportDataExcel::Close() {
 
 void TExportDataExcel::Prepare() {
     TExportData::Prepare();
+    m_checkOnly = TEximCodePageCheck::Requested(*this);
     if (Mode == emMultipleRelations) {
         if (OutputTarget != otFolder)
             throw Exception(QStringLiteral("An Excel export of several relations writes one file per relation: choose a folder as the target."));
@@ -47,6 +50,7 @@ void TExportDataExcel::Prepare() {
 
 void TExportDataExcel::PrepareForRelation() {
     TExportData::PrepareForRelation();
+    m_check.SetRelation(GetCurrentRelation() ? GetCurrentRelation()->GetName() : QString());
     Open(EximRelationFileName(*this, GetCurrentRelation() ? GetCurrentRelation()->GetName() : QString()));
 }
 
@@ -59,6 +63,10 @@ void TExportDataExcel::Label(int column, const QString& text) {
 }
 
 void TExportDataExcel::ProcessHeader() {
+    if (m_checkOnly) {
+        for (const TWrittenField& f : m_fields) m_check.ColumnName(f.Name);
+        return;
+    }
     const int64_t row = m_row;
     m_row = 0;
     for (size_t c = 0; c < m_fields.size(); ++c) Label(int(c), m_fields[c].Name);
@@ -66,6 +74,13 @@ void TExportDataExcel::ProcessHeader() {
 }
 
 void TExportDataExcel::ExportRecord() {
+    if (m_checkOnly) {
+        // The cells written as text: every type but numbers, dates and times
+        for (const TWrittenField& f : m_fields)
+            if (EximHasWorksheetCell(f.Type) && !EximIsNumericType(f.Type) && !EximIsDateTimeType(f.Type) && !Cursor->FieldIsNull(f.Index))
+                m_check.Value(f.Name, f.Type == ftWideString ? Cursor->GetFieldAsWideString(f.Index) : Cursor->GetFieldAsString(f.Index));
+        return;
+    }
     if (m_row >= kMaxRows)
         throw Exception(QStringLiteral("An Excel worksheet holds %1 rows: the export stopped after %2 rows.")
                             .arg(kMaxRows)
@@ -99,6 +114,7 @@ void TExportDataExcel::ExportRecord() {
             break;
         }
         case ftWideString: Label(column, Cursor->GetFieldAsWideString(f.Index)); break;
+        case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: Label(column, EximDateTimeText(Cursor, f)); break;
         default: Label(column, Cursor->GetFieldAsString(f.Index)); break;
         }
     }
@@ -110,4 +126,7 @@ void TExportDataExcel::FinalizeAfterRelation() {
     Close();
 }
 
-void TExportDataExcel::FinishExport() { Close(); }
+void TExportDataExcel::FinishExport() {
+    Close();
+    if (m_checkOnly) m_check.Finish(*this);
+}

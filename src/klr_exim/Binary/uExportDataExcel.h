@@ -1,8 +1,10 @@
 // TExportDataExcel (format 3, "xls"): the rows as a bare BIFF worksheet stream: BOF, an
 // optional header row of LABEL cells, one row of cells per data row, EOF. Integers strictly
 // between -536870911 and 536870911 are RK cells, other numbers NUMBER cells, texts, dates and
-// times LABEL cells (Windows-1252, at most 255 bytes), NULL a LABEL of the NULL text; Booleans
-// and binary types leave their column empty.
+// times LABEL cells (Windows-1252, at most 255 bytes; dates and times with every digit of the
+// fraction the server gives), NULL a LABEL of the NULL text; Booleans and binary types leave
+// their column empty. With the option "CHECK_CODE_PAGE" the writer writes nothing and notes the
+// text the code page cannot hold (uEximCodePage.h); so do the dBASE and Lotus writers.
 //
 // One file in the single-source modes; per-relation files in the multi-relation mode, which
 // needs the folder target (it fails before writing otherwise). A worksheet holds 65536 rows:
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "uEximBinaryFile.h"
+#include "uEximCodePage.h"
 #include "uEximCommon.h"
 #include "uExportData.h"
 
@@ -38,4 +41,7 @@ private:
     TEximBinaryFile m_file;
     std::vector<TWrittenField> m_fields;
     int64_t m_row = 0;
+    // The check of the text against the code page, which writes no file (uEximCodePage.h)
+    bool m_checkOnly = false;
+    TEximCodePageCheck m_check;
 };

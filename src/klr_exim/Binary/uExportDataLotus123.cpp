@@ -1,5 +1,6 @@
 #include "uExportDataLotus123.h"
 
+#include "uEximCodePage.h"
 #include "uEximEncoding.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Exceptions.h"
@@ -24,6 +25,7 @@ TExportDataLotus123::~TExportDataLotus123() = default;
 
 void TExportDataLotus123::Open(const QString& fileName) {
     m_fields = EximWrittenFields(*this);
+    if (m_checkOnly) return;
     m_file.Open(fileName);
     m_file.Write(QByteArray("\x00\x00\x02\x00\x06\x04", 6));
     m_row = HeaderIncluded ? 1 : 0;
@@ -37,11 +39,13 @@ void TExportDataLotus123::Close() {
 
 void TExportDataLotus123::Prepare() {
     TExportData::Prepare();
+    m_checkOnly = TEximCodePageCheck::Requested(*this);
     if (Mode != emMultipleRelations) Open(OutputFilename);
 }
 
 void TExportDataLotus123::PrepareForRelation() {
     TExportData::PrepareForRelation();
+    m_check.SetRelation(GetCurrentRelation() ? GetCurrentRelation()->GetName() : QString());
     Open(EximRelationFileName(*this, GetCurrentRelation() ? GetCurrentRelation()->GetName() : QString()));
 }
 
@@ -61,6 +65,10 @@ void TExportDataLotus123::Number(int column, double value) {
 }
 
 void TExportDataLotus123::ProcessHeader() {
+    if (m_checkOnly) {
+        for (const TWrittenField& f : m_fields) m_check.ColumnName(f.Name);
+        return;
+    }
     const int64_t row = m_row;
     m_row = 0;
     for (size_t c = 0; c < m_fields.size(); ++c) Label(int(c), m_fields[c].Name);
@@ -68,6 +76,13 @@ void TExportDataLotus123::ProcessHeader() {
 }
 
 void TExportDataLotus123::ExportRecord() {
+    if (m_checkOnly) {
+        // The cells written as text: every type but numbers, dates and times
+        for (const TWrittenField& f : m_fields)
+            if (EximHasWorksheetCell(f.Type) && !EximIsNumericType(f.Type) && !EximIsDateTimeType(f.Type) && !Cursor->FieldIsNull(f.Index))
+                m_check.Value(f.Name, f.Type == ftWideString ? Cursor->GetFieldAsWideString(f.Index) : Cursor->GetFieldAsString(f.Index));
+        return;
+    }
     if (m_row >= kMaxRows)
         throw Exception(QStringLiteral("A Lotus worksheet holds %1 rows: the export stopped after %2 rows.")
                             .arg(kMaxRows)
@@ -77,7 +92,8 @@ void TExportDataLotus123::ExportRecord() {
         const int column = int(c);
         if (!EximHasWorksheetCell(f.Type)) continue;  // no cell; the column keeps its place
         if (Cursor->FieldIsNull(f.Index)) {
-            Label(column, CustomNULLText);
+            // An empty cell (BLANK), never a text that a reader takes for a value
+            m_file.Write(LotusCellHead(0x000C, 5, 0xFF, column, m_row));
             continue;
         }
         switch (f.Type) {
@@ -95,6 +111,7 @@ void TExportDataLotus123::ExportRecord() {
         case ftLargeint: Number(column, double(Cursor->GetFieldAsInt64(f.Index))); break;
         case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: Number(column, Cursor->GetFieldAsFloat(f.Index)); break;
         case ftWideString: Label(column, Cursor->GetFieldAsWideString(f.Index)); break;
+        case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: Label(column, EximDateTimeText(Cursor, f)); break;
         default: Label(column, Cursor->GetFieldAsString(f.Index)); break;
         }
     }
@@ -106,4 +123,7 @@ void TExportDataLotus123::FinalizeAfterRelation() {
     Close();
 }
 
-void TExportDataLotus123::FinishExport() { Close(); }
+void TExportDataLotus123::FinishExport() {
+    Close();
+    if (m_checkOnly) m_check.Finish(*this);
+}

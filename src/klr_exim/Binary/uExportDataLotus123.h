@@ -2,7 +2,7 @@
 // row of LABEL cells, one row of cells per data row, EOF. Column before row in every cell.
 // Integers between -32768 and 32767 are INTEGER cells, Largeint values and other integers and
 // numbers NUMBER cells, texts, dates and times LABEL cells (Windows-1252, cut to 97 bytes), NULL
-// a LABEL of the NULL text; Booleans and binary types leave their column empty.
+// an empty (BLANK) cell; Booleans and binary types leave their column empty.
 //
 // One file in the single-source modes, one file per relation in the multi-relation mode,
 // whatever the output target. The row field is read as a signed 16-bit number, so a worksheet
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "uEximBinaryFile.h"
+#include "uEximCodePage.h"
 #include "uEximCommon.h"
 #include "uExportData.h"
 
@@ -40,4 +41,7 @@ private:
     TEximBinaryFile m_file;
     std::vector<TWrittenField> m_fields;
     int64_t m_row = 0;
+    // The check of the text against the code page, which writes no file (uEximCodePage.h)
+    bool m_checkOnly = false;
+    TEximCodePageCheck m_check;
 };

@@ -35,17 +35,34 @@ QString EximFixedDate(const QDate& date) {
     return QString::asprintf("%02d/%02d/%04d", date.month(), date.day(), date.year());
 }
 
-namespace {
-
-// The digits below a millisecond, trailing zeros left out; empty for none
-QString SubMillisecondDigits(int subMilliseconds) {
+QString EximSubMillisecondDigits(int subMilliseconds) {
     if (subMilliseconds <= 0 || subMilliseconds > 999) return QString();
     QString d = QString::asprintf("%03d", subMilliseconds);
     while (d.endsWith(QLatin1Char('0'))) d.chop(1);
     return d;
 }
 
+namespace {
+
+QString SubMillisecondDigits(int subMilliseconds) { return EximSubMillisecondDigits(subMilliseconds); }
+
 }  // namespace
+
+int EximSubMilliseconds(TKLR_Cursor* cursor, const TWrittenField& field) {
+    if (field.Type != ftTime && field.Type != ftDateTime && field.Type != ftTimeStamp) return 0;
+    if (cursor->FieldIsNull(field.Index)) return 0;
+    const int sub = cursor->GetFieldSubMilliseconds(field.Index);
+    return sub > 0 && sub <= 999 ? sub : 0;
+}
+
+QString EximDateTimeText(TKLR_Cursor* cursor, const TWrittenField& field) {
+    const QDateTime v = cursor->GetFieldAsDateTime(field.Index);
+    switch (field.Type) {
+    case ftDate: return v.date().toString(QStringLiteral("yyyy-MM-dd"));
+    case ftTime: return EximServerTimeText(v.time(), EximSubMilliseconds(cursor, field));
+    default: return EximServerTimestampText(v, EximSubMilliseconds(cursor, field));
+    }
+}
 
 QString EximFixedTime(const QTime& time, int subMilliseconds) {
     return QString::asprintf("%02d:%02d:%02d:%03d", time.hour(), time.minute(), time.second(), time.msec()) +

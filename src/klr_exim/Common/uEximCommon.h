@@ -19,6 +19,7 @@
 #include "uEximNames.h"
 
 class TExportData;
+class TKLR_Cursor;
 
 // Raised by the KLX reader for a table document it leaves out ("No data"); the reader swallows it
 class ESkipFile : public Exception {
@@ -69,6 +70,16 @@ bool EximParseLocaleDateTime(QStringView text, const QLocale& locale, QDateTime*
 // ("yyyy-MM-dd hh:mm:ss.zzzz")
 QString EximServerTimestampText(const QDateTime& value, int subMilliseconds);
 QString EximServerTimeText(const QTime& value, int subMilliseconds);
+
+// The digits below a millisecond (1 to 999 microseconds), trailing zeros left out; empty for none
+QString EximSubMillisecondDigits(int subMilliseconds);
+// The microseconds below the millisecond of a field's value as the cursor gives them; 0 for a
+// date, NULL or a type without them
+int EximSubMilliseconds(TKLR_Cursor* cursor, const TWrittenField& field);
+// A date, time or time stamp field's value as text with every digit of the fraction the server
+// gives: "yyyy-MM-dd", "HH:mm:ss.zzz" or "yyyy-MM-dd HH:mm:ss.zzz", the digits below the
+// millisecond after them
+QString EximDateTimeText(TKLR_Cursor* cursor, const TWrittenField& field);
 
 // Type groups, by the cursor's field type
 bool EximIsNumericType(TFieldType type);   // integers, floats, BCD, currency, FMT BCD

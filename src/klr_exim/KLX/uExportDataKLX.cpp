@@ -6,6 +6,7 @@
 #include <QtCore/QTemporaryFile>
 
 #include "tvXMLParser.h"
+#include "uEximCommon.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_Statement.h"
@@ -124,7 +125,11 @@ void TExportDataKLX::ExportRecord() {
             row.AddAttribute(name, QString(), true)->SetAsBytes(bytes);
             row.AddAttribute(name + QStringLiteral("ISBLOB"), QStringLiteral("1"));
         } else {
-            row.AddAttribute(name, isNull ? QString() : Cursor->GetFieldAsString(index));
+            // A date or time with every digit of its fraction the server gives
+            const TWrittenField field{index, QString(), Cursor->GetFieldType(index)};
+            row.AddAttribute(name, isNull                            ? QString()
+                                   : EximIsDateTimeType(field.Type) ? EximDateTimeText(Cursor, field)
+                                                                    : Cursor->GetFieldAsString(index));
         }
         if (isNull) row.AddAttribute(name + QStringLiteral("ISNULL"), QStringLiteral("1"));
     }

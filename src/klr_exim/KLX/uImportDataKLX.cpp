@@ -32,6 +32,14 @@ void TImportDataKLX::ImportData() {
     if (!ok || count < 0)
         throw Exception(QStringLiteral("The number of documents to import \"%1\" is not a number.").arg(countText));
     TKLXArchiveReader archive(archiveName);
+    m_totalRead = m_totalWritten = 0;
+    m_documentLines.clear();
+    ResultNote.clear();
+    // Whatever ends the import, the counters and the note tell what happened to every document
+    struct TTally {
+        TImportDataKLX* self;
+        ~TTally() { self->Tally(); }
+    } tally{this};
     // A fault of the document's text found after some of its rows were sent rolls the document
     // back like a value that cannot be read
     auto broken = [&](const EKLXDocumentError& e) {
@@ -53,9 +61,11 @@ void TImportDataKLX::ImportData() {
             Process();
         } catch (const ESkipFile&) {
             EndImport();
+            m_documentLines << QStringLiteral("Member \"%1\": no data.").arg(m_member);
             continue;
         } catch (const EKLXBrokenDocument& e) {
             RollbackDocument();
+            DocumentRolledBack();
             throw Exception(QStringLiteral("The member \"%1\" of \"%2\" breaks off at row %3 (line %4): %5; nothing of it was imported.")
                                 .arg(m_member, archiveName)
                                 .arg(ProcessedRows)
@@ -63,13 +73,41 @@ void TImportDataKLX::ImportData() {
                                 .arg(e.Message()));
         } catch (const EKLXDocumentError& e) {
             RollbackDocument();
+            DocumentRolledBack();
             throw broken(e);
         } catch (...) {
             RollbackDocument();
+            DocumentRolledBack();
             throw;
         }
         EndImport();
+        DocumentDone();
     }
+}
+
+void TImportDataKLX::DocumentDone() {
+    const int64_t refused = ProcessedRows - ImportedRows;
+    m_totalRead += ProcessedRows;
+    m_totalWritten += ImportedRows;
+    m_documentLines << QStringLiteral("Table \"%1\": %2 rows read, %3 written, %4 refused.")
+                           .arg(m_table)
+                           .arg(ProcessedRows)
+                           .arg(ImportedRows)
+                           .arg(refused);
+}
+
+void TImportDataKLX::DocumentRolledBack() {
+    // Nothing of the document stays: every row read counts as not written
+    m_totalRead += ProcessedRows;
+    m_documentLines << QStringLiteral("%1: %2 rows read, none written (rolled back).")
+                           .arg(m_table.isEmpty() ? QStringLiteral("Member \"%1\"").arg(m_member) : QStringLiteral("Table \"%1\"").arg(m_table))
+                           .arg(ProcessedRows);
+}
+
+void TImportDataKLX::Tally() {
+    ImportedRows = m_totalWritten;
+    ProcessedRows = m_totalRead;
+    ResultNote = m_documentLines.join(QLatin1Char('\n'));
 }
 
 void TImportDataKLX::BeginImport() {
@@ -82,12 +120,14 @@ void TImportDataKLX::BeginImport() {
     ImportedRows = 0;
     ProcessedRows = 0;
     m_blob.clear();
+    m_table.clear();
 
     if (!m_document || !m_document->HasExport())
         throw Exception(QStringLiteral("The member \"%1\" is not a table document: it has no EXPORT element.").arg(m_member));
     if (!m_document->HasData()) throw ESkipFile(QStringLiteral("No data"));
     if (!m_document->HasColumns()) throw Exception(QStringLiteral("The member \"%1\" has no column list.").arg(m_member));
     const QString table = EximSQLName(m_document->TableName(), Connection, Schema);
+    m_table = m_document->TableName();
     QStringList names, params;
     const QStringList& types = m_document->ColumnTypes();
     for (int i = 0; i < m_document->ColumnNames().size(); ++i) {
@@ -107,7 +147,8 @@ void TImportDataKLX::BeginImport() {
     options.OnError = TKLR_RowErrorMode::LogAndContinue;
     options.OnRowError = [this](const TKLR_RowError& error) {
         --ImportedRows;
-        AddError(error.Message, 0);
+        // The server's message, with the document and the row it refused
+        AddError(QStringLiteral("%1, row %2: %3").arg(m_table).arg(error.Row).arg(error.Message), 0);
     };
     m_writer = std::make_unique<TKLR_BatchInserter>(Connection, Transaction, sql.Text(), names,
                                                     std::vector<TFieldType>(size_t(names.size()), ftUnknown), options);

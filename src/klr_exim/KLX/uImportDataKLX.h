@@ -13,11 +13,16 @@
 // read as it is inflated (uKLXTableDocument.h), so a fault of its text can come to light after
 // some of its rows were sent: they are rolled back with the document's transaction. A document
 // without a data part is left out ("No data").
+//
+// When the import ends, also by an error, ImportedRows and ProcessedRows hold the rows written
+// and read over all documents, Errors the server's message for every refused row (with its table
+// and row), and ResultNote one line per document: rows read, written and refused.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 #include "uEximCommon.h"
@@ -42,6 +47,10 @@ public:
 
 private:
     void RollbackDocument();
+    // The document's counters into the totals and the note
+    void DocumentDone();
+    void DocumentRolledBack();
+    void Tally();
 
     // The document being imported, read a row at a time
     std::unique_ptr<TKLXTableDocument> m_document;
@@ -50,4 +59,7 @@ private:
     std::unique_ptr<TKLR_BatchInserter> m_writer;
     std::vector<QVariant> m_values;
     QString m_member;
+    QString m_table;
+    int64_t m_totalRead = 0, m_totalWritten = 0;
+    QStringList m_documentLines;
 };

@@ -9,8 +9,9 @@ namespace {
 
 QString UsDate(const QDate& d) { return QString::asprintf("%02d/%02d/%04d", d.month(), d.day(), d.year()); }
 QString IsoDate(const QDate& d) { return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day()); }
-QString TimeText(const QTime& t) {
-    return QString::asprintf("%02d:%02d:%02d.%03d", t.hour(), t.minute(), t.second(), t.msec());
+// With the digits below the millisecond the server gives (`sub` microseconds)
+QString TimeText(const QTime& t, int sub) {
+    return QString::asprintf("%02d:%02d:%02d.%03d", t.hour(), t.minute(), t.second(), t.msec()) + EximSubMillisecondDigits(sub);
 }
 
 QString Quoted(const QString& text) { return QLatin1Char('\'') + EximDoubled(text, QLatin1Char('\'')) + QLatin1Char('\''); }
@@ -125,16 +126,18 @@ QString TExportDataInsert::Literal(const TWrittenField& f) {
     }
     case ftDateTime: case ftTimeStamp: {
         const QDateTime v = Cursor->GetFieldAsDateTime(f.Index);
+        const int sub = EximSubMilliseconds(Cursor, f);
         switch (m_target) {
         case ctOracle:
-            return QStringLiteral("TO_TIMESTAMP('%1 %2', 'MM/DD/YYYY HH24:MI:SS.FF3')").arg(UsDate(v.date()), TimeText(v.time()));
-        case ctNexusDB: return QStringLiteral("TIMESTAMP '%1 %2'").arg(IsoDate(v.date()), TimeText(v.time()));
-        case ctMySQL: return QStringLiteral("'%1 %2'").arg(IsoDate(v.date()), TimeText(v.time()));
-        default: return QStringLiteral("'%1 %2'").arg(UsDate(v.date()), TimeText(v.time()));
+            return QStringLiteral("TO_TIMESTAMP('%1 %2', 'MM/DD/YYYY HH24:MI:SS.%3')")
+                .arg(UsDate(v.date()), TimeText(v.time(), sub), sub ? QStringLiteral("FF") : QStringLiteral("FF3"));
+        case ctNexusDB: return QStringLiteral("TIMESTAMP '%1 %2'").arg(IsoDate(v.date()), TimeText(v.time(), sub));
+        case ctMySQL: return QStringLiteral("'%1 %2'").arg(IsoDate(v.date()), TimeText(v.time(), sub));
+        default: return QStringLiteral("'%1 %2'").arg(UsDate(v.date()), TimeText(v.time(), sub));
         }
     }
     case ftTime: {
-        const QString t = TimeText(Cursor->GetFieldAsDateTime(f.Index).time());
+        const QString t = TimeText(Cursor->GetFieldAsDateTime(f.Index).time(), EximSubMilliseconds(Cursor, f));
         switch (m_target) {
         case ctOracle: return QStringLiteral("TO_DATE('%1', 'HH24:MI:SS.FF3')").arg(t);
         case ctNexusDB: return QStringLiteral("TIME '%1'").arg(t);

@@ -8,7 +8,8 @@
 // its statements and a "/* n row(s) exported */" footer after them.
 //
 // Literals: text types quoted with quotes doubled (N'...' for MS SQL Server and NexusDB wide
-// text, GUID'...' for NexusDB GUIDs); dates and times in the target's form (MySQL: ISO); binary
+// text, GUID'...' for NexusDB GUIDs); dates and times in the target's form (MySQL: ISO), times
+// with every digit of the fraction the server gives; binary
 // values in the first form the target reads (X'...', 0x..., HEXTORAW), X'...' when it names
 // none, so raw bytes never reach the script; numbers and Booleans bare; NULL as NULL. Numbers
 // come in the cursor's own locale-independent form: no process-wide state changes.

@@ -16,86 +16,112 @@ QString TExportDataDIF::StringLine(const QString& text) {
     return QLatin1Char('"') + EximDoubled(EximOneLine(text), QLatin1Char('"')) + QLatin1Char('"');
 }
 
-void TExportDataDIF::WriteSection(const QString& title, int fieldCount) {
+void TExportDataDIF::BeginSection(const QString& title, int columns) {
+    m_title = title;
+    m_columns = columns;
+    m_tupleCount = 0;
+    m_tuples = std::make_unique<QTemporaryFile>();
+    if (!m_tuples->open())
+        throw Exception(QStringLiteral("Cannot create a temporary file for the DIF export: %1").arg(m_tuples->errorString()));
+}
+
+void TExportDataDIF::Put(const QString& line) {
+    if (!m_tuples) throw Exception(QStringLiteral("%1 has no open table section").arg(ClassName()));
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    if (m_tuples->write(bytes) != bytes.size())
+        throw Exception(QStringLiteral("Cannot write a temporary file for the DIF export: %1").arg(m_tuples->errorString()));
+}
+
+void TExportDataDIF::EndSection() {
+    if (!m_tuples) return;
+    std::unique_ptr<QTemporaryFile> tuples = std::move(m_tuples);
+    // The header's counts: VECTORS the columns, TUPLES the tuples written
     WriteLine(QStringLiteral("TABLE"));
     WriteLine(QStringLiteral("0,1"));
-    WriteLine(StringLine(title));
+    WriteLine(StringLine(m_title));
     WriteLine(QStringLiteral("VECTORS"));
-    WriteLine(QStringLiteral("0,x"));
+    WriteLine(QStringLiteral("0,%1").arg(m_columns));
     WriteLine(kEmpty);
     WriteLine(QStringLiteral("TUPLES"));
-    WriteLine(QStringLiteral("0,%1").arg(fieldCount));
+    WriteLine(QStringLiteral("0,%1").arg(m_tupleCount));
     WriteLine(kEmpty);
     WriteLine(QStringLiteral("DATA"));
     WriteLine(QStringLiteral("0,0"));
     WriteLine(kEmpty);
     WriteLine(QStringLiteral("-1,0"));
-}
-
-void TExportDataDIF::WriteEnd() {
-    try {
-        WriteLine(QStringLiteral("EOD"));
-    } catch (...) {
+    if (!tuples->seek(0)) throw Exception(QStringLiteral("Cannot read a temporary file for the DIF export: %1").arg(tuples->errorString()));
+    while (!tuples->atEnd()) {
+        QByteArray line = tuples->readLine();
+        if (line.endsWith('\n')) line.chop(1);
+        if (line.endsWith('\r')) line.chop(1);
+        WriteLine(QString::fromUtf8(line));
     }
+    WriteLine(QStringLiteral("EOD"));
 }
 
 void TExportDataDIF::Prepare() {
     TExportDataPlainText::Prepare();
     if (Mode != emMultipleRelations)
-        WriteSection(QStringLiteral("RESULTSET FROM '") + SQLString + QLatin1Char('\''), int(m_fields.size()));
+        BeginSection(QStringLiteral("RESULTSET FROM '") + SQLString + QLatin1Char('\''), int(m_fields.size()));
 }
 
 void TExportDataDIF::PrepareForRelation() {
     TExportDataPlainText::PrepareForRelation();
     const QString name = GetCurrentRelation() ? GetCurrentRelation()->GetQualifiedName() : QString();
-    WriteSection(QStringLiteral("DATA FOR RELATION '") + name + QLatin1Char('\''), Cursor->GetFieldCount());
+    BeginSection(QStringLiteral("DATA FOR RELATION '") + name + QLatin1Char('\''), int(m_fields.size()));
 }
 
 void TExportDataDIF::ProcessHeader() {
-    WriteLine(QStringLiteral("BOT"));
+    ++m_tupleCount;
+    Put(QStringLiteral("BOT"));
     for (const TWrittenField& f : m_fields) {
-        WriteLine(QStringLiteral("1,0"));
-        WriteLine(StringLine(f.Name));
+        Put(QStringLiteral("1,0"));
+        Put(StringLine(f.Name));
     }
-    WriteLine(QStringLiteral("-1,0"));
+    Put(QStringLiteral("-1,0"));
 }
 
 void TExportDataDIF::ExportRecord() {
-    WriteLine(QStringLiteral("BOT"));
+    ++m_tupleCount;
+    Put(QStringLiteral("BOT"));
     for (const TWrittenField& f : m_fields) {
         if (Cursor->FieldIsNull(f.Index)) {
-            WriteLine(QStringLiteral("1,0"));
-            WriteLine(kEmpty);
+            Put(QStringLiteral("1,0"));
+            Put(kEmpty);
             continue;
         }
         switch (f.Type) {
         case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
-            WriteLine(QStringLiteral("0,") + QString::number(Cursor->GetFieldAsFloat(f.Index), 'g', QLocale::FloatingPointShortest));
-            WriteLine(QStringLiteral("V"));
+            Put(QStringLiteral("0,") + QString::number(Cursor->GetFieldAsFloat(f.Index), 'g', QLocale::FloatingPointShortest));
+            Put(QStringLiteral("V"));
             break;
         case ftSmallint: case ftInteger: case ftLargeint:
-            WriteLine(QStringLiteral("0,") + QString::number(Cursor->GetFieldAsInt64(f.Index)));
-            WriteLine(QStringLiteral("V"));
+            Put(QStringLiteral("0,") + QString::number(Cursor->GetFieldAsInt64(f.Index)));
+            Put(QStringLiteral("V"));
             break;
         case ftWideString:
-            WriteLine(QStringLiteral("1,0"));
-            WriteLine(StringLine(Cursor->GetFieldAsWideString(f.Index)));
+            Put(QStringLiteral("1,0"));
+            Put(StringLine(Cursor->GetFieldAsWideString(f.Index)));
+            break;
+        case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
+            Put(QStringLiteral("1,0"));
+            Put(StringLine(EximDateTimeText(Cursor, f)));
             break;
         default:
-            WriteLine(QStringLiteral("1,0"));
-            WriteLine(StringLine(Cursor->GetFieldAsString(f.Index)));
+            Put(QStringLiteral("1,0"));
+            Put(StringLine(Cursor->GetFieldAsString(f.Index)));
             break;
         }
     }
-    WriteLine(QStringLiteral("-1,0"));
+    Put(QStringLiteral("-1,0"));
 }
 
 void TExportDataDIF::FinalizeAfterRelation() {
-    WriteEnd();
+    EndSection();
     TExportDataPlainText::FinalizeAfterRelation();
 }
 
 void TExportDataDIF::FinishExport() {
-    if (Mode != emMultipleRelations) WriteEnd();
+    if (Mode != emMultipleRelations) EndSection();
     TExportDataPlainText::FinishExport();
 }

@@ -109,16 +109,21 @@ QString TExportDataXML::ValueText(const TWrittenField& f) {
         return QString::asprintf("%04d%02d%02d", d.year(), d.month(), d.day());
     }
     case ftTime: {
+        // The seconds' fraction follows the seconds as in a date-time, when there is one
         const QTime t = Cursor->GetFieldAsDateTime(i).time();
-        return QString::asprintf("%02d%02d%02d", t.hour(), t.minute(), t.second());
+        const int sub = EximSubMilliseconds(Cursor, f);
+        QString out = QString::asprintf("%02d%02d%02d", t.hour(), t.minute(), t.second());
+        if (t.msec() || sub) out += QString::asprintf("%03d", t.msec()) + EximSubMillisecondDigits(sub);
+        return out;
     }
     case ftDateTime: case ftTimeStamp: {
         const QDateTime v = Cursor->GetFieldAsDateTime(i);
         const QDate d = v.date();
         const QTime t = v.time();
+        const int sub = EximSubMilliseconds(Cursor, f);
         QString out = QString::asprintf("%04d%02d%02d", d.year(), d.month(), d.day());
-        if (t.hour() || t.minute() || t.second() || t.msec())
-            out += QString::asprintf("T%02d:%02d:%02d%03d", t.hour(), t.minute(), t.second(), t.msec());
+        if (t.hour() || t.minute() || t.second() || t.msec() || sub)
+            out += QString::asprintf("T%02d:%02d:%02d%03d", t.hour(), t.minute(), t.second(), t.msec()) + EximSubMillisecondDigits(sub);
         return out;
     }
     case ftWideString: return Escaped(Cursor->GetFieldAsWideString(i));

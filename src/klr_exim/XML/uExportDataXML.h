@@ -9,7 +9,10 @@
 // references, characters XML 1.0 cannot hold become U+FFFD. Field names lose blanks and
 // "!#$&+-./@\^_", and are then made valid XML names that differ from one another; the metadata
 // and the rows use the same names. Binary fields are typed "bin.hex" with hexadecimal values;
-// other types outside the type table are strings. A NULL value leaves its attribute out.
+// other types outside the type table are strings. A NULL value leaves its attribute out. Dates
+// are "yyyymmdd", times "hhmmss" and date-times "yyyymmddThh:mm:ss" (the time left out at
+// midnight); a second's fraction follows the seconds with every digit the server gives
+// ("zzz" and the digits below the millisecond).
 #pragma once
 
 #include <vector>
