@@ -283,7 +283,7 @@ void TDataPumpEngine::SwitchObjects(TEnableKind kind, const QString& table, bool
     std::unique_ptr<TKLR_Dataset> ds(KLR_GetDataset(DestConnection, QString()));
     std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(DestConnection, false));
     ds->SetTransaction(tr.get());
-    tr->StartTransaction();
+    StartDestTransaction(tr.get());
     TCommitScope commit(tr.get());
     if (!acts) return;
 
@@ -353,6 +353,18 @@ void TDataPumpEngine::SetIdentityInsert(const QString& table, TActionTiming timi
                                                             .arg(table, timing == atBefore ? "ON" : "OFF"));
 }
 
+void TDataPumpEngine::StartDestTransaction(TKLR_Transaction* transaction) {
+    transaction->SetReadOnly(false);
+    if (!DestConnection->GetSupportsMultipleTransactions() && !transaction->GetInTransaction()) {
+        for (int i = 0; i < DestConnection->GetTransactionCount(); ++i) {
+            TKLR_Transaction* other = DestConnection->GetTransaction(i);
+            if (!other || other == transaction || other == m_srcTransaction) continue;
+            if (other->GetInTransaction() && other->GetReadOnly()) other->Commit();
+        }
+    }
+    transaction->StartTransaction();
+}
+
 void TDataPumpEngine::DisableDestObjects(TDataPumpTransfer* t) {
     if (HasOption(poDisableTriggers)) DisableTriggers(MakeDelimited(t->DestTable, false));
     if (HasOption(poDisableConstraints)) DisableConstraints(MakeDelimited(t->DestTable, false));
@@ -392,7 +404,7 @@ void TDataPumpEngine::EmptyTables(bool single, TKLR_Transaction* transaction) {
         for (auto it = Project->Transfers.rbegin(); it != Project->Transfers.rend(); ++it) {
             TDataPumpTransfer* t = it->get();
             try {
-                if (!single) own->StartTransaction();
+                if (!single) StartDestTransaction(own.get());
                 st->GetSQL().SetText(QStringLiteral("DELETE FROM ") + MakeDelimited(t->DestTable, false));
                 Report(QStringLiteral("Emptying \"%1\" [%2]").arg(t->DestTable, st->GetSQL().Text().trimmed()));
                 st->Execute();

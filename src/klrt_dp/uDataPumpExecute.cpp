@@ -1,5 +1,6 @@
 // The engine's run: TDataPumpEngine::Execute, the copy of every transfer's rows
 #include <QtCore/QDateTime>
+#include <QtCore/QScopedValueRollback>
 
 #include "uDataPumpEngine.h"
 #include "uDataPumpRows.h"
@@ -48,6 +49,7 @@ void TDataPumpEngine::Execute() {
     std::unique_ptr<TKLR_Transaction> srcTr(KLR_GetTransaction(SrcConnection, false));
     std::unique_ptr<TKLR_Cursor> cursor(KLR_GetCursor(SrcConnection, QString()));
     cursor->SetTransaction(srcTr.get());
+    const QScopedValueRollback<TKLR_Transaction*> ownSource(m_srcTransaction, srcTr.get());
     cursor->SetProperty(QStringLiteral("TIMEOUT"), QStringLiteral("0"));
     if (SrcConnection->GetConnectionType() == ctNexusDB) cursor->SetProperty(QStringLiteral("REQUESTLIVE"), QStringLiteral("1"));
     std::unique_ptr<TKLR_Transaction> destTr(KLR_GetTransaction(DestConnection, false));
@@ -103,7 +105,7 @@ void TDataPumpEngine::Execute() {
             }
             Report(QStringLiteral("Disabling metadata objects finished."));
             Report(QStringLiteral("Starting destination transaction (for all transfers)..."));
-            destTr->StartTransaction();
+            StartDestTransaction(destTr.get());
         }
         if (HasOption(poEmptyTables)) {
             try {
@@ -172,7 +174,7 @@ void TDataPumpEngine::Execute() {
                 cursorOpen = true;
                 if (!single) {
                     Report(QStringLiteral("Starting destination transaction..."));
-                    destTr->StartTransaction();
+                    StartDestTransaction(destTr.get());
                 }
                 Report(QStringLiteral("Preparing destination query [") + insertText.trimmed() + QLatin1Char(']'));
                 // Refused rows are logged with their source values and the run goes on

@@ -246,6 +246,58 @@ TEST_F(DataPumpServers, CommitsComeAtTheFirstCheckpointThenEveryRowsPerCommit) {
     EXPECT_TRUE(Matching(log, QString()).filter("[processed 230 records, transferred 230 records, 0 errors]").size() == 1);
 }
 
+// A MariaDB connection holds one transaction at a time, and a transaction that starts joins the
+// one open there. The window's destination schema reads its tables in a read-only transaction
+// and leaves it open; the engine's rows must still be written, on every option set, and the
+// read-only transaction is over afterwards (the schema's next read starts one of its own).
+TEST_F(DataPumpServers, AReadOnlyTransactionLeftOpenOnTheDestinationDoesNotStopTheRowsOnAnyOptionSet) {
+    FbNumbers("A", 230);
+    struct Case {
+        const char* name;
+        const char* option;  // set to "1"; none for the defaults
+        qint64 rowsPerCommit;
+        QStringList commits;
+    } cases[] = {
+        {"the default options", nullptr, 10000, {}},
+        {"a single transaction", "OPT_USE_SINGLE_TRANSACTION", 10000, {}},
+        {"a commit interval", nullptr, 50, {"Committing... [100]", "Committing... [150]", "Committing... [200]"}},
+        {"the tables emptied first", "OPT_EMPTY_TABLES_BEFORE_TRANSFER", 10000, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = MyTable(QStringLiteral("ro%1").arg(&c - cases));
+        my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(table));
+        my->ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (-1, 'old')").arg(table));
+        std::unique_ptr<TKLR_Connection> dest(MyConnection(kMyDb));
+        dest->Connect();
+        // what the schema's metadata reading leaves behind
+        std::unique_ptr<TKLR_Transaction> metadata(KLR_GetTransaction(dest.get(), true));
+        metadata->SetReadOnly(true);
+        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(dest.get()));
+        q->SetTransaction(metadata.get());
+        q->GetSQL().SetText(QStringLiteral("show full tables"));
+        q->Open();
+        q->Close();
+        ASSERT_TRUE(metadata->GetInTransaction());
+
+        TDataPumpProject p;
+        if (c.option) p.Options.SetValue(QLatin1String(c.option), QStringLiteral("1"));
+        AddTransfer(p, "A", table, {"ID", "NAME"});
+        const QStringList log = Run(fb.get(), dest.get(), p, c.rowsPerCommit);
+        ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+        EXPECT_TRUE(Matching(log, "Error").isEmpty()) << log.join('\n').toStdString();
+        EXPECT_EQ(Matching(log, "Committing..."), c.commits) << log.join('\n').toStdString();
+        const qint64 kept = c.option && QLatin1String(c.option) == QLatin1String("OPT_EMPTY_TABLES_BEFORE_TRANSFER") ? 230 : 231;
+        EXPECT_EQ(Rows(my.get(), "select count(*) from " + table), QStringList{QString::number(kept)});
+        EXPECT_TRUE(log.contains("Summary: 230 records committed, 0 errors")) << log.join('\n').toStdString();
+        EXPECT_FALSE(metadata->GetInTransaction());
+        // the metadata reading goes on as before
+        q->Open();
+        EXPECT_FALSE(q->GetEof());
+        q->Close();
+    }
+}
+
 TEST_F(DataPumpServers, NeverCommitWithOneFailingRowKeepsNothingOfThatTransfer) {
     FbNumbers("A", 300);
     FbRun("update A set NAME = 'much too long for it' where ID = 250");
