@@ -1,6 +1,7 @@
 #include "uDataPumpEngine.h"
 
 #include <exception>
+#include <utility>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QMutexLocker>
@@ -117,6 +118,7 @@ QString TDataPumpResult::Summary() const {
     if (RolledBack() == 0) {
         const QString end = ConnectionLost ? QStringLiteral("; the connection to the destination was lost")
                             : CommitFailed ? QStringLiteral("; a commit failed")
+                            : Cancelled    ? QStringLiteral("; the run was cancelled")
                                            : QString();
         return QStringLiteral("%1 records committed, %2 errors").arg(Committed()).arg(Errors()) + end;
     }
@@ -140,6 +142,44 @@ TDataPumpEngine::~TDataPumpEngine() {
 }
 
 void TDataPumpEngine::SetFreeOnTerminate(bool on) { m_freeOnTerminate = on; }
+
+void TDataPumpEngine::Terminate() {
+    m_terminated.store(true);
+    std::lock_guard<std::mutex> lock(m_holdLock);
+    m_holdChanged.notify_all();
+}
+
+void TDataPumpEngine::Hold(TDataPumpHeld held) {
+    std::lock_guard<std::mutex> lock(m_holdLock);
+    m_holdAsked = true;
+    m_held = std::move(held);
+}
+
+void TDataPumpEngine::Resume() {
+    std::lock_guard<std::mutex> lock(m_holdLock);
+    m_holdAsked = false;
+    m_held = nullptr;
+    m_holdChanged.notify_all();
+}
+
+bool TDataPumpEngine::Holding() const {
+    std::lock_guard<std::mutex> lock(m_holdLock);
+    return m_holding;
+}
+
+void TDataPumpEngine::HoldPoint() {
+    std::unique_lock<std::mutex> lock(m_holdLock);
+    if (!m_holdAsked || Terminated()) return;
+    m_holding = true;
+    // told once, outside the lock: the sink may call Resume or Terminate at once
+    if (TDataPumpHeld held = std::exchange(m_held, nullptr)) {
+        lock.unlock();
+        held();
+        lock.lock();
+    }
+    m_holdChanged.wait(lock, [this] { return !m_holdAsked || Terminated(); });
+    m_holding = false;
+}
 
 QString TDataPumpEngine::FatalException() const {
     QMutexLocker lock(&m_fatalLock);
@@ -197,9 +237,13 @@ void TDataPumpEngine::DoCallback(TDataPumpEngine* sender, TDataPumpProject* proj
 }
 
 void TDataPumpEngine::ClearCallback() {
-    QMutexLocker lock(&m_sinkLock);
-    m_callback = nullptr;
-    m_log = nullptr;
+    {
+        QMutexLocker lock(&m_sinkLock);
+        m_callback = nullptr;
+        m_log = nullptr;
+    }
+    std::lock_guard<std::mutex> lock(m_holdLock);
+    m_held = nullptr;
 }
 
 QString TDataPumpEngine::MakeDelimited(const QString& name, bool isSource) const {

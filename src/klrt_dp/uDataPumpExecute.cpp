@@ -246,6 +246,7 @@ void TDataPumpEngine::Execute() {
                     // after each row: the checkpoint (cancel, progress) and the commit point
                     const auto afterRow = [&]() {
                         if ((RecCnt > 0 && RecCnt % 100 == 0) || (RecErrors > 0 && RecErrors % 100 == 0)) {
+                            HoldPoint();
                             if (Terminated()) {
                                 Report(QStringLiteral("Transfer cancelled by user [%1 records]").arg(RecCnt.load()));
                                 cancelled = true;
@@ -298,6 +299,8 @@ void TDataPumpEngine::Execute() {
                 t->Messages.Add(QStringLiteral("Error: ") + message.trimmed());
             }
 
+            // The last checkpoint of the transfer, before its commit
+            HoldPoint();
             // A transfer that ends early says which rows stay
             if (!single && writer && (Terminated() || regionFailed) && writer->CommittedRows() > 0)
                 Report(QStringLiteral("Rows committed: %1, the last of them source row %2")
@@ -387,6 +390,8 @@ void TDataPumpEngine::Execute() {
             if (!single) finishedLine(t, r);
             else if (sharedRolledBack) finishAll();
             if (Terminated()) {
+                result.Cancelled = true;
+                Publish(result);
                 if (!regionFailed) Report(QStringLiteral("Transfer cancelled by user [%1 records]").arg(RecCnt.load()));
                 break;
             }

@@ -11,6 +11,9 @@
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 
+#include <QtCore/QThread>
+
+#include <atomic>
 #include <memory>
 
 #include "KlrFirebirdConnectionSupport.h"
@@ -711,6 +714,78 @@ TEST_F(DataPumpServers, ACancelMidRunFromFirebirdToMariaDBKeepsExactlyTheCommitt
     EXPECT_TRUE(log.contains("Rows committed: 2000, the last of them source row 2000")) << log.join('\n').toStdString();
     EXPECT_EQ(Rows(my.get(), "select count(*), count(distinct ID), min(ID), max(ID) from " + ma), QStringList({"2000|2000|1|2000"}));
     EXPECT_EQ(Rows(my.get(), "select count(*) from " + mb), QStringList({"0"}));
+}
+
+// The owner's question while rows flow: asked to hold at 2,500 rows, the run holds at its next
+// checkpoint, tells once, and sends or commits nothing until it is resumed (all rows arrive) or
+// cancelled (the rows after the last commit are rolled back, and the summary says why). A cancel
+// right after a transfer's commit rolls nothing back, and the summary says the run was cancelled.
+TEST_F(DataPumpServers, AHeldRunCommitsNothingUntilItIsResumedOrCancelled) {
+    FbNumbers("A", 20000);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "resumed");
+        const QString table = MyTable(cancel ? "hc" : "hr");
+        my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(table));
+        TDataPumpProject p;
+        AddTransfer(p, "A", table, {"ID", "NAME"});
+        auto engine = std::make_unique<TDataPumpEngine>();
+        engine->SetFreeOnTerminate(false);
+        engine->RowsPerCommit = 1000;
+        std::atomic<int> told{0};
+        std::atomic<qint64> heldAt{-1};
+        TLines lines;
+        engine->RunProject(
+            fb.get(), my.get(), &p,
+            [&](TDataPumpEngine* e, TDataPumpProject*, const QString&, const QString&, qint64 cnt, qint64, bool finished) {
+                if (!finished && cnt == 2500) e->Hold([&, e] {
+                    ++told;
+                    heldAt = e->RecCnt.load();
+                });
+            },
+            [&](const QString& l) { lines.Add(l); }, false);
+        ASSERT_TRUE(klrtest::WaitUntil([&] { return told.load() > 0 || engine->isFinished(); }, 60000));
+        ASSERT_EQ(told.load(), 1) << lines.Lines().join('\n').toStdString();
+        EXPECT_EQ(heldAt.load(), 2600);
+        QThread::msleep(300);
+        EXPECT_TRUE(engine->Holding());
+        EXPECT_EQ(engine->RecCnt.load(), 2600) << "no row while held";
+        EXPECT_EQ(Rows(my.get(), "select count(*) from " + table), QStringList{"2000"});
+        if (cancel) engine->Terminate();
+        else engine->Resume();
+        engine->wait();
+        EXPECT_EQ(told.load(), 1);
+        const TDataPumpResult r = engine->Result();
+        EXPECT_EQ(r.Cancelled, cancel);
+        EXPECT_EQ(r.Committed(), cancel ? 2000 : 20000);
+        EXPECT_EQ(r.RolledBack(), cancel ? 600 : 0);
+        EXPECT_EQ(Rows(my.get(), "select count(*) from " + table), QStringList{cancel ? "2000" : "20000"});
+        EXPECT_TRUE(lines.Lines().contains(cancel ? "Summary: 2000 records committed, 600 rolled back when the run was cancelled, 0 errors"
+                                                  : "Summary: 20000 records committed, 0 errors"))
+            << lines.Lines().join('\n').toStdString();
+    }
+
+    // Cancelled once the first transfer committed: the second does not run, nothing is rolled back
+    FbNumbers("B", 50);
+    const QString ma = MyTable("ha"), mb = MyTable("hb");
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(ma));
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(mb));
+    TDataPumpProject again;
+    AddTransfer(again, "B", ma, {"ID", "NAME"});
+    AddTransfer(again, "B", mb, {"ID", "NAME"});
+    auto engine = std::make_unique<TDataPumpEngine>();
+    engine->SetFreeOnTerminate(false);
+    TLines lines;
+    engine->RunProject(
+        fb.get(), my.get(), &again,
+        [&](TDataPumpEngine* e, TDataPumpProject*, const QString&, const QString&, qint64, qint64, bool finished) {
+            if (finished) e->Terminate();
+        },
+        [&](const QString& l) { lines.Add(l); }, false);
+    engine->wait();
+    EXPECT_TRUE(lines.Lines().contains("Summary: 50 records committed, 0 errors; the run was cancelled"))
+        << lines.Lines().join('\n').toStdString();
+    EXPECT_TRUE(engine->Result().Cancelled);
+    EXPECT_EQ(Rows(my.get(), "select count(*) from " + mb), QStringList{"0"});
 }
 
 // A user trigger whose name begins with "CHECK" is switched off and on like any other; the
