@@ -118,6 +118,7 @@ QString TDataPumpResult::Summary() const {
     if (RolledBack() == 0) {
         const QString end = ConnectionLost ? QStringLiteral("; the connection to the destination was lost")
                             : CommitFailed ? QStringLiteral("; a commit failed")
+                            : Aborted      ? QStringLiteral("; the run stopped at an error")
                             : Cancelled    ? QStringLiteral("; the run was cancelled")
                                            : QString();
         return QStringLiteral("%1 records committed, %2 errors").arg(Committed()).arg(Errors()) + end;

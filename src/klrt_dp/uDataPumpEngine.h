@@ -97,6 +97,9 @@ struct TDataPumpResult {
     bool ConnectionLost = false;
     // The run stopped at a cancel (Terminate) before its end
     bool Cancelled = false;
+    // The run stopped at a transfer whose insert could not be prepared; the transfers after it
+    // did not run
+    bool Aborted = false;
 
     qint64 Processed() const;
     qint64 Committed() const;
@@ -110,8 +113,8 @@ struct TDataPumpResult {
     bool Succeeded() const { return !CommitFailed && !ConnectionLost; }
     // "350 records committed, 0 errors", or with rows rolled back "0 records committed, 80000
     // rolled back when the connection to the destination was lost, 0 errors"; a run that lost
-    // its destination, failed a commit or was cancelled with no row rolled back says so after
-    // the counts
+    // its destination, failed a commit, stopped at an error or was cancelled with no row rolled
+    // back says so after the counts
     QString Summary() const;
     // " when the connection to the destination was lost" and the like; empty for None
     static QString ReasonText(TPumpRollback reason);

@@ -370,7 +370,11 @@ void TDataPumpEngine::Execute() {
                 disabled.pop_back();
                 EnableDestObjects(t);
             }
-            if (aborted) break;
+            if (aborted) {
+                result.Aborted = true;
+                Publish(result);
+                break;
+            }
             if (!regionFailed) {
                 // 19: in a single transaction the rows still wait for the project's commit
                 const QString counts = single && !Terminated()

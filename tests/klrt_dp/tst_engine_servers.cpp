@@ -483,6 +483,8 @@ TEST_F(DataPumpFirebirdDestination, APrepareFailureInTheSecondOfFiveTransfersSti
         const QStringList log = Run(my.get(), fb.get(), p, 100);
         ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
         EXPECT_TRUE(log.contains("Aborting data transfer process")) << log.join('\n').toStdString();
+        // the summary does not read as a run that went well
+        EXPECT_TRUE(log.contains("Summary: 150 records committed, 0 errors; the run stopped at an error")) << log.join('\n').toStdString();
         EXPECT_EQ(log.filter("Opening source query").size(), 2);
         EXPECT_EQ(States(), QStringLiteral("Trg \u00e4=0 check=0 Idx 1=0 pk=0"));
         EXPECT_EQ(Rows(watcher.get(), "select count(*) from C where ID > 200"), QStringList({"0"}));
