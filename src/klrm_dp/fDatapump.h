@@ -7,8 +7,10 @@
 // The links live in a TDPLinkModel (uDataPumpLinks.h), which the two trees show; the engine
 // (klrt_dp) runs on its own thread and reaches the window only by queued calls: progress into
 // the status bar, log lines into the memo, its end into EngineTerminate, which puts the run's
-// summary (the rows committed, and those rolled back and why) into the status bar. The project
-// of a run lives until the next run, since the message tabs read its transfers.
+// summary (the rows committed, and those rolled back and why) into the status bar. Cancel asks
+// the user while the run holds at its next checkpoint (nothing is committed meanwhile); Yes
+// cancels it, rolling back what was not committed; after the run's end nothing is asked. The
+// project of a run lives until the next run, since the message tabs read its transfers.
 //
 // Ownership: the window owns both sides' connections, sessions and the registrations it made
 // for them, the source items (in the model), the project and the options frame. It is an MDI
@@ -221,6 +223,9 @@ private:
     void WriteSideParams(TSide& side, KStringList& params, const QString& prefix, QString& password);
     void SetActionsForRun(bool running);
     void EngineTerminate();
+    // The run holds at a checkpoint after Cancel: the user is asked, and the run cancelled or
+    // resumed
+    void AskCancel();
     void FillSourceTree();
     void FillDestTree();
     void RefreshSourceNode(QTreeWidgetItem* node);
@@ -250,6 +255,8 @@ private:
     std::unique_ptr<TDataPumpProject> m_runProject;
     QPointer<TDataPumpEngine> m_engine;
     bool m_transferring = false;
+    // Cancel was pressed and its question not yet answered
+    bool m_cancelAsked = false;
     QStringList m_savedMessages;
     int m_lastPage = 0;
     bool m_closing = false;

@@ -463,15 +463,36 @@ void TfrmDatapump::RunClick(bool lowPriority) {
 }
 
 void TfrmDatapump::CancelClick() {
-    if (!m_engine) return;
-    if (Prompter().MessageDlg(Text("TfrmDatapump.ConfirmCancelTransfer"), mtConfirmation, mbYesNoCancel, this) != mrYes) return;
-    // The run may have ended while the question was up
-    if (!m_engine || !m_transferring) return;
+    if (!m_engine || !m_transferring || m_cancelAsked) return;
+    m_cancelAsked = true;
     btnCancel->setEnabled(false);
+    // The question comes once the run holds at its next checkpoint, so that the answer acts on a
+    // run that still goes on; a run that ends first is not asked about
+    QPointer<TfrmDatapump> self(this);
+    m_engine->Hold([self] {
+        QMetaObject::invokeMethod(self.data(), [self] {
+            if (self) self->AskCancel();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void TfrmDatapump::AskCancel() {
+    if (!m_engine || !m_transferring) return;
+    QPointer<TfrmDatapump> self(this);
+    const QPointer<TDataPumpEngine> engine = m_engine;
+    const int answer = Prompter().MessageDlg(Text("TfrmDatapump.ConfirmCancelTransfer"), mtConfirmation, mbYesNoCancel, this);
+    // (a window freed meanwhile ended the run itself)
+    if (!self || !engine) return;
     try {
-        m_engine->Terminate();
+        if (answer == mrYes) {
+            engine->Terminate();
+            return;
+        }
+        engine->Resume();
     } catch (...) {
     }
+    m_cancelAsked = false;
+    btnCancel->setEnabled(m_transferring);
 }
 
 void TfrmDatapump::EngineTerminate() {
@@ -487,6 +508,7 @@ void TfrmDatapump::EngineTerminate() {
         if (!result.Transfers.empty()) summary = result.Summary();
     }
     m_transferring = false;
+    m_cancelAsked = false;
     m_engine = nullptr;
     if (IKLR_OpenWindowsFrame* frame = GetOpenWindowsFrame()) frame->UpdateForm(this);
     unsetCursor();

@@ -1,6 +1,7 @@
 #include "uDataPumpEngine.h"
 
 #include <exception>
+#include <utility>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QMutexLocker>
@@ -122,6 +123,8 @@ QString TDataPumpResult::Summary() const {
     if (RolledBack() == 0) {
         const QString end = ConnectionLost ? QStringLiteral("; the connection to the destination was lost")
                             : CommitFailed ? QStringLiteral("; a commit failed")
+                            : Aborted      ? QStringLiteral("; the run stopped at an error")
+                            : Cancelled    ? QStringLiteral("; the run was cancelled")
                                            : QString();
         return QStringLiteral("%1 records committed, %2 errors").arg(Committed()).arg(Errors()) + end;
     }
@@ -145,6 +148,44 @@ TDataPumpEngine::~TDataPumpEngine() {
 }
 
 void TDataPumpEngine::SetFreeOnTerminate(bool on) { m_freeOnTerminate = on; }
+
+void TDataPumpEngine::Terminate() {
+    m_terminated.store(true);
+    std::lock_guard<std::mutex> lock(m_holdLock);
+    m_holdChanged.notify_all();
+}
+
+void TDataPumpEngine::Hold(TDataPumpHeld held) {
+    std::lock_guard<std::mutex> lock(m_holdLock);
+    m_holdAsked = true;
+    m_held = std::move(held);
+}
+
+void TDataPumpEngine::Resume() {
+    std::lock_guard<std::mutex> lock(m_holdLock);
+    m_holdAsked = false;
+    m_held = nullptr;
+    m_holdChanged.notify_all();
+}
+
+bool TDataPumpEngine::Holding() const {
+    std::lock_guard<std::mutex> lock(m_holdLock);
+    return m_holding;
+}
+
+void TDataPumpEngine::HoldPoint() {
+    std::unique_lock<std::mutex> lock(m_holdLock);
+    if (!m_holdAsked || Terminated()) return;
+    m_holding = true;
+    // told once, outside the lock: the sink may call Resume or Terminate at once
+    if (TDataPumpHeld held = std::exchange(m_held, nullptr)) {
+        lock.unlock();
+        held();
+        lock.lock();
+    }
+    m_holdChanged.wait(lock, [this] { return !m_holdAsked || Terminated(); });
+    m_holding = false;
+}
 
 QString TDataPumpEngine::FatalException() const {
     QMutexLocker lock(&m_fatalLock);
@@ -202,9 +243,13 @@ void TDataPumpEngine::DoCallback(TDataPumpEngine* sender, TDataPumpProject* proj
 }
 
 void TDataPumpEngine::ClearCallback() {
-    QMutexLocker lock(&m_sinkLock);
-    m_callback = nullptr;
-    m_log = nullptr;
+    {
+        QMutexLocker lock(&m_sinkLock);
+        m_callback = nullptr;
+        m_log = nullptr;
+    }
+    std::lock_guard<std::mutex> lock(m_holdLock);
+    m_held = nullptr;
 }
 
 bool TDataPumpEngine::IsDelimitedName(const QString& name) {
@@ -301,7 +346,7 @@ void TDataPumpEngine::SwitchObjects(TEnableKind kind, const QString& table, bool
     std::unique_ptr<TKLR_Dataset> ds(KLR_GetDataset(DestConnection, QString()));
     std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(DestConnection, false));
     ds->SetTransaction(tr.get());
-    tr->StartTransaction();
+    StartDestTransaction(tr.get());
     TCommitScope commit(tr.get());
     if (!acts) return;
 
@@ -371,6 +416,18 @@ void TDataPumpEngine::SetIdentityInsert(const QString& table, TActionTiming timi
                                                             .arg(table, timing == atBefore ? "ON" : "OFF"));
 }
 
+void TDataPumpEngine::StartDestTransaction(TKLR_Transaction* transaction) {
+    transaction->SetReadOnly(false);
+    if (!DestConnection->GetSupportsMultipleTransactions() && !transaction->GetInTransaction()) {
+        for (int i = 0; i < DestConnection->GetTransactionCount(); ++i) {
+            TKLR_Transaction* other = DestConnection->GetTransaction(i);
+            if (!other || other == transaction || other == m_srcTransaction) continue;
+            if (other->GetInTransaction() && other->GetReadOnly()) other->Commit();
+        }
+    }
+    transaction->StartTransaction();
+}
+
 void TDataPumpEngine::DisableDestObjects(TDataPumpTransfer* t) {
     if (HasOption(poDisableTriggers)) DisableTriggers(MakeDelimited(t->DestTable, false));
     if (HasOption(poDisableConstraints)) DisableConstraints(MakeDelimited(t->DestTable, false));
@@ -410,7 +467,7 @@ void TDataPumpEngine::EmptyTables(bool single, TKLR_Transaction* transaction) {
         for (auto it = Project->Transfers.rbegin(); it != Project->Transfers.rend(); ++it) {
             TDataPumpTransfer* t = it->get();
             try {
-                if (!single) own->StartTransaction();
+                if (!single) StartDestTransaction(own.get());
                 st->GetSQL().SetText(QStringLiteral("DELETE FROM ") + MakeDelimited(t->DestTable, false));
                 Report(QStringLiteral("Emptying \"%1\" [%2]").arg(t->DestTable, st->GetSQL().Text().trimmed()));
                 st->Execute();

@@ -11,7 +11,11 @@
 // Threads: Execute runs on the engine's thread and calls the log sink and the callback from
 // there, so both must accept calls from that thread (the window forwards to its own thread by a
 // queued call; the console prints). Cancelling is the owner calling Terminate(): an atomic flag
-// the run looks at every 100 processed or 100 failed rows and after each transfer.
+// the run looks at every 100 processed or 100 failed rows and after each transfer; the rows not
+// yet committed are rolled back. An owner that asks the user first calls Hold(): the run stops
+// at its next checkpoint (every 100 rows, and at each transfer's end before its commit), calls
+// the hold sink once and waits there, committing nothing, until Terminate() or Resume(); a run
+// that passed its last checkpoint ends without holding, and the sink is not called.
 // ClearCallback may be called from any thread while the run lasts.
 // With FreeOnTerminate (the default) the engine deletes itself through deleteLater when the
 // thread has finished (the owner's thread must run an event loop); the console program clears
@@ -23,8 +27,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QtCore/QMutex>
@@ -45,6 +51,8 @@ using TDataPumpCallback = std::function<void(TDataPumpEngine* sender, TDataPumpP
                                              qint64 recCnt, qint64 recErrors, bool finished)>;
 // Receives the run's log lines, on the engine's thread
 using TDataPumpLog = std::function<void(const QString& line)>;
+// Told on the engine's thread that the run holds at a checkpoint, as Hold() asked
+using TDataPumpHeld = std::function<void()>;
 
 enum TPumpOption : uint8_t {
     poDisableTriggers = 0,
@@ -87,6 +95,11 @@ struct TDataPumpResult {
     // A commit raised, or the destination's connection was lost during the run
     bool CommitFailed = false;
     bool ConnectionLost = false;
+    // The run stopped at a cancel (Terminate) before its end
+    bool Cancelled = false;
+    // The run stopped at a transfer whose insert could not be prepared; the transfers after it
+    // did not run
+    bool Aborted = false;
 
     qint64 Processed() const;
     qint64 Committed() const;
@@ -100,7 +113,8 @@ struct TDataPumpResult {
     bool Succeeded() const { return !CommitFailed && !ConnectionLost; }
     // "350 records committed, 0 errors", or with rows rolled back "0 records committed, 80000
     // rolled back when the connection to the destination was lost, 0 errors"; a run that lost
-    // its destination or failed a commit with no row rolled back says so after the counts
+    // its destination, failed a commit, stopped at an error or was cancelled with no row rolled
+    // back says so after the counts
     QString Summary() const;
     // " when the connection to the destination was lost" and the like; empty for None
     static QString ReasonText(TPumpRollback reason);
@@ -121,7 +135,8 @@ public:
     void Report(const QString& msg);
     void DoCallback(TDataPumpEngine* sender, TDataPumpProject* project, const QString& srcTable,
                     const QString& destTable, qint64 recCnt, qint64 recErrors, bool finished);
-    // Unsets the callback and the log, for an owner that goes away while the thread runs
+    // Unsets the callback, the log and the hold sink, for an owner that goes away while the
+    // thread runs
     void ClearCallback();
     // Name quoted by the side's delimiter; inner quote characters are doubled. A name delimited
     // already (as a schema hands out its objects' names) is used as it stands.
@@ -133,9 +148,14 @@ public:
     // made single; a name not delimited unchanged
     static QString UndelimitedName(const QString& name);
 
-    // Cancelling: sets the flag the run checks at its checkpoints
-    void Terminate() { m_terminated.store(true); }
+    // Cancelling: sets the flag the run checks at its checkpoints (and ends a hold)
+    void Terminate();
     bool Terminated() const { return m_terminated.load(); }
+    // Asks the run to hold at its next checkpoint; `held` is told once it does (any thread)
+    void Hold(TDataPumpHeld held);
+    // The run goes on from its hold, or no longer holds at its next checkpoint
+    void Resume();
+    bool Holding() const;
     bool FreeOnTerminate() const { return m_freeOnTerminate; }
     void SetFreeOnTerminate(bool on);
     // The exception that left Execute, when one did (empty otherwise)
@@ -154,6 +174,12 @@ public:
     void EmptyTables(bool single, TKLR_Transaction* transaction);
     void DisableDestObjects(TDataPumpTransfer* transfer);
     void EnableDestObjects(TDataPumpTransfer* transfer);
+    // Starts a writing transaction on the destination. A connection that holds one transaction at
+    // a time (MySQL, MS SQL Server) lets a transaction that starts join the one open there; a
+    // read-only one left open by another object (a schema's metadata reading) is ended first
+    // (committed: it wrote nothing), so that the destination's rows are never refused as written
+    // in a read-only transaction. The engine's own source transaction is left alone.
+    void StartDestTransaction(TKLR_Transaction* transaction);
 
     static QString PadRight(const QString& s, int width);
     static TFieldType MapFieldType(TFieldType type);
@@ -179,12 +205,22 @@ protected:
 private:
     enum class TEnableKind { Triggers, Constraints, Indices };
     void SwitchObjects(TEnableKind kind, const QString& table, bool enable);
+    // A checkpoint: waits there while a hold is asked, until Resume or Terminate
+    void HoldPoint();
     bool DestIsFirebird();
 
+    // The run's source transaction, while Execute runs
+    TKLR_Transaction* m_srcTransaction = nullptr;
     QMutex m_sinkLock;
     TDataPumpCallback m_callback;
     TDataPumpLog m_log;
     std::atomic<bool> m_terminated{false};
+    // The hold asked by the owner, its sink, and whether the run waits in it (under m_holdLock)
+    mutable std::mutex m_holdLock;
+    std::condition_variable m_holdChanged;
+    bool m_holdAsked = false;
+    bool m_holding = false;
+    TDataPumpHeld m_held;
     bool m_freeOnTerminate = true;
     // Execute hands over what the run came to so far
     void Publish(const TDataPumpResult& result);

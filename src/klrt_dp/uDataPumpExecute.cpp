@@ -1,5 +1,6 @@
 // The engine's run: TDataPumpEngine::Execute, the copy of every transfer's rows
 #include <QtCore/QDateTime>
+#include <QtCore/QScopedValueRollback>
 
 #include "uDataPumpEngine.h"
 #include "uDataPumpRows.h"
@@ -40,6 +41,7 @@ void TDataPumpEngine::Execute() {
     std::unique_ptr<TKLR_Transaction> srcTr(KLR_GetTransaction(SrcConnection, false));
     std::unique_ptr<TKLR_Cursor> cursor(KLR_GetCursor(SrcConnection, QString()));
     cursor->SetTransaction(srcTr.get());
+    const QScopedValueRollback<TKLR_Transaction*> ownSource(m_srcTransaction, srcTr.get());
     cursor->SetProperty(QStringLiteral("TIMEOUT"), QStringLiteral("0"));
     if (SrcConnection->GetConnectionType() == ctNexusDB) cursor->SetProperty(QStringLiteral("REQUESTLIVE"), QStringLiteral("1"));
     std::unique_ptr<TKLR_Transaction> destTr(KLR_GetTransaction(DestConnection, false));
@@ -95,7 +97,7 @@ void TDataPumpEngine::Execute() {
             }
             Report(QStringLiteral("Disabling metadata objects finished."));
             Report(QStringLiteral("Starting destination transaction (for all transfers)..."));
-            destTr->StartTransaction();
+            StartDestTransaction(destTr.get());
         }
         if (HasOption(poEmptyTables)) {
             try {
@@ -164,7 +166,7 @@ void TDataPumpEngine::Execute() {
                 cursorOpen = true;
                 if (!single) {
                     Report(QStringLiteral("Starting destination transaction..."));
-                    destTr->StartTransaction();
+                    StartDestTransaction(destTr.get());
                 }
                 Report(QStringLiteral("Preparing destination query [") + insertText.trimmed() + QLatin1Char(']'));
                 // Refused rows are logged with their source values and the run goes on
@@ -237,6 +239,7 @@ void TDataPumpEngine::Execute() {
                     // after each row: the checkpoint (cancel, progress) and the commit point
                     const auto afterRow = [&]() {
                         if ((RecCnt > 0 && RecCnt % 100 == 0) || (RecErrors > 0 && RecErrors % 100 == 0)) {
+                            HoldPoint();
                             if (Terminated()) {
                                 Report(QStringLiteral("Transfer cancelled by user [%1 records]").arg(RecCnt.load()));
                                 cancelled = true;
@@ -289,6 +292,8 @@ void TDataPumpEngine::Execute() {
                 t->Messages.Add(QStringLiteral("Error: ") + message.trimmed());
             }
 
+            // The last checkpoint of the transfer, before its commit
+            HoldPoint();
             // A transfer that ends early says which rows stay
             if (!single && writer && (Terminated() || regionFailed) && writer->CommittedRows() > 0)
                 Report(QStringLiteral("Rows committed: %1, the last of them source row %2")
@@ -358,7 +363,11 @@ void TDataPumpEngine::Execute() {
                 disabled.pop_back();
                 EnableDestObjects(t);
             }
-            if (aborted) break;
+            if (aborted) {
+                result.Aborted = true;
+                Publish(result);
+                break;
+            }
             if (!regionFailed) {
                 // 19: in a single transaction the rows still wait for the project's commit
                 const QString counts = single && !Terminated()
@@ -378,6 +387,8 @@ void TDataPumpEngine::Execute() {
             if (!single) finishedLine(t, r);
             else if (sharedRolledBack) finishAll();
             if (Terminated()) {
+                result.Cancelled = true;
+                Publish(result);
                 if (!regionFailed) Report(QStringLiteral("Transfer cancelled by user [%1 records]").arg(RecCnt.load()));
                 break;
             }

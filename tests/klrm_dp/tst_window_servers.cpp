@@ -280,9 +280,19 @@ TEST_F(DataPumpWindowServers, ACancelAfterTheFirstProgressEndsTheRunWithATabPerT
     w->pcDatapump->setCurrentWidget(w->tsOptions);
     EXPECT_EQ(w->pcDatapump->currentWidget(), w->tsResult);
     prompter.Clear();
+    // asked once the run holds, and while it holds: no row goes on until the answer
+    qint64 rowsAsked = -1;
+    bool holding = false;
+    prompter.OnAsk = [&](const KPromptRequest&, KPromptAnswer&) {
+        rowsAsked = w->Engine() ? w->Engine()->RecCnt.load() : -1;
+        holding = w->Engine() && w->Engine()->Holding();
+    };
     w->CancelClick();
-    EXPECT_EQ(prompter.Texts(), QStringList{DPDefaultText(QStringLiteral("TfrmDatapump.ConfirmCancelTransfer"))});
+    EXPECT_FALSE(w->btnCancel->isEnabled());
     ASSERT_TRUE(WaitFor([&] { return !w->Transferring(); }));
+    prompter.OnAsk = nullptr;
+    EXPECT_EQ(prompter.Texts(), QStringList{DPDefaultText(QStringLiteral("TfrmDatapump.ConfirmCancelTransfer"))});
+    EXPECT_TRUE(holding);
     EXPECT_TRUE(w->memResult->toPlainText().contains(QStringLiteral("Transfer cancelled by user ["))) << w->memResult->toPlainText().toStdString();
     EXPECT_EQ(w->tsMessageTabs->count(), 2);
     EXPECT_EQ(w->tsMessageTabs->tabText(1), QStringLiteral("BIG -> BIG"));
@@ -290,6 +300,29 @@ TEST_F(DataPumpWindowServers, ACancelAfterTheFirstProgressEndsTheRunWithATabPerT
     EXPECT_TRUE(w->btnRun->isEnabled());
     const int copied = dest->Rows(QStringLiteral("SELECT COUNT(*) FROM BIG")).value(0).toInt();
     EXPECT_LT(copied, 20000);
+    EXPECT_LE(copied, rowsAsked);
+    EXPECT_TRUE(w->statusPanels[2]->text().contains(QStringLiteral("cancelled"))) << w->statusPanels[2]->text().toStdString();
+    // after the end Cancel asks nothing
+    prompter.Clear();
+    w->CancelClick();
+    EXPECT_EQ(prompter.Count(), 0);
+}
+
+// Cancel answered No: the run goes on from its hold and every row arrives
+TEST_F(DataPumpWindowServers, ACancelAnsweredNoLetsTheRunGoOnToTheEnd) {
+    TfrmDatapump* w = BigRun();
+    w->RunClick(true);
+    ASSERT_TRUE(WaitFor([&] { return !w->statusPanels[0]->text().isEmpty() || !w->Transferring(); }));
+    ASSERT_TRUE(w->Transferring()) << "the run ended before the first progress";
+    prompter.OnAsk = [](const KPromptRequest&, KPromptAnswer& a) { a.result = mrNo; };
+    w->CancelClick();
+    ASSERT_TRUE(WaitFor([&] { return prompter.Count() > 0 || !w->Transferring(); }));
+    prompter.OnAsk = nullptr;
+    EXPECT_EQ(prompter.Count(), 1);
+    if (w->Transferring()) EXPECT_TRUE(w->btnCancel->isEnabled()) << "Cancel can be pressed again";
+    ASSERT_TRUE(WaitFor([&] { return !w->Transferring(); }));
+    EXPECT_EQ(dest->Rows(QStringLiteral("SELECT COUNT(*) FROM BIG")), QStringList{"20000"});
+    EXPECT_EQ(w->statusPanels[2]->text(), QStringLiteral("20000 records committed, 0 errors"));
 }
 
 TEST_F(DataPumpWindowServers, TheDestinationGoneMidRunGivesOneErrorAndAnIdleWindow) {

@@ -11,6 +11,9 @@
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 
+#include <QtCore/QThread>
+
+#include <atomic>
 #include <memory>
 
 #include "KlrFirebirdConnectionSupport.h"
@@ -246,6 +249,58 @@ TEST_F(DataPumpServers, CommitsComeAtTheFirstCheckpointThenEveryRowsPerCommit) {
     EXPECT_TRUE(Matching(log, QString()).filter("[processed 230 records, transferred 230 records, 0 errors]").size() == 1);
 }
 
+// A MariaDB connection holds one transaction at a time, and a transaction that starts joins the
+// one open there. The window's destination schema reads its tables in a read-only transaction
+// and leaves it open; the engine's rows must still be written, on every option set, and the
+// read-only transaction is over afterwards (the schema's next read starts one of its own).
+TEST_F(DataPumpServers, AReadOnlyTransactionLeftOpenOnTheDestinationDoesNotStopTheRowsOnAnyOptionSet) {
+    FbNumbers("A", 230);
+    struct Case {
+        const char* name;
+        const char* option;  // set to "1"; none for the defaults
+        qint64 rowsPerCommit;
+        QStringList commits;
+    } cases[] = {
+        {"the default options", nullptr, 10000, {}},
+        {"a single transaction", "OPT_USE_SINGLE_TRANSACTION", 10000, {}},
+        {"a commit interval", nullptr, 50, {"Committing... [100]", "Committing... [150]", "Committing... [200]"}},
+        {"the tables emptied first", "OPT_EMPTY_TABLES_BEFORE_TRANSFER", 10000, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = MyTable(QStringLiteral("ro%1").arg(&c - cases));
+        my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(table));
+        my->ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (-1, 'old')").arg(table));
+        std::unique_ptr<TKLR_Connection> dest(MyConnection(kMyDb));
+        dest->Connect();
+        // what the schema's metadata reading leaves behind
+        std::unique_ptr<TKLR_Transaction> metadata(KLR_GetTransaction(dest.get(), true));
+        metadata->SetReadOnly(true);
+        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(dest.get()));
+        q->SetTransaction(metadata.get());
+        q->GetSQL().SetText(QStringLiteral("show full tables"));
+        q->Open();
+        q->Close();
+        ASSERT_TRUE(metadata->GetInTransaction());
+
+        TDataPumpProject p;
+        if (c.option) p.Options.SetValue(QLatin1String(c.option), QStringLiteral("1"));
+        AddTransfer(p, "A", table, {"ID", "NAME"});
+        const QStringList log = Run(fb.get(), dest.get(), p, c.rowsPerCommit);
+        ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
+        EXPECT_TRUE(Matching(log, "Error").isEmpty()) << log.join('\n').toStdString();
+        EXPECT_EQ(Matching(log, "Committing..."), c.commits) << log.join('\n').toStdString();
+        const qint64 kept = c.option && QLatin1String(c.option) == QLatin1String("OPT_EMPTY_TABLES_BEFORE_TRANSFER") ? 230 : 231;
+        EXPECT_EQ(Rows(my.get(), "select count(*) from " + table), QStringList{QString::number(kept)});
+        EXPECT_TRUE(log.contains("Summary: 230 records committed, 0 errors")) << log.join('\n').toStdString();
+        EXPECT_FALSE(metadata->GetInTransaction());
+        // the metadata reading goes on as before
+        q->Open();
+        EXPECT_FALSE(q->GetEof());
+        q->Close();
+    }
+}
+
 TEST_F(DataPumpServers, NeverCommitWithOneFailingRowKeepsNothingOfThatTransfer) {
     FbNumbers("A", 300);
     FbRun("update A set NAME = 'much too long for it' where ID = 250");
@@ -428,6 +483,8 @@ TEST_F(DataPumpFirebirdDestination, APrepareFailureInTheSecondOfFiveTransfersSti
         const QStringList log = Run(my.get(), fb.get(), p, 100);
         ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
         EXPECT_TRUE(log.contains("Aborting data transfer process")) << log.join('\n').toStdString();
+        // the summary does not read as a run that went well
+        EXPECT_TRUE(log.contains("Summary: 150 records committed, 0 errors; the run stopped at an error")) << log.join('\n').toStdString();
         EXPECT_EQ(log.filter("Opening source query").size(), 2);
         EXPECT_EQ(States(), QStringLiteral("Trg \u00e4=0 check=0 Idx 1=0 pk=0"));
         EXPECT_EQ(Rows(watcher.get(), "select count(*) from C where ID > 200"), QStringList({"0"}));
@@ -659,6 +716,78 @@ TEST_F(DataPumpServers, ACancelMidRunFromFirebirdToMariaDBKeepsExactlyTheCommitt
     EXPECT_TRUE(log.contains("Rows committed: 2000, the last of them source row 2000")) << log.join('\n').toStdString();
     EXPECT_EQ(Rows(my.get(), "select count(*), count(distinct ID), min(ID), max(ID) from " + ma), QStringList({"2000|2000|1|2000"}));
     EXPECT_EQ(Rows(my.get(), "select count(*) from " + mb), QStringList({"0"}));
+}
+
+// The owner's question while rows flow: asked to hold at 2,500 rows, the run holds at its next
+// checkpoint, tells once, and sends or commits nothing until it is resumed (all rows arrive) or
+// cancelled (the rows after the last commit are rolled back, and the summary says why). A cancel
+// right after a transfer's commit rolls nothing back, and the summary says the run was cancelled.
+TEST_F(DataPumpServers, AHeldRunCommitsNothingUntilItIsResumedOrCancelled) {
+    FbNumbers("A", 20000);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "resumed");
+        const QString table = MyTable(cancel ? "hc" : "hr");
+        my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(table));
+        TDataPumpProject p;
+        AddTransfer(p, "A", table, {"ID", "NAME"});
+        auto engine = std::make_unique<TDataPumpEngine>();
+        engine->SetFreeOnTerminate(false);
+        engine->RowsPerCommit = 1000;
+        std::atomic<int> told{0};
+        std::atomic<qint64> heldAt{-1};
+        TLines lines;
+        engine->RunProject(
+            fb.get(), my.get(), &p,
+            [&](TDataPumpEngine* e, TDataPumpProject*, const QString&, const QString&, qint64 cnt, qint64, bool finished) {
+                if (!finished && cnt == 2500) e->Hold([&, e] {
+                    ++told;
+                    heldAt = e->RecCnt.load();
+                });
+            },
+            [&](const QString& l) { lines.Add(l); }, false);
+        ASSERT_TRUE(klrtest::WaitUntil([&] { return told.load() > 0 || engine->isFinished(); }, 60000));
+        ASSERT_EQ(told.load(), 1) << lines.Lines().join('\n').toStdString();
+        EXPECT_EQ(heldAt.load(), 2600);
+        QThread::msleep(300);
+        EXPECT_TRUE(engine->Holding());
+        EXPECT_EQ(engine->RecCnt.load(), 2600) << "no row while held";
+        EXPECT_EQ(Rows(my.get(), "select count(*) from " + table), QStringList{"2000"});
+        if (cancel) engine->Terminate();
+        else engine->Resume();
+        engine->wait();
+        EXPECT_EQ(told.load(), 1);
+        const TDataPumpResult r = engine->Result();
+        EXPECT_EQ(r.Cancelled, cancel);
+        EXPECT_EQ(r.Committed(), cancel ? 2000 : 20000);
+        EXPECT_EQ(r.RolledBack(), cancel ? 600 : 0);
+        EXPECT_EQ(Rows(my.get(), "select count(*) from " + table), QStringList{cancel ? "2000" : "20000"});
+        EXPECT_TRUE(lines.Lines().contains(cancel ? "Summary: 2000 records committed, 600 rolled back when the run was cancelled, 0 errors"
+                                                  : "Summary: 20000 records committed, 0 errors"))
+            << lines.Lines().join('\n').toStdString();
+    }
+
+    // Cancelled once the first transfer committed: the second does not run, nothing is rolled back
+    FbNumbers("B", 50);
+    const QString ma = MyTable("ha"), mb = MyTable("hb");
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(ma));
+    my->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, NAME VARCHAR(20))").arg(mb));
+    TDataPumpProject again;
+    AddTransfer(again, "B", ma, {"ID", "NAME"});
+    AddTransfer(again, "B", mb, {"ID", "NAME"});
+    auto engine = std::make_unique<TDataPumpEngine>();
+    engine->SetFreeOnTerminate(false);
+    TLines lines;
+    engine->RunProject(
+        fb.get(), my.get(), &again,
+        [&](TDataPumpEngine* e, TDataPumpProject*, const QString&, const QString&, qint64, qint64, bool finished) {
+            if (finished) e->Terminate();
+        },
+        [&](const QString& l) { lines.Add(l); }, false);
+    engine->wait();
+    EXPECT_TRUE(lines.Lines().contains("Summary: 50 records committed, 0 errors; the run was cancelled"))
+        << lines.Lines().join('\n').toStdString();
+    EXPECT_TRUE(engine->Result().Cancelled);
+    EXPECT_EQ(Rows(my.get(), "select count(*) from " + mb), QStringList{"0"});
 }
 
 // A user trigger whose name begins with "CHECK" is switched off and on like any other; the

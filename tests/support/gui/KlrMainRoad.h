@@ -199,6 +199,12 @@ public:
     // Editors, SQL Editor... from the main window's menu, as a user chooses it: the editor on the
     // current database, shown; nil when it did not open
     TfrmEditSQL* OpenSQLEditor();
+    // A menu of the main window's menu bar opened by a click on its title, and the item of that
+    // caption chosen (Choose); false when the menu did not open or the item is not there
+    bool ChooseFromMenuBar(QMenu* menu, const QString& caption);
+    // The item of the Tools menu whose caption begins with `caption` chosen so; answers the
+    // window of class `className` the work area then shows (its newest), nil when none came
+    QWidget* OpenTool(const QString& caption, const char* className);
     // Closes an MDI window by its sub-window's close, as its title bar button does
     void CloseMdiWindow(QWidget* window);
     // Clicks a button or any widget at its centre
