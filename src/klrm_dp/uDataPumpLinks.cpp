@@ -64,11 +64,6 @@ QString TDPLinkModel::GetCompareName(const QString& name) {
     return r;
 }
 
-QString TDPLinkModel::StripOwner(const QString& name) {
-    const int dot = name.indexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.mid(dot + 1);
-}
-
 bool TDPLinkModel::CompareNames(const QString& a, const QString& b) const { return MatchKey(a) == MatchKey(b); }
 
 QString TDPLinkModel::MatchKey(const QString& name) const {
@@ -91,17 +86,18 @@ TDPLinkModel::TAutoMapScope::~TAutoMapScope() {
     if (m_model) m_model->m_matchIndex.reset();
 }
 
-TDPDestRoot* TDPLinkModel::IndexedMatch(const QString& name) const {
-    // The first table in tree order that the name, or the name without its owner, matches
+TDPDestRoot* TDPLinkModel::IndexedMatch(TDPResultSet* item) const {
+    // The first table in tree order that the name, or the name without the owner the catalogue
+    // gave apart, matches
     int best = -1;
     auto take = [&](const QHash<QString, std::vector<int>>& hash, const QString& key) {
         auto it = hash.constFind(key);
         if (it != hash.constEnd() && !it->empty() && (best < 0 || it->front() < best)) best = it->front();
     };
-    const QString key = MatchKey(name);
+    const QString key = MatchKey(item->GetName());
     take(m_matchIndex->Names, key);
     take(m_matchIndex->QualifiedNames, key);
-    take(m_matchIndex->Names, MatchKey(StripOwner(name)));
+    take(m_matchIndex->Names, MatchKey(item->GetUnqualifiedName()));
     return best < 0 ? nullptr : m_dest[size_t(best)].get();
 }
 
@@ -242,13 +238,13 @@ TDPDestRoot* TDPLinkModel::AutoMapSource(TDPSourceRoot* root) {
     const QString name = item->GetName();
     TDPDestRoot* match = nullptr;
     if (m_matchIndex) {
-        match = IndexedMatch(name);
+        match = IndexedMatch(item);
     } else {
         for (auto& t : m_dest) {
             IKLR_Relation* relation = t->Relation();
             if (!relation) continue;
             if (CompareNames(name, relation->GetName()) || CompareNames(name, relation->GetQualifiedName()) ||
-                CompareNames(StripOwner(name), relation->GetName())) {
+                CompareNames(item->GetUnqualifiedName(), relation->GetName())) {
                 match = t.get();
                 break;
             }
@@ -391,13 +387,12 @@ TDPLinkModel::TLookupScope::TLookupScope(TDPLinkModel& model) : m_model(&model) 
         const QString n = item->GetName();
         add(index->Sources, n, r.get());
         add(index->Sources, item->GetDelimitedName(), r.get());
-        add(index->Sources, StripOwner(n), r.get());
+        add(index->Sources, item->GetUnqualifiedName(), r.get());
     }
     for (const auto& t : model.m_dest) {
         IKLR_Relation* r = t->Relation();
         if (!r) continue;
-        for (const QString& n : {r->GetQualifiedName(), r->GetName(), r->GetDelimitedName(), StripOwner(r->GetName()),
-                                 r->GetQualifiedDelimitedName()})
+        for (const QString& n : {r->GetQualifiedName(), r->GetName(), r->GetDelimitedName(), r->GetQualifiedDelimitedName()})
             add(index->Dest, n, t.get());
     }
     model.m_index = std::move(index);
@@ -430,7 +425,7 @@ TDPSourceRoot* TDPLinkModel::ScanSourceNode(const QString& name) const {
     for (const auto& r : m_sources) {
         TDPResultSet* item = r->ResultSet();
         const QString n = item->GetName();
-        if (n == name || item->GetDelimitedName() == name || StripOwner(n) == name) return r.get();
+        if (n == name || item->GetDelimitedName() == name || item->GetUnqualifiedName() == name) return r.get();
     }
     return nullptr;
 }
@@ -447,7 +442,7 @@ TDPDestRoot* TDPLinkModel::ScanDestNode(const QString& name) const {
         if (!r) continue;
         // The project stores the qualified delimited name, so it is compared too
         if (r->GetQualifiedName() == name || r->GetName() == name || r->GetDelimitedName() == name ||
-            StripOwner(r->GetName()) == name || r->GetQualifiedDelimitedName() == name)
+            r->GetQualifiedDelimitedName() == name)
             return t.get();
     }
     return nullptr;

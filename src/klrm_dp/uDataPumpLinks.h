@@ -79,8 +79,6 @@ public:
     // The name without the 13 characters blank ! # $ & + - . / @ \ ^ _ (empty for a name that is
     // blank or control characters only)
     static QString GetCompareName(const QString& name);
-    // The text after the first "."; the whole name without one
-    static QString StripOwner(const QString& name);
 
     // Source side. The model takes the item over and adds its root node.
     TDPSourceRoot* AddSource(std::unique_ptr<TDPResultSet> item);
@@ -205,6 +203,6 @@ private:
     std::unique_ptr<TMatchIndex> m_matchIndex;
     // What CompareNames compares: the name without removed characters and case as the options say
     QString MatchKey(const QString& name) const;
-    TDPDestRoot* IndexedMatch(const QString& name) const;
+    TDPDestRoot* IndexedMatch(TDPResultSet* item) const;
 
 };

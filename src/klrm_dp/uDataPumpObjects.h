@@ -32,6 +32,9 @@ public:
     ~TDPResultItem() override = default;
     virtual QString GetDelimitedName() { return GetName(); }
     virtual QString GetName() = 0;
+    // The name without the owner that the catalogue gave apart from it; a name that came whole
+    // (a query's, a column's, a table's without an owner) is kept whole, dots and all
+    virtual QString GetUnqualifiedName() { return GetName(); }
     virtual void SetName(const QString&) {}
 };
 
@@ -61,6 +64,7 @@ public:
     explicit TDPRelationResultset(IKLR_Relation* relation) : Relation(relation) {}
     QString GetDelimitedName() override { return Relation->GetQualifiedDelimitedName(); }
     QString GetName() override { return Relation->GetQualifiedName(); }
+    QString GetUnqualifiedName() override { return Relation->GetName(); }
     IKLR_Relation* GetRelation() const { return Relation.get(); }
 
     IPtr<IKLR_Relation> Relation;

@@ -6,6 +6,7 @@
 #include <sqlext.h>
 
 #include <QtGui/QAction>
+#include <QtWidgets/QMenu>
 #include <QtTest/QTest>
 
 #include "GenNavigatorSupport.h"
@@ -63,6 +64,26 @@ void ScriptShop(KOdbcFakeBackend& fake, const QStringList& extraTables = {}) {
                              StatRow("CUSTOMERS", 0, "IX_NAME", SQL_INDEX_OTHER, "NAME", "D")}));
     fake.OnCatalog(KOdbcCatalog::ForeignKeys, FkArgs("ORDERS"),
                    Rows(14, {ForeignKeyRow("CUSTOMERS", "ID", "ORDERS", "CUST_ID", 1, SQL_CASCADE, SQL_NO_ACTION, "FK_ORD_CUST")}));
+}
+
+// The enabled items of a popup, shown as a user opens it, that are not among those that only read
+// ("Sub|Item" for an item of a sub-menu)
+QStringList EnabledWritingItems(QMenu* menu, const QString& prefix = QString()) {
+    static const QStringList reading{"Quick Browse Data...", "Count Table Rows", "Count View Rows", "Export Data...", "Print...",
+                                     "Show Description", "Refresh List", "Find Object...", "Find in Database...",
+                                     "Export Multiple Tables or Views...",
+                                     // the tool modules': a comparison and a migration read this source
+                                     "Compare...", "Migrate..."};
+    QStringList out;
+    if (!menu) return out;
+    if (prefix.isEmpty()) emit menu->aboutToShow();
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible() || a->isSeparator() || !a->isEnabled()) continue;
+        const QString caption = prefix + QString(a->text()).remove(QLatin1Char('&'));
+        if (a->menu()) out << EnabledWritingItems(a->menu(), caption + QLatin1Char('|'));
+        else if (!reading.contains(caption)) out << caption;
+    }
+    return out;
 }
 
 class GenNavigatorFake : public GenNavigatorTest {
@@ -159,6 +180,8 @@ TEST_F(GenNavigatorFake, TheTreeShowsTheKindsTheSourceHasAndATablesColumnsKeysAn
     // The schema's root only, with a folder per kind that has a list
     const QStringList roots = RootCaptions(n);
     ASSERT_EQ(roots.size(), 1) << roots.join(", ").toStdString();
+    // named for the data source, the schema having no name of its own
+    EXPECT_EQ(roots.front(), QStringLiteral("Schema: shop"));
     EXPECT_EQ(Children(n, n->TreeModel()->Root(0)),
               (QStringList{"Tables", "Views", "Indices", "Constraints"}));
     EXPECT_EQ(Children(n, Path(n, {"Tables"})), (QStringList{"CUSTOMERS", kQuoted, "ORDERS"}));
@@ -244,8 +267,8 @@ TEST_F(GenNavigatorFake, CommandsThatWouldChangeTheSourceAreOffOrRefusedWithOneE
         TNavTreeNode* node = Path(n, path);
         ASSERT_TRUE(node);
         n->tvstDatabase->SetFocusedNode(node);
-        // The tree's menu for the node
-        n->tvstDatabaseGetPopupMenu(node);
+        // The tree's menu for the node offers nothing that writes
+        EXPECT_EQ(EnabledWritingItems(n->tvstDatabaseGetPopupMenu(node)), QStringList());
         for (QAction* a : {n->aNewObject, n->aDuplicate, n->aRenameObject, n->aDrop, n->aEdit, n->aExtractDDL,
                            n->aExtractDDLWithOptions, n->aCopyDDL})
             EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
@@ -323,7 +346,8 @@ TEST_F(GenNavigatorFake, AnAdoConnectionShowsItsTreeAndNoPassword) {
     TfrmDatabaseNavigator* n = Open(entry, c.release());
     EXPECT_FALSE(n->windowTitle().contains(QStringLiteral("s3cret"))) << n->windowTitle().toStdString();
     EXPECT_TRUE(n->windowTitle().contains(QStringLiteral("Data Source=srv"))) << n->windowTitle().toStdString();
-    EXPECT_EQ(RootCaptions(n).size(), 1);
+    // The root names the source as its stand-in does
+    EXPECT_EQ(RootCaptions(n), QStringList{QStringLiteral("Schema: ") + entry->GetName()});
     EXPECT_EQ(Children(n, n->TreeModel()->Root(0)), (QStringList{"Tables", "Views", "Indices", "Constraints"}));
     const QStringList tables = Children(n, Path(n, {"Tables"}));
     EXPECT_TRUE(tables.contains(QStringLiteral("customers"))) << tables.join(", ").toStdString();
@@ -333,6 +357,13 @@ TEST_F(GenNavigatorFake, AnAdoConnectionShowsItsTreeAndNoPassword) {
     ASSERT_TRUE(key && key->Data.SchemaObject);
     EXPECT_EQ(key->Data.SchemaObject->GetName(), QStringLiteral("PK_customers"));
     EXPECT_TRUE(Children(n, Path(n, {"Tables", "customers", "Indices"})).contains(QStringLiteral("ix_name")));
+    // The popups of a table, the tables, a view and the schema offer nothing that writes
+    for (const QStringList& path : std::vector<QStringList>{{"Tables", "customers"}, {"Tables"}, {"Views", "v_orders"}, {}}) {
+        TNavTreeNode* node = path.isEmpty() ? n->TreeModel()->Root(0) : Path(n, path);
+        ASSERT_TRUE(node);
+        n->tvstDatabase->SetFocusedNode(node);
+        EXPECT_EQ(EnabledWritingItems(n->tvstDatabaseGetPopupMenu(node)), QStringList()) << path.join("/").toStdString();
+    }
     for (const auto& r : prompter.Requests()) ADD_FAILURE() << r.text.toStdString();
     EXPECT_EQ(prompter.Count(), 0);
     n->tvstDatabase->SetFocusedNode(Path(n, {"Tables", "customers"}));

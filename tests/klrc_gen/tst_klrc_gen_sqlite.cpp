@@ -253,6 +253,34 @@ TEST_F(GenSqlite, AdoConnectionStringStatementAndDataset) {
     EXPECT_EQ(d->GetFieldPrecision(0), 0);
 }
 
+TEST_F(GenSqlite, AnOpenResultCountsTheRowsItFetchedAndShowsANullAsTheOtherLibrariesDo) {
+    // The driver's own row count of a SELECT is 0 here; the grid's "Fetched" reads this count
+    for (const bool ado : {false, true}) {
+        SCOPED_TRACE(ado ? "ADO" : "ODBC");
+        auto c = ado ? Ado() : Odbc();
+        const QString table = ado ? QStringLiteral("counted_ado") : QStringLiteral("counted_odbc");
+        c->ExecuteDirect(QStringLiteral("create table %1 (n integer, s varchar(10))").arg(table));
+        c->ExecuteDirect(QStringLiteral("insert into %1 values (1, 'one'), (2, NULL), (3, 'three')").arg(table));
+        std::unique_ptr<TKLR_Dataset> d(KLR_GetDataset(c.get()));
+        d->GetSQL().SetText(QStringLiteral("select n, s from %1 order by n").arg(table));
+        d->Open(true);
+        EXPECT_EQ(d->GetRowsAffected(), 3);
+        KDataSet* ds = d->GetDataSet();
+        ASSERT_TRUE(ds);
+        EXPECT_EQ(ds->FieldByName("s")->DisplayText(), QStringLiteral("one"));
+        d->Next();
+        EXPECT_TRUE(d->FieldIsNull(1));
+        EXPECT_EQ(ds->FieldByName("s")->DisplayText(), QStringLiteral("<null>"));
+        EXPECT_EQ(ds->FieldByName("n")->DisplayText(), QStringLiteral("2"));
+        d->Close();
+        // A statement without a result still answers the rows it changed
+        std::unique_ptr<TKLR_Statement> st(KLR_GetStatement(c.get()));
+        st->GetSQL().SetText(QStringLiteral("update %1 set n = n + 10 where n > 1").arg(table));
+        st->Execute();
+        EXPECT_EQ(st->GetRowsAffected(), 2);
+    }
+}
+
 TEST_F(GenSqlite, RequestLiveWritesChangesToTheTable) {
     auto c = Odbc();
     c->ExecuteDirect("create table items (id integer primary key, name varchar(20))");

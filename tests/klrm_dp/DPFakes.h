@@ -82,6 +82,12 @@ public:
         for (const char* c : columns) Tables.back()->Add(QString::fromUtf8(c));
         return Tables.back().get();
     }
+    // A table whose catalogue gives no owner: the name is kept whole, dots and all
+    FTable* Unowned(const QString& name, std::initializer_list<const char*> columns) {
+        Tables.push_back(std::make_unique<FTable>(QString(), name));
+        for (const char* c : columns) Tables.back()->Add(QString::fromUtf8(c));
+        return Tables.back().get();
+    }
     std::vector<std::unique_ptr<FTable>> Tables;
 };
 

@@ -68,9 +68,65 @@ TEST(DataPumpNames, TheReducedNameKeepsWhatIsNotInTheRemovalSet) {
     // Control characters count as blank only for the empty test; inside a name they stay
     EXPECT_EQ(TDPLinkModel::GetCompareName(QStringLiteral("A\tB")), QStringLiteral("A\tB"));
     EXPECT_EQ(TDPLinkModel::GetCompareName(QStringLiteral("x'%*9{|}~")), QStringLiteral("x'%*9{|}~"));
-    EXPECT_EQ(TDPLinkModel::StripOwner(QStringLiteral("dbo.Customers")), QStringLiteral("Customers"));
-    EXPECT_EQ(TDPLinkModel::StripOwner(QStringLiteral("a.b.c")), QStringLiteral("b.c"));
-    EXPECT_EQ(TDPLinkModel::StripOwner(QStringLiteral("Customers")), QStringLiteral("Customers"));
+}
+
+TEST_F(DataPumpLinks, ANameIsSplitOnlyWhereTheCatalogueGaveItsOwnerApart) {
+    // The unqualified name of a source: the owner the catalogue gave taken off; a name that came
+    // whole is kept whole
+    const struct {
+        const char* owner;
+        const char* name;
+        const char* unqualified;
+    } names[] = {
+        {"dbo", "Customers", "Customers"}, {"", "t.x", "t.x"}, {"a", "b.c", "b.c"}, {"", "a.b.c", "a.b.c"}, {"", "Customers", "Customers"},
+    };
+    for (const auto& n : names) {
+        FTable* t = *n.owner ? srcDb.Table(QStringLiteral("%1.%2").arg(QLatin1String(n.owner), QString::fromUtf8(n.name)), {"ID"})
+                             : srcDb.Unowned(QString::fromUtf8(n.name), {"ID"});
+        EXPECT_EQ(TDPRelationResultset(t).GetUnqualifiedName(), QString::fromUtf8(n.unqualified)) << n.owner << "/" << n.name;
+    }
+
+    // Tables and columns named with dots, from a source that gives no owners: each links the
+    // table or column of its whole name, never the one named after its first dot
+    m.MatchNoWeirdCharacters = false;
+    TDPDestRoot* x = Dest(destDb.Unowned(QStringLiteral("x"), {"b", "a.b"}));
+    TDPDestRoot* tx = Dest(destDb.Unowned(QStringLiteral("t.x"), {"b", "a.b"}));
+    TDPSourceRoot* s = Src(srcDb.Unowned(QStringLiteral("t.x"), {"a.b"}));
+    EXPECT_EQ(m.AutoMapSource(s), tx);
+    EXPECT_EQ(Links(tx), QStringLiteral("t.x: a.b<-a.b"));
+    EXPECT_EQ(Links(x), QStringLiteral("-"));
+    // The same with the index of a whole mapping
+    {
+        TDPLinkModel::TAutoMapScope scope(m);
+        EXPECT_EQ(m.AutoMapSource(s), tx);
+    }
+    // Only "y.z" with nothing but a table "z": no link
+    TDPSourceRoot* yz = Src(srcDb.Unowned(QStringLiteral("y.z"), {"ID"}));
+    Dest(destDb.Unowned(QStringLiteral("z"), {"ID"}));
+    EXPECT_EQ(m.AutoMapSource(yz), nullptr);
+    {
+        TDPLinkModel::TAutoMapScope scope(m);
+        EXPECT_EQ(m.AutoMapSource(yz), nullptr);
+    }
+    // A source whose owner the catalogue gave apart still links the table of its bare name
+    TDPSourceRoot* owned = Src(srcDb.Table(QStringLiteral("sales.z"), {"ID"}));
+    EXPECT_NE(m.AutoMapSource(owned), nullptr);
+
+    // A loaded project's names: a destination "t.x" is not found as "x", a source "t.x" not as "x"
+    TDPLinkModel::TLookupScope lookups(m);
+    EXPECT_EQ(m.FindDestNode(QStringLiteral("x")), x);
+    EXPECT_EQ(m.FindDestNode(QStringLiteral("t.x")), tx);
+    EXPECT_EQ(m.FindSourceNode(QStringLiteral("x")), nullptr);
+    EXPECT_EQ(m.FindSourceNode(QStringLiteral("t.x")), s);
+    EXPECT_EQ(m.FindSourceNode(QStringLiteral("z")), owned);
+
+    // With no table "x", the name "x" finds nothing, with and without the index
+    TDPLinkModel alone;
+    TDPDestRoot* only = alone.AddDestTable(destDb.Unowned(QStringLiteral("t.x"), {"ID"}));
+    EXPECT_EQ(alone.FindDestNode(QStringLiteral("x")), nullptr);
+    EXPECT_EQ(alone.FindDestNode(QStringLiteral("t.x")), only);
+    TDPLinkModel::TLookupScope aloneLookups(alone);
+    EXPECT_EQ(alone.FindDestNode(QStringLiteral("x")), nullptr);
 }
 
 TEST_F(DataPumpLinks, AutoMapLinksByOwnerStrippedOrQualifiedNameWhicheverComesFirst) {
@@ -322,7 +378,7 @@ TEST_F(DataPumpLinks, AnIndexedAutoMapFindsTheTableTheComparisonWithEveryTableFi
                     IKLR_Relation* rel = model.DestRoot(i)->Relation();
                     const QString name = r->ResultSet()->GetName();
                     if (model.CompareNames(name, rel->GetName()) || model.CompareNames(name, rel->GetQualifiedName()) ||
-                        model.CompareNames(TDPLinkModel::StripOwner(name), rel->GetName()))
+                        model.CompareNames(r->ResultSet()->GetUnqualifiedName(), rel->GetName()))
                         match = model.DestRoot(i);
                 }
                 scanned.push_back(match);

@@ -153,4 +153,43 @@ TEST(DataPumpNames, TheLinksNamesFromAnAdoSourceReachTheirOwnTablesWhateverTheSy
     EXPECT_EQ(src.Rows("select id from my"), QStringList{"7"});
 }
 
+TEST(DataPumpNames, AnAdoDestinationTakesTheRowsOfAnOdbcSourceWithTheTypesOfTheSourceColumns) {
+    // The engine gives each parameter the type of its source column where the destination's
+    // statement cannot tell (SQLite's driver describes none): the ADO statement takes it
+    KLR_REQUIRE_SERVER(klrtest::Server::OdbcSqlite);
+    UseTestDrivers();
+    ConnectivityFactory()->RegisterInProcess(KLR_ADOEntryPoints());
+    ConnectivityFactory()->RegisterInProcess(KLR_ODBCEntryPoints());
+    klrtest::TempDir dir;
+    PumpSide src(ctODBC, QStringLiteral("Driver={SQLite3};Database=%1").arg(dir.File("from.sqlite")));
+    PumpSide dest(ctADO, QStringLiteral("Driver={SQLite3};Database=%1").arg(dir.File("into.sqlite")));
+    const QString ddl = QStringLiteral("CREATE TABLE items (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(30), price DOUBLE)");
+    src.Run(ddl);
+    dest.Run(ddl);
+    src.Run(QString::fromUtf8("INSERT INTO items VALUES (1, 'Größe', 2.5), (2, NULL, NULL), (3, 'three', -1)"));
+    const QString select = QStringLiteral("select id, name, price from items order by id");
+    const QStringList want = src.Rows(select);
+    ASSERT_EQ(want.size(), 3);
+
+    TDataPumpProject p;
+    p.SrcDBType = ctODBC;
+    p.DestDBType = ctADO;
+    IKLR_Relation* from = src.Table("items");
+    IKLR_Relation* to = dest.Table("items");
+    ASSERT_TRUE(from && to);
+    AddLinkedTransfer(p, from, to);
+    TDataPumpEngine engine;
+    engine.SetFreeOnTerminate(false);
+    QMutex lock;
+    QStringList log;
+    engine.RunProject(src.Connection.get(), dest.Connection.get(), &p, {}, [&](const QString& l) {
+        QMutexLocker locked(&lock);
+        log << l;
+    }, false);
+    engine.wait();
+    ASSERT_TRUE(engine.FatalException().isEmpty()) << engine.FatalException().toStdString();
+    EXPECT_EQ(log.filter("transferred 3 records, 0 errors]").size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(dest.Rows(select), want) << log.join('\n').toStdString();
+}
+
 }  // namespace

@@ -43,6 +43,7 @@
 #include "uGeneralGUI.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DBInterfaces.h"
+#include "uKLR_DBObjects.h"
 #include "uKLR_DataSetModel.h"
 #include "uKLR_GUI.h"
 #include "uKLR_GUIFactory.h"
@@ -380,7 +381,7 @@ void TfrmEditSQL::CreateDataset() {
     };
     ibqSingle->RegisterListener(this);
     m_listening = true;
-    ibqSingle->SetRequestLive(true);
+    ibqSingle->SetRequestLive(!ReadOnlySource());
     // Statistics of each run when a frame shows them
     if (m_statisticsFrame) ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
     if (m_queryTimeout != -1 || aOptionsQueryTimeout->isEnabled())
@@ -424,6 +425,12 @@ void TfrmEditSQL::SetupTimeoutAndLive() {
         aOptionsRequestLive->setChecked(EDITSQL_IntSetting(QStringLiteral("NexusDBRequestLive"), 1) != 0);
         SetQueryTimeout(EDITSQL_IntSetting(QStringLiteral("NexusDBTimeout"), -1));
     }
+    // A read-only source's results are never live
+    aOptionsRequestLive->setEnabled(!ReadOnlySource());
+}
+
+bool TfrmEditSQL::ReadOnlySource() const {
+    return m_type == ctODBC || m_type == ctADO || KLR_IsReadOnlySchema(m_schema);
 }
 
 void TfrmEditSQL::FormCreate() {

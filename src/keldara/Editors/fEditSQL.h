@@ -458,6 +458,9 @@ private:
     void ReleaseDataset(bool freeIt);
     void CreateScript();
     void SetupTimeoutAndLive();
+    // The connection is to a read-only data source (ODBC, ADO): its results are never live, so
+    // the grid offers no insert, delete or editing
+    bool ReadOnlySource() const;
     void ApplyGridFont();
     void RefreshCaption();
     void UpdateCaretPanel();

@@ -79,7 +79,7 @@ void TfrmEditSQL::PrepareStatementText() {
     KStringList sql;
     sql.SetText(EDITSQL_PreparedText(text, m_type == ctMSSQL));
     ibqSingle->SetSQL(sql);
-    ibqSingle->SetRequestLive(IsInterBase(m_type) || aOptionsRequestLive->isChecked());
+    ibqSingle->SetRequestLive(!ReadOnlySource() && (IsInterBase(m_type) || aOptionsRequestLive->isChecked()));
 }
 
 // ---- running ---------------------------------------------------------------------------------
@@ -331,11 +331,11 @@ void TfrmEditSQL::UpdateResultCommands() {
     KDataSet* ds = ibqSingle && !m_running ? ibqSingle->GetDataSet() : nullptr;
     const bool active = ds && ds->Active();
     for (QAction* a : {aGridFirst, aGridPrior, aGridNext, aGridLast, aGridRefresh, aGridExport, aPrintGrid, aGridResizeHeader,
-                       aGridResizeRow, aGridResizeBoth, aGridBLOBEditor, aGridSetNull})
+                       aGridResizeRow, aGridResizeBoth, aGridBLOBEditor})
         a->setEnabled(active);
+    // Setting a NULL edits the row: only where the rows can be changed
     const bool editable = active && ds->CanModify();
-    aGridInsert->setEnabled(editable);
-    aGridDelete->setEnabled(editable);
+    for (QAction* a : {aGridInsert, aGridDelete, aGridSetNull}) a->setEnabled(editable);
 }
 
 // ---- completion ------------------------------------------------------------------------------

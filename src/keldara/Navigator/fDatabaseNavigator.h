@@ -425,6 +425,8 @@ private:
     bool RefusedOnReadOnlySource();
     // Turns off the commands a read-only source cannot serve (after every choice of a node)
     void DisableChangingCommands();
+    // The popup items that change the source (marked so in the menus' table) kept off
+    void TurnOffWritingItems();
     // Whether a read-only source still answers: its relations read afresh into a schema of its
     // own, so the lists shown stay as they are when it does not (one error then, and false)
     bool ReadOnlySourceAnswers();
@@ -513,6 +515,8 @@ private:
     TNavTreeNode* m_focusAfterDrop = nullptr;
     std::map<QString, QMenu*> m_menus;
     std::map<QString, QAction*> m_menuItems;
+    // The items of every popup that change the source; owned by their menus
+    std::vector<QAction*> m_writingItems;
     int m_genericTag = 0;
     int m_genericListTag = 0;
     QString m_shownDescription;

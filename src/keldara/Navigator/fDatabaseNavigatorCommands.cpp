@@ -463,6 +463,7 @@ void TfrmDatabaseNavigator::DisableChangingCommands() {
     for (QAction* a : {aNewObject, aDuplicate, aRenameObject, aDrop, aEdit, aExtractDDL, aExtractDDLWithOptions, aCopyDDL,
                        aExtractDatabaseDDL})
         if (a) a->setEnabled(false);
+    TurnOffWritingItems();
 }
 
 bool TfrmDatabaseNavigator::ReadOnlySourceAnswers() {
@@ -981,7 +982,7 @@ void TfrmDatabaseNavigator::Counttablerows1Click() {
 }
 
 void TfrmDatabaseNavigator::DeleteAllRows1Click() {
-    if (!m_popupRelation) return;
+    if (!m_popupRelation || RefusedOnReadOnlySource()) return;
     try {
         DeleteAllRows(m_connection.get(), m_popupRelation);
     } catch (const std::exception& e) {

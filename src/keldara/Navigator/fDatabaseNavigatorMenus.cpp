@@ -52,6 +52,8 @@ struct TItemDef {
     const char* Target;   // the action's or the handler's name
     bool Hidden = false;
     std::vector<TItemDef> Children = {};
+    // The item changes the source (its data or its objects): off on a read-only source
+    bool Writes = false;
 };
 
 struct TMenuDef {
@@ -71,6 +73,10 @@ TItemDef Hidden(TItemDef item) {
     item.Hidden = true;
     return item;
 }
+TItemDef Writes(TItemDef item) {
+    item.Writes = true;
+    return item;
+}
 TItemDef D() { return Act(nullptr, "aDuplicate"); }
 TItemDef R(const char* name) { return Act(nullptr, "aRenameObject", name); }
 TItemDef X() { return Act(nullptr, "aExtractDDL"); }
@@ -87,40 +93,41 @@ const std::vector<TMenuDef>& MenuTable() {
     static const std::vector<TMenuDef> menus{
         {"pmTable",
          {Edit("Edit Table..."), New("New Table..."), Drop("Drop Table", "miDropTable"), D(), R("miRenameTable"),
-          Sub("New", "miTableNewSubmenu",
-              {Hnd("Constraint...", "Constraint1Click", "miTableNewConstraint"), Hnd("Index...", "Index1Click", "miTableNewIndex"),
-               Hnd("Trigger...", "miTableNewTriggerClick", "miTableNewTrigger")}),
-          Sep(), Act(nullptr, "aCreateSUIDProcedures", "miCreateSUIDProcedures"), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintTable"),
+          Writes(Sub("New", "miTableNewSubmenu",
+                     {Hnd("Constraint...", "Constraint1Click", "miTableNewConstraint"), Hnd("Index...", "Index1Click", "miTableNewIndex"),
+                      Hnd("Trigger...", "miTableNewTriggerClick", "miTableNewTrigger")})),
+          Sep(), Writes(Act(nullptr, "aCreateSUIDProcedures", "miCreateSUIDProcedures")), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintTable"),
           Hnd("Quick Browse Data...", "miBrowsedataTableClick", "miBrowseTable"), Hnd("Count Table Rows", "Counttablerows1Click"),
-          Hnd("Delete All Rows", "DeleteAllRows1Click"),
-          Sub("More DML", "miMoreDML",
+          Writes(Hnd("Delete All Rows", "DeleteAllRows1Click", "miDeleteAllRows")),
+          // the statements that change rows, for the SQL editor
+          Writes(Sub("More DML", "miMoreDML",
               {Hnd("UPDATE ...", "miDMLUpdateClick", "miDMLUpdate"), Hnd("UPDATE ... WHERE ...", "miDMLUpdateWhereClick", "miDMLUpdateWhere"),
                Hnd("UPDATE ... WHERE ... (with parameters)", "miDMLUpdateWhereParametersClick", "miDMLUpdateWhereParameters"),
                Hnd("INSERT ... INTO ...", "miDMLInsertIntoClick", "miDMLInsertInto"),
                Hnd("INSERT ... INTO ... (with parameters)", "miDMLInsertIntoParametersClick", "miDMLInsertIntoParameters"),
                Hnd("DELETE ... FROM ...", "miDMLDeleteFromClick", "miDMLDeleteFrom"),
-               Hnd("DELETE ... FROM ... WHERE ...", "miDMLDeleteFromWhereClick", "miDMLDeleteFromWhere")}),
+               Hnd("DELETE ... FROM ... WHERE ...", "miDMLDeleteFromWhereClick", "miDMLDeleteFromWhere")})),
           Act(nullptr, "aExportData"), Sep(), S(), Sep(), L("miRefreshTablesClick")}},
         {"pmView",
          {Edit("Edit View..."), New("New View..."), Drop("Drop View"), D(), R("miRenameView"),
-          Sub("New", "miViewNewSubmenu", {Hnd("Trigger...", "miTableNewTriggerClick", "miViewNewTrigger")}), Sep(), CopyDDL(), X(), P(),
+          Writes(Sub("New", "miViewNewSubmenu", {Hnd("Trigger...", "miTableNewTriggerClick", "miViewNewTrigger")})), Sep(), CopyDDL(), X(), P(),
           Anchor("miAfterPrintView"), Hnd("Quick Browse Data...", "miBrowsedataTableClick", "miBrowseView"), Hnd("Count View Rows", "Counttablerows1Click"),
           Act(nullptr, "aExportData"), Sep(), S(), Sep(), L("miRefreshViewsClick")}},
         {"pmIndex",
          {Edit("Edit Index..."), New("New Index..."), Drop("Drop Index"), D(), R("miRenameIndex"), Sep(),
-          Hnd("Deactivate Index", "miActivateIndexClick", "miActivateIndex"),
-          Hidden(Hnd("Recalculate Index Statistics", "", "miRecalculateIndexStatistics")), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintIndex"), S(), Sep(),
+          Writes(Hnd("Deactivate Index", "miActivateIndexClick", "miActivateIndex")),
+          Hidden(Writes(Hnd("Recalculate Index Statistics", "", "miRecalculateIndexStatistics"))), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintIndex"), S(), Sep(),
           L("miRefreshIndicesClick")}},
         {"pmTrigger",
          {Edit("Edit Trigger..."), New("New Trigger..."), Drop("Drop Trigger"), D(), R("miRenameTrigger"), Sep(),
-          Hnd("Deactivate Trigger", "miActivateTriggerClick", "miActivateTrigger"), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintTrigger"),
+          Writes(Hnd("Deactivate Trigger", "miActivateTriggerClick", "miActivateTrigger")), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintTrigger"),
           L("miRefreshTriggersClick")}},
         {"pmConstraint",
          {Edit("Edit Constraint..."), New("New Constraint..."), Drop("Drop Constraint"), Act(nullptr, "aDuplicate", "miDuplicateConstraint"),
-          Hnd("", "miDeactiveFKIndexClick", "miDeactiveFKIndex"), Sep(), CopyDDL(), X()}},
+          Writes(Hnd("", "miDeactiveFKIndexClick", "miDeactiveFKIndex")), Sep(), CopyDDL(), X()}},
         {"pmGenerator",
          {Edit("Edit Generator...", "miEditSequence"), New("New Generator...", "miNewSequence2"), Drop("Drop Generator", "miDropSequence"), D(),
-          R("miRenameGenerator"), Sep(), Hnd("Reset Generator", "miResetGeneratorClick", "miResetGenerator"),
+          R("miRenameGenerator"), Sep(), Writes(Hnd("Reset Generator", "miResetGeneratorClick", "miResetGenerator")),
           Hnd("Current Value:", "", "miCurrentValue"), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintSequence"), L("miRefreshSequencesClick")}},
         {"pmDomain",
          {Edit("Edit Domain...", "miEditDomain"), New("New Domain...", "miNewDomain2"), Drop("Drop Domain", "miDropDomain"), D(),
@@ -129,12 +136,12 @@ const std::vector<TMenuDef>& MenuTable() {
          {Edit("Edit Procedure..."), New("New Procedure..."), Drop("Drop Procedure"), D(), R("miRenameProcedure"), Sep(),
           Hnd("Execute Procedure...", "miExecuteProcClick", "miExecuteProcedure"),
           Hnd("Debug Procedure...", "miDebugProcedureClick", "miDebugProcedure"),
-          Hnd("Re-compile Procedure...", "miRecompileProcedureClick", "miRecompileProcedure"), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintProcedure"),
+          Writes(Hnd("Re-compile Procedure...", "miRecompileProcedureClick", "miRecompileProcedure")), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintProcedure"),
           L("miRefreshProceduresClick")}},
         {"pmFunction",
          {Edit("Edit Function..."), New("New Function..."), Drop("Drop Function"), D(), R("miRenameFunction"), Sep(),
           Hnd("Execute Function...", "miExecuteProcClick", "miExecuteFunction"),
-          Hnd("Re-compile Function", "miRecompileFunctionClick", "miRecompileFunction"), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintFunction"),
+          Writes(Hnd("Re-compile Function", "miRecompileFunctionClick", "miRecompileFunction")), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintFunction"),
           L("miRefreshFunctionsClick")}},
         {"pmModule",
          {Edit("Edit Module...", "miEditModule"), New("New Module...", "miNewModule2"), Drop("Drop Module", "miDropModule"), D(),
@@ -173,36 +180,37 @@ const std::vector<TMenuDef>& MenuTable() {
         {"pmGeneric", {Drop("Drop", "miGenericDrop"), Sep(), L("miGenericRefreshListClick")}},
         {"pmSchema",
          {X(), Sep(), Act(nullptr, "aFindObject"), Act(nullptr, "aSearchSearchDB"), Anchor("miSchemaBeforeExport"), Act(nullptr, "aExportMultiple"),
-          Act(nullptr, "aToolsImportData"), Sep(), Act(nullptr, "aRecomputeIndexSelectivity"),
-          Hnd("Reset All Generators", "miResetGeneratorsClick", "miSchemaResetAllGenerators"),
-          Hnd("Re-compile All Procedures", "miRecompileAllProceduresClick", "miSchemaRecompileAllProcedures"),
-          Hnd("Re-compile All Functions", "miRecompileAllFunctionsClick", "miSchemaRecompileAllFunctions"), Sep(), P()}},
+          Writes(Act(nullptr, "aToolsImportData", "miSchemaImportData")), Sep(),
+          Writes(Act(nullptr, "aRecomputeIndexSelectivity", "miSchemaRecomputeSelectivity")),
+          Writes(Hnd("Reset All Generators", "miResetGeneratorsClick", "miSchemaResetAllGenerators")),
+          Writes(Hnd("Re-compile All Procedures", "miRecompileAllProceduresClick", "miSchemaRecompileAllProcedures")),
+          Writes(Hnd("Re-compile All Functions", "miRecompileAllFunctionsClick", "miSchemaRecompileAllFunctions")), Sep(), P()}},
         // the list menus
         {"pmTables",
-         {Edit("Edit Tables..."), New("New Table..."), X(), P(), Anchor("miAfterPrintTables"), Act(nullptr, "aExportMultiple"), Act(nullptr, "aToolsImportData"), Sep(),
-          L("miRefreshTablesClick")}},
+         {Edit("Edit Tables..."), New("New Table..."), X(), P(), Anchor("miAfterPrintTables"), Act(nullptr, "aExportMultiple"),
+          Writes(Act(nullptr, "aToolsImportData", "miTablesImportData")), Sep(), L("miRefreshTablesClick")}},
         {"pmViews", {Edit("Edit Views..."), New("New View..."), X(), P(), Anchor("miAfterPrintViews"), Act(nullptr, "aExportMultiple"), Sep(), L("miRefreshViewsClick")}},
         {"pmIndices",
          {Edit("Edit Indices..."), New("New Index...", "miNewIndex"),
-          Hnd("Activate/Deactivate All...", "miEnableDisableAllIndicesClick", "miIndicesActivateAll"),
-          Act(nullptr, "aRecomputeIndexSelectivity"), X(), P(), Anchor("miAfterPrintIndices"), L("miRefreshIndicesClick")}},
+          Writes(Hnd("Activate/Deactivate All...", "miEnableDisableAllIndicesClick", "miIndicesActivateAll")),
+          Writes(Act(nullptr, "aRecomputeIndexSelectivity", "miIndicesRecomputeSelectivity")), X(), P(), Anchor("miAfterPrintIndices"), L("miRefreshIndicesClick")}},
         {"pmTriggers",
          {Edit("Edit Triggers..."), New("New Trigger...", "miNewTrigger"),
-          Hnd("Activate/Deactivate All...", "miEnableDisableAllIndicesClick", "miTriggersActivateAll"), X(), P(), Anchor("miAfterPrintTriggers"),
+          Writes(Hnd("Activate/Deactivate All...", "miEnableDisableAllIndicesClick", "miTriggersActivateAll")), X(), P(), Anchor("miAfterPrintTriggers"),
           L("miRefreshTriggersClick")}},
         {"pmConstraints", {Edit("Edit Constraints..."), New("New Constraint...", "miNewConstraint"), X()}},
         {"pmGenerators",
          {Edit("Edit Generators...", "miEditSequences"), New("New Generator...", "miNewSequence"),
-          Hnd("Reset All Generators", "miResetGeneratorsClick", "miResetGenerators"), X(), P(), Anchor("miAfterPrintSequences"), L("miRefreshSequencesClick")}},
+          Writes(Hnd("Reset All Generators", "miResetGeneratorsClick", "miResetGenerators")), X(), P(), Anchor("miAfterPrintSequences"), L("miRefreshSequencesClick")}},
         {"pmDomains",
          {Edit("Edit Domains...", "miEditDomains"), New("New Domain...", "miNewDomain"), X(), P(), Anchor("miAfterPrintDomains"), L("miRefreshDomainsClick")}},
         {"pmProcedures",
          {Edit("Edit Procedures..."), New("New Procedure..."),
-          Hnd("Re-compile All Procedures", "miRecompileAllProceduresClick", "miRecompileAllProcedures"), X(), P(), Anchor("miAfterPrintProcedures"),
+          Writes(Hnd("Re-compile All Procedures", "miRecompileAllProceduresClick", "miRecompileAllProcedures")), X(), P(), Anchor("miAfterPrintProcedures"),
           L("miRefreshProceduresClick")}},
         {"pmFunctions",
          {Edit("Edit Functions..."), New("New Function..."),
-          Hnd("Re-compile All Functions", "miRecompileAllFunctionsClick", "miRecompileAllFunctions"), X(), P(), Anchor("miAfterPrintFunctions"),
+          Writes(Hnd("Re-compile All Functions", "miRecompileAllFunctionsClick", "miRecompileAllFunctions")), X(), P(), Anchor("miAfterPrintFunctions"),
           L("miRefreshFunctionsClick")}},
         {"pmModules",
          {Edit("Edit Modules...", "miEditModules"), New("New Module...", "miNewModule"),
@@ -232,6 +240,9 @@ const std::vector<TMenuDef>& MenuTable() {
 const char* kHiddenProperty = "KlrHidden";
 const char* kActionProperty = "KlrAction";
 const char* kOwnCaptionProperty = "KlrOwnCaption";
+// The item writes, and the navigator's source is read-only: it stays off whatever its action says
+const char* kWritesProperty = "KlrWrites";
+const char* kWritesOffProperty = "KlrWritesOff";
 
 QAction* LinkedAction(QAction* item) { return qobject_cast<QAction*>(item->property(kActionProperty).value<QObject*>()); }
 
@@ -244,7 +255,7 @@ void SyncItem(QAction* item) {
         item->setVisible(!hidden);
         return;
     }
-    item->setEnabled(action->isEnabled());
+    item->setEnabled(action->isEnabled() && !item->property(kWritesOffProperty).toBool());
     item->setVisible(action->isVisible() && !hidden);
     if (!item->property(kOwnCaptionProperty).toBool()) item->setText(action->text());
 }
@@ -409,6 +420,10 @@ void TfrmDatabaseNavigator::BuildPopupMenus() {
             }
             item->setObjectName(name);
             item->setProperty(kHiddenProperty, def.Hidden);
+            if (def.Writes) {
+                item->setProperty(kWritesProperty, true);
+                m_writingItems.push_back(item);
+            }
             SyncItem(item);
             if (def.Name) m_menuItems[name] = item;
         }
@@ -439,6 +454,13 @@ void TfrmDatabaseNavigator::BuildPopupMenus() {
     sbNavigator->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sbNavigator, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pmForm->popup(sbNavigator->mapToGlobal(at)); });
+}
+
+void TfrmDatabaseNavigator::TurnOffWritingItems() {
+    for (QAction* item : m_writingItems) {
+        item->setProperty(kWritesOffProperty, true);
+        item->setEnabled(false);
+    }
 }
 
 QMenu* TfrmDatabaseNavigator::PopupMenu(const QString& name) const {

@@ -302,6 +302,8 @@ void TfrmDatabaseNavigator::InitNode(TNavTreeNode* node) {
             TKLR_InterfaceList* schemas = GetSchemaList();
             auto* schema = dynamic_cast<IKLR_Schema*>(schemas->Get(node->Index()));
             QString caption = schema ? schema->GetName() : QString();
+            // A schema without a name of its own (a data source's) goes by the source's name
+            if (caption.isEmpty() && m_databaseEntry) caption = m_databaseEntry->GetName();
             const int dialect = m_connection ? m_connection->GetSQLDialect() : 0;
             if (dialect >= 1 && m_databaseEntry)
                 caption = m_databaseEntry->GetName() + QStringLiteral(" (dialect ") + QString::number(dialect) + QLatin1Char(')');

@@ -129,6 +129,7 @@ int TKLR_ADOStatement::GetParamCount() {
     return m_command.Parameters().Count();
 }
 TFieldType TKLR_ADOStatement::GetParamDataType(int index) { return Param(index).DataType; }
+void TKLR_ADOStatement::SetParamDataType(int index, TFieldType type) { Param(index).DataType = type; }
 
 void TKLR_ADOStatement::Execute() {
     TakeText();
@@ -242,6 +243,7 @@ bool TKLR_ADODataset::GetParamCheck() { return m_query.Query().ParamCheck(); }
 void TKLR_ADODataset::SetParamCheck(bool value) { m_query.Query().SetParamCheck(value); }
 int TKLR_ADODataset::GetParamCount() { return m_query.Query().ParamCount(); }
 TFieldType TKLR_ADODataset::GetParamDataType(int index) { return Param(index).DataType; }
+void TKLR_ADODataset::SetParamDataType(int index, TFieldType type) { Param(index).DataType = type; }
 
 void TKLR_ADODataset::Execute() {
     if (m_query.Active()) m_query.CloseQuery();
@@ -269,7 +271,12 @@ void TKLR_ADODataset::LoadParamFromStream(const QString& name, QIODevice* stream
 void TKLR_ADODataset::SetParamNull(int index) { Param(index).Clear(); }
 QString TKLR_ADODataset::GetParamName(int index) { return Param(index).Name; }
 QString TKLR_ADODataset::GetPlan() { throw Exception(QString::fromLatin1(kADONotSupported)); }
-int32_t TKLR_ADODataset::GetRowsAffected() { return int32_t(m_query.Query().RowsAffected()); }
+// An open result answers the rows it has fetched, as the ODBC dataset does; a statement run
+// without a result, the rows it changed
+int32_t TKLR_ADODataset::GetRowsAffected() {
+    if (m_query.Active()) return m_query.RecordCount();
+    return int32_t(m_query.Query().RowsAffected());
+}
 
 KField& TKLR_ADODataset::FieldAt(int index) { return *m_query.Field(index); }
 KField& TKLR_ADODataset::FieldNamed(const QString& name) { return *m_query.FieldByName(name); }
@@ -282,6 +289,8 @@ int TKLR_ADODataset::GetFieldDisplayWidth(int index) { return FieldAt(index).Dis
 
 void TKLR_ADODataset::Open(bool fetchAll) {
     m_query.OpenQuery(false);
+    // A NULL shows as the other libraries show it, a BLOB by its kind
+    AttachOnGetText(m_query);
     if (fetchAll && !m_query.UniDirectional()) {
         m_query.Last();
         m_query.First();

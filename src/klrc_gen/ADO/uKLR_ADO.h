@@ -101,6 +101,8 @@ public:
     void SetParamCheck(bool value) override;
     int GetParamCount() override;
     TFieldType GetParamDataType(int index) override;
+    // The SQL type the parameter is bound as from now on (its value is kept), as over ODBC
+    void SetParamDataType(int index, TFieldType type) override;
     void Execute() override;
     void Prepare() override;
     void Unprepare() override;
@@ -159,6 +161,8 @@ public:
     void SetParamCheck(bool value) override;
     int GetParamCount() override;
     TFieldType GetParamDataType(int index) override;
+    // The SQL type the parameter is bound as from now on (its value is kept), as over ODBC
+    void SetParamDataType(int index, TFieldType type) override;
     void Execute() override;
     void Prepare() override;
     void Unprepare() override;

@@ -234,7 +234,12 @@ void TKLR_ODBCDataset::LoadParamFromStream(const QString& name, QIODevice* strea
 
 void TKLR_ODBCDataset::SetParamNull(int index) { Param(index).Clear(); }
 QString TKLR_ODBCDataset::GetParamName(int index) { return Param(index).Name; }
-int32_t TKLR_ODBCDataset::GetRowsAffected() { return int32_t(m_query.Query().RowsAffected()); }
+// An open result answers the rows it has fetched (a driver's row count of a SELECT is 0 or -1
+// with many drivers); a statement run without a result, the rows it changed
+int32_t TKLR_ODBCDataset::GetRowsAffected() {
+    if (m_query.Active()) return m_query.RecordCount();
+    return int32_t(m_query.Query().RowsAffected());
+}
 
 KField& TKLR_ODBCDataset::FieldAt(int index) { return *m_query.Field(index); }
 KField& TKLR_ODBCDataset::FieldNamed(const QString& name) { return *m_query.FieldByName(name); }
