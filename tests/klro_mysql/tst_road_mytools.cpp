@@ -14,6 +14,7 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 #include "Editors/fEditSQL.h"
@@ -45,6 +46,9 @@ QStringList Column(TKLR_Connection* c, const QString& sql, int field) {
     q->Close();
     return out;
 }
+
+// A name in back quotes, back quotes inside doubled
+QString BackQuoted(const QString& name) { return u'`' + QString(name).replace(u'`', QLatin1String("``")) + u'`'; }
 
 }  // namespace
 
@@ -150,4 +154,74 @@ TEST_F(MainRoadTest, TheMySQLPlanPageTheProcedureGeneratorAndTheRenameCommand) {
     QStringList now = Column(check.get(), QStringLiteral("SHOW TABLES"), 0);
     now.sort();
     EXPECT_EQ(now, (QStringList{"customers", "items", "my table", "orders"}));
+}
+
+// A database made by a script on the SQL editor's "SQL Script" page: CREATE DATABASE is MySQL's
+// statement, not the client's command it is for InterBase, so the script runs it and the USE
+// after it; nothing is shown as an error. A statement the server refuses afterwards is shown once,
+// in the script error dialog that stops the run.
+TEST_F(MainRoadTest, AScriptRunsItsCreateDatabaseAndShowsARefusedStatementOnce) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    const QString db = QStringLiteral("klrtest_myscript_road_%1").arg(QCoreApplication::applicationPid());
+    const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
+    const QString made = QStringLiteral("klrtest wälk Wien %1").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<TKLR_Connection> check = klrmytest::NewServerConnection(QString());
+    check->Connect();
+    const auto drop = [&] { check->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + BackQuoted(made)); };
+    drop();
+    struct TDropAtEnd {
+        std::function<void()> drop;
+        ~TDropAtEnd() {
+            try {
+                drop();
+            } catch (...) {
+            }
+        }
+    } dropAtEnd{drop};
+
+    ASSERT_NE(road.Start(), nullptr);
+    QTreeView* tree = klrmytest::RoadConnected(road, QStringLiteral("MariaDB script %1").arg(QCoreApplication::applicationPid()), db);
+    ASSERT_NE(tree, nullptr);
+    road.KeepNothing();
+    TfrmEditSQL* w = road.OpenSQLEditor();
+    ASSERT_NE(w, nullptr) << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
+    ASSERT_TRUE(road.ShowPage(w->pcSQL, QStringLiteral("SQL Script")));
+    w->memScript->setText(QStringLiteral("create database %1 character set utf8mb4;\n"
+                                         "use %1;\n"
+                                         "create table `städte` (id int, name varchar(20));\n"
+                                         "insert into `städte` values (1, 'Wien');\n"
+                                         "commit;\n")
+                              .arg(BackQuoted(made)));
+    w->memScript->FlushTextChanged();
+    int dialogs = 0;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Dialog || !r.dialog || r.dialog->objectName() != QLatin1String("dlgScriptError")) return false;
+        ++dialogs;
+        a.result = mrAbort;
+        return true;
+    });
+    road.ClearShown();
+    ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+    ASSERT_TRUE(road.WaitFor([&] { return !w->ScriptRunning(); }, 30000));
+    EXPECT_EQ(dialogs, 0) << qPrintable(w->ScriptMessageText());
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_EQ(Column(check.get(), QStringLiteral("SELECT name FROM ") + BackQuoted(made) + QStringLiteral(".`städte`"), 0),
+              QStringList{QStringLiteral("Wien")})
+        << qPrintable(w->ScriptMessageText());
+
+    // A statement the server refuses: one dialog, aborted, and no second box with the same error
+    w->memScript->setText(QStringLiteral("insert into `städte` values (2, 'Graz');\ninsert into no_such_table values (1);\n"
+                                         "insert into `städte` values (3, 'Linz');\n"));
+    w->memScript->FlushTextChanged();
+    road.ClearShown();
+    ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+    ASSERT_TRUE(road.WaitFor([&] { return !w->ScriptRunning(); }, 30000));
+    EXPECT_EQ(dialogs, 1);
+    int boxes = 0;
+    for (const klrroad::TShown& s : road.Shown())
+        if (s.DialogClass == QLatin1String("TfrmMessage") || s.Kind == KPromptRequest::Message) ++boxes;
+    EXPECT_EQ(boxes, 0) << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_TRUE(w->ScriptMessageText().contains(QLatin1String("no_such_table"))) << qPrintable(w->ScriptMessageText());
+    road.Picture(QStringLiteral("mysql-script-create-database"));
+    road.CloseMdiWindow(w);
 }
