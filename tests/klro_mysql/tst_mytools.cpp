@@ -182,6 +182,11 @@ TEST(MySQLPlanAnalyzer, RowsInOrderAndTheEdgesOfTheirAttributes) {
         {"a key length that is no number", Plan({Row("2", "SIMPLE", "ref", "t", "3", "", "k", "k", "const", "abc")}),
          {"2|SIMPLE|ref|t|k|k|0|const|3|"}},
         {"a row lacking its attributes", Plan({missing}), {"0|||t|||0||0|"}},
+        // MariaDB's rowid filter and an index merge: the lengths summed, the rows' leading number
+        {"a rowid filter", Plan({Row("1", "SIMPLE", "ref|filter", "t", "1 (75%)", "Using rowid filter", "ka,kb", "ka|kb", "const", "5|6")}),
+         {"1|SIMPLE|ref|filter|t|ka,kb|ka|kb|11|const|1|Using rowid filter"}},
+        {"an index merge", Plan({Row("1", "SIMPLE", "index_merge", "t", "220", "", "ka,kb", "ka,kb", "", "5,5")}),
+         {"1|SIMPLE|index_merge|t|ka,kb|ka,kb|10||220|"}},
         {"no rows", Plan({}), {}},
     };
     TMySQLPlanAnalyzer analyzer;
@@ -243,6 +248,11 @@ TEST_F(MyToolsTest, ThePlanPageShowsOneListRowPerPlanRow) {
     // A second plan replaces the rows of the first; an empty text leaves the list empty
     page->AnalyzePlan(Plan({Row("3", "DERIVED", "range", "t", "5", "", "k", "k", "", "8")}));
     EXPECT_EQ(ListRows(page->lvPlan), QStringList{"3|DERIVED|t|range|k|k|8||5|"});
+    // The server's texts of a rowid filter, as it gives them
+    page->AnalyzePlan(Plan({Row("1", "SIMPLE", "ref|filter", "t", "1 (75%)", "Using rowid filter", "ka,kb", "ka|kb", "const", "5|6")}));
+    ASSERT_EQ(page->lvPlan->topLevelItemCount(), 1);
+    EXPECT_EQ(page->lvPlan->topLevelItem(0)->text(6), QStringLiteral("5|6"));
+    EXPECT_EQ(page->lvPlan->topLevelItem(0)->text(8), QStringLiteral("1 (75%)"));
     page->AnalyzePlan(QString());
     EXPECT_EQ(page->lvPlan->topLevelItemCount(), 0);
 }

@@ -124,8 +124,10 @@ TEST_F(MainRoadTest, TheUserManagerOfAServerThatDoesNotAnswerSaysWhyItIsEmpty) {
     QWidget* manager = myroad::OpenUserManager(road, em, caption);
     ASSERT_NE(manager, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
     EXPECT_TRUE(road.ShownInMainWindow(manager));
-    ASSERT_TRUE(road.WaitFor([&] { return !road.ShownTexts().isEmpty(); }, 10000)) << "no word on the empty grid";
-    const QStringList shown = road.ShownTexts();
+    ASSERT_TRUE(road.WaitFor([&] { return road.ShownTexts().filter(QStringLiteral("could not be read")).size() > 0; }, 10000))
+        << "no word on the empty grid";
+    QStringList shown = road.ShownTexts();
+    shown.removeAll(QStringLiteral("Feature Tip"));
     EXPECT_EQ(shown.size(), 1) << qPrintable(shown.join('\n'));
     EXPECT_TRUE(shown.value(0).contains(QStringLiteral("could not be read"))) << qPrintable(shown.join('\n'));
     EXPECT_TRUE(shown.value(0).contains(caption)) << qPrintable(shown.join('\n'));

@@ -296,6 +296,12 @@ TEST_F(MainRoadTest, TheFlushItemsAskFirstTellAfterAndTheReadLockHoldsUntilTheUs
               nullptr);
     QTreeView* em = road.EnterpriseManagerTree();
     ASSERT_NE(em, nullptr);
+    // What the program said, the tip of the day left out (it may come up meanwhile)
+    const auto said = [&road = road] {
+        QStringList texts = road.ShownTexts();
+        texts.removeAll(QStringLiteral("Feature Tip"));
+        return texts;
+    };
     const auto choose = [&](const QString& item) {
         QMenu* popup = road.RightClick(em, road.Node(em, {QStringLiteral("Servers"), caption}));
         return popup && road.Choose(popup, QStringLiteral("Administration & Maintenance|Flush|") + item);
@@ -305,17 +311,17 @@ TEST_F(MainRoadTest, TheFlushItemsAskFirstTellAfterAndTheReadLockHoldsUntilTheUs
     road.ClearShown();
     road.AnswerMessage(QStringLiteral("Run FLUSH STATUS"), mrNo);
     ASSERT_TRUE(choose(QStringLiteral("Status")));
-    ASSERT_TRUE(road.WaitFor([&] { return !road.ShownTexts().isEmpty(); }));
+    ASSERT_TRUE(road.WaitFor([&] { return !said().isEmpty(); }));
     road.Settle(200);
-    EXPECT_EQ(road.ShownTexts().size(), 1) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_EQ(said().size(), 1) << qPrintable(said().join('\n'));
 
     // Yes: run and told
     road.ClearShown();
     road.AnswerMessage(QStringLiteral("Run FLUSH STATUS"), mrYes);
     ASSERT_TRUE(choose(QStringLiteral("Status")));
-    ASSERT_TRUE(road.WaitFor([&] { return road.ShownTexts().size() == 2; })) << qPrintable(road.ShownTexts().join('\n'));
-    EXPECT_TRUE(road.ShownTexts().value(1).contains(QStringLiteral("FLUSH STATUS done on the server \"") + caption))
-        << qPrintable(road.ShownTexts().join('\n'));
+    ASSERT_TRUE(road.WaitFor([&] { return said().size() == 2; })) << qPrintable(said().join('\n'));
+    EXPECT_TRUE(said().value(1).contains(QStringLiteral("FLUSH STATUS done on the server \"") + caption))
+        << qPrintable(said().join('\n'));
 
     // The read lock: the question says how long it holds; while the user is told it holds,
     // another session cannot write; after OK it can
@@ -331,13 +337,13 @@ TEST_F(MainRoadTest, TheFlushItemsAskFirstTellAfterAndTheReadLockHoldsUntilTheUs
     });
     road.AnswerMessage(QStringLiteral("FLUSH TABLES WITH READ LOCK closes"), mrYes);
     ASSERT_TRUE(choose(QStringLiteral("Tables With Read Lock")));
-    ASSERT_TRUE(road.WaitFor([&] { return heldChecks == 1; }, 20000)) << qPrintable(road.ShownTexts().join('\n'));
-    const QString question = road.ShownTexts().value(0);
+    ASSERT_TRUE(road.WaitFor([&] { return heldChecks == 1; }, 20000)) << qPrintable(said().join('\n'));
+    const QString question = said().value(0);
     EXPECT_TRUE(question.contains(QLatin1String("until UNLOCK TABLES or until the session"))) << qPrintable(question);
-    EXPECT_TRUE(road.ShownTexts().value(1).contains(QLatin1String("OK unlocks the tables"))) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(said().value(1).contains(QLatin1String("OK unlocks the tables"))) << qPrintable(said().join('\n'));
     EXPECT_FALSE(writtenWhileHeld) << "the lock held while the user was told";
     road.Settle(100);
     EXPECT_TRUE(writes()) << "unlocked after OK";
-    EXPECT_EQ(road.ShownTexts().size(), 2) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_EQ(said().size(), 2) << qPrintable(said().join('\n'));
     probe->Disconnect();
 }

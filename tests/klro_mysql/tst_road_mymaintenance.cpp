@@ -146,6 +146,12 @@ TEST_F(MainRoadTest, TheAnalysisWindowAnalysesAndOptimizesInnoDBTables) {
     EXPECT_TRUE(road.ShownInMainWindow(analysis));
     auto* rows = analysis->findChild<QTreeView*>(QStringLiteral("treeTables"));
     ASSERT_NE(rows, nullptr);
+    // What the program said, the tip of the day left out (it may come up meanwhile)
+    const auto said = [&road = road] {
+        QStringList texts = road.ShownTexts();
+        texts.removeAll(QStringLiteral("Feature Tip"));
+        return texts;
+    };
     const auto column = [rows](int c) {
         QStringList texts;
         for (int r = 0; r < rows->model()->rowCount(); ++r) texts << rows->model()->index(r, c).data().toString();
@@ -154,12 +160,12 @@ TEST_F(MainRoadTest, TheAnalysisWindowAnalysesAndOptimizesInnoDBTables) {
     EXPECT_EQ(column(0), (QStringList{db + QStringLiteral(".a b"), db + QStringLiteral(".Zürich")}));
     EXPECT_EQ(column(1), QStringList(2, QStringLiteral("analyze")));
     EXPECT_EQ(column(2), QStringList(2, QStringLiteral("status")));
-    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(said().isEmpty()) << qPrintable(said().join('\n'));
 
     // Nothing selected: told so
     ASSERT_TRUE(road.PressToolButton(analysis, QStringLiteral("aOptimizeTables")));
-    ASSERT_TRUE(road.WaitFor([&] { return !road.ShownTexts().isEmpty(); }));
-    EXPECT_TRUE(road.ShownTexts().join('\n').contains(QLatin1String("No tables selected"))) << qPrintable(road.ShownTexts().join('\n'));
+    ASSERT_TRUE(road.WaitFor([&] { return !said().isEmpty(); }));
+    EXPECT_TRUE(said().join('\n').contains(QLatin1String("No tables selected"))) << qPrintable(said().join('\n'));
     road.ClearShown();
 
     // The second row chosen: its row shows the server's answer to the OPTIMIZE, the first a fresh analysis
@@ -168,7 +174,7 @@ TEST_F(MainRoadTest, TheAnalysisWindowAnalysesAndOptimizesInnoDBTables) {
     ASSERT_TRUE(road.WaitFor([&] { return column(1) == QStringList{QStringLiteral("analyze"), QStringLiteral("optimize")}; }))
         << qPrintable(column(1).join(u',') + u'\n' + road.ShownTexts().join('\n'));
     EXPECT_FALSE(column(3).last().isEmpty());
-    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(said().isEmpty()) << qPrintable(said().join('\n'));
     road.Settle(100);
     road.Picture(QStringLiteral("analysis-innodb"));
     road.KeepNothing();

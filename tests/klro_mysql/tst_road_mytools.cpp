@@ -204,7 +204,10 @@ TEST_F(MainRoadTest, AScriptRunsItsCreateDatabaseAndShowsARefusedStatementOnce) 
     ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
     ASSERT_TRUE(road.WaitFor([&] { return !w->ScriptRunning(); }, 30000));
     EXPECT_EQ(dialogs, 0) << qPrintable(w->ScriptMessageText());
-    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join(u'\n'));
+    // Nothing said (the tip of the day may come up meanwhile)
+    QStringList said = road.ShownTexts();
+    said.removeAll(QStringLiteral("Feature Tip"));
+    EXPECT_TRUE(said.isEmpty()) << qPrintable(said.join(u'\n'));
     EXPECT_EQ(Column(check.get(), QStringLiteral("SELECT name FROM ") + BackQuoted(made) + QStringLiteral(".`städte`"), 0),
               QStringList{QStringLiteral("Wien")})
         << qPrintable(w->ScriptMessageText());
@@ -223,5 +226,68 @@ TEST_F(MainRoadTest, AScriptRunsItsCreateDatabaseAndShowsARefusedStatementOnce) 
     EXPECT_EQ(boxes, 0) << qPrintable(road.ShownTexts().join(u'\n'));
     EXPECT_TRUE(w->ScriptMessageText().contains(QLatin1String("no_such_table"))) << qPrintable(w->ScriptMessageText());
     road.Picture(QStringLiteral("mysql-script-create-database"));
+    road.CloseMdiWindow(w);
+}
+
+// MariaDB's plan of a statement whose index carries a rowid filter: the plan page shows the index
+// lengths and rows as the server gives them ("5|5", "600 (4%)"), after Prepare Query as after
+// the run
+TEST_F(MainRoadTest, ThePlanPageShowsMariaDBsRowidFilterAsTheServerGivesItAfterPrepareAndRun) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    const QString db = QStringLiteral("klrtest_myplan_road_%1").arg(QCoreApplication::applicationPid());
+    const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
+    scratch.Run({"CREATE TABLE t (id INT PRIMARY KEY AUTO_INCREMENT, a INT, b INT, c VARCHAR(200), KEY ka (a), KEY kb (b)) ENGINE=InnoDB",
+                 "INSERT INTO t (a, b, c) SELECT seq % 50, seq % 997, REPEAT('x', 150) FROM seq_1_to_30000",
+                 "ANALYZE TABLE t PERSISTENT FOR ALL"});
+    std::unique_ptr<TKLR_Connection> check = klrmytest::NewServerConnection(db);
+    check->Connect();
+    const QString query = QStringLiteral("SELECT * FROM t WHERE a = 5 AND b BETWEEN 1 AND 40");
+    // What the server's EXPLAIN says, as text: key_len and rows
+    const QStringList keyLengths = Column(check.get(), QStringLiteral("EXPLAIN ") + query, 6);
+    const QStringList rows = Column(check.get(), QStringLiteral("EXPLAIN ") + query, 8);
+    ASSERT_EQ(keyLengths.size(), 1);
+    ASSERT_EQ(rows.size(), 1);
+
+    ASSERT_NE(road.Start(), nullptr);
+    ASSERT_NE(klrmytest::RoadConnected(road, QStringLiteral("MariaDB plan %1").arg(QCoreApplication::applicationPid()), db), nullptr);
+    road.KeepNothing();
+    TfrmEditSQL* w = road.OpenSQLEditor();
+    ASSERT_NE(w, nullptr) << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
+    w->memSingle->setText(query);
+    w->memSingle->FlushTextChanged();
+    ASSERT_NE(w->PlanAnalyzerFrame(), nullptr);
+    auto* lvPlan = w->PlanAnalyzerFrame()->findChild<QTreeWidget*>(QStringLiteral("lvPlan"));
+    ASSERT_NE(lvPlan, nullptr);
+    const auto shown = [lvPlan](int column) {
+        QStringList texts;
+        for (int i = 0; i < lvPlan->topLevelItemCount(); ++i) texts << lvPlan->topLevelItem(i)->text(column);
+        return texts;
+    };
+
+    // Prepare Query: the plan page holds the statement's plan before it runs
+    ASSERT_TRUE(road.PressToolButton(w, w->aPrepare->objectName()));
+    ASSERT_TRUE(road.WaitFor([&] { return w->aPrepare->isChecked(); }, 10000));
+    w->SelectBottomTab(TfrmEditSQL::btPlan);
+    road.Settle(50);
+    EXPECT_TRUE(road.ShownInMainWindow(w->PlanAnalyzerFrame()));
+    EXPECT_EQ(shown(2), QStringList{QStringLiteral("t")}) << "the plan after Prepare Query";
+    EXPECT_EQ(shown(6), keyLengths);
+    EXPECT_EQ(shown(8), rows);
+    road.Picture(QStringLiteral("mysql-plan-prepared"));
+
+    // The run: the same texts
+    ASSERT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+    ASSERT_TRUE(road.WaitFor([&] { return !w->Running(); }, 30000));
+    ASSERT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
+    w->SelectBottomTab(TfrmEditSQL::btPlan);
+    road.Settle(50);
+    EXPECT_EQ(shown(6), keyLengths);
+    EXPECT_EQ(shown(8), rows);
+    // Where the server's texts are no plain numbers (its rowid filter), they are not read as 0
+    if (keyLengths.value(0).contains(u'|')) {
+        EXPECT_NE(shown(6).value(0), QStringLiteral("0"));
+    }
+    road.Picture(QStringLiteral("mysql-plan-rowid-filter"));
     road.CloseMdiWindow(w);
 }
