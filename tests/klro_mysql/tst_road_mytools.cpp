@@ -5,7 +5,9 @@
 // generator in the main window, whose insert procedure is made on the server; the navigator's
 // rename command renames "my table" to "Zürich orders" and back.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiSubWindow>
@@ -19,6 +21,9 @@
 
 #include "Editors/fEditSQL.h"
 #include "KlrMainRoad.h"
+#include "Navigator/fPrintSelectObjects.h"
+#include "uReport.h"
+#include "uReportArchive.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "MySQLRoadSteps.h"
@@ -290,4 +295,51 @@ TEST_F(MainRoadTest, ThePlanPageShowsMariaDBsRowidFilterAsTheServerGivesItAfterP
     }
     road.Picture(QStringLiteral("mysql-plan-rowid-filter"));
     road.CloseMdiWindow(w);
+}
+
+// The schema report of a table printed from the navigator's "Print...": its secondary index and
+// its foreign key are in it, listed and in the table's DDL. The report goes to an archive file in
+// place of the preview window, which the test reads back.
+TEST_F(MainRoadTest, TheSchemaReportOfATableHoldsItsIndicesAndForeignKeys) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    const QString db = QStringLiteral("klrtest_myreport_road_%1").arg(QCoreApplication::applicationPid());
+    const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
+    scratch.Run({"CREATE TABLE people (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB",
+                 "CREATE TABLE orders (id INT PRIMARY KEY, person INT, placed DATE, KEY ix_orders_placed (placed), "
+                 "CONSTRAINT fk_orders_people FOREIGN KEY (person) REFERENCES people (id) ON DELETE CASCADE) ENGINE=InnoDB"});
+    ASSERT_NE(road.Start(), nullptr);
+    QTreeView* tree = klrmytest::RoadConnected(road, QStringLiteral("MariaDB report %1").arg(QCoreApplication::applicationPid()), db);
+    ASSERT_NE(tree, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TKLR_Report* report = MainReport();
+    ASSERT_NE(report, nullptr);
+    report->DeviceType = QStringLiteral("ArchiveFile");
+    report->AllowPrintToArchive = true;
+    report->ShowPrintDialog = false;
+    report->ArchiveFileName = dir.filePath(QStringLiteral("orders.raf"));
+    bool options = false;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmPrintOptions")) return false;
+        options = true;
+        a.result = mrOk;
+        return true;
+    });
+    const QModelIndex orders = road.Node(tree, {QStringLiteral("Schema: ") + db, QStringLiteral("Tables"), QStringLiteral("orders")});
+    ASSERT_TRUE(orders.isValid()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(klrmytest::ChooseOnNode(road, tree, orders, QStringLiteral("Print...")));
+    ASSERT_TRUE(road.WaitFor([&] { return QFileInfo::exists(report->ArchiveFileName); }, 20000)) << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_TRUE(options) << "the print options were asked";
+    QStringList texts;
+    for (const TReportPage& page : KLR_ReadReportArchive(report->ArchiveFileName))
+        for (const TReportPageItem& item : page.Items) texts << item.Text;
+    report->DeviceType = QStringLiteral("Screen");
+    report->AllowPrintToArchive = false;
+    const QString all = texts.join(u'\n');
+    // The lists: the index with its column, the foreign key with what it refers to and its rule
+    for (const char* shown : {"ix_orders_placed", "placed", "fk_orders_people", "person", "people", "id", "CASCADE"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(shown))) << shown << " in\n" << qPrintable(all);
+    // The table's DDL makes them too
+    EXPECT_TRUE(all.contains(QLatin1String("CREATE INDEX ix_orders_placed"))) << qPrintable(all);
+    EXPECT_TRUE(all.contains(QLatin1String("ADD CONSTRAINT fk_orders_people FOREIGN KEY"))) << qPrintable(all);
 }
