@@ -58,6 +58,10 @@ TEST(SQLEditorScriptTexts, StatementsTheWindowSkipsRunsOrINPUTs) {
         EXPECT_EQ(d.Action, c.action) << c.name;
         EXPECT_EQ(d.FileName, c.file) << c.name;
     }
+    // Where the server makes databases (MySQL, SQL Server) CREATE DATABASE is a statement to run
+    for (const char* sql : {"create database `walk Wien`", "/* setup */ CREATE DATABASE x"})
+        EXPECT_EQ(EDITSQL_ScriptStatement(QString::fromUtf8(sql), false).Action, ssaRun) << sql;
+    EXPECT_EQ(EDITSQL_ScriptStatement(QStringLiteral("-- only a comment"), false).Action, ssaSkip);
 }
 
 TEST(SQLEditorScriptTexts, TimingAndErrorTexts) {

@@ -187,7 +187,8 @@ TEST_F(SQLEditorScriptServer, FailingStatementsGoOnOrStopByStopOnErrorAndTheDial
         });
         RunScript(w, Script());
         EXPECT_EQ(dialogs, c.dialogs);
-        EXPECT_EQ(messages, c.ids.size() == 1 ? 1 : 0);
+        // The error that ended the script shows once: in the dialog when the user aborted there
+        EXPECT_EQ(messages, c.ids.size() == 1 && c.dialogs == 0 ? 1 : 0);
         EXPECT_EQ(Ids(), c.ids);
         EXPECT_TRUE(w->ScriptMessageText().contains(QRegularExpression(QStringLiteral("Script processed in \\d+\\.\\d{3} sec$"))))
             << w->ScriptMessageText().toStdString();

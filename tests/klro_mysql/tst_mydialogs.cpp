@@ -159,7 +159,7 @@ TEST_F(MySQLNodeActionsTest, TheMenusHoldTheirItemsInOrderWithTheNineFlushItems)
     dm->Slots.CreateDatabase = [](TMySQLServerRegistration*) { return int(mrCancel); };
     dm->SlotsChanged();
     EXPECT_EQ(Captions(dm->pmMySQLServer),
-              (QStringList{QStringLiteral("Create New Database..."), QStringLiteral("Register Additional Database..."),
+              (QStringList{QStringLiteral("Create New Database..."), QStringLiteral("Register Additional Database..."), QStringLiteral("Refresh"),
                            QStringLiteral("Administration && Maintenance"), QStringLiteral("-"), QStringLiteral("Unregister Server"),
                            QStringLiteral("Registration Properties...")}));
     QMenu* admin = SubMenu(dm->pmMySQLServer, QStringLiteral("Administration && Maintenance"));

@@ -336,11 +336,27 @@ TEST_F(MySQLFlushTest, EveryFlushItemRunsOnANewConnectionOfTheCurrentServer) {
     manager->SetAsCurrentServer(s);
     TdmodMySQL* dm = dmodMySQL();
     for (int i = 0; i < kMyFlushTaskCount; ++i) {
-        // DES_KEY_FILE and QUERY CACHE are gone from newer servers: the server's refusal comes back
-        // as the error, never as success
+        const auto task = TMyFlushTask(i);
+        // Asked first: No runs nothing
+        prompter.Clear();
+        prompter.Push(mrNo);
+        EXPECT_EQ(ErrorOf([&] { dm->miFlush[i]->trigger(); }), QStringLiteral("<no error>"));
+        ASSERT_EQ(prompter.Count(), 1);
+        EXPECT_EQ(prompter.Requests()[0].text, MyFlushQuestion(task, QStringLiteral("A")));
+        // Yes runs it and tells what came of it. DES_KEY_FILE and QUERY CACHE are gone from newer
+        // servers: the server's refusal comes back as the error, never as success
+        prompter.Clear();
+        prompter.Push(mrYes);
+        prompter.Push(mrOk);
         const QString error = ErrorOf([&] { dm->miFlush[i]->trigger(); });
-        if (error != QLatin1String("<no error>"))
-            EXPECT_TRUE(i == ftDESKeys || i == ftQueryCache) << MyFlushText(TMyFlushTask(i)).toStdString() << ": " << error.toStdString();
+        if (error != QLatin1String("<no error>")) {
+            EXPECT_TRUE(i == ftDESKeys || i == ftQueryCache) << MyFlushText(task).toStdString() << ": " << error.toStdString();
+            EXPECT_EQ(prompter.Count(), 1) << "no word of success";
+        } else {
+            ASSERT_EQ(prompter.Count(), 2);
+            EXPECT_EQ(prompter.Requests()[1].text,
+                      task == ftTablesWithReadLock ? MyReadLockHeldText(QStringLiteral("A")) : MyFlushDoneText(task, QStringLiteral("A")));
+        }
         EXPECT_EQ(s->ServerConnection(), nullptr);
     }
     // The connection overload leaves the connection connected

@@ -110,45 +110,61 @@ protected:
     }
 };
 
-TEST_F(MySQLMaintenanceWindows, TheAnalysisWindowAnalysesItsMyISAMTablesOnOpeningAndAfterOptimizing) {
+TEST_F(MySQLMaintenanceWindows, TheAnalysisWindowAnalysesItsTablesOnOpeningAndShowsWhatOptimizingAnswered) {
     ReplayedCatalogue server(QStringLiteral("5.0.45"),
                              QString::fromUtf8(kShop) + QStringLiteral("> ANALYZE TABLE orders\n") +
                                  // warnings before the status row: only the first row is shown
                                  Result("shop.orders", "analyze", "status", "OK") + QStringLiteral("row: 'shop.orders', 'analyze', 'note', 'x'\n") +
                                  QStringLiteral("> ANALYZE TABLE `a b`\n") + Result("shop.a b", "analyze", "status", "Table is already up to date") +
+                                 QStringLiteral("> ANALYZE TABLE items\n") + Result("shop.items", "analyze", "status", "OK") +
                                  QStringLiteral("> OPTIMIZE TABLE `a b`\nerror: Table 'a b' is read only\n") +
                                  QStringLiteral("> OPTIMIZE TABLE orders\n") + Result("shop.orders", "optimize", "status", "OK"));
     std::unique_ptr<TfrmMySQLManTableAnalysis> w(new TfrmMySQLManTableAnalysis(nullptr, server.schema.get(), server.connection.get()));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Analyze & Optimize Tables [shop]"));
-    EXPECT_EQ(Column(w.get(), 0), (QStringList{QStringLiteral("shop.a b"), QStringLiteral("shop.orders")}));
-    EXPECT_EQ(Column(w.get(), 2), (QStringList{QStringLiteral("status"), QStringLiteral("status")}));
-    EXPECT_EQ(Sent(server, "ANALYZE"), (QStringList{QStringLiteral("ANALYZE TABLE `a b`"), QStringLiteral("ANALYZE TABLE orders")}));
+    // The MyISAM and InnoDB tables; the MEMORY table and the view are not listed
+    EXPECT_EQ(Column(w.get(), 0), (QStringList{QStringLiteral("shop.a b"), QStringLiteral("shop.items"), QStringLiteral("shop.orders")}));
+    EXPECT_EQ(Column(w.get(), 2), QStringList(3, QStringLiteral("status")));
+    EXPECT_EQ(Sent(server, "ANALYZE"),
+              (QStringList{QStringLiteral("ANALYZE TABLE `a b`"), QStringLiteral("ANALYZE TABLE items"), QStringLiteral("ANALYZE TABLE orders")}));
 
-    // Both selected: the failing one is shown and the other still optimised; then every table analysed again
-    Select(w.get(), {0, 1});
+    // Nothing selected: the user is told, nothing runs
+    prompter.Push(mrOk);
+    w->aOptimizeTablesExecute();
+    ASSERT_EQ(prompter.Count(), 1);
+    EXPECT_TRUE(prompter.Requests()[0].text.contains(QStringLiteral("No tables selected")));
+    EXPECT_TRUE(Sent(server, "OPTIMIZE").isEmpty());
+    prompter.Clear();
+
+    // Two selected: the failing one is shown and the other still optimised; then every table
+    // analysed again, the optimised one showing what the OPTIMIZE answered
+    Select(w.get(), {0, 2});
     prompter.Push(mrOk);
     w->aOptimizeTablesExecute();
     EXPECT_EQ(Sent(server, "OPTIMIZE"), (QStringList{QStringLiteral("OPTIMIZE TABLE `a b`"), QStringLiteral("OPTIMIZE TABLE orders")}));
     ASSERT_EQ(prompter.Count(), 1);
     EXPECT_TRUE(prompter.Requests()[0].text.contains(QStringLiteral("read only")));
-    EXPECT_EQ(Sent(server, "ANALYZE").size(), 4);
-    EXPECT_EQ(Column(w.get(), 1), (QStringList{QStringLiteral("analyze"), QStringLiteral("analyze")}));
+    EXPECT_EQ(Sent(server, "ANALYZE").size(), 6);
+    EXPECT_EQ(Column(w.get(), 1), (QStringList{QStringLiteral("analyze"), QStringLiteral("analyze"), QStringLiteral("optimize")}));
+    EXPECT_EQ(Column(w.get(), 3).last(), QStringLiteral("OK"));
     w->PrintForm();  // does nothing
 }
 
-TEST_F(MySQLMaintenanceWindows, AnInnoDBOnlyDatabaseListsNothingToAnalyseAndAllToCheck) {
+TEST_F(MySQLMaintenanceWindows, AnInnoDBOnlyDatabaseListsAllToAnalyseAndToCheck) {
     ReplayedCatalogue server(QStringLiteral("5.0.45"),
                              QStringLiteral("> show table status\ncolumns: Name string(64), Engine string(64), Row_format string(10), "
                                             "Create_options string(255), Collation string(64)\n"
                                             "row: 'i1', 'InnoDB', 'Dynamic', '', 'latin1_swedish_ci'\n"
                                             "row: 'i2', 'InnoDB', 'Dynamic', '', 'latin1_swedish_ci'\n"
                                             "> show index from i1\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n"
-                                            "> show index from i2\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n"));
+                                            "> show index from i2\ncolumns: Table string(64), Key_name string(64), Column_name string(64)\n"
+                                            "> ANALYZE TABLE i1\n") +
+                                 Result("shop.i1", "analyze", "status", "OK") + QStringLiteral("> ANALYZE TABLE i2\n") +
+                                 Result("shop.i2", "analyze", "status", "OK"));
     std::unique_ptr<TfrmMySQLManTableAnalysis> a(new TfrmMySQLManTableAnalysis(nullptr, server.schema.get(), server.connection.get()));
     a->setAttribute(Qt::WA_DeleteOnClose, false);
-    EXPECT_EQ(a->Model()->rowCount(), 0);
-    EXPECT_TRUE(Sent(server, "ANALYZE").isEmpty());
+    EXPECT_EQ(Column(a.get(), 0), (QStringList{QStringLiteral("shop.i1"), QStringLiteral("shop.i2")}));
+    EXPECT_EQ(Sent(server, "ANALYZE").size(), 2);
     std::unique_ptr<TfrmMySQLManTableCheck> c(new TfrmMySQLManTableCheck(nullptr, server.schema.get(), server.connection.get()));
     c->setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_EQ(Column(c.get(), 0), (QStringList{QStringLiteral("i1"), QStringLiteral("i2")}));

@@ -124,14 +124,18 @@ TEST_F(MySQLMaintenanceServer, CheckRepairAnalyseAndOptimiseTheirTables) {
     TMySQLSchema* s = Schema();
     std::unique_ptr<TfrmMySQLManTableAnalysis> a(new TfrmMySQLManTableAnalysis(nullptr, s, connection.get()));
     a->setAttribute(Qt::WA_DeleteOnClose, false);
-    // The MyISAM tables, analysed on opening
-    EXPECT_EQ(Column(a.get(), 0), (QStringList{db + QStringLiteral(".../x"), db + QStringLiteral(".a b"), db + QStringLiteral(".select")}));
-    EXPECT_EQ(Column(a.get(), 1), QStringList(3, QStringLiteral("analyze")));
-    EXPECT_EQ(Column(a.get(), 2), QStringList(3, QStringLiteral("status")));
+    // The MyISAM and InnoDB tables, analysed on opening
+    QStringList analysed = Column(a.get(), 0);
+    analysed.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(analysed, (QStringList{db + QStringLiteral(".../x"), db + QStringLiteral(".a b"), db + QStringLiteral(".q`t"),
+                                     db + QStringLiteral(".select"), db + QStringLiteral(".Zürich")}));
+    EXPECT_EQ(Column(a.get(), 1), QStringList(5, QStringLiteral("analyze")));
+    EXPECT_EQ(Column(a.get(), 2), QStringList(5, QStringLiteral("status")));
     a->treeTables->selectAll();
     a->aOptimizeTablesExecute();
     EXPECT_EQ(prompter.Count(), 0) << "no table failed to optimise";
-    EXPECT_EQ(Column(a.get(), 1), QStringList(3, QStringLiteral("analyze")));
+    // Each row shows the server's first answer to its OPTIMIZE (InnoDB says it rebuilds instead)
+    EXPECT_EQ(Column(a.get(), 1), QStringList(5, QStringLiteral("optimize")));
 
     std::unique_ptr<TfrmMySQLManTableCheck> c(new TfrmMySQLManTableCheck(nullptr, s, connection.get()));
     c->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -713,16 +713,27 @@ TEST_F(MySQLPropertiesWindowTest, AWindowWhoseFirstConnectFailsIsNotMade) {
     EXPECT_TRUE(replay->Statements().isEmpty());
 }
 
-TEST_F(MySQLPropertiesWindowTest, EveryFlushItemRunsOnTheWindowsConnectionThenRefreshes) {
+TEST_F(MySQLPropertiesWindowTest, EveryFlushItemIsAskedRunsOnTheWindowsConnectionThenRefreshesAndTells) {
     Record();
     replay->OnSql(QStringLiteral("FLUSH HOSTS"), Reply{{}, -1, {QStringLiteral("Access denied; you need the RELOAD privilege")}, {}});
     TfrmMySQLManServerProperties* w = Open();
+    const QString server = w->ServerRegistration()->Alias;
     ASSERT_EQ(w->pmFlush->actions().size(), kMyFlushTaskCount);
     for (int i = 0; i < kMyFlushTaskCount; ++i) {
         const auto task = TMyFlushTask(i);
         EXPECT_EQ(w->pmFlush->actions()[i]->text(), MyFlushCaption(task));
+        // Answered No: nothing runs
+        replay->ClearLog();
+        asked.clear();
+        answers = {mrNo};
+        w->miFlush[i]->trigger();
+        EXPECT_EQ(asked, QStringList{MyFlushQuestion(task, server)});
+        EXPECT_TRUE(replay->CallLines().isEmpty()) << replay->CallLines().join(u'\n').toStdString();
+
         replay->ClearLog();
         shown.clear();
+        asked.clear();
+        answers = {mrYes, mrOk};
         w->miFlush[i]->trigger();
         const QStringList calls = replay->CallLines();
         ASSERT_FALSE(calls.isEmpty());
@@ -731,16 +742,21 @@ TEST_F(MySQLPropertiesWindowTest, EveryFlushItemRunsOnTheWindowsConnectionThenRe
             // The server's refusal is shown, and the window is not refreshed
             ASSERT_EQ(shown.size(), 1);
             EXPECT_TRUE(shown[0].contains(QStringLiteral("RELOAD privilege"))) << shown[0].toStdString();
+            EXPECT_EQ(asked, QStringList{MyFlushQuestion(task, server)}) << "no word of success";
             EXPECT_EQ(calls.size(), 1) << "not refreshed";
             EXPECT_EQ(ErrorOf([&] { w->DoFlush(task); }), QStringLiteral("Access denied; you need the RELOAD privilege"))
                 << "to its caller the refusal is the error";
             continue;
         }
         EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(asked, (QStringList{MyFlushQuestion(task, server), MyFlushDoneText(task, server)}));
         // The refresh after it: a new connection (a read lock goes with the old one)
         ASSERT_GE(calls.size(), 4);
         EXPECT_EQ(calls.mid(1, 3), (QStringList{"disconnect", "connect", "open: SHOW GLOBAL STATUS"})) << MyFlushText(task).toStdString();
     }
+    // The read lock's question and answer say how long it holds
+    EXPECT_TRUE(MyFlushQuestion(ftTablesWithReadLock, server).contains(QLatin1String("until UNLOCK TABLES or until the session")));
+    EXPECT_TRUE(MyFlushDoneText(ftTablesWithReadLock, server).contains(QLatin1String("unlocked again")));
 }
 
 TEST_F(MySQLPropertiesWindowTest, TheGridsSortByAHeadingClick) {

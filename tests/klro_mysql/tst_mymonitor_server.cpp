@@ -209,8 +209,10 @@ TEST_F(MySQLMonitorServerTest, EveryFlushItemOfTheDropDownRunsOnTheWindowsConnec
     for (int i = 0; i < kMyFlushTaskCount; ++i) {
         w->grdStatusAll->clear();
         shown.clear();
-        // DES_KEY_FILE and QUERY CACHE may be gone from newer servers: their refusal is shown, never
-        // taken for success, and the window is not refreshed then
+        // Asked first (Yes), told after (OK). DES_KEY_FILE and QUERY CACHE may be gone from newer
+        // servers: their refusal is shown, never taken for success, and the window is not
+        // refreshed then
+        answers = {mrYes, mrOk};
         w->miFlush[i]->trigger();
         if (!shown.isEmpty()) {
             EXPECT_TRUE(i == ftDESKeys || i == ftQueryCache) << MyFlushText(TMyFlushTask(i)).toStdString() << ": "

@@ -27,6 +27,7 @@
 #include "uModuleManager.h"
 #include "uMySQLColumn.h"
 #include "uMySQLGUIFactory.h"
+#include "uMySQLFKConstraint.h"
 #include "uMySQLIndex.h"
 #include "uMySQLObjectRenamer.h"
 #include "uMySQLPKConstraint.h"
@@ -116,6 +117,7 @@ protected:
         t->Loading();
         t->GetColumns();
         t->GetIndices();
+        t->GetForeignKeyConstraints();
         t->GetTriggers();
         t->SetSchema(schema.get());
         t->SetName(name);
@@ -182,6 +184,11 @@ TEST(MySQLPlanAnalyzer, RowsInOrderAndTheEdgesOfTheirAttributes) {
         {"a key length that is no number", Plan({Row("2", "SIMPLE", "ref", "t", "3", "", "k", "k", "const", "abc")}),
          {"2|SIMPLE|ref|t|k|k|0|const|3|"}},
         {"a row lacking its attributes", Plan({missing}), {"0|||t|||0||0|"}},
+        // MariaDB's rowid filter and an index merge: the lengths summed, the rows' leading number
+        {"a rowid filter", Plan({Row("1", "SIMPLE", "ref|filter", "t", "1 (75%)", "Using rowid filter", "ka,kb", "ka|kb", "const", "5|6")}),
+         {"1|SIMPLE|ref|filter|t|ka,kb|ka|kb|11|const|1|Using rowid filter"}},
+        {"an index merge", Plan({Row("1", "SIMPLE", "index_merge", "t", "220", "", "ka,kb", "ka,kb", "", "5,5")}),
+         {"1|SIMPLE|index_merge|t|ka,kb|ka,kb|10||220|"}},
         {"no rows", Plan({}), {}},
     };
     TMySQLPlanAnalyzer analyzer;
@@ -243,6 +250,11 @@ TEST_F(MyToolsTest, ThePlanPageShowsOneListRowPerPlanRow) {
     // A second plan replaces the rows of the first; an empty text leaves the list empty
     page->AnalyzePlan(Plan({Row("3", "DERIVED", "range", "t", "5", "", "k", "k", "", "8")}));
     EXPECT_EQ(ListRows(page->lvPlan), QStringList{"3|DERIVED|t|range|k|k|8||5|"});
+    // The server's texts of a rowid filter, as it gives them
+    page->AnalyzePlan(Plan({Row("1", "SIMPLE", "ref|filter", "t", "1 (75%)", "Using rowid filter", "ka,kb", "ka|kb", "const", "5|6")}));
+    ASSERT_EQ(page->lvPlan->topLevelItemCount(), 1);
+    EXPECT_EQ(page->lvPlan->topLevelItem(0)->text(6), QStringLiteral("5|6"));
+    EXPECT_EQ(page->lvPlan->topLevelItem(0)->text(8), QStringLiteral("1 (75%)"));
     page->AnalyzePlan(QString());
     EXPECT_EQ(page->lvPlan->topLevelItemCount(), 0);
 }
@@ -401,7 +413,7 @@ TEST_F(MyToolsTest, EveryPipelineFieldsValuesAndRecordCounts) {
     EXPECT_EQ(names(data.pipeMyFunctionParams), names(data.pipeMyProcedureParams));
     for (const char* user : {"MySQL_Relations", "MySQL_Relation_Columns", "MySQL_Relation_Indices", "MySQL_Indices", "MySQL_UDFs",
                              "MySQL_Relation_Triggers", "MySQL_Procedures", "MySQL_Procedure_Parameters", "MySQL_Functions",
-                             "MySQL_Function_Parameters", "MySQL_Triggers"})
+                             "MySQL_Function_Parameters", "MySQL_Triggers", "MySQL_Relation_ForeignKeys"})
         EXPECT_TRUE(KLR_FindReportPipeline(QString::fromLatin1(user))) << user;
     EXPECT_EQ(data.pipeMyRelations.RecordCount(), TReportPipeline::DeclaredRecordCount);
 
@@ -415,6 +427,15 @@ TEST_F(MyToolsTest, EveryPipelineFieldsValuesAndRecordCounts) {
     ix->SetSortOrder(soAscending);
     ix->Loaded();
     orders->AddIndex(ix);
+    auto* fk = Make<TMySQLForeignKeyConstraint>(QStringLiteral("fk_orders_people"));
+    fk->SetRelationName(QStringLiteral("orders"));
+    fk->SetReferringColumnNames(KStringList(QStringList{"id"}));
+    fk->SetRefRelationName(QStringLiteral("people"));
+    fk->SetReferredColumnNames(KStringList(QStringList{"person_id"}));
+    fk->SetDeleteRule(rrCascade);
+    fk->SetUpdateRule(rrRestricted);
+    fk->Loaded();
+    orders->AddConstraint(fk);
     auto* tr = Make<TMySQLTrigger>(QStringLiteral("tr_orders"));
     tr->SetRelationName(QStringLiteral("orders"));
     tr->SetFireTiming({tftBefore});
@@ -456,11 +477,20 @@ TEST_F(MyToolsTest, EveryPipelineFieldsValuesAndRecordCounts) {
               QStringList{"orders|ix_note|note, id|True|False|ASC"});
     EXPECT_EQ(rows(data.pipeMyRelTriggers, {"RelationName", "Name", "Timing", "Type", "Active", "Position"}),
               QStringList{"orders|tr_orders|BEFORE|UPDATE||"});
+    EXPECT_EQ(rows(data.pipeMyRelForeignKeys, {"RelationName", "Name", "ColumnList", "RefRelation", "RefColumnList", "OnUpdate", "OnDelete"}),
+              QStringList{"orders|fk_orders_people|id|people|person_id|NO ACTION|CASCADE"});
+    // The table's DDL makes its index and its foreign key after the table
+    const QString ddl = data.pipeMyRelations.GetFieldText("DDL");
+    EXPECT_TRUE(ddl.startsWith(QStringLiteral("CREATE TABLE"))) << ddl.toStdString();
+    EXPECT_LT(ddl.indexOf(QLatin1String("CREATE UNIQUE INDEX ix_note")), ddl.indexOf(QLatin1String("ADD CONSTRAINT fk_orders_people FOREIGN KEY")))
+        << ddl.toStdString();
+    EXPECT_GT(ddl.indexOf(QLatin1String("CREATE UNIQUE INDEX ix_note")), 0) << ddl.toStdString();
     EXPECT_EQ(data.pipeMyRelTriggers.GetFieldText("Source").trimmed(), QStringLiteral("SET NEW.note = 'x';"));
     // Moving the master reopens its details for the view: its source, no indices
     data.pipeMyRelations.MoveTo(1);
     EXPECT_EQ(data.pipeMyRelations.GetFieldText("ViewSource"), QStringLiteral("SELECT id FROM orders"));
     EXPECT_EQ(data.pipeMyRelIndices.RecordCount(), 0);
+    EXPECT_EQ(data.pipeMyRelForeignKeys.RecordCount(), 0);
     EXPECT_EQ(data.pipeMyRelTriggers.RecordCount(), 0);
     data.pipeMyRelations.MoveTo(0);
     EXPECT_EQ(data.pipeMyColumns.RecordCount(), 2);

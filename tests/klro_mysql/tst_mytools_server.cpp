@@ -219,6 +219,8 @@ TEST_F(MyToolsServer, TheSchemaReportThroughTheTemplatesHoldsEveryName) {
     for (const char* sql : {
              "CREATE TABLE people (id INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY, name VARCHAR(20) NOT NULL, note TEXT) ENGINE=InnoDB",
              "CREATE INDEX ix_people_name ON people (name, id)",
+             "CREATE TABLE orders (id INT PRIMARY KEY, person INT UNSIGNED, placed DATE, KEY ix_orders_placed (placed), "
+             "CONSTRAINT fk_orders_people FOREIGN KEY (person) REFERENCES people (id) ON DELETE CASCADE) ENGINE=InnoDB",
              "CREATE TABLE `Zürich` (k INT PRIMARY KEY) ENGINE=MyISAM",
              "CREATE TRIGGER tr_people BEFORE UPDATE ON people FOR EACH ROW SET NEW.note = 'x'",
              "CREATE VIEW v_people AS SELECT id, name FROM people",
@@ -252,7 +254,12 @@ TEST_F(MyToolsServer, TheSchemaReportThroughTheTemplatesHoldsEveryName) {
     PRINT_ClearItems();
     KLR_SetCurrentSchema(schema.get());
     QStringList shown = print("relations");
-    expectAll(shown, {"people", "Zürich", "v_people", "id", "name", "note", "k", "ix_people_name", "name, id", "tr_people", "+ U "});
+    expectAll(shown, {"people", "Zürich", "v_people", "id", "name", "note", "k", "ix_people_name", "name, id", "tr_people", "+ U ",
+                      "orders", "ix_orders_placed", "placed", "fk_orders_people", "person", "CASCADE"});
+    // A table's DDL makes its indices and foreign keys too
+    const QString all = shown.join(u'\n');
+    EXPECT_TRUE(all.contains(QLatin1String("CREATE INDEX ix_people_name"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QLatin1String("ADD CONSTRAINT fk_orders_people FOREIGN KEY"))) << all.toStdString();
 
     // The print lists of the other kinds, each object as the navigator's print command gives it
     TKLR_InterfaceList indices(otIndex), triggers(otTrigger), procedures(otStoredProcedure), functions(otStoredFunction);

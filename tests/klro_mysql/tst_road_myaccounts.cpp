@@ -15,6 +15,11 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
@@ -80,5 +85,56 @@ TEST_F(MainRoadTest, TheMySQLUserManagerOpensFromTheServersFolderAndMakesAnAccou
     ASSERT_FALSE(q->GetEof()) << "the account is on the server";
     EXPECT_EQ(q->GetFieldAsString(0), QStringLiteral("Y"));
     q->Close();
+    road.CloseMdiWindow(manager);
+}
+
+namespace {
+
+// A port of this machine nothing listens on: one the system gave out and took back
+int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+        port = ntohs(at.sin_port);
+    if (fd >= 0) ::close(fd);
+    return port;
+}
+
+}  // namespace
+
+// The user manager of a server that does not answer opens with an empty grid and says why, once
+TEST_F(MainRoadTest, TheUserManagerOfAServerThatDoesNotAnswerSaysWhyItIsEmpty) {
+    const int port = ClosedPort();
+    ASSERT_GT(port, 0);
+    ASSERT_NE(road.Start(), nullptr);
+    const QString caption = QStringLiteral("MariaDB gone road");
+    KStringList attributes;
+    attributes.SetValue(QStringLiteral("PORT"), QString::number(port));
+    ASSERT_NE(ServerProjectManager()->CreateNewServerProject(QStringLiteral("127.0.0.1"), caption, QStringLiteral("nobody"), QString(), ctMySQL,
+                                                             attributes),
+              nullptr);
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    road.ClearShown();
+    QWidget* manager = myroad::OpenUserManager(road, em, caption);
+    ASSERT_NE(manager, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.ShownInMainWindow(manager));
+    ASSERT_TRUE(road.WaitFor([&] { return road.ShownTexts().filter(QStringLiteral("could not be read")).size() > 0; }, 10000))
+        << "no word on the empty grid";
+    QStringList shown = road.ShownTexts();
+    shown.removeAll(QStringLiteral("Feature Tip"));
+    EXPECT_EQ(shown.size(), 1) << qPrintable(shown.join('\n'));
+    EXPECT_TRUE(shown.value(0).contains(QStringLiteral("could not be read"))) << qPrintable(shown.join('\n'));
+    EXPECT_TRUE(shown.value(0).contains(caption)) << qPrintable(shown.join('\n'));
+    auto* grid = manager->findChild<QTableView*>(QStringLiteral("grdUsers"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    road.Settle(100);
+    road.Picture(QStringLiteral("mysql-user-manager-no-server"));
     road.CloseMdiWindow(manager);
 }

@@ -16,7 +16,9 @@
 
 #include <memory>
 
+#include "Editors/fEditSQL.h"
 #include "KlrMainRoad.h"
+#include "KlrScratchMariaDB.h"
 #include "MySQLRoadDatabase.h"
 #include "MySQLRoadSteps.h"
 #include "KlrMariaDBConnectionSupport.h"
@@ -27,6 +29,7 @@
 #include "uKLR_Connection.h"
 #include "uKLR_GUI.h"
 #include "uServerProjectManager.h"
+#include "uSyntaxEditor.h"
 
 using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
@@ -189,4 +192,158 @@ TEST_F(MainRoadTest, TheMySQLServerIsRegisteredByItsLoginPageAndADatabaseOpensBy
                                                                    QStringLiteral("Check & Repair Tables")}));
     road.Picture(QStringLiteral("navigator-maintenance"));
     EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join('\n'));
+}
+
+// A database made with SQL in the SQL editor joins the server's "Databases" folder on the
+// folder's "Refresh", and leaves it there once SQL dropped it
+TEST_F(MainRoadTest, ADatabaseMadeWithSQLJoinsTheDatabasesFolderOnItsRefresh) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    const QString db = QStringLiteral("klrtest_myrefresh_road_%1").arg(QCoreApplication::applicationPid());
+    const KMySQLRoadDatabase scratch(db);
+    const QString made = QStringLiteral("klrtest wälk neu %1").arg(QCoreApplication::applicationPid());
+    const QString quoted = u'`' + made + u'`';
+    struct TDropMade {
+        TKLR_Connection* c;
+        QString quoted;
+        ~TDropMade() {
+            try {
+                c->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + quoted);
+            } catch (...) {
+            }
+        }
+    } dropMade{scratch.admin.get(), quoted};
+    scratch.admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + quoted);
+
+    ASSERT_NE(road.Start(), nullptr);
+    const QString caption = QStringLiteral("MariaDB refresh %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NE(klrmytest::RoadConnected(road, caption, db), nullptr);
+    const QStringList databasesPath{QStringLiteral("Servers"), caption, QStringLiteral("Databases")};
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    ASSERT_FALSE(TMainRoad::Children(em, road.Node(em, databasesPath)).contains(made));
+    road.ClearShown();
+
+    road.KeepNothing();
+    TfrmEditSQL* w = road.OpenSQLEditor();
+    ASSERT_NE(w, nullptr) << qPrintable(road.WindowBarCaptions().join(QStringLiteral(", ")));
+    const auto run = [&](const QString& sql) {
+        w->memSingle->setText(sql);
+        w->memSingle->FlushTextChanged();
+        EXPECT_TRUE(road.PressToolButton(w, w->aRun->objectName()));
+        EXPECT_TRUE(road.WaitFor([&] { return !w->Running(); }, 30000));
+        EXPECT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
+    };
+    const auto refresh = [&] {
+        EXPECT_TRUE(road.ShowEnterpriseManager());
+        QMenu* popup = road.RightClick(em, road.Node(em, databasesPath));
+        EXPECT_NE(popup, nullptr);
+        if (!popup) return false;
+        const bool chosen = road.Choose(popup, QStringLiteral("Refresh"));
+        if (!chosen) ADD_FAILURE() << "no Refresh among " << qPrintable(TMainRoad::Items(popup).join(u','));
+        road.Settle(100);
+        return chosen;
+    };
+    run(QStringLiteral("CREATE DATABASE ") + quoted);
+    ASSERT_TRUE(refresh());
+    EXPECT_TRUE(road.WaitFor([&] { return TMainRoad::Children(em, road.Node(em, databasesPath)).contains(made); }, 5000))
+        << qPrintable(TMainRoad::Children(em, road.Node(em, databasesPath)).join(u','));
+    EXPECT_TRUE(TMainRoad::Children(em, road.Node(em, databasesPath)).contains(db)) << "the connected database stays";
+    road.Picture(QStringLiteral("databases-refreshed"));
+
+    run(QStringLiteral("DROP DATABASE ") + quoted);
+    ASSERT_TRUE(refresh());
+    EXPECT_TRUE(road.WaitFor([&] { return !TMainRoad::Children(em, road.Node(em, databasesPath)).contains(made); }, 5000));
+    QStringList shown = road.ShownTexts();
+    shown.removeAll(QStringLiteral("Feature Tip"));
+    EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join('\n'));
+    road.CloseMdiWindow(w);
+}
+
+// The server's Flush items on a scratch server of the test's own (the read lock stops every
+// other user's writes): each asks first and tells what came of it; "Tables With Read Lock" says
+// that the lock holds until UNLOCK TABLES or the session's end, and it does hold (another session's
+// write waits) until the user's OK unlocks the tables
+TEST_F(MainRoadTest, TheFlushItemsAskFirstTellAfterAndTheReadLockHoldsUntilTheUserUnlocks) {
+    klrtest::ScratchMariaDB server;
+    if (!server.Start()) {
+        if (klrtest::InCI()) FAIL() << "no scratch MariaDB server: " << server.Error().toStdString();
+        GTEST_SKIP() << "no scratch MariaDB server: " << server.Error().toStdString();
+    }
+    const QString password = QStringLiteral("flush pw");
+    ASSERT_TRUE(server.Execute("CREATE USER 'klr_flush'@'127.0.0.1' IDENTIFIED BY 'flush pw';"
+                               "GRANT ALL PRIVILEGES ON *.* TO 'klr_flush'@'127.0.0.1';"
+                               "CREATE DATABASE klrtest_flush; CREATE TABLE klrtest_flush.t (id INT);"))
+        << server.Error().toStdString();
+    std::unique_ptr<TKLR_Connection> probe = klrmytest::NewServerConnection(QStringLiteral("klrtest_flush"));
+    probe->SetServerName(server.Host());
+    probe->GetParams().SetValue(QStringLiteral("PORT"), QString::number(server.Port()));
+    probe->SetUserName(QStringLiteral("klr_flush"));
+    probe->SetPassword(password);
+    probe->Connect();
+    probe->ExecuteDirect(QStringLiteral("SET SESSION lock_wait_timeout = 1"));
+    const auto writes = [&] {
+        try {
+            probe->ExecuteDirect(QStringLiteral("INSERT INTO t VALUES (1)"));
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+
+    ASSERT_NE(road.Start(), nullptr);
+    const QString caption = QStringLiteral("MariaDB flush road");
+    ASSERT_NE(klrmytest::RegisterRoadServer(road, caption, QStringLiteral("klr_flush"), password, server.Host(), QString::number(server.Port())),
+              nullptr);
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    // What the program said, the tip of the day left out (it may come up meanwhile)
+    const auto said = [&road = road] {
+        QStringList texts = road.ShownTexts();
+        texts.removeAll(QStringLiteral("Feature Tip"));
+        return texts;
+    };
+    const auto choose = [&](const QString& item) {
+        QMenu* popup = road.RightClick(em, road.Node(em, {QStringLiteral("Servers"), caption}));
+        return popup && road.Choose(popup, QStringLiteral("Administration & Maintenance|Flush|") + item);
+    };
+
+    // Answered No: nothing runs, nothing more is said
+    road.ClearShown();
+    road.AnswerMessage(QStringLiteral("Run FLUSH STATUS"), mrNo);
+    ASSERT_TRUE(choose(QStringLiteral("Status")));
+    ASSERT_TRUE(road.WaitFor([&] { return !said().isEmpty(); }));
+    road.Settle(200);
+    EXPECT_EQ(said().size(), 1) << qPrintable(said().join('\n'));
+
+    // Yes: run and told
+    road.ClearShown();
+    road.AnswerMessage(QStringLiteral("Run FLUSH STATUS"), mrYes);
+    ASSERT_TRUE(choose(QStringLiteral("Status")));
+    ASSERT_TRUE(road.WaitFor([&] { return said().size() == 2; })) << qPrintable(said().join('\n'));
+    EXPECT_TRUE(said().value(1).contains(QStringLiteral("FLUSH STATUS done on the server \"") + caption))
+        << qPrintable(said().join('\n'));
+
+    // The read lock: the question says how long it holds; while the user is told it holds,
+    // another session cannot write; after OK it can
+    road.ClearShown();
+    int heldChecks = 0;
+    bool writtenWhileHeld = true;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !r.text.contains(QLatin1String("are flushed and locked for reading"))) return false;
+        ++heldChecks;
+        writtenWhileHeld = writes();
+        a.result = mrOk;
+        return true;
+    });
+    road.AnswerMessage(QStringLiteral("FLUSH TABLES WITH READ LOCK closes"), mrYes);
+    ASSERT_TRUE(choose(QStringLiteral("Tables With Read Lock")));
+    ASSERT_TRUE(road.WaitFor([&] { return heldChecks == 1; }, 20000)) << qPrintable(said().join('\n'));
+    const QString question = said().value(0);
+    EXPECT_TRUE(question.contains(QLatin1String("until UNLOCK TABLES or until the session"))) << qPrintable(question);
+    EXPECT_TRUE(said().value(1).contains(QLatin1String("OK unlocks the tables"))) << qPrintable(said().join('\n'));
+    EXPECT_FALSE(writtenWhileHeld) << "the lock held while the user was told";
+    road.Settle(100);
+    EXPECT_TRUE(writes()) << "unlocked after OK";
+    EXPECT_EQ(said().size(), 2) << qPrintable(said().join('\n'));
+    probe->Disconnect();
 }

@@ -19,6 +19,7 @@
 
 #include "KlrMainRoad.h"
 #include "MySQLRoadSteps.h"
+#include "MySQLRoadDatabase.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
@@ -86,14 +87,15 @@ TEST_F(MainRoadTest, TheMaintenanceNodesOpenTheCheckAnalysisAndBackupWindows) {
     road.Settle(200);
     road.Picture(QStringLiteral("check-window"));
 
-    // The analysis window: the MyISAM tables, analysed as it opens
+    // The analysis window: the MyISAM and InnoDB tables, analysed as it opens
     road.DoubleClick(tree, TMainRoad::Child(tree, maintenance, QStringLiteral("Analyze & Optimize Tables")));
     QWidget* analysis = nullptr;
     ASSERT_TRUE(road.WaitFor([&] { return (analysis = MdiWindowNamed(road, QStringLiteral("frmMySQLManTableAnalysis"))) != nullptr; }));
     EXPECT_TRUE(road.ShownInMainWindow(analysis));
     auto* analysed = analysis->findChild<QTreeView*>(QStringLiteral("treeTables"));
     ASSERT_NE(analysed, nullptr);
-    EXPECT_EQ(TMainRoad::Children(analysed, QModelIndex()), (QStringList{db + QStringLiteral(".a b"), db + QStringLiteral(".orders")}));
+    EXPECT_EQ(TMainRoad::Children(analysed, QModelIndex()),
+              (QStringList{db + QStringLiteral(".a b"), db + QStringLiteral(".orders"), db + QStringLiteral(".Zürich")}));
     road.Settle(200);
     road.Picture(QStringLiteral("analysis-window"));
 
@@ -118,5 +120,62 @@ TEST_F(MainRoadTest, TheMaintenanceNodesOpenTheCheckAnalysisAndBackupWindows) {
               (QStringList{QStringLiteral("a@0020b.sql"), QStringLiteral("a@0020b.txt"), QStringLiteral("orders.sql"), QStringLiteral("orders.txt")}));
     road.Settle(200);
     road.Picture(QStringLiteral("backup-window"));
+    road.KeepNothing();
+}
+
+// A database of InnoDB tables, as today's servers make them: the analysis window lists them all
+// and analyses them as it opens; "Optimize Tables" with nothing selected says so, and with a row
+// chosen shows what the server answered to its OPTIMIZE TABLE
+TEST_F(MainRoadTest, TheAnalysisWindowAnalysesAndOptimizesInnoDBTables) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    const QString db = QStringLiteral("klrtest_analyse_road_%1").arg(QCoreApplication::applicationPid());
+    const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
+    scratch.Run({"CREATE TABLE `a b` (id INT PRIMARY KEY, t VARCHAR(20)) ENGINE=InnoDB", "CREATE TABLE `Zürich` (id INT) ENGINE=InnoDB",
+                 "INSERT INTO `a b` VALUES (1, 'x'), (2, 'y')"});
+    ASSERT_NE(road.Start(), nullptr);
+    QTreeView* tree = klrmytest::RoadConnected(road, QStringLiteral("MariaDB analysis %1").arg(QCoreApplication::applicationPid()), db);
+    ASSERT_NE(tree, nullptr);
+    const QModelIndex maintenance = road.Node(tree, {QStringLiteral("Management & Maintenance"), QStringLiteral("Maintenance")});
+    ASSERT_TRUE(maintenance.isValid()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Expand(tree, maintenance));
+    road.ClearShown();
+    road.DoubleClick(tree, TMainRoad::Child(tree, maintenance, QStringLiteral("Analyze & Optimize Tables")));
+    QWidget* analysis = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] { return (analysis = MdiWindowNamed(road, QStringLiteral("frmMySQLManTableAnalysis"))) != nullptr; }))
+        << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.ShownInMainWindow(analysis));
+    auto* rows = analysis->findChild<QTreeView*>(QStringLiteral("treeTables"));
+    ASSERT_NE(rows, nullptr);
+    // What the program said, the tip of the day left out (it may come up meanwhile)
+    const auto said = [&road = road] {
+        QStringList texts = road.ShownTexts();
+        texts.removeAll(QStringLiteral("Feature Tip"));
+        return texts;
+    };
+    const auto column = [rows](int c) {
+        QStringList texts;
+        for (int r = 0; r < rows->model()->rowCount(); ++r) texts << rows->model()->index(r, c).data().toString();
+        return texts;
+    };
+    EXPECT_EQ(column(0), (QStringList{db + QStringLiteral(".a b"), db + QStringLiteral(".Zürich")}));
+    EXPECT_EQ(column(1), QStringList(2, QStringLiteral("analyze")));
+    EXPECT_EQ(column(2), QStringList(2, QStringLiteral("status")));
+    EXPECT_TRUE(said().isEmpty()) << qPrintable(said().join('\n'));
+
+    // Nothing selected: told so
+    ASSERT_TRUE(road.PressToolButton(analysis, QStringLiteral("aOptimizeTables")));
+    ASSERT_TRUE(road.WaitFor([&] { return !said().isEmpty(); }));
+    EXPECT_TRUE(said().join('\n').contains(QLatin1String("No tables selected"))) << qPrintable(said().join('\n'));
+    road.ClearShown();
+
+    // The second row chosen: its row shows the server's answer to the OPTIMIZE, the first a fresh analysis
+    road.Click(rows, rows->model()->index(1, 0));
+    ASSERT_TRUE(road.PressToolButton(analysis, QStringLiteral("aOptimizeTables")));
+    ASSERT_TRUE(road.WaitFor([&] { return column(1) == QStringList{QStringLiteral("analyze"), QStringLiteral("optimize")}; }))
+        << qPrintable(column(1).join(u',') + u'\n' + road.ShownTexts().join('\n'));
+    EXPECT_FALSE(column(3).last().isEmpty());
+    EXPECT_TRUE(said().isEmpty()) << qPrintable(said().join('\n'));
+    road.Settle(100);
+    road.Picture(QStringLiteral("analysis-innodb"));
     road.KeepNothing();
 }

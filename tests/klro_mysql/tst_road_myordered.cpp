@@ -275,15 +275,16 @@ TEST_F(MyOrderedRoad, RegistrationAccountsMaintenanceMonitorAndBackupOneAfterThe
     EXPECT_NE(TableValue(QStringLiteral("CHECK_TIME"), QStringLiteral("a b")), QStringLiteral("<null>"));
     EXPECT_NE(TableValue(QStringLiteral("CHECK_TIME"), QStringLiteral("orders")), QStringLiteral("<null>"));
     road.CloseMdiWindow(check);
-    // Analyze & Optimize: the MyISAM tables, analysed as the window opens; optimised, the free
-    // space the deleted rows left is given back
+    // Analyze & Optimize: the MyISAM and InnoDB tables, analysed as the window opens; optimised,
+    // the free space the deleted rows left is given back
     EXPECT_NE(TableValue(QStringLiteral("DATA_FREE"), QStringLiteral("orders")), QStringLiteral("0"));
     QWidget* analysis = FromMaintenance(tree, maintenance, QStringLiteral("Analyze & Optimize Tables"), QStringLiteral("frmMySQLManTableAnalysis"));
     ASSERT_NE(analysis, nullptr) << qPrintable(road.ShownTexts().join('\n'));
     auto* analysed = analysis->findChild<QTreeView*>(QStringLiteral("treeTables"));
     ASSERT_NE(analysed, nullptr);
-    ASSERT_TRUE(road.WaitFor([&] { return analysed->model()->rowCount() == 2; }));
-    EXPECT_EQ(TMainRoad::Children(analysed, QModelIndex()), (QStringList{db + QStringLiteral(".a b"), db + QStringLiteral(".orders")}));
+    ASSERT_TRUE(road.WaitFor([&] { return analysed->model()->rowCount() == 3; }));
+    EXPECT_EQ(TMainRoad::Children(analysed, QModelIndex()),
+              (QStringList{db + QStringLiteral(".a b"), db + QStringLiteral(".orders"), db + QStringLiteral(".Zürich")}));
     EXPECT_EQ(analysed->model()->index(1, 1).data().toString(), QStringLiteral("analyze"));
     analysed->selectAll();
     ASSERT_TRUE(road.PressToolButton(analysis, QStringLiteral("aOptimizeTables")));

@@ -553,6 +553,8 @@ private:
     QStringList m_inputChain;  // the files of the INPUTs running, outermost first
     bool m_scriptRunning = false;
     bool m_ignoreAllScriptErrors = false;
+    // The user chose Abort in a script error dialog: the error that ends the run was shown
+    bool m_scriptAbortAsked = false;
     bool m_scriptCancelled = false;
     int m_scriptStatementCount = 0;
     QElapsedTimer m_scriptTick;

@@ -40,6 +40,19 @@ QString EditSQLExecuteErrorText(const std::exception& e) {
 
 bool IsInterBase(TKLR_ConnectionType type) { return type == ctInterBase || type == ctFirebird; }
 
+// The plan of a prepared statement on a connection other than InterBase's, where the connection
+// reads plans (feature 3: MySQL asks the server's EXPLAIN); empty elsewhere, and with the reason
+// in `error` when it could not be read
+QString PlanBeforeRun(TKLR_Connection* connection, TKLR_Dataset* statement, QString& error) {
+    if (!connection || !statement || !connection->SupportsFeature(3)) return QString();
+    try {
+        return statement->GetPlan();
+    } catch (const std::exception& e) {
+        error = EditSQLExecuteErrorText(e);
+        return QString();
+    }
+}
+
 void RecordOnThisThread(TKLR_Dataset* statement) {
     try {
         if (TKLR_Connection* c = statement->BoundConnection())
@@ -138,7 +151,9 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
             // 5.
             if (ibqSingle->GetParamCount() > 0) {
                 aPrepare->setChecked(true);
-                ShowPlan(IsInterBase(m_type) ? ibqSingle->GetPlan() : QString());
+                QString planError;
+                ShowPlan(IsInterBase(m_type) ? ibqSingle->GetPlan() : PlanBeforeRun(Connection(), ibqSingle, planError));
+                if (!planError.isEmpty()) pnlPlanAnalyzer->setText(planError);
                 SelectBottomTab(btParameters);
                 return;
             }
@@ -470,10 +485,12 @@ void TfrmEditSQL::PrepareToggle() {
         if (ibqSingle->GetSQL().Text().trimmed().isEmpty()) return;
         PrepareLiveOrReadOnly();
         aPrepare->setChecked(true);
-        const QString plan = IsInterBase(m_type) ? ibqSingle->GetPlan() : QString();
+        QString planError;
+        const QString plan = IsInterBase(m_type) ? ibqSingle->GetPlan() : PlanBeforeRun(Connection(), ibqSingle, planError);
         m_lastPlan = tvSplitLines(plan);
         // The plan page shows this statement's plan, not the one of the statement before
         ShowPlan(plan);
+        if (!planError.isEmpty()) pnlPlanAnalyzer->setText(planError);
         stbPanels[3]->setText(QStringLiteral("Statement prepared!"));
         ShowMessages();
     } catch (const std::exception& e) {

@@ -125,6 +125,7 @@ void TfrmEditSQL::ExecuteScript() {
     QElapsedTimer timer;
     timer.start();
     m_ignoreAllScriptErrors = false;
+    m_scriptAbortAsked = false;
     m_scriptCancelled = false;
     m_scriptStatementCount = 0;
     m_scriptTick.invalidate();
@@ -150,7 +151,8 @@ void TfrmEditSQL::ExecuteScript() {
     } catch (const std::exception& e) {
         if (!self) return;
         AppendScriptMessage(EditSQLScriptErrorText(e), true);
-        TfrmMessage::Execute(EditSQLScriptErrorText(e), mlError);
+        // An error the user saw in the script error dialog and stopped at is not shown twice
+        if (!m_scriptAbortAsked) TfrmMessage::Execute(EditSQLScriptErrorText(e), mlError);
     }
     if (!self) return;
     // 6.
@@ -176,7 +178,7 @@ void TfrmEditSQL::ScriptStatement(TKLR_Script* sender, QString& statement, bool&
         m_scriptTick.start();
     }
     if (m_scriptCancelled) throw Exception(EDITSQL_SCRIPT_ABORTED);
-    const TScriptStatementDecision decision = EDITSQL_ScriptStatement(statement);
+    const TScriptStatementDecision decision = EDITSQL_ScriptStatement(statement, m_type == ctInterBase || m_type == ctFirebird);
     if (decision.Action == ssaSkip) {
         skip = true;
         return;
@@ -258,6 +260,7 @@ bool TfrmEditSQL::AskIgnoreScriptError(const QString& message) {
     if (dialog) m_ignoreAllScriptErrors = dialog->IgnoreAll->isChecked();
     QCoreApplication::processEvents();
     // 4.
+    if (result != mrIgnore) m_scriptAbortAsked = true;
     return result == mrIgnore;
 }
 

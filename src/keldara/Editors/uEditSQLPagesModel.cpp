@@ -37,7 +37,7 @@ QString WithoutLeadingBlockComment(const QString& statement) {
 
 }  // namespace
 
-TScriptStatementDecision EDITSQL_ScriptStatement(const QString& statement) {
+TScriptStatementDecision EDITSQL_ScriptStatement(const QString& statement, bool createDatabaseOnClient) {
     TScriptStatementDecision decision;
     const QString original = WithoutLeadingBlockComment(statement);
     const QString upper = original.toUpper();
@@ -51,7 +51,8 @@ TScriptStatementDecision EDITSQL_ScriptStatement(const QString& statement) {
     // Single-line comments count as comments too: they are turned into block comments first
     QString bare = ReCommentText(upper);
     RemoveCommentsFromStatement(bare);
-    if (connectWithPassword || upper.startsWith(QLatin1String("CREATE DATABASE")) || bare.trimmed().isEmpty())
+    const bool createDatabase = createDatabaseOnClient && upper.startsWith(QLatin1String("CREATE DATABASE"));
+    if (connectWithPassword || createDatabase || bare.trimmed().isEmpty())
         decision.Action = ssaSkip;
     return decision;
 }

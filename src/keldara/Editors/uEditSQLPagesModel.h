@@ -18,7 +18,8 @@
 enum TScriptStatementAction {
     ssaRun,    // the executor runs it
     ssaSkip,   // client-side commands the window does not run: CONNECT with USER and PASSWORD,
-               // CREATE DATABASE, and statements that are comments only
+               // CREATE DATABASE where it is the client's command, and statements that are
+               // comments only
     ssaInput,  // INPUT: the file named runs as a nested script
 };
 struct TScriptStatementDecision {
@@ -28,8 +29,10 @@ struct TScriptStatementDecision {
     QString FileName;
 };
 // The decision for a statement: judged on its trimmed upper-case text after a leading block
-// comment; the file name of INPUT is taken from the original text
-TScriptStatementDecision EDITSQL_ScriptStatement(const QString& statement);
+// comment; the file name of INPUT is taken from the original text. CREATE DATABASE is skipped
+// only when `createDatabaseOnClient`: InterBase and Firebird clients create databases
+// themselves; every other server runs the statement (MySQL's CREATE DATABASE makes a schema)
+TScriptStatementDecision EDITSQL_ScriptStatement(const QString& statement, bool createDatabaseOnClient = true);
 
 // The status bar's word on how a script run's changes end: committed statement by statement
 // (autocommit), or waiting for Commit or Rollback

@@ -69,12 +69,15 @@ TdmodMySQL::TdmodMySQL() {
     aDBNavTableAnalysis = Make(QStringLiteral("aDBNavTableAnalysis"), QStringLiteral("Analyze & Optimize Tables"), 233);
     aDBNavTableCheck = Make(QStringLiteral("aDBNavTableCheck"), QStringLiteral("Check & Repair Tables"), 238);
     aDBNavBackup = Make(QStringLiteral("aDBNavBackup"), QStringLiteral("Backup Database"), 46);
+    aServerRefresh = Make(QStringLiteral("aServerRefresh"), QStringLiteral("Refresh"), 0,
+                          QStringLiteral("Read the server's databases again"));
 
     // The server popup menu
     pmMySQLServer = new QMenu;
     pmMySQLServer->setObjectName(QStringLiteral("pmMySQLServer"));
     pmMySQLServer->addAction(aDBCreateNew);
     pmMySQLServer->addAction(aDBRegisterAdditionalDatabase);
+    pmMySQLServer->addAction(aServerRefresh);
     QMenu* admin = pmMySQLServer->addMenu(QStringLiteral("Administration && Maintenance"));
     admin->setObjectName(QStringLiteral("miServerAdministration"));
     admin->addAction(aServerUserManager);
@@ -121,6 +124,10 @@ TdmodMySQL::TdmodMySQL() {
     connect(aDBRegisterAdditionalDatabase, &QAction::triggered, this, [this] {
         if (TMySQLServerRegistration* s = GetServer(aDBRegisterAdditionalDatabase); s && Slots.RegisterDatabase)
             Slots.RegisterDatabase(s);
+    });
+    connect(aServerRefresh, &QAction::triggered, this, [this] {
+        const TScreenWaitScope wait;
+        if (TMySQLServerRegistration* s = GetServer(aServerRefresh)) s->RefreshDatabases();
     });
     connect(aDBCreateNew, &QAction::triggered, this, [this] {
         if (TMySQLServerRegistration* s = GetServer(aDBCreateNew)) s->CreateNewDatabase();
@@ -258,6 +265,5 @@ void TdmodMySQL::UnregisterDatabase(QAction* sender) {
 void TdmodMySQL::Flush(TMyFlushTask task) {
     TMySQLServerRegistration* s = GetServer(nullptr);
     if (!s) return;
-    const TScreenWaitScope wait;
-    MySQL_Flush(s, task);
+    MySQL_FlushAsked(s, task);
 }

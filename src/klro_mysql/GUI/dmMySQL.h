@@ -61,6 +61,7 @@ public:
     void DropDatabase(QAction* sender);
     void DatabaseOptions(QAction* sender);
     void UnregisterDatabase(QAction* sender);
+    // A Flush item: asked first and told after (MySQL_FlushAsked)
     void Flush(TMyFlushTask task);
 
     // Enterprise Manager
@@ -77,6 +78,8 @@ public:
     QAction* aDBRegProperties;
     QAction* aDBRegisterAdditionalDatabase;
     QAction* aDBUnregisterDatabase;
+    // Reads the server's databases again into the Databases folder
+    QAction* aServerRefresh;
     // Navigator
     QAction* aDBNavTableAnalysis;
     QAction* aDBNavTableCheck;

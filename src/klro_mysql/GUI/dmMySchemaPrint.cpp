@@ -53,7 +53,42 @@ QVariant RoutineValue(IKLR_BaseInterface* o, const QString& field, const char* s
     return TSchemaReportData::CommonValue(o, field, known);
 }
 
+// A foreign key's fields: its table, name, columns, the table and columns it refers to, its
+// rules and its DDL
+QVariant MyForeignKeyValue(IKLR_BaseInterface* o, const QString& field) {
+    auto* fk = Supports<IKLR_ForeignKeyConstraint>(o);
+    if (!fk) return QVariant();
+    const auto rule = [](TKLR_ReferentialRule r) {
+        switch (r) {
+        case rrCascade: return QStringLiteral("CASCADE");
+        case rrSetNULL: return QStringLiteral("SET NULL");
+        case rrSetDefault: return QStringLiteral("SET DEFAULT");
+        default: return QStringLiteral("NO ACTION");
+        }
+    };
+    if (field == QLatin1String("RelationName")) return fk->GetRelationName();
+    if (field == QLatin1String("ColumnList")) return fk->GetReferringColumnNames()->Lines().join(QStringLiteral(", "));
+    if (field == QLatin1String("RefRelation")) return fk->GetRefRelationName();
+    if (field == QLatin1String("RefColumnList")) return fk->GetReferredColumnNames()->Lines().join(QStringLiteral(", "));
+    if (field == QLatin1String("OnUpdate")) return rule(fk->GetUpdateRule());
+    if (field == QLatin1String("OnDelete")) return rule(fk->GetDeleteRule());
+    if (field == QLatin1String("Description")) return QVariant();
+    bool known = false;
+    const QVariant v = TSchemaReportData::CommonValue(fk, field, known);
+    return known ? v : QVariant();
+}
+
 }  // namespace
+
+QString TdmodMySchemaPrint::RelationDDL(IKLR_BaseInterface* relation) {
+    QStringList statements{DDL(relation)};
+    if (auto* t = Supports<IKLR_Table>(relation)) {
+        for (TKLR_InterfaceList* list : {t->GetIndices(), t->GetForeignKeyConstraints()})
+            for (int i = 0; list && i < list->Count(); ++i)
+                if (const QString ddl = DDL(list->Get(i)); !ddl.isEmpty()) statements << ddl;
+    }
+    return statements.join(QStringLiteral(";\n\n"));
+}
 
 QString TdmodMySchemaPrint::ColumnAttributes(IKLR_BaseInterface* o) {
     QString text;
@@ -77,7 +112,8 @@ TdmodMySchemaPrint::TdmodMySchemaPrint()
       pipeMyProcedureParams(QStringLiteral("MySQL_Procedure_Parameters")),
       pipeMyFunctions(QStringLiteral("MySQL_Functions")),
       pipeMyFunctionParams(QStringLiteral("MySQL_Function_Parameters")),
-      pipeMyTriggers(QStringLiteral("MySQL_Triggers")) {
+      pipeMyTriggers(QStringLiteral("MySQL_Triggers")),
+      pipeMyRelForeignKeys(QStringLiteral("MySQL_Relation_ForeignKeys")) {
     AddFields(pipeMyRelations, {{"Name", rfkText, 10}, {"Description", rfkMemo, 0}, {"DDL", rfkMemo, 0}, {"ViewSource", rfkMemo, 0},
                                 {"TableType", rfkText, 10}});
     AddFields(pipeMyColumns, {{"RelationName", rfkText, 10}, {"Name", rfkText, 67}, {"Datatype", rfkText, 100},
@@ -90,6 +126,9 @@ TdmodMySchemaPrint::TdmodMySchemaPrint()
     AddFields(pipeMyIndices, {{"Name", rfkText, 10}, {"RelationName", rfkText, 67}, {"Description", rfkMemo, 0}, {"DDL", rfkMemo, 0},
                               {"FullText", rfkBoolean, 10}, {"Unique", rfkBoolean, 10}, {"Sort", rfkText, 10},
                               {"ColumnList", rfkText, 1024}});
+    AddFields(pipeMyRelForeignKeys, {{"RelationName", rfkText, 10}, {"Name", rfkText, 67}, {"ColumnList", rfkText, 1024},
+                                     {"RefRelation", rfkText, 67}, {"RefColumnList", rfkText, 1024}, {"OnUpdate", rfkText, 10},
+                                     {"OnDelete", rfkText, 10}, {"DDL", rfkMemo, 0}});
     AddFields(pipeMyUDFs, {{"Name", rfkText, 10}, {"DDL", rfkMemo, 0}, {"Returns", rfkText, 10}, {"Aggregate", rfkBoolean, 10}});
     AddFields(pipeMyRelTriggers, {{"RelationName", rfkText, 10}, {"Name", rfkText, 67}, {"Timing", rfkText, 10}, {"Type", rfkText, 10},
                                   {"Position", rfkText, 10}, {"Description", rfkMemo, 0}, {"Source", rfkMemo, 0}, {"DDL", rfkMemo, 0}});
@@ -103,11 +142,11 @@ TdmodMySchemaPrint::TdmodMySchemaPrint()
                                {"Active", rfkBoolean, 10}});
 
     // Relations and their columns, indices and triggers
-    BindRelations(pipeMyRelations, {&pipeMyColumns, &pipeMyRelIndices, &pipeMyRelTriggers},
+    BindRelations(pipeMyRelations, {&pipeMyColumns, &pipeMyRelIndices, &pipeMyRelForeignKeys, &pipeMyRelTriggers},
                   [](IKLR_BaseInterface* r, const QString& field) -> QVariant {
                       if (field == QLatin1String("Name")) return r->GetName();
                       if (field == QLatin1String("TableType")) return QString();
-                      if (field == QLatin1String("DDL")) return DDL(r);
+                      if (field == QLatin1String("DDL")) return RelationDDL(r);
                       if (field == QLatin1String("ViewSource")) {
                           auto* view = Supports<IKLR_View>(r);
                           return view && view->GetViewSource() ? view->GetViewSource()->Text().trimmed() : QVariant();
@@ -135,6 +174,13 @@ TdmodMySchemaPrint::TdmodMySchemaPrint()
             return t ? t->GetIndices() : nullptr;
         },
         MyIndexValue);
+    BindRelationDetail(
+        pipeMyRelForeignKeys,
+        [](IKLR_Relation* r) -> TKLR_InterfaceList* {
+            auto* t = Supports<IKLR_Table>(r);
+            return t ? t->GetForeignKeyConstraints() : nullptr;
+        },
+        MyForeignKeyValue);
     BindRelationDetail(
         pipeMyRelTriggers, [](IKLR_Relation* r) { return r->GetTriggers(); },
         [](IKLR_BaseInterface* o, const QString& field) { return MyTriggerValue(o, field, true); });

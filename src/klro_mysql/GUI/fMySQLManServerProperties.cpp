@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KGuardedApplication.h"
+#include "KPrompter.h"
 #include "uGeneralGUI.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -235,7 +237,7 @@ TfrmMySQLManServerProperties::TfrmMySQLManServerProperties(QWidget* owner, TMySQ
         const auto task = TMyFlushTask(i);
         miFlush[i] = pmFlush->addAction(MyFlushCaption(task));
         miFlush[i]->setObjectName(QLatin1String(kHandlers[i]));
-        connect(miFlush[i], &QAction::triggered, this, [this, task] { KLR_RunShowingErrors([this, task] { DoFlush(task); }); });
+        connect(miFlush[i], &QAction::triggered, this, [this, task] { KLR_RunShowingErrors([this, task] { FlushAsked(task); }); });
     }
     btnFlush = new QToolButton(tbMain);
     btnFlush->setObjectName(QStringLiteral("btnFlush"));
@@ -470,6 +472,17 @@ void TfrmMySQLManServerProperties::DoRefresh() {
     GetServerProperties();
     if (pcServerProps->currentIndex() == 1) StatusNodeChanged();
     else if (pcServerProps->currentIndex() == 2) VariableNodeChanged();
+}
+
+void TfrmMySQLManServerProperties::FlushAsked(TMyFlushTask task) {
+    const QString server = m_registration ? m_registration->Alias : QString();
+    if (Prompter().MessageDlg(MyFlushQuestion(task, server), task == ftTablesWithReadLock ? mtWarning : mtConfirmation, mbYesNo, this) !=
+        mrYes)
+        return;
+    QPointer<TfrmMySQLManServerProperties> self(this);
+    DoFlush(task);
+    // The refresh after the flush connected the window again, which ended a read lock
+    if (self) Prompter().MessageDlg(MyFlushDoneText(task, server), mtInformation, mbOK, this);
 }
 
 void TfrmMySQLManServerProperties::DoFlush(TMyFlushTask task) {

@@ -75,6 +75,8 @@ public:
     void DoRefresh();
     // A flush on the window's connection, then DoRefresh; a refused flush passes on unrefreshed
     void DoFlush(TMyFlushTask task);
+    // A Flush item as the user chooses it: asked first (only Yes runs DoFlush), told after
+    void FlushAsked(TMyFlushTask task);
 
     TMySQLServerRegistration* ServerRegistration() const { return m_registration; }
     TKLR_Connection* Connection() const { return m_connection.get(); }

@@ -28,7 +28,8 @@ TfrmMySQLManTableAnalysis::TfrmMySQLManTableAnalysis(QWidget* owner, IKLR_Schema
     tbMain->addAction(aOptimizeTables);
     connect(aAnalyzeTables, &QAction::triggered, this, [this] { Guarded([this] { aAnalyzeTablesExecute(); }); });
     connect(aOptimizeTables, &QAction::triggered, this, [this] { Guarded([this] { aOptimizeTablesExecute(); }); });
-    GetTables({ttBerkeleyDB, ttMyISAM});
+    // InnoDB, the engine of today's servers, analyses its tables and optimizes them by rebuilding
+    GetTables({ttBerkeleyDB, ttMyISAM, ttInnoDB});
     Guarded([this] { AnalyzeTables(); });
 }
 
@@ -60,15 +61,23 @@ void TfrmMySQLManTableAnalysis::AnalyzeTables() {
 
 void TfrmMySQLManTableAnalysis::aOptimizeTablesExecute() {
     std::unique_ptr<TKLR_InterfaceList> selected(GetSelectedTables());
+    if (selected->Count() == 0) {
+        Prompter().MessageDlg(m_tables->Count() == 0 ? QStringLiteral("There are no tables to optimize.")
+                                                     : QStringLiteral("No tables selected - select the tables to optimize."),
+                              mtInformation, mbOK);
+        return;
+    }
+    // The server's answer for each table optimized, by its row; shown over the fresh analysis
+    std::vector<std::pair<int, std::unique_ptr<TTableInfo>>> optimized;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     TfrmWaitAMoment::ShowForm(QStringLiteral("Please wait..."), QStringLiteral("Optimizing tables"), true, selected->Count());
     for (int i = 0; i < selected->Count(); ++i) {
         IKLR_BaseInterface* table = selected->Get(i);
         TfrmWaitAMoment::SetText(QStringLiteral("Optimizing \"%1\"...").arg(table->GetName()));
         try {
-            m_cursor->GetSQL().SetText(QStringLiteral("OPTIMIZE TABLE ") + table->GetDelimitedName());
-            m_cursor->Open();
-            m_cursor->Close();
+            std::unique_ptr<TTableInfo> record = NewTableInfo();
+            RunInto(QStringLiteral("OPTIMIZE TABLE ") + table->GetDelimitedName(), *record, true);
+            optimized.emplace_back(m_tables->IIndexOf(table), std::move(record));
         } catch (const std::exception& e) {
             try {
                 m_cursor->Close();
@@ -82,4 +91,7 @@ void TfrmMySQLManTableAnalysis::aOptimizeTablesExecute() {
     QGuiApplication::restoreOverrideCursor();
     TfrmWaitAMoment::HideForm();
     AnalyzeTables();
+    for (auto& [row, record] : optimized)
+        if (row >= 0 && row < int(m_results.size())) m_results[size_t(row)] = std::move(record);
+    m_model->Repaint();
 }

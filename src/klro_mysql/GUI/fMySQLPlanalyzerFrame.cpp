@@ -1,5 +1,7 @@
 #include "fMySQLPlanalyzerFrame.h"
 
+#include <algorithm>
+
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPlainTextEdit>
@@ -7,6 +9,14 @@
 
 #include "uMySQLPlanAnalyzer.h"
 #include "uVisualDesignBox.h"
+
+namespace {
+
+QString ShownNumber(const QString& text, qint64 number) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) ? text : QString::number(number);
+}
+
+}  // namespace
 
 TfrmMySQLPlanalyzerFrame::TfrmMySQLPlanalyzerFrame(QWidget* owner, IKLR_Schema*)
     : TfrmIBSPlanalyzerFrame(owner), m_analyzer(std::make_unique<TMySQLPlanAnalyzer>()) {
@@ -57,9 +67,10 @@ void TfrmMySQLPlanalyzerFrame::DisplayPlan() {
         row->setText(3, node->JoinType);
         row->setText(4, node->PossibleKeys);
         row->setText(5, node->Key);
-        row->setText(6, QString::number(node->KeyLength));
+        // The server's own texts where they hold a number ("5|6", "1 (75%)"), else the number
+        row->setText(6, ShownNumber(node->KeyLengthText, node->KeyLength));
         row->setText(7, node->Ref);
-        row->setText(8, QString::number(node->Rows));
+        row->setText(8, ShownNumber(node->RowsText, node->Rows));
         row->setText(9, node->Extra);
     }
     for (int c = 0; c < lvPlan->columnCount(); ++c) lvPlan->resizeColumnToContents(c);

@@ -1,5 +1,6 @@
 // The "Plan" page of the SQL editor and the routine editors for a MySQL database: the server's
-// EXPLAIN rows of the statement as a table, one row per plan row ("NULL" for a row without ID).
+// EXPLAIN rows of the statement as a table, one row per plan row ("NULL" for a row without ID);
+// the index lengths and rows as the server gives them ("5|6", "1 (75%)").
 #pragma once
 
 #include <memory>

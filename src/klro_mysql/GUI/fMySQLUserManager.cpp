@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QTimer>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTableView>
@@ -184,21 +185,21 @@ TfrmMySQLUserManager::TfrmMySQLUserManager(QWidget* owner, TMySQLServerRegistrat
         pmUsers->popup(grdUsers->viewport()->mapToGlobal(at));
     });
 
-    try {
-        TKLR_InterfaceList* users = m_server ? m_server->GetServerUsers() : nullptr;
-        if (users) {
-            users->RegisterListener(this);
-            m_listening = true;
-            m_model->SetRows(users->Count());
-        }
-        if (registration && registration->GetServerVersion() < klrmy::v50x)
-            for (int c = 0; c < MyUserGrid::ColumnCount; ++c)
-                if (MyUserGrid::HiddenBefore50(c)) grdUsers->setColumnHidden(c, true);
-    } catch (const std::exception&) {
-        // the window opens with what was read
-    }
+    // A server that does not answer: the window opens all the same and says why its grid is
+    // empty once it shows
+    const QString error = ListAccounts();
+    if (!error.isEmpty())
+        QTimer::singleShot(0, this, [this, error] {
+            Prompter().MessageDlg(QStringLiteral("The accounts of the server \"%1\" could not be read:\n%2")
+                                      .arg(m_registration ? m_registration->Alias : QString(), error),
+                                  mtError, mbOK, this);
+        });
     // A failure that left the list unread: read it again when the window comes back
     KLR_OnActivation(this, [this] {
+        if (!m_listening) {
+            ListAccounts();
+            return;
+        }
         if (!m_registration || !m_registration->ServerUsersStale()) return;
         try {
             m_registration->ReloadServerUsers();
@@ -206,6 +207,23 @@ TfrmMySQLUserManager::TfrmMySQLUserManager(QWidget* owner, TMySQLServerRegistrat
         }
     });
     resize(900, 420);
+}
+
+QString TfrmMySQLUserManager::ListAccounts() {
+    try {
+        TKLR_InterfaceList* users = m_server ? m_server->GetServerUsers() : nullptr;
+        if (users && !m_listening) {
+            users->RegisterListener(this);
+            m_listening = true;
+            m_model->SetRows(users->Count());
+        }
+        if (m_registration && m_registration->GetServerVersion() < klrmy::v50x)
+            for (int c = 0; c < MyUserGrid::ColumnCount; ++c)
+                if (MyUserGrid::HiddenBefore50(c)) grdUsers->setColumnHidden(c, true);
+    } catch (const std::exception& e) {
+        return UserManagerMessageOf(e);
+    }
+    return QString();
 }
 
 TfrmMySQLUserManager::~TfrmMySQLUserManager() {

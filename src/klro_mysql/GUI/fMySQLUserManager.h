@@ -7,7 +7,8 @@
 // the create scripts of the selected accounts into one new script editor, passwords masked.
 //
 // A failure of a drop reads the user list again before the error is shown; when that read fails
-// too, the window reads it on its next activation. The window frees itself when closed. Main
+// too, the window reads it on its next activation, as it does when the accounts could not be read
+// while it opened (that error is shown). The window frees itself when closed. Main
 // thread only.
 #pragma once
 
@@ -36,7 +37,8 @@ bool HiddenBefore50(int column);
 class TfrmMySQLUserManager : public TfrmIBSForm, public virtual TNonCountedObject, public virtual IKLR_ListListener {
     Q_OBJECT
 public:
-    // Lists the accounts (read on first use); errors while opening are swallowed
+    // Lists the accounts (read on first use); when they cannot be read the window opens empty,
+    // shows the error once it is shown and tries again when it is activated
     TfrmMySQLUserManager(QWidget* owner, TMySQLServerRegistration* registration);
     ~TfrmMySQLUserManager() override;
 
@@ -68,6 +70,10 @@ public:
     QAction* miProperties;
 
 private:
+    // Reads the accounts when they are not listed yet and follows the list; the error's text
+    // when the server did not answer, else empty
+    QString ListAccounts();
+
     TMySQLServerRegistration* m_registration;
     IKLR_Server* m_server;
     TMyUserGridModel* m_model;

@@ -1,5 +1,7 @@
 #include "uMySQLPlanAnalyzer.h"
 
+#include <QtCore/QRegularExpression>
+
 #include "tvXMLParser.h"
 
 namespace {
@@ -14,6 +16,21 @@ qint64 Number(TtvXMLNode* element, const char* name) {
     bool ok = false;
     const qint64 value = Attribute(element, name).trimmed().toLongLong(&ok);
     return ok ? value : 0;
+}
+
+// The sum of the text's numbers ("5|6" is 11); 0 when it holds none
+qint64 SumOfNumbers(const QString& text) {
+    qint64 sum = 0;
+    static const QRegularExpression kNumber(QStringLiteral("\\d+"));
+    for (auto it = kNumber.globalMatch(text); it.hasNext();) sum += it.next().captured().toLongLong();
+    return sum;
+}
+
+// The number the text begins with ("1 (75%)" is 1); 0 when it begins with none
+qint64 LeadingNumber(const QString& text) {
+    static const QRegularExpression kLeading(QStringLiteral("^\\s*(\\d+)"));
+    const QRegularExpressionMatch m = kLeading.match(text);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
 }  // namespace
@@ -32,12 +49,14 @@ void TMySQLPlanAnalyzer::ReadRow(TtvXMLNode* element, TPlanNode& node) {
     node.SelectType = Attribute(element, "SELECT_TYPE");
     node.JoinType = Attribute(element, "TYPE");
     node.Table = Attribute(element, "TABLE");
-    node.Rows = Number(element, "ROWS");
+    node.RowsText = Attribute(element, "ROWS").trimmed();
+    node.Rows = LeadingNumber(node.RowsText);
     node.Extra = Attribute(element, "EXTRA");
     node.PossibleKeys = Attribute(element, "POSSIBLE_KEYS");
     node.Key = Attribute(element, "KEY");
     node.Ref = Attribute(element, "REF");
-    node.KeyLength = int(Number(element, "KEY_LEN"));
+    node.KeyLengthText = Attribute(element, "KEY_LEN").trimmed();
+    node.KeyLength = int(SumOfNumbers(node.KeyLengthText));
 }
 
 void TMySQLPlanAnalyzer::AnalyzePlan(const QString& planText) {

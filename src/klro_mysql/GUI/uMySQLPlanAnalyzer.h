@@ -4,7 +4,8 @@
 // The reader turns it into a tree under a root node (ID 0) whose children are the rows in their
 // order; the rows are not nested under each other.
 //
-// An attribute a row lacks reads as an empty text or 0. A text that is no such document gives one
+// An attribute a row lacks reads as an empty text or 0. KEY_LEN and ROWS are kept as the server
+// gave them beside their numbers. A text that is no such document gives one
 // row that carries the reader's error in its Extra text, so the page shows why there is no plan.
 #pragma once
 
@@ -26,6 +27,11 @@ struct TPlanNode {
     QString Key;
     QString Ref;
     QString Extra;
+    // The server's texts: a key length per index ("5|6" for an index with a rowid filter, "5,5"
+    // for an index merge) and rows with the filter's share ("1 (75%)"); as numbers the key
+    // lengths' sum and the rows' leading number, 0 when the text holds none
+    QString KeyLengthText;
+    QString RowsText;
     int KeyLength = 0;
     qint64 Rows = 0;
     // The rows under this node (the root's children are the plan's rows), and a second list

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "KPrompter.h"
+#include "uGeneralGUI.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Exceptions.h"
@@ -69,6 +71,48 @@ void OnServerConnection(TKLR_ServerRegistration* registration, const char* calle
 
 void MySQL_Flush(TKLR_ServerRegistration* registration, TMyFlushTask task) {
     OnServerConnection(registration, "MySQL_Flush", [task](TKLR_Connection* c) { MySQL_Flush(c, task); });
+}
+
+QString MyFlushQuestion(TMyFlushTask task, const QString& server) {
+    if (task == ftTablesWithReadLock)
+        return QStringLiteral("FLUSH TABLES WITH READ LOCK closes the open tables of the server \"%1\" and locks every table for "
+                              "reading: the writes of every other user wait until UNLOCK TABLES or until the session that holds the "
+                              "lock ends.\n\nFlush and lock the tables now?")
+            .arg(server);
+    return QStringLiteral("Run FLUSH %1 on the server \"%2\"?").arg(MyFlushText(task), server);
+}
+
+QString MyFlushDoneText(TMyFlushTask task, const QString& server) {
+    if (task == ftTablesWithReadLock)
+        return QStringLiteral("FLUSH TABLES WITH READ LOCK done on the server \"%1\". The read lock ended with the session that held "
+                              "it: the tables are unlocked again.")
+            .arg(server);
+    return QStringLiteral("FLUSH %1 done on the server \"%2\".").arg(MyFlushText(task), server);
+}
+
+QString MyReadLockHeldText(const QString& server) {
+    return QStringLiteral("The tables of the server \"%1\" are flushed and locked for reading. The lock holds until UNLOCK TABLES "
+                          "or until this session ends: meanwhile the writes of every other user wait.\n\nOK unlocks the tables "
+                          "(UNLOCK TABLES) and ends the session.")
+        .arg(server);
+}
+
+bool MySQL_FlushAsked(TKLR_ServerRegistration* registration, TMyFlushTask task, QWidget* parent) {
+    const QString server = registration ? registration->Alias : QString();
+    if (Prompter().MessageDlg(MyFlushQuestion(task, server), task == ftTablesWithReadLock ? mtWarning : mtConfirmation, mbYesNo, parent) !=
+        mrYes)
+        return false;
+    OnServerConnection(registration, "MySQL_Flush", [&](TKLR_Connection* c) {
+        {
+            const TScreenWaitScope wait;
+            MySQL_Flush(c, task);
+        }
+        if (task != ftTablesWithReadLock) return;
+        Prompter().MessageDlg(MyReadLockHeldText(server), mtWarning, mbOK, parent);
+        c->ExecuteDirect(QStringLiteral("UNLOCK TABLES"));
+    });
+    if (task != ftTablesWithReadLock) Prompter().MessageDlg(MyFlushDoneText(task, server), mtInformation, mbOK, parent);
+    return true;
 }
 
 void MySQL_RunStatements(TKLR_ServerRegistration* registration, const QStringList& statements) {

@@ -415,40 +415,71 @@ TMyVersion TMySQLServerRegistration::GetServerVersion() {
     return m_version;
 }
 
+std::unique_ptr<TAvailableDatabase> TMySQLServerRegistration::NewListedDatabase(const QString& name) {
+    auto d = std::make_unique<TAvailableDatabase>(this);
+    d->DatabaseName = name;
+    d->UserName = UserName;
+    d->Password = Password;
+    if (TDatabaseRegistrationList* list = DBRegList()) list->GetRegistrationOptions(d.get());
+    return d;
+}
+
+QStringList TMySQLServerRegistration::ServerDatabaseNames() {
+    QStringList names;
+    ConnectToServer();
+    try {
+        std::unique_ptr<TKLR_Cursor> q(m_connection->NewCursor(QStringLiteral("server databases")));
+        q->GetSQL().SetText(QStringLiteral("SHOW DATABASES"));
+        q->Open();
+        try {
+            for (; !q->GetEof(); q->Next()) names << q->GetFieldAsStringByName(QStringLiteral("Database"));
+        } catch (...) {
+            q->Close();
+            throw;
+        }
+        q->Close();
+    } catch (...) {
+        DisconnectFromServer();
+        throw;
+    }
+    DisconnectFromServer();
+    return names;
+}
+
 void TMySQLServerRegistration::ReadDatabases() {
     m_databases = std::make_unique<std::vector<std::unique_ptr<TAvailableDatabase>>>();
     try {
-        ConnectToServer();
-        try {
-            std::unique_ptr<TKLR_Cursor> q(m_connection->NewCursor(QStringLiteral("server databases")));
-            q->GetSQL().SetText(QStringLiteral("SHOW DATABASES"));
-            q->Open();
-            try {
-                while (!q->GetEof()) {
-                    auto d = std::make_unique<TAvailableDatabase>(this);
-                    d->DatabaseName = q->GetFieldAsStringByName(QStringLiteral("Database"));
-                    d->UserName = UserName;
-                    d->Password = Password;
-                    if (TDatabaseRegistrationList* list = DBRegList()) list->GetRegistrationOptions(d.get());
-                    m_databases->push_back(std::move(d));
-                    q->Next();
-                }
-            } catch (...) {
-                q->Close();
-                throw;
-            }
-            q->Close();
-            if (TDatabaseRegistrationList* list = DBRegList()) list->GetAdditionalRegisteredDatabases(this);
-        } catch (...) {
-            DisconnectFromServer();
-            throw;
-        }
-        DisconnectFromServer();
+        for (const QString& name : ServerDatabaseNames()) m_databases->push_back(NewListedDatabase(name));
+        if (TDatabaseRegistrationList* list = DBRegList()) list->GetAdditionalRegisteredDatabases(this);
     } catch (...) {
         // Nothing read: the next request asks the server again
         if (m_databases->empty()) m_databases.reset();
         throw;
     }
+}
+
+void TMySQLServerRegistration::RefreshDatabases() {
+    void* folder = DatabasesNode();
+    if (!m_databases) {
+        ReadDatabases();
+        if (folder && Tree) Tree->ReinitChildren(folder);
+        return;
+    }
+    const QStringList names = ServerDatabaseNames();
+    // Those the server no longer has go, unless connected or registered by hand
+    std::vector<TAvailableDatabase*> gone;
+    for (const auto& d : *m_databases)
+        if (!names.contains(d->DatabaseName) && !dynamic_cast<TRegisteredDatabase*>(d.get()) && !d->IsConnected()) gone.push_back(d.get());
+    for (TAvailableDatabase* d : gone) {
+        const auto it = std::find_if(m_databases->begin(), m_databases->end(), [d](const auto& p) { return p.get() == d; });
+        m_oldObjects.emplace_back(it->release());
+        m_databases->erase(it);
+        RemoveFromTree(static_cast<TKLR_AvailableDatabaseConnection*>(d));
+    }
+    // Those made since come in, each with its node where the folder shows its children
+    for (const QString& name : names)
+        if (std::none_of(m_databases->begin(), m_databases->end(), [&](const auto& d) { return d->DatabaseName == name; }))
+            AddDatabase(NewListedDatabase(name).release());
 }
 
 const std::vector<TKLR_AvailableDatabaseConnection*>& TMySQLServerRegistration::GetAvailableDatabases() {

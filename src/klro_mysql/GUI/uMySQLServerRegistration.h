@@ -191,6 +191,11 @@ public:
     void ReloadServerUsers();
     bool ServerUsersStale() const { return m_serverUsersStale; }
 
+    // Asks the server for its databases again (the Databases folder's "Refresh"): those made
+    // since, by SQL too, join the list and the folder; those dropped leave it unless connected or
+    // registered by hand. Before the list was built it is read and the folder made again. A
+    // server that does not answer raises and leaves the list as it was.
+    void RefreshDatabases();
     // Only once the list was built: appends and binds the database (taking it over) and, when the
     // Databases folder's children are shown, adds its node (the folder sorted again)
     void AddDatabase(TAvailableDatabase* database);
@@ -211,6 +216,10 @@ private:
     // The accounts of the server's user table, roles left out, appended to the list
     void ReadServerUsers(TKLR_InterfaceList* list);
     void ReadDatabases();
+    // The names SHOW DATABASES answers, on the registration's own server connection
+    QStringList ServerDatabaseNames();
+    // A listed database of that name with the registration's login and its saved options
+    std::unique_ptr<TAvailableDatabase> NewListedDatabase(const QString& name);
     void InitDatabaseNode(int index, TEMNode& data);
 
     std::unique_ptr<std::vector<std::unique_ptr<TAvailableDatabase>>> m_databases;
