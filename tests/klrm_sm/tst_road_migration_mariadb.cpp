@@ -2,8 +2,12 @@
 // empty database on the MariaDB test server, chosen on the wizard's MySQL page as a user chooses
 // it. What the target holds is what the sample means: every foreign key kept by the tables'
 // engine, the built-in and domain defaults there, and the report names nothing as made that the
-// target does not hold; what could not be made (the checks) is reported as not made.
+// target does not hold; what could not be made (the checks) is reported as not made. Then the
+// other way: a MariaDB database into an empty Firebird database chosen on the wizard's Firebird
+// page (whose character sets offer UTF8), its view's select written with Firebird's quoting.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
@@ -16,6 +20,7 @@
 
 #include <memory>
 
+#include "KlrFirebirdConnectionSupport.h"
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
@@ -85,7 +90,17 @@ protected:
         }
         KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
     }
-    void TearDown() override { road.Leave(); }
+    void TearDown() override {
+        road.Leave();
+        if (!fbTarget) return;
+        try {
+            if (!fbTarget->GetConnected()) fbTarget->Connect();
+            fbTarget->DropDatabase();
+        } catch (const Exception& e) {
+            ADD_FAILURE() << "a target database stays behind: " << e.Message().toStdString();
+        }
+    }
+    std::unique_ptr<TKLR_Connection> fbTarget;
 };
 
 TEST_F(RoadMigrationMariaDB, TheSampleMigratedIntoMariaDBKeepsItsForeignKeysAndDefaultsAndTheReportSaysWhatWasNotMade) {
@@ -204,5 +219,112 @@ TEST_F(RoadMigrationMariaDB, TheSampleMigratedIntoMariaDBKeepsItsForeignKeysAndD
         << qPrintable(rows.join(u'\n'));
     EXPECT_EQ(rows.filter(QStringLiteral("Check of domain \"D_MONEY\" for column \"PRICE\" not made")).size(), 1)
         << qPrintable(rows.join(u'\n'));
+    road.CloseMdiWindow(report);
+}
+
+TEST_F(RoadMigrationMariaDB, AMariaDBViewMigratedIntoFirebirdIsWrittenWithFirebirdsQuotingAndUTF8IsOffered) {
+    const QString db = QStringLiteral("klrtest_smroadfb_%1").arg(QCoreApplication::applicationPid());
+    const KMySQLRoadDatabase scratch(db, QStringLiteral("CHARACTER SET utf8mb4"));
+    scratch.Run({"CREATE TABLE orders (id INT NOT NULL PRIMARY KEY, `Gr\xc3\xb6\xc3\x9f" "e x` INT, note VARCHAR(20)) ENGINE=InnoDB",
+                 "INSERT INTO orders VALUES (1, 10, 'a`b'), (2, 20, 'c'), (3, NULL, NULL)",
+                 "CREATE VIEW v_orders AS SELECT o.id, o.`Gr\xc3\xb6\xc3\x9f" "e x` AS size_x, 'x`y' AS mark FROM orders o "
+                 "WHERE o.id > 1 /* `not a name` */"});
+    ASSERT_NE(road.Start(), nullptr);
+    road.DesktopRoom();
+    const QString caption = QStringLiteral("MariaDB source %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NE(klrmytest::RegisterRoadServer(road, caption), nullptr);
+    QString error;
+    ASSERT_TRUE(road.RegisterTestServer(&error, ctFirebird)) << qPrintable(error);
+    const QString file = QDir(klrtest::Env("KLR_TEST_FB_DBDIR"))
+                             .filePath(QStringLiteral("road_from_mariadb_%1.fdb").arg(QCoreApplication::applicationPid()));
+    QFile::remove(file);
+    fbTarget = klrfbtest::NewServerConnection(ctFirebird, file);
+    klrfbtest::CreateDatabaseAndConnect(fbTarget.get(), file);
+    fbTarget->Disconnect();
+    ASSERT_TRUE(road.RegisterDatabase(TMainRoad::TestServerCaption(), file, QStringLiteral("From MariaDB"), klrtest::Env("KLR_TEST_FB_USER"),
+                                      klrtest::Env("KLR_TEST_FB_PASSWORD")))
+        << qPrintable(road.ShownTexts().join(u'\n'));
+
+    // The wizard from the Tools menu: MariaDB on the source's MySQL page, the Firebird database on
+    // the target's Firebird page with UTF8 picked from its character sets
+    bool seen = false, sourceChosen = false, targetChosen = false, read = false, run = false;
+    QStringList charsets;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (seen || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmSchemaMigratorWizard")) return false;
+        seen = true;
+        QDialog* d = r.dialog;
+        d->show();
+        road.WaitFor([d] { return d->isVisible(); });
+        auto* w = d->findChild<QWizard*>(QStringLiteral("wizard"));
+        road.ClickWidget(w->button(QWizard::NextButton));
+        auto* from = d->findChild<QWidget*>(QStringLiteral("frmSourceConnectionPages"));
+        sourceChosen = from && PickItem(from->findChild<QComboBox*>(QStringLiteral("cbSourceConnectionType")), QString(), true, int(ctMySQL)) &&
+                       PickItem(from->findChild<QComboBox*>(QStringLiteral("cbSourceMySQLServer")), caption) &&
+                       PickItem(from->findChild<QComboBox*>(QStringLiteral("cbSourceMySQLDatabase")), db);
+        road.ClickWidget(w->button(QWizard::NextButton));
+        auto* to = d->findChild<QWidget*>(QStringLiteral("frmDestConnectionPages"));
+        auto* charset = to ? to->findChild<QComboBox*>(QStringLiteral("cbDestFBCharacterset")) : nullptr;
+        targetChosen = to && PickItem(to->findChild<QComboBox*>(QStringLiteral("cbDestConnectionType")), QString(), true, int(ctFirebird)) &&
+                       PickItem(to->findChild<QComboBox*>(QStringLiteral("cbDestFBProject")), file);
+        if (auto* password = to ? to->findChild<QLineEdit*>(QStringLiteral("edDestFBPassword")) : nullptr)
+            password->setText(klrtest::Env("KLR_TEST_FB_PASSWORD"));
+        for (int i = 0; charset && i < charset->count(); ++i) charsets << charset->itemText(i);
+        if (charset) charset->setCurrentIndex(charset->findText(QStringLiteral("UTF8")));
+        road.Picture(QStringLiteral("migration-wizard-firebird-target"));
+        road.ClickWidget(w->button(QWizard::NextButton));
+        road.WaitFor([w] { return w->currentId() == 3; }, 30000);
+        read = w->currentId() == 3;
+        if (read) {
+            road.ClickWidget(d->findChild<QPushButton*>(QStringLiteral("btnSelectAll")));
+            road.ClickWidget(w->button(QWizard::NextButton));
+            road.ClickWidget(w->button(QWizard::NextButton));
+            for (const char* name : {"cbDontCreateObjects", "cbShowScript"}) {
+                auto* box = d->findChild<QCheckBox*>(QLatin1String(name));
+                if (box && box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+            }
+            QPointer<QDialog> alive(d);
+            road.ClickWidget(w->button(QWizard::FinishButton));
+            run = true;
+            if (alive && alive->isVisible()) alive->reject();
+        } else if (d->isVisible()) {
+            d->reject();
+        }
+        a.result = run ? mrOk : mrCancel;
+        return true;
+    });
+    ASSERT_TRUE(road.Choose(road.Main()->miTools, QStringLiteral("Database Migrator...")));
+    ASSERT_TRUE(road.WaitFor([&] { return seen; }));
+    EXPECT_TRUE(sourceChosen);
+    EXPECT_TRUE(targetChosen);
+    EXPECT_TRUE(charsets.contains(QStringLiteral("UTF8"))) << qPrintable(charsets.join(u' '));
+    ASSERT_TRUE(read) << qPrintable(road.ShownTexts().join(u'\n'));
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(road.WaitFor([&] { return MdiWindowOfClass(road, "TfrmSchemaMigrationReport") != nullptr; }, 60000))
+        << qPrintable(road.ShownTexts().join(u'\n'));
+    QWidget* report = MdiWindowOfClass(road, "TfrmSchemaMigrationReport");
+    EXPECT_TRUE(road.ShownInMdiArea(report));
+    road.Picture(QStringLiteral("migration-report-firebird"));
+    const QStringList rows = MariaReportRows(report);
+    EXPECT_EQ(rows.filter(QStringLiteral("Error while")).size(), 0) << qPrintable(rows.join(u'\n'));
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^Successfully created object \\(v_orders\\)"),
+                                             QRegularExpression::CaseInsensitiveOption))
+                  .size(),
+              1)
+        << qPrintable(rows.join(u'\n'));
+
+    // The view is there and its select runs (the migration makes the schema, no rows)
+    fbTarget->Connect();
+    const QStringList views = klrfbtest::FirstColumn(
+        fbTarget.get(), QStringLiteral("select trim(rdb$relation_name) from rdb$relations where rdb$view_blr is not null "
+                                       "and coalesce(rdb$system_flag, 0) = 0"));
+    ASSERT_EQ(views.size(), 1) << qPrintable(rows.join(u'\n'));
+    const QString quoted = QLatin1Char('"') + QString(views[0]).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    EXPECT_EQ(klrfbtest::FirstColumn(fbTarget.get(), QStringLiteral("select count(*) from ") + quoted), QStringList{QStringLiteral("0")});
+    // the backquote inside the string stays as it was
+    const QString source = klrfbtest::FirstColumn(fbTarget.get(), QStringLiteral("select rdb$view_source from rdb$relations where "
+                                                                                  "rdb$relation_name = '%1'").arg(views[0])).value(0);
+    EXPECT_TRUE(source.contains(QLatin1String("'x`y'"))) << qPrintable(source);
+    EXPECT_EQ(source.count(QLatin1Char('`')), 1) << qPrintable(source);
+    fbTarget->Disconnect();
     road.CloseMdiWindow(report);
 }

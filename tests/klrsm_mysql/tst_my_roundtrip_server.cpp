@@ -180,12 +180,13 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
     IKLR_Schema* fb2 = OpenModule(conn2.get(), stInterBase);
     back->Migrate(fromMy, fb2, {otTable, otView, otIndex, otConstraint}, kOptions);
     back->Create(conn2.get());
-    // Every object is made but the view, whose select is in MariaDB's words; the indices MariaDB
-    // made for the foreign keys stay behind (Firebird makes its own under the keys' names)
+    // Every object is made, the view too: its select is in MariaDB's words, its backquoted names in
+    // Firebird's; the indices MariaDB made for the foreign keys stay behind (Firebird makes its own
+    // under the keys' names)
     QStringList backFailed;
     for (const QString& e : back->MessagesAt({mlError}))
         if (const QRegularExpressionMatch m = kFailed.match(e); m.hasMatch()) backFailed << m.captured(1);
-    EXPECT_EQ(Joined(backFailed), "V_ORDERS") << Joined(back->MessagesAt({mlError}));
+    EXPECT_EQ(Joined(backFailed), "") << Joined(back->MessagesAt({mlError}));
     EXPECT_EQ(Joined(back->MessagesAt({mlError})).find("already exists"), std::string::npos);
     // Compared with the first under the datatype mapping: only what the rules make differs
     IKLR_Schema* a = OpenModule(conn.get(), stInterBase);
@@ -233,7 +234,8 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
          {"2 T_IDENT 3 | Primary Key Name is different.", kPrimary},
          {"2 TMP_DELETE 3 | \"Temporary\" attribute is different.", "MariaDB has no global temporary tables"},
          {"2 TMP_PRESERVE 3 | \"Temporary\" attribute is different.", "the same"},
-         {"3 V_ORDERS 0 | View not found in destination.", "MariaDB writes the view's select in its own words"}},
+         {"3 V_ORDERS 3 | View source is different. (1) | There are 1 column differences. (0)",
+          "MariaDB writes the view's select in its own words"}},
         "Firebird against Firebird by way of MariaDB");
 }
 
