@@ -330,6 +330,9 @@ class TSmIBFamilyCollector : public TSchemaCompareScriptCollector {
 public:
     using TSchemaCompareScriptCollector::TSchemaCompareScriptCollector;
 
+    // The definitions of a script run in one transaction take effect at its commit
+    QString ClosingStatement() override { return QStringLiteral("COMMIT WORK;"); }
+
     void DoSetColumnAttributes(TCompareObjectState* state, IKLR_Column* source, IKLR_Column* dest) override {
         TSchemaCompareScriptCollector::DoSetColumnAttributes(state, source, dest);
         if (!SameFamily()) return;
