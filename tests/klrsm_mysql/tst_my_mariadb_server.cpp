@@ -104,6 +104,25 @@ TEST_F(MySQLBetweenMariaDBs, TheShippedSettingLeavesTablesToTheServersDefaultEng
               QStringLiteral("3"));
 }
 
+// A server whose default engine keeps no foreign keys (MyISAM for the session): the tables of
+// another server are made InnoDB, which keeps them
+TEST_F(MySQLBetweenMariaDBs, WhereTheServersDefaultEngineKeepsNoKeysTheTablesAreMadeInnoDB) {
+    klrfbtest::RunCatalogueFixture(conn.get());
+    my->ExecuteDirect(QStringLiteral("SET SESSION default_storage_engine = MyISAM"));
+    ASSERT_EQ(klrmytest::FirstValue(my, QStringLiteral("select @@default_storage_engine")), QStringLiteral("MyISAM"));
+    IKLR_Schema* source = OpenModule(conn.get(), stInterBase);
+    IKLR_Schema* target = OpenModule(my, stMySQL);
+    trip->Migrate(source, target, {otTable}, kBetweenOptions);
+    trip->Create(my);
+    EXPECT_EQ(trip->MessagesContaining(QStringLiteral("Foreign key \"")).size(), 0u) << Joined(trip->MessagesAt({mlWarning, mlError}));
+    EXPECT_EQ(klrmytest::FirstValue(my, QStringLiteral("select group_concat(distinct engine) from information_schema.tables "
+                                                       "where table_schema = database()")),
+              QStringLiteral("InnoDB"));
+    EXPECT_EQ(klrmytest::FirstValue(my, QStringLiteral("select count(*) from information_schema.referential_constraints "
+                                                       "where constraint_schema = database()")),
+              QStringLiteral("3"));
+}
+
 // A scratch server killed after the fifth object it made: one error, the run ended there, the
 // migration's messages kept
 TEST_F(MySQLBetweenMariaDBs, AServerKilledDuringCreationEndsTheRunWithOneError) {
