@@ -2,10 +2,13 @@
 // creation, drop and change texts, and the attribute rules of every kind.
 #include "uSchemaCompareScriptCollector.h"
 
+#include <algorithm>
+
 #include "uKLR_DBExceptions.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_StringList.h"
+#include "uSchemaMigrationGeneral.h"
 
 namespace {
 
@@ -28,16 +31,23 @@ struct TCollectorPass {
     TKLR_ObjectTypes Kinds;
 };
 
-// The whole script: drops from the dependants up, then creations and changes from the base up
+// The whole script: drops from the dependants up, then creations and changes from the base up;
+// tables and the objects below them go last, once the views and routines that used them are
+// changed, so that nothing is dropped while a changed object still uses it
 const TCollectorPass kCollectorPasses[] = {
     {DROP, {otTrigger}},   {DROP, ROUTINES},        {DROP, {otAlias}},       {DROP, {otConstraint}},
-    {DROP, {otIndex}},     {DROP, {otView}},        {DROP, {otTable}},       {DROP, BASE_OBJECTS},
+    {DROP, {otIndex}},     {DROP, {otView}},
     {CREATE, BASE_OBJECTS}, {{caModifyDest}, BASE_OBJECTS},
     {CREATE, {otTable}},   {MODIFY, {otTable}},     {CREATE, {otView}},      {MODIFY, {otView}},
     {CREATE, {otIndex}},   {MODIFY, {otIndex}},     {CREATE, {otConstraint}}, {MODIFY, {otConstraint}},
     {CREATE, {otAlias}},   {MODIFY, ROUTINES},      {CREATE, ROUTINES},      {MODIFY, {otTrigger}},
     {CREATE, {otTrigger}},
+    {DROP, {otTable}},     {DROP, BASE_OBJECTS},
 };
+// The first of the last passes, which drop what the changed objects before them no longer use:
+// a target whose definitions wait for a commit takes them after one (its server checks a drop
+// against the dependencies it has committed)
+constexpr size_t kFirstLateDropPass = std::size(kCollectorPasses) - 2;
 static_assert(std::size(kCollectorPasses) == 23);
 
 template <class I>
@@ -277,21 +287,63 @@ TSchemaCompareScriptCollector::~TSchemaCompareScriptCollector() {
 
 void TSchemaCompareScriptCollector::CollectScripts(KStringList* strings) {
     TargetScript = strings;
-    for (const TCollectorPass& pass : kCollectorPasses)
+    KLR_ASSERT(TargetScript != nullptr, kCollectorUnit, "No target script to collect into");
+    const int before = TargetScript->Count();
+    const QString closing = ClosingStatement();
+    int commitAt = -1;
+    for (size_t p = 0; p < std::size(kCollectorPasses); ++p) {
+        if (p == kFirstLateDropPass && !closing.isEmpty() && TargetScript->Count() > before) {
+            commitAt = TargetScript->Count();
+            TargetScript->Add(QString());
+            TargetScript->Add(closing);
+        }
         for (TKLR_ObjectType kind : KIND_ORDER)
-            if (pass.Kinds.Contains(kind)) CollectScripts(kind, pass.Actions, nullptr);
+            if (kCollectorPasses[p].Kinds.Contains(kind)) CollectScripts(kind, kCollectorPasses[p].Actions, nullptr);
+    }
+    // The commit before the late drops goes when they wrote nothing; a target whose definitions
+    // wait for a commit gets its closing statement after them
+    if (commitAt >= 0 && TargetScript->Count() == commitAt + 2) {
+        TargetScript->Delete(commitAt + 1);
+        TargetScript->Delete(commitAt);
+    }
+    if (TargetScript->Count() > before && !closing.isEmpty()) {
+        TargetScript->Add(QString());
+        TargetScript->Add(closing);
+    }
 }
+
+QString TSchemaCompareScriptCollector::ClosingStatement() { return QString(); }
 
 void TSchemaCompareScriptCollector::CollectScripts(TKLR_ObjectType objectType, TCompareActions actions,
                                                    KStringList* strings) {
     if (!TargetScript && strings) TargetScript = strings;
     KLR_ASSERT(TargetScript != nullptr, kCollectorUnit, "No target script to collect into");
     if (!RuleOf(objectType)) return;
+    std::vector<TCompareObjectState*> chosen;
     for (int i = 0; i < States.Length(); ++i) {
         TCompareObjectState* state = States[i];
         if (!state || (!state->SourceObject && !state->DestObject)) continue;
-        if (state->GetObjectType() == objectType && actions.Contains(state->Action)) DoKind(state, objectType);
+        if (state->GetObjectType() == objectType && actions.Contains(state->Action)) chosen.push_back(state);
     }
+    if (objectType == otView && chosen.size() > 1) {
+        // A view is made or changed after the views it reads, and dropped before them
+        std::vector<QString> names, sources;
+        for (TCompareObjectState* state : chosen) {
+            const bool drop = state->Action == caDropInDest;
+            IKLR_BaseInterface* object = drop ? state->DestObject.get() : state->SourceObject.get();
+            if (!object) object = drop ? state->SourceObject.get() : state->DestObject.get();
+            auto* view = object ? Supports<IKLR_View>(object) : nullptr;
+            KStringList* source = view ? view->GetViewSource() : nullptr;
+            names.push_back(object ? object->GetName() : QString());
+            sources.push_back(source ? source->Text() : QString());
+        }
+        std::vector<int> order = OrderedByReading(names, sources);
+        if (actions.Contains(caDropInDest)) std::reverse(order.begin(), order.end());
+        std::vector<TCompareObjectState*> ordered;
+        for (int i : order) ordered.push_back(chosen[size_t(i)]);
+        chosen = std::move(ordered);
+    }
+    for (TCompareObjectState* state : chosen) DoKind(state, objectType);
 }
 
 // ---- per state

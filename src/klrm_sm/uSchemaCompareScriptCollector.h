@@ -57,6 +57,9 @@ public:
     virtual void DoSetIndexAttributes(TCompareObjectState* state, IKLR_Index* source, IKLR_Index* dest);
     // The default expression for the destination (the base: unchanged)
     virtual QString MapDefault(int index, TKLR_Datatype datatype, const QString& defaultText);
+    // The statement that ends a script of the destination's (a COMMIT where its definitions wait
+    // for one); the base: none
+    virtual QString ClosingStatement();
 
     // The datatype unchanged
     TKLR_Datatype MapDatatype(int index, TKLR_Datatype datatype, const QString& subtype, bool flag);

@@ -684,6 +684,16 @@ void TDefaultSchemaMigrator::MigrateTable(int index, IKLR_Table* source) {
                                    .arg(c->GetName()));
                 }
             }
+    } else if (TKLR_InterfaceList* constraints = source->GetConstraints(); constraints && !to->SupportsConstraintType(ctCheckConstraint)) {
+        // Checks go only with the table: one the target cannot make is named, also when the
+        // table's constraints are not copied
+        for (int i = 0; i < constraints->Count(); ++i) {
+            auto* c = Supports<IKLR_CheckConstraint>(constraints->Get(i));
+            if (!c) continue;
+            AddMessage(index, mlError,
+                       QStringLiteral("Constraint type for constraint \"%1\" not supported in target datasource.").arg(c->GetName()),
+                       QStringLiteral("Constraint: ") + c->GetCheckSource());
+        }
     }
     if (Options.Contains(moTableCopyTriggers) && TargetSupports(otTrigger)) {
         if (TKLR_InterfaceList* triggers = source->GetTriggers())
@@ -708,6 +718,10 @@ void TDefaultSchemaMigrator::MigrateColumn(int index, IKLR_Column* source, IKLR_
         else
             AddMessage(index, mlWarning, QStringLiteral("Domain for column \"%1\" ignored.").arg(source->GetName()));
     }
+    // A target without domains keeps what it can of the domain on the column; its check it cannot
+    IKLR_Domain* lostDomain = !source->GetDomainName().isEmpty() && (Options.Contains(moTableNoDomains) || !TargetSupports(otDomain))
+                                  ? source->GetDomain()
+                                  : nullptr;
     TKLR_Datatype datatype = dtUnknown;
     QString subtype, length, precision, scale;
     ConvertDatatype(index, source->GetDatatype(), source->GetName(), source->GetSubtype(), source->GetLength(),
@@ -738,6 +752,15 @@ void TDefaultSchemaMigrator::MigrateColumn(int index, IKLR_Column* source, IKLR_
     }
     target->SetPrimaryKey(source->GetPrimaryKey());
     DefaultOf(index, source, target);
+    if (lostDomain) {
+        if (target->GetDefault().isEmpty() && source->GetDefault().trimmed().isEmpty() && !lostDomain->GetDefault().trimmed().isEmpty())
+            target->SetDefault(MapDefault(index, source->GetDatatype(), lostDomain->GetDefault().trimmed()));
+        if (!lostDomain->GetCheckConstraint().trimmed().isEmpty())
+            AddMessage(index, mlError,
+                       QStringLiteral("Check of domain \"%1\" for column \"%2\" not made: the column is made without its domain.")
+                           .arg(lostDomain->GetName(), source->GetName()),
+                       QStringLiteral("Constraint: ") + lostDomain->GetCheckConstraint().trimmed());
+    }
     if (SchemaTypesEqual()) target->SetComputedBy(source->GetComputedBy());
     DoMigrateDescription(index, source, target);
     if (target->GetDelimitedName() != target->GetName())

@@ -58,6 +58,25 @@ bool Names(const QString& text, const QString& name) {
     return false;
 }
 
+}  // namespace
+
+std::vector<int> OrderedByReading(const std::vector<QString>& names, const std::vector<QString>& sources) {
+    std::vector<int> order;
+    std::vector<uint8_t> state(names.size(), 0);  // 0 not placed, 1 being placed, 2 placed
+    std::function<void(size_t)> place = [&](size_t v) {
+        if (state[v] != 0) return;
+        state[v] = 1;
+        for (size_t w = 0; w < names.size(); ++w)
+            if (w != v && state[w] == 0 && Names(sources[v], names[w])) place(w);
+        state[v] = 2;
+        order.push_back(int(v));
+    };
+    for (size_t v = 0; v < names.size(); ++v) place(v);
+    return order;
+}
+
+namespace {
+
 // The positions of the list's views, each after the views its source reads (list order
 // otherwise, and for views that read each other)
 std::vector<int> ViewsByDependencies(TKLR_InterfaceList* list, int total) {
@@ -73,16 +92,7 @@ std::vector<int> ViewsByDependencies(TKLR_InterfaceList* list, int total) {
         sources.push_back(source ? source->Text() : QString());
     }
     std::vector<int> order;
-    std::vector<uint8_t> state(views.size(), 0);  // 0 not placed, 1 being placed, 2 placed
-    std::function<void(size_t)> place = [&](size_t v) {
-        if (state[v] != 0) return;
-        state[v] = 1;
-        for (size_t w = 0; w < views.size(); ++w)
-            if (w != v && state[w] == 0 && Names(sources[v], names[w])) place(w);
-        state[v] = 2;
-        order.push_back(views[v]);
-    };
-    for (size_t v = 0; v < views.size(); ++v) place(v);
+    for (int v : OrderedByReading(names, sources)) order.push_back(views[size_t(v)]);
     return order;
 }
 

@@ -55,6 +55,11 @@ TCreateObjectsTotals CreateObjects(TKLR_InterfaceList* resultList, TMigrationMes
 // reading the target's lists raises
 TTargetNamesTaken FindTargetNamesTaken(TKLR_InterfaceList* resultList, IKLR_Schema* target);
 
+// An order of the relations of `names` whose `sources` (their select texts) read each other:
+// each index after the ones whose name its source names as a whole identifier (case-insensitive),
+// the given order otherwise and among relations that read each other
+std::vector<int> OrderedByReading(const std::vector<QString>& names, const std::vector<QString>& sources);
+
 // The place of a kind in the order CreateObjects creates objects in (a procedure by its header);
 // kinds it does not create come last
 int CreateObjectsRank(TKLR_ObjectType kind);

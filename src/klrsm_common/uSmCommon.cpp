@@ -87,6 +87,68 @@ void SmAddTimestampTriggers(TDefaultSchemaMigrator& migrator, int index, IKLR_Co
     }
 }
 
+QString SmBackquotedToTarget(const QString& text, const std::function<QString(const QString& name)>& delimited) {
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    // Copies up to and with the end of a quoted stretch that began at `i` with `quote`
+    auto copyQuoted = [&](QChar quote) {
+        out += text[i++];
+        while (i < n) {
+            const QChar c = text[i];
+            out += c;
+            ++i;
+            if (c == QLatin1Char('\\') && i < n) {
+                out += text[i++];
+            } else if (c == quote) {
+                if (i < n && text[i] == quote) out += text[i++];
+                else return;
+            }
+        }
+    };
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            copyQuoted(c);
+        } else if (c == QLatin1Char('`')) {
+            QString name;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == QLatin1Char('`')) {
+                    if (i + 1 < n && text[i + 1] == QLatin1Char('`')) {
+                        name += QLatin1Char('`');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                name += text[i++];
+            }
+            // an unclosed name is left as the server would see it
+            out += closed ? delimited(name) : QLatin1Char('`') + name;
+        } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            out += text.mid(i, stop - i);
+            i = stop;
+        } else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-') &&
+                                               (i + 2 == n || text[i + 2].isSpace()))) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+            const qsizetype stop = end < 0 ? n : end;
+            out += text.mid(i, stop - i);
+            i = stop;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
 QString SmEnumCheckSource(const QString& delimitedColumn, const KStringList& values, bool nullable) {
     QStringList quoted;
     for (const QString& v : values) {

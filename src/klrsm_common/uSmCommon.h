@@ -86,6 +86,12 @@ void SmAddTimestampTriggers(TDefaultSchemaMigrator& migrator, int index, IKLR_Co
 // lines of their own for a nullable column
 QString SmEnumCheckSource(const QString& delimitedColumn, const KStringList& values, bool nullable);
 
+// A MySQL statement's text (a view's select) with each backquoted name (`a``b` is a`b) replaced by
+// `delimited` of the name: the target's way to write it. String literals ('...' and "...", with
+// their doubled quotes and backslash escapes) and comments (/* */, -- and # to the line's end)
+// are copied as they are.
+QString SmBackquotedToTarget(const QString& text, const std::function<QString(const QString& name)>& delimited);
+
 // A decimal text as an integer; `fallback` when it is none
 int SmInteger(const QString& text, int fallback = 0);
 

@@ -194,6 +194,20 @@ public:
         to->SetSubtype(from->GetSubtype());
     }
 
+    // A MySQL view's select names things in backquotes: they become the names the migration
+    // gives the target's objects, written as the target writes them
+    void DoMigrateView(int index, IKLR_View* source, IKLR_View* target) override {
+        TDefaultSchemaMigrator::DoMigrateView(index, source, target);
+        KStringList* lines = SourceIsMySQL() ? source->GetViewSource() : nullptr;
+        if (!lines) return;
+        KStringList converted;
+        converted.SetText(SmBackquotedToTarget(lines->Text(), [this](const QString& name) {
+            const QString made = NormalizeNameIfNeeded(-1, ChangeCaseNameIfNeeded(name), otUnknown, false);
+            return TargetSchema ? TargetSchema->GetObjectDelimitedName(made, false) : made;
+        }));
+        target->SetViewSource(converted);
+    }
+
     void DoMigrateTrigger(int index, IKLR_Trigger* source, IKLR_Trigger* target) override {
         TDefaultSchemaMigrator::DoMigrateTrigger(index, source, target);
         if (!SameFamily()) return;
@@ -315,6 +329,9 @@ template <class S, class D = S>
 class TSmIBFamilyCollector : public TSchemaCompareScriptCollector {
 public:
     using TSchemaCompareScriptCollector::TSchemaCompareScriptCollector;
+
+    // The definitions of a script run in one transaction take effect at its commit
+    QString ClosingStatement() override { return QStringLiteral("COMMIT WORK;"); }
 
     void DoSetColumnAttributes(TCompareObjectState* state, IKLR_Column* source, IKLR_Column* dest) override {
         TSchemaCompareScriptCollector::DoSetColumnAttributes(state, source, dest);

@@ -3,6 +3,11 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopedValueRollback>
 
+#include <optional>
+
+#include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Statement.h"
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_DBSession.h"
@@ -40,6 +45,50 @@ const std::span<const TSmDefaultRule> DefaultRules() {
 
 // The engines of the engine numbers 0 to 5
 constexpr TMyTableType kEngineNumbers[] = {ttBerkeleyDB, ttInnoDB, ttMyISAM, ttMerge, ttHeap, ttISAM};
+// The number the setting and new registrations carry until the user picks another engine
+constexpr int kUnchosenEngineNumber = 2;
+
+// The target server's version from its version text ("10.11.19-MariaDB-0+deb12u1", "8.0.36")
+struct TMyServerVersion {
+    bool Known = false;
+    bool MariaDB = false;
+    int Major = 0, Minor = 0, Patch = 0;
+    bool AtLeast(int major, int minor, int patch) const {
+        return Major != major ? Major > major : Minor != minor ? Minor > minor : Patch >= patch;
+    }
+};
+
+TMyServerVersion ServerVersion(IKLR_Schema* schema) {
+    TMyServerVersion v;
+    if (!schema) return v;
+    const QString text = schema->GetDBVersionString();
+    static const QRegularExpression kVersion(QStringLiteral("(\\d+)\\.(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch m = kVersion.match(text);
+    if (!m.hasMatch()) return v;
+    v.Known = true;
+    v.MariaDB = text.contains(QLatin1String("mariadb"), Qt::CaseInsensitive);
+    v.Major = m.captured(1).toInt();
+    v.Minor = m.captured(2).toInt();
+    v.Patch = m.captured(3).toInt();
+    return v;
+}
+
+// The first value of a query on the connection, empty when it fails
+QString FirstValue(TKLR_Connection* connection, const QString& sql) {
+    try {
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(connection, false));
+        std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(connection));
+        q->SetTransaction(tr.get());
+        q->GetSQL().SetText(sql);
+        q->Open();
+        const QString value = q->GetEof() ? QString() : q->GetFieldAsString(0);
+        q->Close();
+        if (tr->GetInTransaction()) tr->Commit();
+        return value;
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
 
 bool IsCharType(TKLR_Datatype t) { return t == dtChar || t == dtVarChar || t == dtNChar || t == dtNVarChar; }
 
@@ -81,6 +130,16 @@ bool SmMySQLEngineAvailable(IKLR_Schema* target, TMyTableType type) {
 
 bool SmMySQLEngineKeepsForeignKeys(TMyTableType type) {
     return type == ttUnknown || type == ttInnoDB || type == ttBerkeleyDB;
+}
+
+TMyTableType SmMySQLEngineOfName(const QString& name) {
+    static const std::pair<const char*, TMyTableType> kNames[] = {
+        {"InnoDB", ttInnoDB}, {"BerkeleyDB", ttBerkeleyDB}, {"BDB", ttBerkeleyDB}, {"MyISAM", ttMyISAM},
+        {"MRG_MyISAM", ttMerge}, {"MRG_MYISAM", ttMerge}, {"Merge", ttMerge}, {"MEMORY", ttHeap}, {"HEAP", ttHeap},
+        {"ISAM", ttISAM}, {"CSV", ttCSV}, {"ARCHIVE", ttArchive}};
+    for (const auto& [text, type] : kNames)
+        if (name.trimmed().compare(QLatin1String(text), Qt::CaseInsensitive) == 0) return type;
+    return ttUnknown;
 }
 
 TKLR_Datatype TMySQLSchemaMigrator::MapDatatype(int index, TKLR_Datatype datatype, const QString& subtype, bool addMessages) {
@@ -147,22 +206,58 @@ void TMySQLSchemaMigrator::ConvertDatatype(int index, TKLR_Datatype datatype, co
                            .arg(name));
         }
     }
+    // the column's default is mapped next, for the type the column gets
+    if (objectType == otColumn) {
+        m_columnDatatype = newDatatype;
+        m_columnLength = newLength;
+    }
 }
 
 QString TMySQLSchemaMigrator::MapDefault(int index, TKLR_Datatype datatype, const QString& defaultText) {
     IKLR_SchemaOptions* options = SourceSchema ? SourceSchema->GetSchemaOptions() : nullptr;
-    const QString upper = defaultText.toUpper();
+    const QString upper = defaultText.trimmed().toUpper();
     if (options && upper.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
         std::unique_ptr<KStringList> builtIn = options->GetDefaultList({dfloColumnDefaults});
         if (builtIn)
             for (const QString& entry : *builtIn)
                 if (entry.toUpper() == upper) {
-                    AddMessage(index, mlWarning, QStringLiteral("Default \"%1\" not supported, mapped to empty default.").arg(defaultText));
+                    const bool column = !m_columnName.isEmpty();
+                    const QString kept = column ? ServerDefault(upper, m_columnDatatype, m_columnLength) : QString();
+                    if (!kept.isEmpty()) return kept;
+                    if (column)
+                        AddMessage(index, mlError,
+                                   QStringLiteral("Default \"%1\" of column \"%2\" not made: the target server has no such "
+                                                  "default for a column of this type.")
+                                       .arg(defaultText.trimmed(), m_columnName));
+                    else
+                        AddMessage(index, mlError,
+                                   QStringLiteral("Default \"%1\" not made: the target server has no such default.")
+                                       .arg(defaultText.trimmed()));
                     return QString();
                 }
     }
     if (datatype == dtBoolean) return SmMapDefault(DefaultRules(), datatype, defaultText);
     return defaultText;
+}
+
+QString TMySQLSchemaMigrator::ServerDefault(const QString& upperDefault, TKLR_Datatype datatype, const QString& length) {
+    const TMyServerVersion v = ServerVersion(TargetSchema);
+    if (!v.Known) return QString();
+    // DEFAULT CURRENT_TIMESTAMP on DATETIME columns: MariaDB 10.0.1, MySQL 5.6.5; on TIMESTAMP always
+    const bool datetimeNow = v.MariaDB ? v.AtLeast(10, 0, 1) : v.AtLeast(5, 6, 5);
+    // Expressions in parentheses: MariaDB 10.2.1, MySQL 8.0.13
+    const bool expressions = v.MariaDB ? v.AtLeast(10, 2, 1) : v.AtLeast(8, 0, 13);
+    const int fraction = SmInteger(length, 0);
+    const QString now = fraction > 0 && datetimeNow ? QStringLiteral("CURRENT_TIMESTAMP(%1)").arg(fraction)
+                                                    : QStringLiteral("CURRENT_TIMESTAMP");
+    if (upperDefault == QLatin1String("CURRENT_TIMESTAMP") || upperDefault == QLatin1String("NOW")) {
+        if (datatype == dtTimeStamp) return now;
+        if (datatype == dtDateTime && datetimeNow) return now;
+        return QString();
+    }
+    if (upperDefault == QLatin1String("CURRENT_DATE") && datatype == dtDate && expressions) return QStringLiteral("(CURRENT_DATE)");
+    if (upperDefault == QLatin1String("CURRENT_TIME") && datatype == dtTime && expressions) return QStringLiteral("(CURRENT_TIME)");
+    return QString();
 }
 
 void TMySQLSchemaMigrator::DoMigrateExternalFunction(int index, IKLR_ExternalFunction* source, IKLR_ExternalFunction* target) {
@@ -208,26 +303,8 @@ void TMySQLSchemaMigrator::DoMigrateTable(int index, IKLR_Table* source, IKLR_Ta
     auto* to = Supports<IKLR_MyTable>(target);
     if (!to) return;
     if (!SchemaTypesEqual()) {
-        const int number = DefaultEngineNumber();
-        if (number >= 0 && number < int(std::size(kEngineNumbers))) {
-            const TMyTableType engine = kEngineNumbers[number];
-            if (SmMySQLEngineAvailable(TargetSchema, engine)) {
-                to->SetMyTableType(engine);
-            } else {
-                AddMessage(index, mlWarning,
-                           QStringLiteral("Table type \"%1\" not available in the target database, the table gets the "
-                                          "server's default table type.")
-                               .arg(SmMySQLEngineName(engine)));
-            }
-        }
-        // MyISAM, Merge and Heap tables take FOREIGN KEY clauses and keep nothing of them
-        const TMyTableType engine = to->GetMyTableType();
-        TKLR_InterfaceList* keys = Options.Contains(moTableCopyConstraints) ? source->GetForeignKeyConstraints() : nullptr;
-        if (!SmMySQLEngineKeepsForeignKeys(engine))
-            for (int i = 0; keys && i < keys->Count(); ++i)
-                AddMessage(index, mlWarning,
-                           QStringLiteral("Foreign key \"%1\" is not kept by the table type \"%2\" of the table.")
-                               .arg(keys->Get(i)->GetName(), SmMySQLEngineName(engine)));
+        const TMyTableType engine = EngineForOtherServer(index);
+        if (engine != ttUnknown) to->SetMyTableType(engine);
         return;
     }
     auto* from = Supports<IKLR_MyTable>(source);
@@ -246,9 +323,73 @@ void TMySQLSchemaMigrator::DoMigrateTable(int index, IKLR_Table* source, IKLR_Ta
     to->SetDefaultCollation(from->GetDefaultCollation());
 }
 
+TMyTableType TMySQLSchemaMigrator::EngineForOtherServer(int index) {
+    const int number = DefaultEngineNumber();
+    if (number != kUnchosenEngineNumber && number >= 0 && number < int(std::size(kEngineNumbers))) {
+        const TMyTableType engine = kEngineNumbers[number];
+        if (SmMySQLEngineAvailable(TargetSchema, engine)) return engine;
+        AddMessage(index, mlWarning,
+                   QStringLiteral("Table type \"%1\" not available in the target database, the table gets the "
+                                  "server's default table type.")
+                       .arg(SmMySQLEngineName(engine)));
+    }
+    // The server's default, unless it keeps no foreign keys (MyISAM, Aria): then InnoDB
+    if (!ServerDefaultKeepsForeignKeys() && SmMySQLEngineAvailable(TargetSchema, ttInnoDB)) return ttInnoDB;
+    return ttUnknown;
+}
+
+bool TMySQLSchemaMigrator::ServerDefaultKeepsForeignKeys() {
+    if (m_engineSchema != TargetSchema) {
+        m_engineSchema = TargetSchema;
+        m_serverEngine.clear();
+        TKLR_Connection* connection = TargetSchema ? TargetSchema->GetConnection() : nullptr;
+        if (connection && connection->GetConnected()) {
+            m_serverEngine = FirstValue(connection, QStringLiteral("SELECT @@default_storage_engine"));
+            // servers before 5.5 name it storage_engine
+            if (m_serverEngine.isEmpty()) m_serverEngine = FirstValue(connection, QStringLiteral("SELECT @@storage_engine"));
+        }
+    }
+    if (m_serverEngine.isEmpty()) return true;
+    const TMyTableType engine = SmMySQLEngineOfName(m_serverEngine);
+    return engine == ttInnoDB || engine == ttBerkeleyDB;
+}
+
+QString TMySQLSchemaMigrator::ForeignKeyNotKept(int index, IKLR_ForeignKeyConstraint* key) {
+    auto engineOf = [&](const QString& sourceName, QString* name) {
+        IKLR_BaseInterface* made =
+            FindResultItem(otTable, NormalizeNameIfNeeded(index, ChangeCaseNameIfNeeded(sourceName), otUnknown, false));
+        auto* table = made ? Supports<IKLR_MyTable>(made) : nullptr;
+        if (!table) return std::optional<TMyTableType>();
+        *name = made->GetName();
+        return std::optional<TMyTableType>(table->GetMyTableType());
+    };
+    for (const QString& relation : {key->GetRelationName(), key->GetRefRelationName()}) {
+        QString name;
+        const std::optional<TMyTableType> engine = engineOf(relation, &name);
+        if (!engine || EngineKeepsForeignKeys(*engine)) continue;
+        const QString engineName = *engine == ttUnknown ? m_serverEngine : SmMySQLEngineName(*engine);
+        return QStringLiteral("the table type \"%1\" of table \"%2\" keeps no foreign keys").arg(engineName, name);
+    }
+    return QString();
+}
+
+void TMySQLSchemaMigrator::MigrateConstraint(int index, IKLR_Constraint* source) {
+    if (auto* key = Supports<IKLR_ForeignKeyConstraint>(source); key && !SchemaTypesEqual()) {
+        const QString why = ForeignKeyNotKept(index, key);
+        if (!why.isEmpty()) {
+            AddMessage(index, mlError, QStringLiteral("Foreign key \"%1\" not made: %2.").arg(source->GetName(), why));
+            return;
+        }
+    }
+    TDefaultSchemaMigrator::MigrateConstraint(index, source);
+}
+
 void TMySQLSchemaMigrator::MigrateColumn(int index, IKLR_Column* source, IKLR_Column* target) {
     {
         const QScopedValueRollback<bool> key(m_keyColumn, InPrimaryKey(source));
+        const QScopedValueRollback<QString> name(m_columnName, source->GetName());
+        const QScopedValueRollback<TKLR_Datatype> datatype(m_columnDatatype, dtUnknown);
+        const QScopedValueRollback<QString> length(m_columnLength, QString());
         TDefaultSchemaMigrator::MigrateColumn(index, source, target);
     }
     auto* to = Supports<IKLR_MyColumn>(target);

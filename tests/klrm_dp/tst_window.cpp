@@ -72,8 +72,10 @@ TEST_F(DataPumpWindowTest, ANewWindowShowsTheInterBasePagesAndNothingToDo) {
     EXPECT_TRUE(w->cbMatchCaseInsensitive->isChecked());
     EXPECT_TRUE(w->cbMatchNoWeirdCharacters->isChecked());
     EXPECT_TRUE(w->cbPumpTruncateLargeValues->isHidden());
-    // The Firebird pages offer two character sets fewer
-    EXPECT_EQ(w->SourceSide().IB[0].cbCharset->count() - w->SourceSide().IB[1].cbCharset->count(), 2);
+    // The Firebird pages offer two character sets fewer and UTF8, which InterBase has not
+    EXPECT_EQ(w->SourceSide().IB[0].cbCharset->count() - w->SourceSide().IB[1].cbCharset->count(), 1);
+    EXPECT_GE(w->SourceSide().IB[1].cbCharset->findText(QStringLiteral("UTF8")), 0);
+    EXPECT_LT(w->SourceSide().IB[0].cbCharset->findText(QStringLiteral("UTF8")), 0);
     EXPECT_EQ(w->DestSide().IB[0].btnConnect->objectName(), QStringLiteral("btnDestConnectIB"));
     EXPECT_EQ(w->SourceSide().Server[2].cbDatabase->objectName(), QStringLiteral("cbSourceOracleConnection"));
 }

@@ -121,12 +121,6 @@ DROP TR_OLD;
 /* DROP V_OLD */
 DROP V_OLD;
 
-/* DROP T_OLD */
-DROP T_OLD;
-
-/* DROP G_OLD */
-DROP G_OLD;
-
 CREATE D_NEW;
 
 CREATE G_NEW;
@@ -144,9 +138,40 @@ CREATE P_NEW;
 ALTER TR_MOD;
 
 CREATE TR_NEW;
+
+/* DROP T_OLD */
+DROP T_OLD;
+
+/* DROP G_OLD */
+DROP G_OLD;
 )s");
     // The created objects keep their statements, without the empty line
     EXPECT_EQ(Joined(states[0]->ScriptLines.Lines()), "CREATE D_NEW;");
+}
+
+// Views that read each other: made and changed after the ones they read, dropped before them,
+// whatever the order of the states
+TEST_F(Collector, ViewsAreMadeAfterTheViewsTheyReadAndDroppedBeforeThem) {
+    auto view = [&](bool source, const char* name, const char* select, const QStringList& copyDDL = {}) {
+        auto* v = Make<TFakeView>(source, QLatin1String(name), copyDDL);
+        v->SetViewSource(KStringList(QStringList{QLatin1String(select)}));
+        return v;
+    };
+    State(view(true, "V_TOP", "select * from V_MID"), nullptr, caCreateInDest);
+    State(view(true, "V_MID", "select * from \"V_BASE\" where 1 = 1"), nullptr, caCreateInDest);
+    State(view(true, "V_BASE", "select * from T"), nullptr, caCreateInDest);
+    State(view(true, "V_CHANGED", "select * from V_TOP"), view(false, "V_CHANGED", "select 1 from T", {"ALTER V_CHANGED;"}),
+          caModifyDest);
+    State(nullptr, view(false, "V_OLD_BASE", "select * from T"), caDropInDest);
+    State(nullptr, view(false, "V_OLD_TOP", "select * from V_OLD_BASE"), caDropInDest);
+    const QStringList lines = Collect();
+    QStringList order;
+    for (const QString& l : lines)
+        if (l.startsWith(QLatin1String("CREATE ")) || l.startsWith(QLatin1String("ALTER ")) || l.startsWith(QLatin1String("DROP ")))
+            order << l.section(QLatin1Char(';'), 0, 0);
+    EXPECT_EQ(order, QStringList({QStringLiteral("DROP V_OLD_TOP"), QStringLiteral("DROP V_OLD_BASE"), QStringLiteral("CREATE V_BASE"),
+                                  QStringLiteral("CREATE V_MID"), QStringLiteral("CREATE V_TOP"), QStringLiteral("ALTER V_CHANGED")}))
+        << Joined(lines);
 }
 
 TEST_F(Collector, DropsEndWithTheDestinationsTerminatorAndNamesCannotCloseTheComment) {

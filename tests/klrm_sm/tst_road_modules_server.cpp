@@ -558,8 +558,11 @@ TEST_F(RoadSchemaToolsServer, TheQuickCompareScriptCollectedIntoTheSQLEditorAndR
     ASSERT_TRUE(road.WaitFor([&] { return messages->text().contains(QLatin1String("Script processed in")); }, 60000))
         << qPrintable(messages->text() + u'\n' + road.ShownTexts().join(u'\n'));
     EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join(u'\n'));
-    auto* autoCommit = editor->findChild<QCheckBox*>(QStringLiteral("cbScriptAutoCommit"));
-    if (autoCommit && !autoCommit->isChecked()) ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aCommit")));
+    // the script ends with its COMMIT: nothing waits for the Commit button
+    auto* commit = editor->findChild<QAction*>(QStringLiteral("aCommit"));
+    ASSERT_NE(commit, nullptr);
+    EXPECT_FALSE(commit->isEnabled()) << "no transaction left open";
+    EXPECT_TRUE(script.trimmed().endsWith(QLatin1String("COMMIT WORK;"))) << qPrintable(script);
     road.Picture(QStringLiteral("script-run"));
 
     // The older's tables as the newer's

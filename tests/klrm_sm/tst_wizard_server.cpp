@@ -428,11 +428,13 @@ TEST_F(WizardMariaDB, TheFixtureGoesToMariaDBAndBackAndTwoMariaDBDatabasesAreScr
     ASSERT_FALSE(report.isNull());
     const QStringList there = ReportErrors();
     delete report.data();
-    // The MySQL module has no check and unique constraint classes: both are named as errors. The
-    // view fails: its text names the tables as Firebird does (upper case), and the case rule
+    // The MySQL module has no check and unique constraint classes: both are named as errors, and
+    // so is the check of the domain a column goes without. The view fails: its text names the tables as Firebird does (upper case), and the case rule
     // made them lower case, which MariaDB tells apart here
     EXPECT_EQ(Joined(there), Joined({QStringLiteral("Constraint type for constraint \"CK_CUSTOMER_ID\" not supported in target datasource."),
                                      QStringLiteral("Constraint type for constraint \"UQ_CUSTOMER_NAME\" not supported in target datasource."),
+                                     QString::fromUtf8("Check of domain \"Dom \"Q\" Ä\" for column \"Wert\" not made: the column is made "
+                                                       "without its domain."),
                                      QStringLiteral("Error while trying to create object (v_orders)")}));
     const QString dump = mytrip::DumpNoData(a);
     const QStringList tables = DumpTables(dump);

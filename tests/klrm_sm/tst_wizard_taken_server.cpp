@@ -266,7 +266,9 @@ TEST_F(WizardMariaDB, ATargetTableOfTheSameNameIsListedFirstAndKeptWithItsDefini
     // nothing failed in the target
     EXPECT_EQ(Joined(ReportErrors()),
               Joined({QStringLiteral("Constraint type for constraint \"CK_CUSTOMER_ID\" not supported in target datasource."),
-                      QStringLiteral("Constraint type for constraint \"UQ_CUSTOMER_NAME\" not supported in target datasource.")}));
+                      QStringLiteral("Constraint type for constraint \"UQ_CUSTOMER_NAME\" not supported in target datasource."),
+                      QString::fromUtf8("Check of domain \"Dom \"Q\" Ä\" for column \"Wert\" not made: the column is made without "
+                                        "its domain.")}));
 
     // The user's table as it was; the fixture's other tables made beside it
     EXPECT_EQ(Joined(MyOrdersState(admin.get(), db)), Joined(before));

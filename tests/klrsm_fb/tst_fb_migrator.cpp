@@ -338,3 +338,29 @@ TEST_F(FBToFB, AnInterBaseFakeTargetTakesNoFirebirdAttributes) {
 }
 
 }  // namespace
+
+// A MySQL select's backquoted names are handed to the target's quoting; strings and comments keep
+// their text, backquotes in them included
+TEST(SmBackquoted, NamesAreRequotedAndStringsAndCommentsStayAsTheyAre) {
+    const auto delimited = [](const QString& name) {
+        const bool plain = QRegularExpression(QStringLiteral("^[a-z_][a-z0-9_$]*$")).match(name).hasMatch();
+        return plain ? name.toUpper() : QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"select `o`.`id` AS `id` from `orders` `o`", "select O.ID AS ID from ORDERS O"},
+        {"select `o`.`Größe x` AS `g` from `t` `o`", "select O.\"Größe x\" AS G from T O"},
+        {"select `a``b`, `say \"hi\"` from `t`", "select \"a`b\", \"say \"\"hi\"\"\" from T"},
+        {"select 'x`y', 'it''s `n`', 'a\\'`b`' from `t`", "select 'x`y', 'it''s `n`', 'a\\'`b`' from T"},
+        {"select \"q`r\" from `t`", "select \"q`r\" from T"},
+        {"select `a` /* `b` */ from `t` -- `c`\nwhere `d` # `e`", "select A /* `b` */ from T -- `c`\nwhere D # `e`"},
+        {"select `a`--1 from `t`", "select A--1 from T"},
+        {"select `open", "select `open"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SmBackquotedToTarget(QString::fromUtf8(c.in), delimited).toStdString(), std::string(c.out)) << c.in;
+}

@@ -1,8 +1,8 @@
 // The MySQL plug-in between two databases on the MariaDB test server: tables with engines,
 // UNSIGNED, ZEROFILL, ENUM and SET columns, character sets and table options, and names with
 // backquotes, blanks, letters beyond ASCII and 64 characters, migrated and made again, alike as
-// the server writes them; a Firebird table made MyISAM by the setting; and a server killed while
-// the objects are made.
+// the server writes them; Firebird tables left to the server's default engine, which keeps their
+// keys; and a server killed while the objects are made.
 #include <gtest/gtest.h>
 
 #include "KlrIBCatalogueFixture.h"
@@ -79,9 +79,9 @@ TEST_F(MySQLBetweenMariaDBs, TablesWithEnginesAttributesCharacterSetsAndOptionsC
     EXPECT_EQ(Joined(differences), "");
 }
 
-// Tables of another server made MyISAM by the setting: the server takes their foreign keys and
-// keeps none, and the migration names each of them
-TEST_F(MySQLBetweenMariaDBs, TheSettingMakesMyISAMTablesAndEachForeignKeyTheyDropIsNamed) {
+// Tables of another server with the setting as shipped (2, MyISAM, no choice of the user's): the
+// server's default engine, which keeps their foreign keys; each key the report calls made is there
+TEST_F(MySQLBetweenMariaDBs, TheShippedSettingLeavesTablesToTheServersDefaultEngineAndKeepsTheirForeignKeys) {
     TtvSettings store;
     store.Declare({SettingValue("MyDefaultTableType", 0, 5100, "2")});
     SetSettings(&store);
@@ -93,20 +93,34 @@ TEST_F(MySQLBetweenMariaDBs, TheSettingMakesMyISAMTablesAndEachForeignKeyTheyDro
     IKLR_Schema* target = OpenModule(my, stMySQL);
     trip->Migrate(source, target, {otTable}, kBetweenOptions);
     trip->Create(my);
+    EXPECT_EQ(trip->MessagesContaining(QStringLiteral("Foreign key \"")).size(), 0u) << Joined(trip->MessagesAt({mlWarning, mlError}));
     for (const char* key : {"FK_ORDERS_CUSTOMER", "FK_ORDERS_PARENT", "FK_ITEM_REF"})
-        EXPECT_EQ(trip->MessagesContaining(QStringLiteral("Foreign key \"%1\" is not kept by the table type \"MyISAM\" of the table.")
-                                               .arg(QLatin1String(key)))
-                      .size(),
-                  1)
-            << key << "\n" << Joined(trip->MessagesAt({mlWarning}));
-    const QString schemaName = klrmytest::FirstValue(my, QStringLiteral("select database()"));
+        EXPECT_EQ(trip->MessagesContaining(QStringLiteral("Successfully created object (%1)").arg(QLatin1String(key))).size(), 1u) << key;
     EXPECT_EQ(klrmytest::FirstValue(my, QStringLiteral("select group_concat(distinct engine) from information_schema.tables "
                                                        "where table_schema = database()")),
-              QStringLiteral("MyISAM"));
+              klrmytest::FirstValue(my, QStringLiteral("select @@default_storage_engine")));
     EXPECT_EQ(klrmytest::FirstValue(my, QStringLiteral("select count(*) from information_schema.referential_constraints "
                                                        "where constraint_schema = database()")),
-              QStringLiteral("0"))
-        << "the server dropped them without a word" << schemaName.toStdString();
+              QStringLiteral("3"));
+}
+
+// A server whose default engine keeps no foreign keys (MyISAM for the session): the tables of
+// another server are made InnoDB, which keeps them
+TEST_F(MySQLBetweenMariaDBs, WhereTheServersDefaultEngineKeepsNoKeysTheTablesAreMadeInnoDB) {
+    klrfbtest::RunCatalogueFixture(conn.get());
+    my->ExecuteDirect(QStringLiteral("SET SESSION default_storage_engine = MyISAM"));
+    ASSERT_EQ(klrmytest::FirstValue(my, QStringLiteral("select @@default_storage_engine")), QStringLiteral("MyISAM"));
+    IKLR_Schema* source = OpenModule(conn.get(), stInterBase);
+    IKLR_Schema* target = OpenModule(my, stMySQL);
+    trip->Migrate(source, target, {otTable}, kBetweenOptions);
+    trip->Create(my);
+    EXPECT_EQ(trip->MessagesContaining(QStringLiteral("Foreign key \"")).size(), 0u) << Joined(trip->MessagesAt({mlWarning, mlError}));
+    EXPECT_EQ(klrmytest::FirstValue(my, QStringLiteral("select group_concat(distinct engine) from information_schema.tables "
+                                                       "where table_schema = database()")),
+              QStringLiteral("InnoDB"));
+    EXPECT_EQ(klrmytest::FirstValue(my, QStringLiteral("select count(*) from information_schema.referential_constraints "
+                                                       "where constraint_schema = database()")),
+              QStringLiteral("3"));
 }
 
 // A scratch server killed after the fifth object it made: one error, the run ended there, the

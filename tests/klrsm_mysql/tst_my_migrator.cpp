@@ -234,33 +234,74 @@ TEST_F(MyMigrator, ANumericOfPrecision18OfTheInterBaseFamilyGetsPrecision19) {
     EXPECT_TRUE(Messages(0).contains(QStringLiteral("1 Precision for column \"N\" has changed."))) << Joined(Messages(0));
 }
 
-TEST_F(MyMigrator, DefaultsOfTheSourceServerBecomeEmptyBooleansNumbersAndTheRestStays) {
+TEST_F(MyMigrator, DefaultsOfTheSourceServerBecomeBooleansNumbersAndTheRestStays) {
     from->Type = stFirebird;
     from->Opt.ColumnDefaults = {QStringLiteral("CURRENT_TIMESTAMP"), QStringLiteral("current_user"), QStringLiteral("NULL")};
     struct Case {
         TKLR_Datatype type;
         const char* in;
         const char* out;
-        bool warned;
     };
     const Case cases[] = {
-        {dtDateTime, "CURRENT_TIMESTAMP", "", true},
-        {dtVarChar, "Current_User", "", true},
-        {dtDateTime, "NULL", "NULL", false},
-        {dtVarChar, "null", "null", false},
-        {dtBoolean, "True", "1", false},
-        {dtBoolean, "FALSE", "0", false},
-        {dtInt32, "TRUE", "TRUE", false},
-        {dtVarChar, "'x'", "'x'", false},
-        {dtInt32, "", "", false},
+        {dtDateTime, "NULL", "NULL"}, {dtVarChar, "null", "null"}, {dtBoolean, "True", "1"}, {dtBoolean, "FALSE", "0"},
+        {dtInt32, "TRUE", "TRUE"},    {dtVarChar, "'x'", "'x'"},   {dtInt32, "", ""},
     };
     for (const Case& c : cases) {
         ClearOwn();
         EXPECT_EQ(My().MapDefault(0, c.type, QLatin1String(c.in)), QLatin1String(c.out)) << c.in;
-        EXPECT_EQ(OwnMessages(), c.warned ? QStringList{QStringLiteral("Default \"%1\" not supported, mapped to empty default.")
-                                                            .arg(QLatin1String(c.in))}
-                                          : QStringList{})
-            << c.in;
+        EXPECT_EQ(OwnMessages(), QStringList{}) << c.in;
+    }
+    // A built-in default outside a column is not made, and says so
+    ClearOwn();
+    EXPECT_EQ(My().MapDefault(0, dtDateTime, QStringLiteral("CURRENT_TIMESTAMP")), QString());
+    EXPECT_EQ(OwnMessages(), QStringList{QStringLiteral("Default \"CURRENT_TIMESTAMP\" not made: the target server has no such default.")});
+}
+
+// The built-in defaults of another server on a column: kept where the target server takes them
+// for the column's type, else reported as not made (an error), never dropped without a word
+TEST_F(MyMigrator, BuiltInDefaultsAreKeptWhereTheServerTakesThemAndReportedNotMadeElsewhere) {
+    from->Type = stFirebird;
+    from->Opt.ColumnDefaults = {QStringLiteral("CURRENT_TIMESTAMP"), QStringLiteral("CURRENT_DATE"), QStringLiteral("CURRENT_TIME"),
+                                QStringLiteral("CURRENT_USER"), QStringLiteral("NOW")};
+    struct Case {
+        const char* server;
+        TKLR_Datatype type;
+        const char* in;
+        const char* out;  // "": not made, with the error
+    };
+    const Case cases[] = {
+        {"10.11.6-MariaDB", dtDateTime, "current_timestamp", "CURRENT_TIMESTAMP(4)"},
+        {"10.11.6-MariaDB", dtTimeStamp, "CURRENT_TIMESTAMP", "CURRENT_TIMESTAMP"},
+        {"10.11.6-MariaDB", dtDate, "current_date", "(CURRENT_DATE)"},
+        {"10.11.6-MariaDB", dtTime, "CURRENT_TIME", "(CURRENT_TIME)"},
+        {"10.11.6-MariaDB", dtVarChar, "CURRENT_USER", ""},
+        {"10.11.6-MariaDB", dtInt32, "CURRENT_TIMESTAMP", ""},
+        {"10.1.48-MariaDB", dtDate, "CURRENT_DATE", ""},
+        {"10.1.48-MariaDB", dtDateTime, "CURRENT_TIMESTAMP", "CURRENT_TIMESTAMP(4)"},
+        {"8.0.36", dtDate, "CURRENT_DATE", "(CURRENT_DATE)"},
+        {"8.0.12", dtDate, "CURRENT_DATE", ""},
+        {"5.6.4-log", dtDateTime, "CURRENT_TIMESTAMP", ""},
+        {"5.6.4-log", dtTimeStamp, "NOW", "CURRENT_TIMESTAMP"},
+        {"", dtDateTime, "CURRENT_TIMESTAMP", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.server) + " " + c.in;
+        to->VersionText = QLatin1String(c.server);
+        messages.clear();
+        DestroyListAndItems(results);
+        results = new TKLR_InterfaceList(otUnknown);
+        auto* t = Make<TFakeTable>(QStringLiteral("T"));
+        AddColumn(t, QStringLiteral("A"), c.type)->Default = QLatin1String(c.in);
+        Run({t});
+        EXPECT_EQ(MadeColumn()->Default, QLatin1String(c.out)) << what;
+        const QStringList said = Messages(0).filter(QStringLiteral("Default"));
+        if (*c.out)
+            EXPECT_EQ(said, QStringList{}) << what;
+        else
+            EXPECT_EQ(said, QStringList{QStringLiteral("2 Default \"%1\" of column \"A\" not made: the target server has no such "
+                                                       "default for a column of this type.")
+                                            .arg(QLatin1String(c.in))})
+                << what;
     }
 }
 
@@ -334,7 +375,10 @@ TEST_F(MyMigrator, TheEngineOfATableOfAnotherServerComesFromTheRegistrationThenT
     const Case cases[] = {
         {"option 1", "1", "2", ttInnoDB, nullptr},
         {"no option: the setting", nullptr, "3", ttMerge, nullptr},
-        {"no option, the setting's default", nullptr, "2", ttMyISAM, nullptr},
+        // 2 (MyISAM) is what the setting and new registrations carry until the user picks another:
+        // the server's default, which keeps foreign keys here (the target does not say otherwise)
+        {"no option, the setting's default", nullptr, "2", ttUnknown, nullptr},
+        {"option 2", "2", "3", ttUnknown, nullptr},
         {"an option that is no number: the setting", "x", "4", ttHeap, nullptr},
         {"seven", "7", "2", ttUnknown, nullptr},
         {"minus one", "-1", "2", ttUnknown, nullptr},
@@ -365,7 +409,9 @@ TEST_F(MyMigrator, TheEngineOfATableOfAnotherServerComesFromTheRegistrationThenT
     EXPECT_EQ(MadeTable()->MyTableType, ttISAM);
 }
 
-TEST_F(MyMigrator, EachForeignKeyOfATableWhoseEngineKeepsNoneIsNamed) {
+// A foreign key of a table, or to a table, whose engine keeps none is not made: the report says
+// so with the reason, and the key is not among the objects to create
+TEST_F(MyMigrator, AForeignKeyATableTypeKeepsNoneOfIsNotMadeAndSaysWhy) {
     from->Type = stFirebird;
     auto* parent = Make<TFakeTable>(QStringLiteral("P"));
     AddColumn(parent, QStringLiteral("ID"));
@@ -376,18 +422,36 @@ TEST_F(MyMigrator, EachForeignKeyOfATableWhoseEngineKeepsNoneIsNamed) {
     fk->SetRefRelationName(QStringLiteral("P"));
     fk->SetReferringColumnNames(KStringList(QStringList{QStringLiteral("P_ID")}));
     fk->SetReferredColumnNames(KStringList(QStringList{QStringLiteral("ID")}));
-    const QString warning = QStringLiteral("1 Foreign key \"FK_C_P\" is not kept by the table type \"MyISAM\" of the table.");
-    SetEngineSetting("2");
-    Run({parent, child}, {moTableCopyConstraints});
-    EXPECT_TRUE(Messages(1).contains(warning)) << Joined(Messages(1));
-    EXPECT_FALSE(Joined(Messages(0)).find("Foreign key") != std::string::npos) << Joined(Messages(0));
-    // InnoDB keeps them
-    messages.clear();
-    DestroyListAndItems(results);
-    results = new TKLR_InterfaceList(otUnknown);
-    SetEngineSetting("1");
-    Run({parent, child}, {moTableCopyConstraints});
-    EXPECT_FALSE(Joined(Messages(1)).find("Foreign key") != std::string::npos) << Joined(Messages(1));
+    auto keysMade = [&] {
+        int n = 0;
+        for (int i = 0; i < results->Count(); ++i) n += results->Get(i)->GetObjectType() == otConstraint;
+        return n;
+    };
+    struct Case {
+        const char* setting;
+        const char* error;  // nullptr: the key is made
+    };
+    const Case cases[] = {
+        {"4", "2 Foreign key \"FK_C_P\" not made: the table type \"Heap\" of table \"C\" keeps no foreign keys."},
+        {"3", "2 Foreign key \"FK_C_P\" not made: the table type \"Merge\" of table \"C\" keeps no foreign keys."},
+        {"1", nullptr},
+        {"2", nullptr},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        DestroyListAndItems(results);
+        results = new TKLR_InterfaceList(otUnknown);
+        SetEngineSetting(c.setting);
+        Run({parent, child}, {moTableCopyConstraints});
+        if (c.error) {
+            EXPECT_TRUE(Messages(1).contains(QLatin1String(c.error))) << c.setting << "\n" << Joined(Messages(1));
+            EXPECT_EQ(keysMade(), 0) << c.setting;
+        } else {
+            EXPECT_FALSE(Joined(Messages(1)).find("Foreign key") != std::string::npos) << c.setting << "\n" << Joined(Messages(1));
+            EXPECT_EQ(keysMade(), 1) << c.setting;
+        }
+        EXPECT_FALSE(Joined(Messages(0)).find("Foreign key") != std::string::npos) << Joined(Messages(0));
+    }
 }
 
 TEST_F(MyMigrator, AColumnOfThePrimaryKeyLongerThan255StaysVarcharWhereTheServerTakesIt) {

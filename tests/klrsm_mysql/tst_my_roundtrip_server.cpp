@@ -81,10 +81,10 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
     EXPECT_EQ(trip->Migrator->MapDatatype(-1, dtWord8, QString(), false), dtInt8) << "klrsm_mysql.so served the pair";
     trip->Create(my);
 
-    // What the migration says: the mapped types, the text BLOB, the dropped default
+    // What the migration says: the mapped types, the text BLOB (the built-in default is kept)
     const QStringList warnings = trip->MessagesAt({mlWarning});
+    EXPECT_EQ(trip->MessagesContaining(QStringLiteral("Default \"")).size(), 0u) << Joined(warnings);
     for (const char* expected : {"Datatype \"Boolean\" mapped to TINYINT.", "mapped to LONGTEXT.",
-                                 "Default \"current_timestamp\" not supported, mapped to empty default.",
                                  "CHAR or VARCHAR columns cannot be longer than 255 characters, datatype for \"LONGTEXT\" mapped to TEXT.",
                                  "Column \"K\" is part of the primary key and longer than 255 characters, datatype mapped to VARCHAR(300)."})
         EXPECT_TRUE(Joined(warnings).find(expected) != std::string::npos) << expected << "\n" << Joined(warnings);
@@ -92,7 +92,7 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
     // dialect, and the key of 1000 characters is too long: each fails with the server's text.
     // The MySQL module keeps unique keys as unique indices and has no check constraints: the
     // fixture's two are named as errors of the migration (twice: the table took them, and the
-    // list holds them again).
+    // list holds them again), and so is the check of the domain a column goes without.
     const QStringList errors = trip->MessagesAt({mlError});
     QStringList failed;
     static const QRegularExpression kFailed(QStringLiteral("^2 Error while trying to create object \\(([^)]*)\\)"));
@@ -104,7 +104,9 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
         << Joined(errors);
     EXPECT_EQ(errors.filter(QStringLiteral("Constraint type for constraint \"CK_CUSTOMER_ID\" not supported")).size(), 2);
     EXPECT_EQ(errors.filter(QStringLiteral("Constraint type for constraint \"UQ_CUSTOMER_NAME\" not supported")).size(), 2);
-    EXPECT_EQ(errors.size(), failed.size() + 4) << Joined(errors);
+    EXPECT_EQ(errors.filter(QString::fromUtf8("Check of domain \"Dom \"Q\" Ä\" for column \"Wert\" not made")).size(), 1)
+        << Joined(errors);
+    EXPECT_EQ(errors.size(), failed.size() + 5) << Joined(errors);
     EXPECT_EQ(trip->MessagesContaining(QStringLiteral("max key length is 3072 bytes")).size(), 1) << Joined(errors);
     EXPECT_EQ(trip->MessagesContaining(QStringLiteral("You have an error in your SQL syntax")).size(), 3) << Joined(errors);
     // Empty bodies are alike in both dialects
@@ -124,7 +126,7 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
                                                "`K2`, `K3`) ON DELETE NO ACTION ON UPDATE CASCADE"),
                                 QString::fromUtf8("CREATE TABLE `Größe \"Q\"`"), QString::fromUtf8("KEY `IX Größe \"Q\"` (`Wert`)"),
                                 QStringLiteral("CREATE TABLE `MY_RDB$TABLE`"),
-                                QStringLiteral("`FLAG` tinyint(4) DEFAULT NULL"), QStringLiteral("`MEMO` longtext"), QStringLiteral("`CREATED` datetime(4) DEFAULT NULL"),
+                                QStringLiteral("`FLAG` tinyint(4) DEFAULT NULL"), QStringLiteral("`MEMO` longtext"), QStringLiteral("`CREATED` datetime(4) DEFAULT current_timestamp(4)"),
                                 QStringLiteral("`ID` decimal(19,0) NOT NULL"), QStringLiteral("`K` varchar(300) NOT NULL"),
                                 QStringLiteral("VIEW `V_ORDERS` AS select")})
         EXPECT_TRUE(dump.contains(part)) << part.toStdString() << "\n" << dump.toStdString();
@@ -141,7 +143,8 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
     ASSERT_NE(column("KLR_MY_TYPES", "FLAG"), nullptr);
     EXPECT_EQ(column("KLR_MY_TYPES", "FLAG")->GetDatatype(), dtInt8);
     EXPECT_EQ(column("KLR_MY_TYPES", "MEMO")->GetDatatype(), dtLongText);
-    EXPECT_EQ(column("KLR_MY_TYPES", "CREATED")->GetDefault(), QString());
+    EXPECT_TRUE(column("KLR_MY_TYPES", "CREATED")->GetDefault().startsWith(QLatin1String("current_timestamp"), Qt::CaseInsensitive))
+        << column("KLR_MY_TYPES", "CREATED")->GetDefault().toStdString();
     EXPECT_EQ(column("KLR_MY_TYPES", "LONGTEXT")->GetDatatype(), dtText);
     EXPECT_EQ(column("KLR_MY_LONGKEY", "K")->GetDatatype(), dtVarChar);
     auto* orders = Supports<IKLR_MyTable>(readBack->ObjectByName(otTable, QStringLiteral("ORDERS")));
@@ -177,12 +180,13 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
     IKLR_Schema* fb2 = OpenModule(conn2.get(), stInterBase);
     back->Migrate(fromMy, fb2, {otTable, otView, otIndex, otConstraint}, kOptions);
     back->Create(conn2.get());
-    // Every object is made but the view, whose select is in MariaDB's words; the indices MariaDB
-    // made for the foreign keys stay behind (Firebird makes its own under the keys' names)
+    // Every object is made, the view too: its select is in MariaDB's words, its backquoted names in
+    // Firebird's; the indices MariaDB made for the foreign keys stay behind (Firebird makes its own
+    // under the keys' names)
     QStringList backFailed;
     for (const QString& e : back->MessagesAt({mlError}))
         if (const QRegularExpressionMatch m = kFailed.match(e); m.hasMatch()) backFailed << m.captured(1);
-    EXPECT_EQ(Joined(backFailed), "V_ORDERS") << Joined(back->MessagesAt({mlError}));
+    EXPECT_EQ(Joined(backFailed), "") << Joined(back->MessagesAt({mlError}));
     EXPECT_EQ(Joined(back->MessagesAt({mlError})).find("already exists"), std::string::npos);
     // Compared with the first under the datatype mapping: only what the rules make differs
     IKLR_Schema* a = OpenModule(conn.get(), stInterBase);
@@ -205,7 +209,7 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
         differences,
         {// What the rules make
          {"  20 FLAG 3 | Datatype is different. (0)", "BOOLEAN to TINYINT, back as SMALLINT"},
-         {"  20 CREATED 3 | DEFAULT clause is different. (0)", "the CURRENT_TIMESTAMP default dropped on the way out"},
+         {"  20 CREATED 3 | DEFAULT clause is different. (0)", "the CURRENT_TIMESTAMP default as MariaDB writes it, on the way back"},
          {"  20 LONGTEXT 3 | Datatype is different. (0) | Length is different. (0)", "VARCHAR(300) to TEXT, back as a text BLOB"},
          {"2 KLR_MY_TYPES 3 | Primary Key Name is different. (0) | Column differences: 3.", kPrimary},
          // What MariaDB or the MySQL module cannot hold
@@ -230,7 +234,8 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
          {"2 T_IDENT 3 | Primary Key Name is different.", kPrimary},
          {"2 TMP_DELETE 3 | \"Temporary\" attribute is different.", "MariaDB has no global temporary tables"},
          {"2 TMP_PRESERVE 3 | \"Temporary\" attribute is different.", "the same"},
-         {"3 V_ORDERS 0 | View not found in destination.", "MariaDB writes the view's select in its own words"}},
+         {"3 V_ORDERS 3 | View source is different. (1) | There are 1 column differences. (0)",
+          "MariaDB writes the view's select in its own words"}},
         "Firebird against Firebird by way of MariaDB");
 }
 

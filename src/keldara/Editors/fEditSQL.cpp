@@ -32,6 +32,7 @@
 #include <Qsci/qsciprinter.h>
 
 #include "KPrompter.h"
+#include "fMessage.h"
 #include "fIBSFrame.h"
 #include "fNavigator.h"
 #include "uAlgemeen.h"
@@ -1034,7 +1035,7 @@ void TfrmEditSQL::CommitTransaction() {
         PostPending();
         m_transaction->Commit();
     } catch (const std::exception& e) {
-        ShowStatementError(EditSQLErrorText(e));
+        ShowTransactionError(QStringLiteral("Commit failed"), EditSQLErrorText(e));
     }
     TransactionStatusChanged();
 }
@@ -1053,9 +1054,20 @@ void TfrmEditSQL::RollbackTransaction() {
             ds->Cancel();
         m_transaction->Rollback();
     } catch (const std::exception& e) {
-        ShowStatementError(EditSQLErrorText(e));
+        ShowTransactionError(QStringLiteral("Rollback failed"), EditSQLErrorText(e));
     }
     TransactionStatusChanged();
+}
+
+void TfrmEditSQL::ShowTransactionError(const QString& what, const QString& message) {
+    // On the script page the statement's result panel is out of sight: the error goes to the
+    // script's messages and before the user's eyes; the transaction stays for Commit or Rollback
+    if (!ScriptPageActive()) {
+        ShowStatementError(message);
+        return;
+    }
+    AppendScriptMessage(what + QStringLiteral(": ") + message, true);
+    TfrmMessage::Execute(what + QStringLiteral(": ") + message, mlError);
 }
 
 void TfrmEditSQL::SetAutoCommit(bool on) {

@@ -474,6 +474,8 @@ private:
     void StatementExecuted(const std::exception* error);
     void DatasetOpened(const std::exception* error);
     void ShowStatementError(const QString& message);
+    // A failed Commit or Rollback, where the user looks: the script messages on the script page
+    void ShowTransactionError(const QString& what, const QString& message);
     void ShowPlanAndStatistics();
     // Hands a plan to the plan page (empty: the page is cleared)
     void ShowPlan(const QString& plan);

@@ -246,6 +246,8 @@ QWidget* TfrmConnectionPages::BuildIBPage(int p) {
         const QString s = QLatin1String(c);
         if (fb && (s == QLatin1String("ISO8859_15") || s == QLatin1String("KOI8-R"))) continue;
         page.cbCharset->addItem(s);
+        // Firebird has Unicode in UTF8 beside the older UNICODE_FSS
+        if (fb && s == QLatin1String("UNICODE_FSS")) page.cbCharset->addItem(QStringLiteral("UTF8"));
     }
     page.cbCharset->setEditable(m_options.Source && !fb);
     page.cbCharset->setCurrentIndex(-1);

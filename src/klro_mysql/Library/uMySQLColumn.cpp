@@ -247,9 +247,10 @@ QString TMySQLColumn::GetCreateSQL() {
     if (numerical && m_zeroFill) zeroFill = QStringLiteral("ZEROFILL ");
     if (m_notNull) notNull = QStringLiteral("NOT NULL ");
     if (!m_default.isEmpty()) {
+        // (an expression in parentheses is the server's own, as DEFAULT (CURRENT_DATE))
         QString value = m_default;
         const bool quote = !IsCurrentTimestamp(value) && value.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0 &&
-                           !value.startsWith(QLatin1Char('\'')) &&
+                           !value.startsWith(QLatin1Char('\'')) && !value.startsWith(QLatin1Char('(')) &&
                            (CharTypes.Contains(m_datatype) || m_datatype == dtSet || m_datatype == dtEnum ||
                             DateTimeTypes.Contains(m_datatype));
         if (quote) value = MySQLStringLiteral(value);
