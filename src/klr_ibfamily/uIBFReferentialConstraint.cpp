@@ -11,6 +11,8 @@ TKLR_ReferentialRule IBFReferentialRuleFromString(const QString& text) {
     throw Exception(QStringLiteral("(GetReferentialRuleFromString): unknown rule: ") + text);
 }
 
+bool IBFReferentialRuleIsDefault(const QString& text) { return text.compare(QLatin1String("RESTRICT"), Qt::CaseInsensitive) == 0; }
+
 QString IBFStringFromReferentialRule(TKLR_ReferentialRule rule) {
     switch (rule) {
     case rrRestricted: return QStringLiteral("NO ACTION");

@@ -1,8 +1,11 @@
 // TReferentialConstraintT: a FOREIGN KEY constraint of a table of the InterBase family over the
 // module's constraint base (TIBSConstraint, TFBConstraint): its referring columns, the referenced
 // table and the primary key or unique constraint it refers to, and the update and delete rules
-// (written where the schema knows referential actions, Fam::ReferentialActions). A modified key
-// is dropped and created again. The unit also converts the rules to and from their SQL words.
+// (written where the schema knows referential actions, Fam::ReferentialActions). A rule read from
+// the catalogue is written as the catalogue holds it: RESTRICT, the server's default, by leaving
+// its ON clause out (no statement names it), NO ACTION and the others by their words; a rule set
+// since is written by its word. A modified key is dropped and created again. The unit also
+// converts the rules to and from their SQL words.
 //
 // Names that cannot be resolved (a referring column the table lacks, a referenced constraint the
 // schema does not know) are left out of the column lists rather than giving empty entries.
@@ -20,6 +23,8 @@
 TKLR_ReferentialRule IBFReferentialRuleFromString(const QString& text);
 // rrRestricted is written NO ACTION; rrUnknown raises "(GetStringFromReferentialRule): unknown rule."
 QString IBFStringFromReferentialRule(TKLR_ReferentialRule rule);
+// True for the catalogue's word of the default rule, "RESTRICT" (any case)
+bool IBFReferentialRuleIsDefault(const QString& text);
 
 template <class Constraint, class Fam>
 class TReferentialConstraintT : public Constraint, public virtual IKLR_ForeignKeyConstraint {
@@ -59,6 +64,12 @@ public:
     void SetUpdateRule(TKLR_ReferentialRule value) override;
     TKLR_ReferentialRule GetDeleteRule() override { return m_deleteRule; }
     void SetDeleteRule(TKLR_ReferentialRule value) override;
+    // Both rules from the catalogue's words (rdb$update_rule, rdb$delete_rule), remembering which
+    // of them is the default; raises for an unknown word as IBFReferentialRuleFromString
+    void SetRulesFromCatalogue(const QString& updateRule, const QString& deleteRule);
+    // The rule is the catalogue's default, RESTRICT, and its clause is left out of the statement
+    bool GetUpdateRuleIsDefault() const { return m_updateRuleDefault; }
+    bool GetDeleteRuleIsDefault() const { return m_deleteRuleDefault; }
     void AddColumn(IKLR_Column* column) override;
     void RemoveColumn(IKLR_Column* column) override;
 
@@ -68,6 +79,9 @@ private:
 
     TKLR_ReferentialRule m_updateRule = rrRestricted;
     TKLR_ReferentialRule m_deleteRule = rrRestricted;
+    // Read from the catalogue as RESTRICT; cleared when the rule changes
+    bool m_updateRuleDefault = false;
+    bool m_deleteRuleDefault = false;
     QString m_refConstraintName;
     QString m_refRelationName;
     TKLR_InterfaceList* m_referringColumns = nullptr;

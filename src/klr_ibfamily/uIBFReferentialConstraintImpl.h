@@ -84,6 +84,7 @@ template <class C, class Fam>
 void TReferentialConstraintT<C, Fam>::SetUpdateRule(TKLR_ReferentialRule value) {
     if (value == m_updateRule) return;
     m_updateRule = value;
+    m_updateRuleDefault = false;
     this->Changed();
 }
 
@@ -91,7 +92,16 @@ template <class C, class Fam>
 void TReferentialConstraintT<C, Fam>::SetDeleteRule(TKLR_ReferentialRule value) {
     if (value == m_deleteRule) return;
     m_deleteRule = value;
+    m_deleteRuleDefault = false;
     this->Changed();
+}
+
+template <class C, class Fam>
+void TReferentialConstraintT<C, Fam>::SetRulesFromCatalogue(const QString& updateRule, const QString& deleteRule) {
+    SetUpdateRule(IBFReferentialRuleFromString(updateRule));
+    SetDeleteRule(IBFReferentialRuleFromString(deleteRule));
+    m_updateRuleDefault = IBFReferentialRuleIsDefault(updateRule);
+    m_deleteRuleDefault = IBFReferentialRuleIsDefault(deleteRule);
 }
 
 template <class C, class Fam>
@@ -134,8 +144,10 @@ TDDLList* TReferentialConstraintT<C, Fam>::ExtractDDL(TMetadataExtractOptions op
     const QString referred = referenced ? this->DelimitedColumns(referenced->GetColumns()) : this->DelimitedNames(m_referredColumnNames);
     lines << QStringLiteral("  (") + referred + QStringLiteral(") ");
     if (Fam::ReferentialActions(this->GetSchema())) {
-        lines << QStringLiteral("  ON DELETE ") + IBFStringFromReferentialRule(m_deleteRule);
-        if (m_updateRule != rrUnknown) lines << QStringLiteral("  ON UPDATE ") + IBFStringFromReferentialRule(m_updateRule);
+        // The catalogue's default is written by leaving its clause out
+        if (!m_deleteRuleDefault) lines << QStringLiteral("  ON DELETE ") + IBFStringFromReferentialRule(m_deleteRule);
+        if (m_updateRule != rrUnknown && !m_updateRuleDefault)
+            lines << QStringLiteral("  ON UPDATE ") + IBFStringFromReferentialRule(m_updateRule);
     }
     lines << term;
     this->AddItems(options, this->Lines(lines), QStringLiteral("Drop Foreign Key Constraint"), QStringLiteral("Create Foreign Key Constraint"));
@@ -165,6 +177,10 @@ IKLR_BaseInterface* TReferentialConstraintT<C, Fam>::Copy() {
         c->SetReferringColumnNames(m_referringColumnNames);
         c->SetReferredColumnNames(m_referredColumnNames);
         c->SetRefRelationName(m_refRelationName);
+        if (auto* same = dynamic_cast<TReferentialConstraintT*>(result->GetImplementor())) {
+            same->m_updateRuleDefault = m_updateRuleDefault;
+            same->m_deleteRuleDefault = m_deleteRuleDefault;
+        }
         c->Loaded();
     }
     return result;
@@ -179,6 +195,9 @@ void TReferentialConstraintT<C, Fam>::ModifyFromChangedCopy(IKLR_BaseInterface* 
     this->DiscardColumns();
     m_deleteRule = c->GetDeleteRule();
     m_updateRule = c->GetUpdateRule();
+    auto* same = dynamic_cast<TReferentialConstraintT*>(copy->GetImplementor());
+    m_updateRuleDefault = same && same->m_updateRuleDefault;
+    m_deleteRuleDefault = same && same->m_deleteRuleDefault;
     m_refConstraintName = c->GetRefConstraintName();
     m_referringColumnNames.SetText(c->GetReferringColumnNames()->Text());
     m_refRelationName = c->GetRefRelationName();

@@ -21,6 +21,9 @@
 #include "uKLR_DDLList.h"
 #include "uKLR_IInterfaceList.h"
 
+// A name of the server's own roles: the server keeps the RDB$ prefix for its system objects
+inline bool IBFIsSystemRoleName(const QString& name) { return name.startsWith(QLatin1String("RDB$")); }
+
 class TIBFRoleMember : public TInterfacedObject, public virtual IKLR_RoleMember {
 public:
     explicit TIBFRoleMember(const QString& name = QString()) : m_name(name) {}
@@ -51,8 +54,8 @@ public:
     // The member list read so far is dropped: the next GetMembers reads the catalogue
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
     QString GetCreateSQL() override { return QStringLiteral("CREATE ROLE ") + GetDelimitedName(); }
-    // "Create Role" (not for PUBLIC nor a system role), "Grant to Role"; with meoModified the
-    // grant and "Revoke from Role"
+    // "Create Role" (not for PUBLIC nor a system role, flagged or named RDB$...), "Grant to
+    // Role"; with meoModified the grant and "Revoke from Role"
     TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
 
     // IKLR_Role

@@ -172,7 +172,7 @@ TDDLList* TRoleT<Base, Fam>::ExtractDDL(TMetadataExtractOptions options) {
         if (!revoke.trimmed().isEmpty()) this->AddDDLItem(revoke + term, QStringLiteral("Revoke from Role"));
         return list;
     }
-    if (!this->IsPublic() && !m_systemRole) this->AddDDLItem(this->GetCreateSQL() + term, QStringLiteral("Create Role"));
+    if (!this->IsPublic() && !m_systemRole && !IBFIsSystemRoleName(this->GetName())) this->AddDDLItem(this->GetCreateSQL() + term, QStringLiteral("Create Role"));
     const QString grant = this->GrantSQL(1);
     if (!grant.trimmed().isEmpty()) this->AddDDLItem(grant + term, QStringLiteral("Grant to Role"));
     const QString admin = this->GrantSQL(0);

@@ -17,6 +17,7 @@
 #include "uIBFCharacterSet.h"
 #include "uIBFCollation.h"
 #include "uIBFReferentialConstraint.h"
+#include "uIBFRole.h"
 #include "uIBFSchema.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Object.h"
@@ -209,8 +210,7 @@ void TSchemaT<Base, Fam>::FillForeignKeyProps(TKLR_Cursor* q) {
     auto applyRow = [&] {
         fk->SetRefConstraintName(Name(q, "rdb$const_name_uq"));
         fk->SetIndexName(Name(q, "rdb$index_name"));
-        fk->SetUpdateRule(IBFReferentialRuleFromString(Name(q, "rdb$update_rule")));
-        fk->SetDeleteRule(IBFReferentialRuleFromString(Name(q, "rdb$delete_rule")));
+        fk->SetRulesFromCatalogue(Name(q, "rdb$update_rule"), Name(q, "rdb$delete_rule"));
     };
     if (fk && fk->IsNew()) {
         // Reset by a reload: the row applies to it as to a new one
@@ -601,9 +601,11 @@ void TSchemaT<Base, Fam>::FetchRoles(const QStringList& lines, bool readCatalogu
             r->SetSchema(this);
             r->SetName(name);
             r->SetOwnerName(Name(q, "rdb$owner_name"));
-            // Firebird marks its own role RDB$ADMIN with system flag 1: never extracted
-            // (CREATE ROLE RDB$ADMIN fails)
-            if (IBFListsDetail::HasField(q, "rdb$system_flag")) r->SetSystemRole(Int(q, "rdb$system_flag") == 1);
+            // The server's own roles (RDB$ADMIN) carry a system flag where the catalogue has
+            // one, and their names the RDB$ prefix: never extracted (CREATE ROLE RDB$ADMIN fails)
+            bool system = IBFIsSystemRoleName(name);
+            if (IBFListsDetail::HasField(q, "rdb$system_flag")) system = system || Int(q, "rdb$system_flag") != 0;
+            r->SetSystemRole(system);
             AddListed(roles, r);
             role = r;
         }

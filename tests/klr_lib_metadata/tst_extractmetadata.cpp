@@ -224,6 +224,22 @@ TEST_F(Extract, OnlyCheckConstraintsGiveOneBanner) {
     EXPECT_EQ(Body(*lines), (QStringList{"CREATE C1;", "", "CREATE C2;", ""}));
 }
 
+// Each pass writes its constraints by name, whatever the selection's order, with runs of digits
+// compared by value: the names a server made in turn (INTEG_2 before INTEG_10) stay in the order
+// it made them, so that the copy a script makes extracts to the same script
+TEST_F(Extract, APassOrdersItsConstraintsByNameWithNumbersByValue) {
+    for (const char* name : {"INTEG_10", "pk_b", "INTEG_9", "INTEG_002", "INTEG_1", "PK_A", "INTEG_100", "X2Y", "X10"})
+        AddCon(name, ctPrimaryKeyConstraint);
+    AddCon("FK_20", ctForeignKeyConstraint);
+    AddCon("FK_3", ctForeignKeyConstraint);
+    auto lines = Run({});
+    QStringList body = Body(*lines);
+    body.removeAll(QString());
+    EXPECT_EQ(body, (QStringList{"CREATE INTEG_1;", "CREATE INTEG_002;", "CREATE INTEG_9;", "CREATE INTEG_10;",
+                                 "CREATE INTEG_100;", "CREATE PK_A;", "CREATE pk_b;", "CREATE X2Y;", "CREATE X10;",
+                                 "CREATE FK_3;", "CREATE FK_20;"}));
+}
+
 class ViewOrder : public Extract {
 protected:
     QStringList Views(TMetadataExtractOptions options = {meoViewDependenciesTracking}) {

@@ -12,7 +12,10 @@
 #include "uBackupProject.h"
 #include "uKLR_GUI.h"
 #include "uMangle.h"
+#include "uRestoreProject.h"
 #include "uServerProjectManager.h"
+
+#include "KlrQStringPrint.h"
 
 using projtest::Environment;
 using projtest::ReadAll;
@@ -250,21 +253,64 @@ TEST(BackupProjects, BadElementIsSkippedAndTheRestKept) {
     EXPECT_FALSE(m.FileUnreadable());
 }
 
-TEST(BackupProjects, TwoRootsInADeclaredDocumentRaiseAndTheFileIsKept) {
+// A declared file without its one element of projects (a declaration alone, what is left of a
+// file cut after its first line, or two elements) raises the error that names the file and why,
+// of the backup and of the restore projects alike, the older file too; nothing is written over it
+TEST(BackupProjects, ADeclaredFileWithoutItsOneElementNamesItselfAndIsKept) {
     Environment env;
-    Folder folder;
-    const QByteArray original = kDecl + "<BACKUPPROJECTS>\r\n</BACKUPPROJECTS>\r\n<OTHER>\r\n</OTHER>\r\n";
-    WriteAll(folder.Current(), original);
-    TBackupProjectManager m(folder.Path());
-    try {
-        m.GetProjectCount();
-        FAIL() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("TBackupProjectManager.CreateProjects: error in file"));
+    const QByteArray declaration = QByteArray(TtvXMLFile::Declaration);
+    const struct {
+        const char* what;
+        bool restore;
+        bool legacy;
+        QByteArray text;
+        const char* reason;  // after the file's name
+    } cases[] = {
+        {"declaration alone", false, false, declaration, "has no backupprojects element and is left unchanged."},
+        {"declaration and line end", false, false, kDecl, "has no backupprojects element and is left unchanged."},
+        {"declaration alone, older file", false, true, kDecl + "\r\n", "has no backupprojects element and is left unchanged."},
+        {"declaration alone, restore projects", true, false, kDecl, "has no restoreprojects element and is left unchanged."},
+        {"two elements", false, false, kDecl + "<BACKUPPROJECTS>\r\n</BACKUPPROJECTS>\r\n<OTHER>\r\n</OTHER>\r\n",
+         "has 2 elements at its top where one backupprojects element belongs and is left unchanged."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        klrtest::TempDir dir;
+        const QString file = dir.File(c.restore ? (c.legacy ? TRestoreProjectManager::cLegacyFileName : TRestoreProjectManager::cFileName)
+                                                : (c.legacy ? TBackupProjectManager::cLegacyFileName : TBackupProjectManager::cFileName));
+        WriteAll(file, c.text);
+        const QString expected = QStringLiteral("The file \"%1\" ").arg(file) + QLatin1String(c.reason);
+        const auto check = [&](auto& m, auto* project) {
+            try {
+                m.GetProjectCount();
+                ADD_FAILURE() << "no exception";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), expected);
+            }
+            EXPECT_TRUE(m.FileUnreadable());
+            EXPECT_EQ(m.FileError(), expected);
+            EXPECT_EQ(m.GetProjectCount(), 0);
+            m.AddProject(project);
+            try {
+                m.Save();
+                ADD_FAILURE() << "saved over the file";
+            } catch (const EProjectFileError& e) {
+                EXPECT_TRUE(e.Message().endsWith(expected)) << e.Message().toStdString();
+            }
+        };
+        if (c.restore) {
+            TRestoreProjectManager m(dir.Path());
+            auto* p = new TRestoreProject;
+            p->SetProjectName(QStringLiteral("New"));
+            p->SetServerID(QStringLiteral("{S}"));
+            check(m, p);
+        } else {
+            TBackupProjectManager m(dir.Path());
+            check(m, NewFbProject(QStringLiteral("New"), QStringLiteral("{S}")));
+        }
+        EXPECT_EQ(ReadAll(file), c.text);
+        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()}) << "no other file is made";
     }
-    EXPECT_THROW(m.Save(), EProjectFileError);
-    EXPECT_EQ(ReadAll(folder.Current()), original);
-    EXPECT_FALSE(QFileInfo::exists(folder.Bak()));
 }
 
 TEST(BackupProjects, AnUnreadableFileIsNeverReplaced) {

@@ -474,6 +474,64 @@ TEST_F(FbLibrary, ScriptsOwnSetAutoDDLAndAnAutocommitTransactionDecideWhatRollba
     tr->Rollback();
 }
 
+// The client's own commands (SET AUTODDL, SET NAMES, SET SQL DIALECT, SET ECHO) are known after
+// the comments before them: none reaches the server, SET AUTODDL takes effect, and the script
+// stops only at its failing statement
+TEST_F(FbLibrary, ClientCommandsAfterCommentsStayWithTheClient) {
+    const struct {
+        const char* name;
+        const char* script;
+        bool kept;  // the definition after the command outlives the rollback
+    } cases[] = {
+        {"line comment, SET AUTODDL OFF", "-- from here on\nSET AUTODDL OFF;\n", false},
+        {"block comment, SET AUTODDL OFF", "/* from here on */ SET AUTODDL OFF;\n", false},
+        {"block comment over lines, set autoddl off", "/* from\n   here on */\nset autoddl off;\n", false},
+        {"comment before SET AUTODDL alone", "SET AUTODDL OFF;\n-- and back\nSET AUTODDL;\n", true},
+        {"line comment, SET NAMES", "-- the client's character set\nSET NAMES UTF8;\n", true},
+        {"block comment, SET SQL DIALECT", "/* dialect */\nSET SQL DIALECT 3;\n", true},
+        {"several comments, SET ECHO", "-- one\n/* two */ -- three\n  SET ECHO ON;\n", true},
+    };
+    std::unique_ptr<TKLR_Script> script(KLR_GetScript(conn.get()));
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString made = QStringLiteral("SCC_%1").arg(++n);
+        std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
+        script->SetTransaction(tr.get());
+        script->SetProperty(QStringLiteral("AUTODDL"), QStringLiteral("1"));
+        tr->StartTransaction();
+        const QString prefix = QString::fromLatin1(c.script);
+        script->GetScript().SetText(prefix +
+                                    QStringLiteral("create table %1 (id integer);\ncreate table %1_B (id no_such_type);\n").arg(made));
+        QString error;
+        try {
+            script->Execute();
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        if (tr->GetInTransaction()) tr->Rollback();
+        script->SetTransaction(nullptr);
+        // The failure is the last statement's, on its line
+        EXPECT_TRUE(error.contains(QLatin1String("NO_SUCH_TYPE"), Qt::CaseInsensitive)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("At line %1 of the script").arg(prefix.count(QLatin1Char('\n')) + 2)))
+            << error.toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = '%1'").arg(made)),
+                  c.kept ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    // After a comment too, SET AUTODDL takes only ON or OFF
+    std::unique_ptr<TKLR_Transaction> tr(KLR_GetTransaction(conn.get(), true));
+    script->SetTransaction(tr.get());
+    tr->StartTransaction();
+    script->GetScript().SetText(QStringLiteral("/* c */ SET AUTODDL MAYBE;\n"));
+    try {
+        script->Execute();
+        ADD_FAILURE() << "SET AUTODDL MAYBE ran";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("SET AUTODDL takes ON or OFF"))) << e.Message().toStdString();
+    }
+    tr->Rollback();
+}
+
 TEST_F(FbLibrary, MonitorSeesStatementsWithPasswordsMasked) {
     std::unique_ptr<TKLR_SQLMonitor> monitor(KLR_GetSQLMonitor(ctFirebird));
     ASSERT_TRUE(monitor);

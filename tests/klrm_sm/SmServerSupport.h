@@ -200,23 +200,18 @@ protected:
     }
     using TKnown = std::vector<std::pair<const char*, const char*>>;
     // After the script run on `to`, the server's extracts of both agree but for the domain's
-    // NOT NULL, the keys made again (the module writes their default RESTRICT rules as NO
-    // ACTION) and what the lists give on either side
+    // NOT NULL and what the lists give on either side (a key made again keeps its rules as the
+    // catalogue held them, the default RESTRICT too)
     void ExpectExtractsAlike(const QString& from, const QString& to, const TKnown& fromOnly, const TKnown& toOnly) {
         const QStringList a = klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(from));
         const QStringList b = klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(to));
         ASSERT_GT(a.size(), 40);
-        TKnown common{{"create domain d_flag as smallint", "the module cannot change a domain's NOT NULL"},
-                      {"alter table item_ref add constraint fk_item_ref foreign key", "made again"}};
+        TKnown common{{"create domain d_flag as smallint", "the module cannot change a domain's NOT NULL"}};
         TKnown x = common, y = common;
         x.insert(x.end(), fromOnly.begin(), fromOnly.end());
         y.insert(y.end(), toOnly.begin(), toOnly.end());
         ExpectExactly(Missing(a, b), x, "the script's source only");
         ExpectExactly(Missing(b, a), y, "the script's target only");
-        for (const QString& line : Missing(b, a))
-            if (line.startsWith(QLatin1String("alter table "))) {
-                EXPECT_TRUE(line.endsWith(QLatin1String(" on delete no action;"))) << line.toStdString();
-            }
     }
     // The comment block of the refused NOT NULL
     static void ExpectTheDomainsRefusal(const QStringList& script) {

@@ -60,9 +60,11 @@ TEST_F(CollectorServer, TheScriptMakesTheNewerDatabaseLikeTheOlder) {
     const QStringList script = CollectScript(Open(conn2.get()), Open(conn.get()));
     ExpectTheDomainsRefusal(script);
     RunScript(file, script);
+    // The key the newer database lacks is made as a new key of the target, through the common
+    // interface, which knows one restricted rule: its default rules come back as NO ACTION
     const char* remade = "alter table orders add constraint fk_orders_parent foreign key";
     ExpectExtractsAlike(file2, file, {{"create index ix_my_rdb", "an index the module does not list"}, {remade, "made again"}},
-                        {{remade, "made again"}});
+                        {{remade, "made again, with NO ACTION"}});
     ExpectOnlyTheDomainDiffers(conn2.get(), conn.get());
 }
 

@@ -11,6 +11,7 @@
 #include "KlrReplay.h"
 #include "uFBDomain.h"
 #include "uFBProcedure.h"
+#include "uFBReferentialConstraint.h"
 #include "uFBSchema.h"
 #include "uFBUDF.h"
 #include "uIBFCatalogueQueries.h"
@@ -223,6 +224,32 @@ TEST(FBCatalogueLists, RelationsAndConstraintsFromTheirRows) {
     EXPECT_EQ(fk->GetReferredColumnNames()->Lines(), (QStringList{"CODE", "KIND"}));
     EXPECT_EQ(fk->GetReferringColumnNames()->Lines(), (QStringList{"A_CODE", "A_KIND"}));
     EXPECT_EQ(fk->GetUpdateRule(), rrCascade);
+
+    // The rules as the catalogue holds them: the default RESTRICT by leaving its clause out, in a
+    // copy too; a rule set since by its word
+    auto* key = dynamic_cast<TFBReferentialConstraint*>(fk->GetImplementor());
+    ASSERT_TRUE(key);
+    EXPECT_EQ(fk->GetDeleteRule(), rrRestricted);
+    EXPECT_TRUE(key->GetDeleteRuleIsDefault());
+    const auto clauses = [](TFBReferentialConstraint* k) {
+        QStringList on;
+        TDDLList* ddl = k->ExtractDDL({meoVolatile});
+        for (int i = 0; i < ddl->Count(); ++i)
+            for (const QString& line : ddl->Get(i)->SQL.split(QStringLiteral("\r\n")))
+                if (line.trimmed().startsWith(QLatin1String("ON "))) on << line.trimmed();
+        return on;
+    };
+    EXPECT_EQ(clauses(key), QStringList{"ON UPDATE CASCADE"});
+    std::unique_ptr<TFBReferentialConstraint> copy(dynamic_cast<TFBReferentialConstraint*>(key->Copy()->GetImplementor()));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(clauses(copy.get()), QStringList{"ON UPDATE CASCADE"});
+    copy->SetDeleteRule(rrCascade);
+    copy->SetDeleteRule(rrRestricted);
+    EXPECT_EQ(clauses(copy.get()), (QStringList{"ON DELETE NO ACTION", "ON UPDATE CASCADE"}));
+    key->ModifyFromChangedCopy(copy.get());
+    EXPECT_FALSE(key->GetDeleteRuleIsDefault());
+    key->SetRulesFromCatalogue(QStringLiteral("NO ACTION"), QStringLiteral("restrict"));
+    EXPECT_EQ(clauses(key), QStringList{"ON UPDATE NO ACTION"});
 }
 
 // The texts the lists raise: a primary key of an unknown table, a foreign key to an unknown key
@@ -248,6 +275,59 @@ TEST(FBCatalogueLists, RowsThatCannotBeAttachedRaiseTheirMessages) {
                   {{QStringLiteral("FK_B"), QStringLiteral("FOREIGN KEY"), QStringLiteral("T_B"), QStringLiteral("RDB$FOREIGN5"), 0,
                     QStringLiteral("A_CODE"), QStringLiteral("UQ_GONE"), QStringLiteral("RESTRICT"), QStringLiteral("RESTRICT")}}));
         EXPECT_EQ(klrtest::Raised([&] { r.db->GetConstraints(); }), QStringLiteral("Refering constraint not found: UQ_GONE"));
+    }
+}
+
+// The server's own roles are system roles, never created by an extraction: by a system flag
+// other than 0 where the catalogue has the column (Firebird 3), by the RDB$ prefix of their
+// name always (RDB$ADMIN of a 2.5 catalogue, read without the flag); their members are granted
+// as any role's
+TEST(FBCatalogueLists, TheServersRolesAreSystemRolesAndNeverCreated) {
+    const struct {
+        const char* version;
+        QList<QList<QVariant>> rows;  // user, relation, owner, role[, system flag]
+        QStringList system;           // the roles taken for the server's, PUBLIC beside them
+    } cases[] = {
+        {"LI-V3.0.11 Firebird 3.0",
+         {{kNull, kNull, QStringLiteral("SYSDBA"), QStringLiteral("RDB$ADMIN"), 1},
+          {kNull, kNull, QStringLiteral("SYSDBA"), QStringLiteral("R_FLAGGED"), 2},
+          {QStringLiteral("JOE"), QStringLiteral("R_CLERK"), QStringLiteral("SYSDBA"), QStringLiteral("R_CLERK"), 0},
+          {kNull, kNull, QStringLiteral("SYSDBA"), QStringLiteral("R_NULL"), kNull}},
+         {"PUBLIC", "RDB$ADMIN", "R_FLAGGED"}},
+        {"LI-V2.5.9 Firebird 2.5",
+         {{kNull, kNull, QStringLiteral("SYSDBA"), QStringLiteral("RDB$ADMIN")},
+          {QStringLiteral("JOE"), QStringLiteral("R_CLERK"), QStringLiteral("SYSDBA"), QStringLiteral("R_CLERK")}},
+         {"PUBLIC", "RDB$ADMIN"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        CatalogueReplay r(c.version);
+        TFBSchema* db = r.db.get();
+        QList<klrreplay::Column> columns{S("rdb$user"), S("rdb$relation_name"), S("rdb$owner_name"), S("rdb$role_name")};
+        if (db->Version >= klrfb::v3) columns << I("rdb$system_flag");
+        r.On(IBFQueries::Roles(db->QueryContext()), Rows(columns, c.rows));
+        // The members, as each role reads them
+        r.rdb.replay->SetStrict(false);
+        r.rdb.replay->OnSql(QStringLiteral("select rdb$user, rdb$grant_option from rdb$user_privileges where rdb$relation_name = "
+                                           ":klr_role and rdb$privilege = 'M'"),
+                            Rows({S("rdb$user"), I("rdb$grant_option")}, {{QStringLiteral("JOE"), 0}}));
+        QStringList system, created, granted;
+        TKLR_InterfaceList* roles = db->GetRoles();
+        for (int i = 0; i < roles->Count(); ++i) {
+            IKLR_BaseInterface* role = roles->Get(i);
+            if (Supports<IKLR_Role>(role)->GetSystemRole()) system << role->GetName();
+            TDDLList* ddl = Supports<IKLR_DDLExtractable>(role)->ExtractDDL({meoScript});
+            for (int k = 0; k < ddl->Count(); ++k) {
+                if (ddl->Get(k)->SQL.startsWith(QLatin1String("CREATE ROLE"))) created << ddl->Get(k)->SQL;
+                if (ddl->Get(k)->SQL.startsWith(QLatin1String("GRANT ")) && role->GetName() == QLatin1String("RDB$ADMIN"))
+                    granted << ddl->Get(k)->SQL;
+            }
+        }
+        system.sort();
+        EXPECT_EQ(system, c.system);
+        for (const QString& s : created) EXPECT_FALSE(s.contains(QLatin1String("RDB$")) || s.contains(QLatin1String("R_FLAGGED"))) << s.toStdString();
+        EXPECT_TRUE(created.contains(QStringLiteral("CREATE ROLE R_CLERK;"))) << created.join(u'\n').toStdString();
+        EXPECT_EQ(granted, QStringList{QStringLiteral("GRANT RDB$ADMIN TO JOE;")});
     }
 }
 

@@ -97,3 +97,42 @@ TEST_F(RegisterSample, UsageAndAMissingFileAreRefused) {
     EXPECT_EQ(Run({home.File(QStringLiteral("nothing.fdb"))}, &out), 1);
     EXPECT_TRUE(out.contains(QLatin1String("does not exist"))) << out.toStdString();
 }
+
+// A damaged registration file (cut short, or its declaration alone) of either module: the run
+// fails, says which file and why once, and writes nothing over the file
+TEST_F(RegisterSample, ADamagedRegistrationFileIsReportedOnceAndKept) {
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    const struct {
+        const char* name;
+        const char* module;
+        const char* file;
+        QByteArray text;
+        const char* reason;
+    } cases[] = {
+        {"InterBase file cut short", "--interbase", "ibdbs27.klr", declaration + "<DATABASES>\r\n<DATABASE ALIAS=\"x\"/>\r\n",
+         "ends before its closing tags."},
+        {"Firebird file cut short", "--firebird", "fbdbs27.klr", declaration + "<DATABASES>\r\n<DATABASE ALIAS=\"x\"/>\r\n",
+         "ends before its closing tags."},
+        {"InterBase file with its declaration alone", "--interbase", "ibdbs27.klr", declaration,
+         "has no DATABASES element and is left unchanged."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        klrtest::TempDir dir;
+        const QString file = dir.File(QStringLiteral("data/EM/") + QLatin1String(c.file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(c.text);
+        damaged.close();
+        QString out;
+        EXPECT_EQ(klrtest::RunRegisterSample(QStringLiteral(KLR_REGISTER_SAMPLE), dir.Path(), {QLatin1String(c.module), sample}, &out), 1);
+        const QString reason = QStringLiteral("\"%1\" ").arg(file) + QLatin1String(c.reason);
+        EXPECT_EQ(out.count(reason), 1) << out.toStdString();
+        EXPECT_EQ(out.count(QLatin1Char('\n')), 1) << "one line: " << out.toStdString();
+        ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+        EXPECT_EQ(damaged.readAll(), c.text);
+        damaged.close();
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() + ".bak"));
+    }
+}

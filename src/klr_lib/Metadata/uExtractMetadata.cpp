@@ -3,6 +3,9 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 
+#include <algorithm>
+#include <vector>
+
 #include "uKLR_DBObjects.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_InterfaceList.h"
@@ -22,6 +25,38 @@ void AddBanner(KStringList& lines, const QString& title) {
               QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
     lines.Add(QLatin1Char(' ') + QString(78, QLatin1Char('*')) + QLatin1Char('/'));
     lines.Add(QString());
+}
+
+// Names compared as the schema's lists compare them (KLR_CompareTextLocale), but with runs of
+// digits compared by value: names a server made in turn (INTEG_2, INTEG_10) stand in the order it
+// made them, which is the order a run of the script makes them in again. (The collator's own
+// numeric mode is not there in every locale, the C locale among them.)
+bool NameBeforeNumerically(const QString& a, const QString& b) {
+    const auto run = [](const QString& s, qsizetype from, bool digits) {
+        qsizetype end = from;
+        while (end < s.size() && s[end].isDigit() == digits) ++end;
+        return end;
+    };
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digits = a[i].isDigit();
+        if (digits != b[j].isDigit()) break;
+        const qsizetype ie = run(a, i, digits), je = run(b, j, digits);
+        int c = 0;
+        if (digits) {
+            // By value: leading zeros left out, then the longer run is the greater number
+            QStringView x = QStringView(a).mid(i, ie - i), y = QStringView(b).mid(j, je - j);
+            while (x.size() > 1 && x.front() == QLatin1Char('0')) x = x.mid(1);
+            while (y.size() > 1 && y.front() == QLatin1Char('0')) y = y.mid(1);
+            c = x.size() != y.size() ? (x.size() < y.size() ? -1 : 1) : x.compare(y);
+        } else {
+            c = KLR_CompareTextLocale(a.mid(i, ie - i), b.mid(j, je - j));
+        }
+        if (c != 0) return c < 0;
+        i = ie;
+        j = je;
+    }
+    return KLR_CompareTextLocale(a.mid(i), b.mid(j)) < 0;
 }
 
 enum class THeaderTest { Schema, Database, None };
@@ -111,11 +146,16 @@ void TExtractor::ConstraintPass(TKLR_ConstraintType kind, const QString& banner,
     TKLR_InterfaceList* list = m_sel[otConstraint];
     if (Comments() && bannerAllowed && ListHoldsItemsOfTypes(list, {otConstraint}, {kind})) AddBanner(*m_lines, banner);
     const int count = list->Count();
+    // The constraints of the kind by name: a script that leaves the server's names out makes
+    // them again in this order, so that its copy extracts to the same script
+    std::vector<std::pair<QString, IKLR_DDLExtractable*>> pass;
     for (int i = 0; i < count; ++i) {
         auto* c = Supports<IKLR_Constraint>(list->Get(i));
         if (!c || c->GetConstraintType() != kind) continue;
-        auto* x = Supports<IKLR_DDLExtractable>(c);
-        if (!x) continue;
+        if (auto* x = Supports<IKLR_DDLExtractable>(c)) pass.emplace_back(c->GetName(), x);
+    }
+    std::stable_sort(pass.begin(), pass.end(), [](const auto& a, const auto& b) { return NameBeforeNumerically(a.first, b.first); });
+    for (const auto& [name, x] : pass) {
         AddDDLList(*m_lines, x->ExtractDDL(m_options), true);
         ++m_constraintCounter;
         ++m_overall;

@@ -35,7 +35,9 @@ extern TGetScriptStrings METADATA_GetScriptStrings;
 extern TGetScriptStringsForSchema METADATA_GetScriptStringsForSchema;
 
 // The script of the selected objects; the caller owns it. `foreignKeysLast` places the foreign
-// keys after the check constraints. An exception of an object or of the callback leaves the
+// keys after the check constraints. The constraints of each kind stand by name, runs of digits
+// compared as numbers (server-made names such as INTEG_2 and INTEG_10 in the order the server
+// made them), so that a copy made by the script extracts to the same script. An exception of an object or of the callback leaves the
 // function with it.
 std::unique_ptr<KStringList> ExtractDDL(IKLR_Schema* schema, TMetadataExtractOptions options,
                                         TMetadataSelection selection, const TMetadataExtractCallback& callback,

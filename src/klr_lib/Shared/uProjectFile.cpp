@@ -44,6 +44,7 @@ void EmptyAttributes(TtvXMLNode* node, const QStringList& names, bool& changed) 
 
 void TProjectFile::Load(TtvXMLFile& document) {
     m_error.clear();
+    m_loadedPath.clear();
     QString path;
     if (QFileInfo::exists(CurrentPath()))
         path = CurrentPath();
@@ -60,6 +61,7 @@ void TProjectFile::Load(TtvXMLFile& document) {
             qWarning().noquote() << "Cannot create" << CurrentPath() << ":" << empty.errorString();
         return;
     }
+    m_loadedPath = path;
     try {
         document.LoadFromFile(path);
     } catch (const EtvXMLError& e) {

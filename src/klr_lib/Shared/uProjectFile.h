@@ -46,6 +46,8 @@ public:
     void SetUnreadable(const QString& error) { m_error = error; }
 
     const QString& Folder() const { return m_folder; }
+    // The file the last Load read (the current or the older one); the current file when it read none
+    QString LoadedPath() const { return m_loadedPath.isEmpty() ? CurrentPath() : m_loadedPath; }
     QString CurrentPath() const;
     QString LegacyPath() const;
     QString BackupPath() const;
@@ -55,6 +57,7 @@ private:
     QString m_currentName;
     QString m_legacyName;
     QString m_error;
+    QString m_loadedPath;
 };
 
 // The non-empty passwords a save could not put into the secret store, and why

@@ -1297,6 +1297,25 @@ QString FirstWord(const QString& s) {
     return s.mid(i, j - i).toUpper();
 }
 
+// The statement from its first code character on: the blanks and comments before it left out
+QString WithoutLeadingComments(const QString& s) {
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (s[i].isSpace()) {
+            ++i;
+        } else if (QStringView(s).mid(i, 2) == QLatin1String("--")) {
+            const qsizetype e = s.indexOf(QLatin1Char('\n'), i);
+            i = e < 0 ? s.size() : e + 1;
+        } else if (QStringView(s).mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype e = s.indexOf(QLatin1String("*/"), i + 2);
+            i = e < 0 ? s.size() : e + 2;
+        } else {
+            break;
+        }
+    }
+    return s.mid(i);
+}
+
 }  // namespace
 
 void TFB_Script::SetProperty(const QString& name, const QString& value) {
@@ -1331,7 +1350,8 @@ void TFB_Script::Execute() {
                 continue;
             }
             if (word == QLatin1String("SET")) {
-                const QString rest = sql.simplified().toUpper();
+                // The client's own commands are known after the comments before them too
+                const QString rest = WithoutLeadingComments(sql).simplified().toUpper();
                 static const QRegularExpression setAutoDDL(QStringLiteral("^SET AUTODDL(?: (ON|OFF))?$"));
                 const QRegularExpressionMatch m = setAutoDDL.match(rest);
                 if (m.hasMatch()) {
@@ -1365,12 +1385,15 @@ void TFB_Script::Execute() {
             else if (tr) tr->AfterChange();  // an autocommit transaction commits every statement
         } catch (const EFB_Error& e) {
             bool raise = true;  // the handler clears it to go on with the next statement
-            KStringList messages(e.Lines);
+            // A client-side error (a SET the client refuses) has its message and no server lines
+            const QStringList errorLines = e.Lines.isEmpty() ? QStringList{e.Message()} : e.Lines;
+            KStringList messages(errorLines);
             KStringList lines(sql.split(QLatin1Char('\n')));
             DoServerOutputMulti(QStringLiteral("! "), e.Message());
             DoOnError(this, int(e.GdsCode), e.SqlCode, messages, lines, raise);
             if (raise) {
                 EFB_Error copy = e;
+                copy.Lines = errorLines;
                 copy.Lines << QStringLiteral("At line %1 of the script").arg(item.Line + 1);
                 copy.SetMessage(copy.Lines.join(QLatin1Char('\n')));
                 throw copy;

@@ -6,10 +6,14 @@
 // left as it is, so a second run changes nothing; the other module's registrations stay as they
 // are. Works on the per-user folders (KELDARA_HOME moves them), with the modules' own classes.
 //
-// A console program: no widget, no display. Exit codes: 0 done, 1 failed, 2 usage.
+// A console program: no widget, no display. Exit codes: 0 done, 1 failed, 2 usage. Each message
+// is printed once: a damaged registration file reaches the program three ways (the library's
+// log line, the module's message and the error that ends the run) with one text.
 #include <cstdio>
+#include <mutex>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QSet>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
@@ -28,13 +32,31 @@ namespace {
 
 void Print(FILE* out, const QString& text) { std::fprintf(out, "%s\n", text.toLocal8Bit().constData()); }
 
+// The error output, each text once (the warnings of the loading thread come here too)
+void PrintError(const QString& text) {
+    static std::mutex lock;
+    static QSet<QString> printed;
+    std::lock_guard<std::mutex> guard(lock);
+    if (printed.contains(text)) return;
+    printed.insert(text);
+    Print(stderr, QStringLiteral("klr_register_sample: ") + text);
+}
+
+// Warnings of the libraries go to the error output once, as the program's own messages; the
+// rest to Qt's handler
+QtMessageHandler g_qtHandler = nullptr;
+void HandleMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg) PrintError(text);
+    else if (g_qtHandler) g_qtHandler(type, context, text);
+}
+
 // Messages go to the error output; questions are answered No (nothing is asked by the steps here)
 class TConsolePrompter : public KPrompter {
 public:
     TConsolePrompter() { SetPrompter(this); }
     ~TConsolePrompter() override { SetPrompter(nullptr); }
     KPromptAnswer Ask(const KPromptRequest& request) override {
-        if (!request.text.isEmpty()) Print(stderr, QStringLiteral("klr_register_sample: ") + request.text);
+        if (!request.text.isEmpty()) PrintError(request.text);
         KPromptAnswer a;
         a.result = (request.buttons & mbYes) ? mrNo : mrOk;
         return a;
@@ -116,6 +138,7 @@ int Run(const QString& file) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    g_qtHandler = qInstallMessageHandler(&HandleMessage);
     QStringList args = app.arguments().mid(1);
     bool firebird = true;
     if (!args.isEmpty() && (args[0] == QLatin1String("--firebird") || args[0] == QLatin1String("--interbase"))) {
@@ -138,10 +161,11 @@ int main(int argc, char** argv) {
         FB_InitializeModule();
         result = firebird ? Run<TFirebirdSample>(info.absoluteFilePath()) : Run<TInterBaseSample>(info.absoluteFilePath());
     } catch (const std::exception& e) {
-        Print(stderr, QStringLiteral("klr_register_sample: ") + MessageOf(e));
+        PrintError(MessageOf(e));
         result = 1;
     }
     FB_FinalizeModule();
     IB_FinalizeModule();
+    qInstallMessageHandler(g_qtHandler);
     return result;
 }

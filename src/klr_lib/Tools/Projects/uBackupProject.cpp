@@ -242,7 +242,7 @@ const QString TBackupProjectManager::cLegacyFileName = QStringLiteral("backups20
 
 TBackupProjectManager::TBackupProjectManager(const QString& folder)
     : TServiceProjectManager(folder, cFileName, cLegacyFileName,
-                             {QStringLiteral("TBackupProjectManager"), QStringLiteral("backupprojects"),
+                             {QStringLiteral("backupprojects"),
                               QStringLiteral("Backup project"),
                               QStringLiteral("The backup projects are not saved, since their file could not be read. "),
                               QStringLiteral("from_password")}) {}

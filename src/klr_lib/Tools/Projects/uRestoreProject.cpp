@@ -185,7 +185,7 @@ const QString TRestoreProjectManager::cLegacyFileName = QStringLiteral("restores
 
 TRestoreProjectManager::TRestoreProjectManager(const QString& folder)
     : TServiceProjectManager(folder, cFileName, cLegacyFileName,
-                             {QStringLiteral("TRestoreProjectManager"), QStringLiteral("restoreprojects"),
+                             {QStringLiteral("restoreprojects"),
                               QStringLiteral("Restore project"),
                               QStringLiteral("The restore projects are not saved, since their file could not be read. "),
                               QStringLiteral("password")}) {}

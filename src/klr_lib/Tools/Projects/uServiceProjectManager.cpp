@@ -35,8 +35,15 @@ void TServiceProjectManager<TProject, TListener>::CreateProjects() {
     }
     TtvXMLNode* container = m_document.get();
     if (m_document->Version() == xmlv1) {
-        if (m_document->GetNodeCount() != 1) {
-            const QString message = m_texts.ManagerName + QStringLiteral(".CreateProjects: error in file");
+        // A declared file holds one element of projects; a declaration alone is what is left of a
+        // file cut after its first line. Neither is read nor replaced.
+        const int elements = m_document->GetNodeCount();
+        if (elements != 1) {
+            const QString message =
+                elements == 0
+                    ? QStringLiteral("The file \"%1\" has no %2 element and is left unchanged.").arg(m_file.LoadedPath(), m_texts.RootTag)
+                    : QStringLiteral("The file \"%1\" has %2 elements at its top where one %3 element belongs and is left unchanged.")
+                          .arg(m_file.LoadedPath(), QString::number(elements), m_texts.RootTag);
             m_file.SetUnreadable(message);
             throw Exception(message);
         }

@@ -18,7 +18,6 @@ class TtvXMLNode;
 
 // The names and messages that set one manager's file apart
 struct TServiceProjectFileTexts {
-    QString ManagerName;        // class name in the message of a damaged file
     QString RootTag;            // "backupprojects"
     QString ProjectKind;        // "Backup project", heads a read error
     QString NotSavedMessage;    // Save's refusal on an unreadable file, the file's error follows
