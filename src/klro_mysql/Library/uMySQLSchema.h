@@ -195,8 +195,28 @@ protected:
 private:
     // The accounts' copies that answer the grantees
     std::vector<std::unique_ptr<TObject>> m_serverUserCopies;
-    // Runs one catalogue statement on the metadata cursor and hands each row to `row`; closes
-    // the cursor afterwards, also when a row or the server raises
+    // A catalogue read on the metadata cursor, while it lives. The metadata transaction is
+    // read-only, and a MySQL connection holds one transaction at a time: a writer that came
+    // later would find its rows refused. The outermost read of a nest ends what it started
+    // (committed; rolled back when the read raised) and leaves alone a transaction the metadata
+    // transaction was in before it; one it joined it only leaves (the library's rule for a
+    // read-only transaction object), so another's work is never ended by a read.
+    class TCatalogueRead {
+    public:
+        explicit TCatalogueRead(TMySQLSchema& schema);
+        ~TCatalogueRead();
+        TCatalogueRead(const TCatalogueRead&) = delete;
+        TCatalogueRead& operator=(const TCatalogueRead&) = delete;
+
+    private:
+        TMySQLSchema& m_schema;
+        bool m_ends = false;
+        int m_exceptions = 0;
+    };
+    int m_catalogueReads = 0;
+
+    // Runs one catalogue statement on the metadata cursor, as a catalogue read, and hands each
+    // row to `row`; closes the cursor afterwards, also when a row or the server raises
     void ForEachRow(const QString& sql, const std::function<void(TKLR_Cursor*)>& row);
     void ReadTableTypes();
     // The tables and views of "show table status" (all, or the one of that name), then the
