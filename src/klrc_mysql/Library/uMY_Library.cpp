@@ -231,12 +231,14 @@ void TMY_Connection::TxStart(TMY_Transaction* t) {
 }
 
 void TMY_Connection::TxEndReadOnly() {
-    {
+    const auto readOnlyOpen = [this] {
         std::lock_guard<std::mutex> lock(m_txMutex);
-        if (!m_txOpen || !m_txReadOnly) return;
-    }
+        return m_txOpen && m_txReadOnly;
+    };
+    if (!readOnlyOpen()) return;
     KMY_Link& link = RequireLink();
     std::lock_guard<KLR_CallLock> linkLock(link.Lock);
+    if (!readOnlyOpen()) return;
     Monitor(QStringLiteral("Commit"), QStringLiteral("COMMIT"));
     // A cursor of the read-only transaction still reading keeps its rows (the link settles them)
     link.Exec(QStringLiteral("COMMIT"));

@@ -15,6 +15,10 @@
 // statements know, and set NewerThan51, which selects the statements such servers need: their
 // storage engines come from SHOW ENGINES, since they have no have_... variables.
 //
+// Catalogue reads run in the read-only metadata transaction on the schema's connection, which
+// holds one transaction at a time: each read ends the transaction it started and leaves one that
+// was open before it alone (TCatalogueRead), so none stays open to refuse a later writer's rows.
+//
 // Threads: a schema runs on the thread that uses it and keeps no locks of its own; its catalogue
 // operations share one metadata cursor and run one at a time.
 #pragma once
