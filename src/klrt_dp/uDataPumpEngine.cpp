@@ -418,13 +418,6 @@ void TDataPumpEngine::SetIdentityInsert(const QString& table, TActionTiming timi
 
 void TDataPumpEngine::StartDestTransaction(TKLR_Transaction* transaction) {
     transaction->SetReadOnly(false);
-    if (!DestConnection->GetSupportsMultipleTransactions() && !transaction->GetInTransaction()) {
-        for (int i = 0; i < DestConnection->GetTransactionCount(); ++i) {
-            TKLR_Transaction* other = DestConnection->GetTransaction(i);
-            if (!other || other == transaction || other == m_srcTransaction) continue;
-            if (other->GetInTransaction() && other->GetReadOnly()) other->Commit();
-        }
-    }
     transaction->StartTransaction();
 }
 

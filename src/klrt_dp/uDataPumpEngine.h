@@ -174,11 +174,9 @@ public:
     void EmptyTables(bool single, TKLR_Transaction* transaction);
     void DisableDestObjects(TDataPumpTransfer* transfer);
     void EnableDestObjects(TDataPumpTransfer* transfer);
-    // Starts a writing transaction on the destination. A connection that holds one transaction at
-    // a time (MySQL, MS SQL Server) lets a transaction that starts join the one open there; a
-    // read-only one left open by another object (a schema's metadata reading) is ended first
-    // (committed: it wrote nothing), so that the destination's rows are never refused as written
-    // in a read-only transaction. The engine's own source transaction is left alone.
+    // Starts `transaction` on the destination as a writing one. Where the connection holds one
+    // transaction at a time, the connectivity library sees that a writer never joins a read-only
+    // transaction another object left open there (MySQL's ends it first).
     void StartDestTransaction(TKLR_Transaction* transaction);
 
     static QString PadRight(const QString& s, int width);
@@ -209,8 +207,6 @@ private:
     void HoldPoint();
     bool DestIsFirebird();
 
-    // The run's source transaction, while Execute runs
-    TKLR_Transaction* m_srcTransaction = nullptr;
     QMutex m_sinkLock;
     TDataPumpCallback m_callback;
     TDataPumpLog m_log;

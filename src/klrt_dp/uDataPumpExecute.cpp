@@ -1,6 +1,5 @@
 // The engine's run: TDataPumpEngine::Execute, the copy of every transfer's rows
 #include <QtCore/QDateTime>
-#include <QtCore/QScopedValueRollback>
 
 #include "uDataPumpEngine.h"
 #include "uDataPumpRows.h"
@@ -41,7 +40,6 @@ void TDataPumpEngine::Execute() {
     std::unique_ptr<TKLR_Transaction> srcTr(KLR_GetTransaction(SrcConnection, false));
     std::unique_ptr<TKLR_Cursor> cursor(KLR_GetCursor(SrcConnection, QString()));
     cursor->SetTransaction(srcTr.get());
-    const QScopedValueRollback<TKLR_Transaction*> ownSource(m_srcTransaction, srcTr.get());
     cursor->SetProperty(QStringLiteral("TIMEOUT"), QStringLiteral("0"));
     if (SrcConnection->GetConnectionType() == ctNexusDB) cursor->SetProperty(QStringLiteral("REQUESTLIVE"), QStringLiteral("1"));
     std::unique_ptr<TKLR_Transaction> destTr(KLR_GetTransaction(DestConnection, false));

@@ -2,6 +2,7 @@
 // statements, cursors, datasets, plans, cancel, scripts and monitors.
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
 
@@ -153,6 +154,148 @@ TEST_F(MySQLLibrary, TransactionObjectsShareTheServerTransaction) {
     t2->Commit();  // not joined any more: ends nothing
     EXPECT_EQ(Scalar(other.get(), QStringLiteral("SELECT COUNT(*) FROM tx_share")), QStringLiteral("0"));
     EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT COUNT(*) FROM tx_share")), QStringLiteral("0"));
+}
+
+// A table of the test's own in the shared test database, dropped when the test ends
+struct TOwnTable {
+    TKLR_Connection* Dropper;
+    QString Name = QStringLiteral("tx_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate() & 0xffffff);
+    explicit TOwnTable(TKLR_Connection* dropper) : Dropper(dropper) {}
+    ~TOwnTable() {
+        try {
+            Dropper->ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS ") + Name);
+        } catch (const std::exception&) {
+        }
+    }
+};
+
+// A reader's read-only transaction is open, its cursor part way through its rows; then something
+// writes on the same connection. The write goes through (not refused as written in a read-only
+// transaction), the reader is no longer in a transaction, and its cursor still gives every row.
+TEST_F(MySQLLibrary, AWriteWhileAReadOnlyTransactionIsOpenGoesThroughAndTheReaderIsOut) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected(), other = Connected();
+    const TOwnTable table(other.get());
+    Exec(c.get(), QStringLiteral("CREATE TABLE %1 (id INT) ENGINE=InnoDB").arg(table.Name));
+    Exec(c.get(), QStringLiteral("INSERT INTO %1 VALUES (1), (2), (3)").arg(table.Name));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + table.Name;
+    struct Case {
+        const char* What;
+        // writes one row bound to `writer`; answers whether the row is committed by then
+        std::function<bool(TKLR_Connection*, TKLR_Transaction* writer, TKLR_Statement*)> Write;
+    } cases[] = {
+        {"a transaction object started",
+         [](TKLR_Connection*, TKLR_Transaction* writer, TKLR_Statement* s) {
+             writer->StartTransaction();
+             EXPECT_TRUE(writer->GetInTransaction());
+             s->Execute();
+             return false;
+         }},
+        {"a statement that starts its transaction object", [](TKLR_Connection*, TKLR_Transaction*, TKLR_Statement* s) {
+             s->Execute();
+             return false;
+         }},
+        {"an auto-commit transaction object", [](TKLR_Connection*, TKLR_Transaction* writer, TKLR_Statement* s) {
+             writer->SetAutoCommit(true);
+             s->Execute();
+             return true;
+         }},
+        {"no transaction object", [](TKLR_Connection* c, TKLR_Transaction*, TKLR_Statement* s) {
+             c->ExecuteDirect(s->GetSQL().Text());
+             return true;
+         }},
+    };
+    int rows = 3;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        std::unique_ptr<TKLR_Transaction> reader(KLR_GetTransaction(c.get(), true)), writer(KLR_GetTransaction(c.get(), true));
+        reader->SetReadOnly(true);
+        std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
+        q->SetTransaction(reader.get());
+        q->GetSQL().SetText(QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(table.Name));
+        q->Open();
+        ASSERT_TRUE(reader->GetInTransaction());
+        ASSERT_EQ(q->GetFieldAsString(0), QStringLiteral("1"));
+        std::unique_ptr<TKLR_Statement> s(c->NewStatement());
+        s->SetTransaction(writer.get());
+        s->GetSQL().SetText(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table.Name).arg(++rows));
+        bool committed = false;
+        try {
+            committed = k.Write(c.get(), writer.get(), s.get());
+        } catch (const EMY_Error& e) {
+            ADD_FAILURE() << e.Message().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(reader->GetInTransaction());
+        int seen = 1;
+        for (q->Next(); !q->GetEof(); q->Next()) ++seen;
+        EXPECT_EQ(seen, rows - 1);
+        q->Close();
+        EXPECT_EQ(Scalar(other.get(), count), QString::number(committed ? rows : rows - 1));
+        // the reader ends nothing of the writer's now
+        reader->Commit();
+        EXPECT_EQ(writer->GetInTransaction(), !committed);
+        if (writer->GetInTransaction()) writer->Commit();
+        EXPECT_EQ(Scalar(other.get(), count), QString::number(rows));
+        EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT @@in_transaction")), QStringLiteral("0"));
+    }
+}
+
+// A read-only object that joined a transaction another object or a statement's text started has
+// nothing of its own to keep: its commit or rollback takes it out, and the others' work goes on
+TEST_F(MySQLLibrary, AReadOnlyObjectLeavesATransactionItJoinedWithoutEndingIt) {
+    KLR_REQUIRE_SERVER(Server::MariaDB);
+    std::unique_ptr<TKLR_Connection> c = Connected(), other = Connected();
+    const TOwnTable table(other.get());
+    Exec(c.get(), QStringLiteral("CREATE TABLE %1 (id INT) ENGINE=InnoDB").arg(table.Name));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + table.Name;
+    std::unique_ptr<TKLR_Transaction> writer(KLR_GetTransaction(c.get(), true)), reader(KLR_GetTransaction(c.get(), true));
+    reader->SetReadOnly(true);
+    std::unique_ptr<TKLR_Statement> s(c->NewStatement());
+    s->SetTransaction(writer.get());
+    s->GetSQL().SetText(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(table.Name));
+    s->Execute();
+    std::unique_ptr<TKLR_Cursor> q(c->NewCursor());
+    q->SetTransaction(reader.get());
+    q->GetSQL().SetText(count);
+    for (bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        q->Open();  // joins the writer's transaction: its row is seen
+        EXPECT_EQ(q->GetFieldAsString(0), QStringLiteral("1"));
+        q->Close();
+        ASSERT_TRUE(reader->GetInTransaction());
+        if (commit) reader->Commit();
+        else reader->Rollback();
+        EXPECT_FALSE(reader->GetInTransaction());
+        EXPECT_TRUE(writer->GetInTransaction());
+        EXPECT_EQ(Scalar(other.get(), count), QStringLiteral("0"));
+        EXPECT_EQ(Scalar(c.get(), count), QStringLiteral("1"));
+    }
+    writer->Commit();
+    EXPECT_EQ(Scalar(other.get(), count), QStringLiteral("1"));
+
+    // The last one in a transaction whose starter went ends it: nothing stays open unheld
+    {
+        std::unique_ptr<TKLR_Transaction> gone(KLR_GetTransaction(c.get(), true));
+        s->SetTransaction(gone.get());
+        s->Execute();
+        reader->StartTransaction();
+        s->SetTransaction(nullptr);
+    }
+    ASSERT_TRUE(reader->GetInTransaction());
+    reader->Commit();
+    EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT @@in_transaction")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(other.get(), count), QStringLiteral("2"));
+
+    // A transaction a statement's text started stays the text's
+    Exec(c.get(), QStringLiteral("START TRANSACTION"));
+    Exec(c.get(), QStringLiteral("INSERT INTO %1 VALUES (3)").arg(table.Name));
+    reader->StartTransaction();
+    reader->Commit();
+    EXPECT_EQ(Scalar(c.get(), QStringLiteral("SELECT @@in_transaction")), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(other.get(), count), QStringLiteral("2"));
+    Exec(c.get(), QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(Scalar(c.get(), count), QStringLiteral("2"));
 }
 
 TEST_F(MySQLLibrary, CommitAndRollbackSeenFromSecondConnection) {

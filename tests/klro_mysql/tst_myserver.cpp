@@ -5,7 +5,9 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
@@ -152,9 +154,9 @@ TEST_F(MySQLServerSchema, ListsTheNamesOfEachKind) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The catalogue's lists of a database whose name holds a quote and a backslash, read on a session
-// in the server's sql_mode and on one in NO_BACKSLASH_ESCAPES (the parameter: the mode set, or
-// nothing): each reads the names the catalogue statements carry alike
+// The catalogue reads and the connection's transaction. A MariaDB connection holds one transaction
+// at a time, and a writer that came after a read-only one left open found its rows refused; a
+// read that ended the transaction open on the connection ended a caller's work with it.
 
 namespace {
 
@@ -164,6 +166,110 @@ QStringList ListNames(TKLR_InterfaceList* list) {
     names.sort();
     return names;
 }
+
+// Whether the session has a transaction open (asked outside every transaction object)
+bool SessionInTransaction(TKLR_Connection* c) { return klrmytest::FirstValue(c, QStringLiteral("SELECT @@in_transaction")) == QLatin1String("1"); }
+
+// Each catalogue read on a schema of its own; each checks it read what the database holds
+struct TCatalogueRead {
+    const char* What;
+    std::function<void(IKLR_Schema*)> Read;
+};
+
+const std::vector<TCatalogueRead>& CatalogueReads() {
+    static const std::vector<TCatalogueRead> reads = {
+        {"the connection set", [](IKLR_Schema* s) { EXPECT_FALSE(s->GetName().isEmpty()); }},
+        {"relations", [](IKLR_Schema* s) { EXPECT_EQ(ListNames(s->GetRelations()), (QStringList{"plain_t", "v_one"})); }},
+        {"tables", [](IKLR_Schema* s) { EXPECT_EQ(ListNames(s->GetTables()), QStringList{"plain_t"}); }},
+        {"views", [](IKLR_Schema* s) { EXPECT_EQ(ListNames(s->GetViews()), QStringList{"v_one"}); }},
+        {"one table loaded", [](IKLR_Schema* s) {
+             s->LoadSchemaObject(QStringLiteral("plain_t"), otTable);
+             EXPECT_EQ(ListNames(s->GetTables()), QStringList{"plain_t"});
+         }},
+        {"stored procedures", [](IKLR_Schema* s) { EXPECT_EQ(ListNames(s->GetStoredProcedures()), QStringList{"proc_one"}); }},
+        {"stored functions", [](IKLR_Schema* s) { EXPECT_EQ(ListNames(s->GetStoredFunctions()), QStringList{"func_one"}); }},
+        {"one procedure loaded", [](IKLR_Schema* s) {
+             s->LoadSchemaObject(QStringLiteral("proc_one"), otStoredProcedure);
+             EXPECT_EQ(ListNames(s->GetStoredProcedures()), QStringList{"proc_one"});
+         }},
+        {"triggers", [](IKLR_Schema* s) { EXPECT_EQ(ListNames(s->GetTriggers()), QStringList{"trg_one"}); }},
+        {"one trigger loaded", [](IKLR_Schema* s) {
+             s->LoadSchemaObject(QStringLiteral("trg_one"), otTrigger);
+             EXPECT_EQ(ListNames(s->GetTriggers()), QStringList{"trg_one"});
+         }},
+        {"indices", [](IKLR_Schema* s) { EXPECT_EQ(ListNames(s->GetIndices()), QStringList{"ix_v"}); }},
+        {"primary keys", [](IKLR_Schema* s) { EXPECT_EQ(s->GetPrimaryKeyConstraints()->Count(), 1); }},
+        {"constraints", [](IKLR_Schema* s) { EXPECT_GE(s->GetConstraints()->Count(), 1); }},
+        {"character sets", [](IKLR_Schema* s) { EXPECT_GT(s->GetCharactersets()->Count(), 1); }},
+        {"collations", [](IKLR_Schema* s) { EXPECT_GT(s->GetCollations()->Count(), 1); }},
+        {"user-defined functions", [](IKLR_Schema* s) { EXPECT_NE(s->GetExternalFunctions(), nullptr); }},
+        {"names of each kind", [](IKLR_Schema* s) {
+             auto* base = dynamic_cast<TKLR_Schema*>(s->GetImplementor());
+             for (TKLR_ObjectType kind : {otTable, otView, otIndex, otTrigger, otStoredProcedure, otStoredFunction}) {
+                 KStringList names;
+                 base->GetObjectNames(kind, names);
+                 EXPECT_EQ(names.Count(), 1) << int(kind);
+             }
+         }},
+    };
+    return reads;
+}
+
+}  // namespace
+
+TEST_F(MySQLServerSchema, NoCatalogueReadLeavesATransactionOpenOnTheConnection) {
+    Exec(QStringLiteral("CREATE TABLE plain_t (id INT PRIMARY KEY, v INT, KEY ix_v (v)) ENGINE=InnoDB"));
+    Exec(QStringLiteral("CREATE VIEW v_one AS SELECT id FROM plain_t"));
+    Exec(QStringLiteral("CREATE TRIGGER trg_one BEFORE INSERT ON plain_t FOR EACH ROW SET NEW.v = 1"));
+    Exec(QStringLiteral("CREATE PROCEDURE proc_one() BEGIN END"));
+    Exec(QStringLiteral("CREATE FUNCTION func_one() RETURNS INT RETURN 1"));
+    for (const TCatalogueRead& read : CatalogueReads()) {
+        SCOPED_TRACE(read.What);
+        IKLR_Schema* s = Schema();
+        read.Read(s);
+        EXPECT_FALSE(SessionInTransaction(connection.get()));
+        // and a write on the connection afterwards goes through
+        EXPECT_NO_THROW(Exec(QStringLiteral("INSERT INTO plain_t VALUES (%1, 0)").arg(&read - CatalogueReads().data())));
+    }
+}
+
+// A writer's transaction is open on the schema's connection, its row not committed: every read
+// leaves it open, its row neither committed nor taken back
+TEST_F(MySQLServerSchema, ACatalogueReadLeavesTheTransactionItFoundOpenAlone) {
+    Exec(QStringLiteral("CREATE TABLE plain_t (id INT PRIMARY KEY, v INT, KEY ix_v (v)) ENGINE=InnoDB"));
+    Exec(QStringLiteral("CREATE VIEW v_one AS SELECT id FROM plain_t"));
+    Exec(QStringLiteral("CREATE TRIGGER trg_one BEFORE INSERT ON plain_t FOR EACH ROW SET NEW.v = 1"));
+    Exec(QStringLiteral("CREATE PROCEDURE proc_one() BEGIN END"));
+    Exec(QStringLiteral("CREATE FUNCTION func_one() RETURNS INT RETURN 1"));
+    std::unique_ptr<TKLR_Connection> watcher = klrmytest::NewServerConnection(db);
+    watcher->Connect();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM plain_t");
+    int rows = 0;
+    for (const TCatalogueRead& read : CatalogueReads()) {
+        SCOPED_TRACE(read.What);
+        std::unique_ptr<TKLR_Transaction> writer(KLR_GetTransaction(connection.get(), true));
+        std::unique_ptr<TKLR_Statement> insert(KLR_GetStatement(connection.get(), QString()));
+        insert->SetTransaction(writer.get());
+        insert->GetSQL().SetText(QStringLiteral("INSERT INTO plain_t VALUES (%1, 0)").arg(++rows));
+        insert->Execute();
+        ASSERT_TRUE(writer->GetInTransaction());
+        IKLR_Schema* s = Schema();
+        read.Read(s);
+        EXPECT_TRUE(writer->GetInTransaction());
+        EXPECT_TRUE(SessionInTransaction(connection.get()));
+        EXPECT_EQ(klrmytest::FirstValue(watcher.get(), count), QString::number(rows - 1));
+        EXPECT_EQ(klrmytest::FirstValue(connection.get(), count), QString::number(rows));
+        writer->Commit();
+        EXPECT_EQ(klrmytest::FirstValue(watcher.get(), count), QString::number(rows));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The catalogue's lists of a database whose name holds a quote and a backslash, read on a session
+// in the server's sql_mode and on one in NO_BACKSLASH_ESCAPES (the parameter: the mode set, or
+// nothing): each reads the names the catalogue statements carry alike
+
+namespace {
 
 class MySQLServerSchemaModes : public ::testing::TestWithParam<const char*> {
 protected:

@@ -90,11 +90,7 @@ void TMY_Connection::Connect() {
         m_link.Open(p);
         m_serverVersion = m_link.ServerVersion();
     }
-    {
-        std::lock_guard<std::mutex> lock(m_txMutex);
-        m_txOpen = false;
-        m_participants.clear();
-    }
+    (void)TxTakeParticipants();
     Monitor(QStringLiteral("Connect"), QString());
     DoAfterConnect();
 }
@@ -185,6 +181,9 @@ void TMY_Connection::Monitor(const QString& operation, const QString& sql, const
 std::vector<TMY_Transaction*> TMY_Connection::TxTakeParticipants() {
     std::lock_guard<std::mutex> lock(m_txMutex);
     m_txOpen = false;
+    m_txReadOnly = false;
+    m_txByText = false;
+    m_txStarter = nullptr;
     std::vector<TMY_Transaction*> ts;
     ts.swap(m_participants);
     return ts;
@@ -202,15 +201,18 @@ bool TMY_Connection::TxJoined(const TMY_Transaction* t) const {
 void TMY_Connection::TxStart(TMY_Transaction* t) {
     KMY_Link& link = RequireLink();
     std::lock_guard<KLR_CallLock> linkLock(link.Lock);
-    bool open;
+    bool readOnlyOpen = false;
     {
         std::lock_guard<std::mutex> lock(m_txMutex);
-        open = m_txOpen;
-        if (open) {
+        readOnlyOpen = m_txOpen && m_txReadOnly && !t->GetReadOnly();
+        if (m_txOpen && !readOnlyOpen) {
             if (std::find(m_participants.begin(), m_participants.end(), t) == m_participants.end()) m_participants.push_back(t);
             return;  // joins the server's open transaction; nothing is sent
         }
     }
+    // A writing object never joins a read-only transaction: it ends before this one starts (the
+    // isolation of the next transaction cannot be set while one is open)
+    if (readOnlyOpen) TxEndReadOnly();
     const QString iso = IsolationText(t->GetIsolation());
     QString sql;
     if (!iso.isEmpty()) sql = QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + iso + QStringLiteral("; ");
@@ -220,13 +222,44 @@ void TMY_Connection::TxStart(TMY_Transaction* t) {
     {
         std::lock_guard<std::mutex> lock(m_txMutex);
         m_txOpen = true;
+        m_txReadOnly = t->GetReadOnly();
+        m_txByText = false;
+        m_txStarter = t;
         m_participants = {t};
     }
     t->DoOnStatusChanged();
 }
 
+void TMY_Connection::TxEndReadOnly() {
+    const auto readOnlyOpen = [this] {
+        std::lock_guard<std::mutex> lock(m_txMutex);
+        return m_txOpen && m_txReadOnly;
+    };
+    if (!readOnlyOpen()) return;
+    KMY_Link& link = RequireLink();
+    std::lock_guard<KLR_CallLock> linkLock(link.Lock);
+    if (!readOnlyOpen()) return;
+    Monitor(QStringLiteral("Commit"), QStringLiteral("COMMIT"));
+    // A cursor of the read-only transaction still reading keeps its rows (the link settles them)
+    link.Exec(QStringLiteral("COMMIT"));
+    NotifyAll(TxTakeParticipants());
+}
+
 void TMY_Connection::TxEnd(TMY_Transaction* t, bool commit) {
     if (!TxJoined(t)) return;  // never ends a transaction this object did not join
+    bool leavesOnly = false;
+    {
+        std::lock_guard<std::mutex> lock(m_txMutex);
+        // A read-only object in a transaction that another holds only leaves it
+        const bool othersHold = m_txByText || m_participants.size() > 1;
+        leavesOnly = t->GetReadOnly() && t != m_txStarter && othersHold;
+        auto it = std::find(m_participants.begin(), m_participants.end(), t);
+        if (leavesOnly && it != m_participants.end()) m_participants.erase(it);
+    }
+    if (leavesOnly) {
+        t->DoOnStatusChanged();
+        return;
+    }
     KMY_Link& link = RequireLink();
     const QString sql = commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK");
     Monitor(commit ? QStringLiteral("Commit") : QStringLiteral("Rollback"), sql);
@@ -244,8 +277,9 @@ void TMY_Connection::TxLeave(TMY_Transaction* t) {
         auto it = std::find(m_participants.begin(), m_participants.end(), t);
         if (it == m_participants.end()) return;
         m_participants.erase(it);
-        last = m_txOpen && m_participants.empty();
-        if (last) m_txOpen = false;
+        if (m_txStarter == t) m_txStarter = nullptr;
+        last = m_txOpen && m_participants.empty() && !m_txByText;
+        if (last) m_txOpen = m_txReadOnly = false;
     }
     // The last object of an open transaction goes away: its work is not kept
     if (last && m_link.IsOpen()) {
@@ -256,12 +290,35 @@ void TMY_Connection::TxLeave(TMY_Transaction* t) {
     }
 }
 
+namespace {
+
+// Statements that change rows, which a read-only transaction refuses
+bool WritesRows(TKLR_StatementType type) { return type == stInsert || type == stUpdate || type == stDelete || type == stExecProcedure; }
+
+}  // namespace
+
+void TMY_Connection::TxBeforeStatement(TMY_Transaction* t, TKLR_StatementType type) {
+    if (t && !t->GetAutoCommit()) {
+        bool start = !TxJoined(t);
+        if (!start && !t->GetReadOnly()) {
+            // joined while it was read-only itself
+            std::lock_guard<std::mutex> lock(m_txMutex);
+            start = m_txReadOnly;
+        }
+        if (start) TxStart(t);
+        return;
+    }
+    if (WritesRows(type) && !(t && t->GetReadOnly())) TxEndReadOnly();
+}
+
 void TMY_Connection::TxNoteStatement(TKLR_StatementType type, TMY_Transaction* bound) {
     if (type == stStartTrans) {
         std::vector<TMY_Transaction*> before = TxTakeParticipants();
         {
             std::lock_guard<std::mutex> lock(m_txMutex);
             m_txOpen = true;
+            m_txByText = !bound;
+            m_txStarter = bound;
             if (bound) m_participants.push_back(bound);
         }
         NotifyAll(before);
@@ -302,10 +359,6 @@ void TMY_Transaction::SetConnection(TKLR_Connection* connection) {
 void TMY_Transaction::StartTransaction() { Conn().TxStart(this); }
 void TMY_Transaction::Commit() { Conn().TxEnd(this, true); }
 void TMY_Transaction::Rollback() { Conn().TxEnd(this, false); }
-
-void TMY_Transaction::BeforeStatement() {
-    if (!m_autoCommit && !GetInTransaction()) StartTransaction();
-}
 
 // -------------------------------------------------------------------------------- statement
 
@@ -423,7 +476,7 @@ int64_t TMY_StatementImpl<Base>::Run(std::vector<std::unique_ptr<KMY_Result>>& r
     const bool plan = !explainOf.isNull();
     const QString text = plan ? explainOf : m_parsed.Text;
     const TKLR_StatementType type = plan ? stSelect : KMY_StatementType(text);
-    if (tr && !plan) tr->BeforeStatement();
+    if (!plan) c.TxBeforeStatement(tr, type);
 
     KMY_ThreadInit();
     std::lock_guard<KLR_CallLock> lock(link.Lock);
@@ -553,7 +606,7 @@ void TMY_StatementImpl<Base>::ExecuteStaged(TKLR_StagedBatch* staged, const TKLR
     TMY_Connection& c = Conn();
     KMY_Link& link = c.RequireLink();
     auto* tr = dynamic_cast<TMY_Transaction*>(this->GetTransaction());
-    if (tr) tr->BeforeStatement();
+    c.TxBeforeStatement(tr, stInsert);
     KMY_ThreadInit();
     std::lock_guard<KLR_CallLock> lock(link.Lock);
     this->SetCancelRequested(false);
@@ -724,7 +777,7 @@ void TMY_Script::Execute() {
         if (skip) continue;
         const TKLR_StatementType type = KMY_StatementType(sql);
         try {
-            if (tr) tr->BeforeStatement();
+            c.TxBeforeStatement(tr, type);
             c.Monitor(QStringLiteral("Execute"), sql, QStringLiteral("Script"));
             if (GetServerOutputToConnection()) DoServerOutputMulti(QStringLiteral("> "), MaskPasswordLiterals(sql, true));
             std::vector<std::unique_ptr<KMY_Result>> results;

@@ -5,7 +5,16 @@
 // transaction objects of a connection therefore share the server's transaction: the first start
 // sends START TRANSACTION with that object's characteristics, later starts join without sending
 // anything, and a commit or rollback of a joined object ends the shared transaction for all of
-// them. An object that has not joined never ends the others' transaction.
+// them. An object that has not joined never ends the others' transaction. Two exceptions:
+// - A read-only transaction is never joined by a writing object (its rows would be refused one
+//   by one). An object that starts writing while one is open ends it first: it is committed (it
+//   wrote nothing) and its objects hear that they are no longer in a transaction; their next
+//   statement starts or joins again. A write outside the transaction objects' control (an
+//   auto-commit object, or none) ends it likewise. A read-only transaction a statement's own text
+//   started is the text's and is left alone.
+// - A read-only object in a transaction another object or a statement's text started has nothing
+//   of its own to keep or undo: its commit or rollback only takes it out, and the transaction
+//   goes on for the others. It ends the transaction when no other holds it.
 //
 // Results: a cursor (forward only) reads its rows from the server as it moves, holding one row
 // in memory; while it has rows left, any other statement on the connection first moves them into
@@ -76,17 +85,29 @@ public:
     void TxEnd(TMY_Transaction* t, bool commit);
     void TxLeave(TMY_Transaction* t);
     bool TxJoined(const TMY_Transaction* t) const;
+    // Before a statement of the given kind runs bound to `t` (or to none): an object without
+    // auto-commit starts (or joins) the transaction; a write outside the objects' control ends a
+    // read-only transaction an object started
+    void TxBeforeStatement(TMY_Transaction* t, TKLR_StatementType type);
     // A statement of the given kind ran outside the transaction objects' control
     void TxNoteStatement(TKLR_StatementType type, TMY_Transaction* bound);
 
 private:
     std::vector<TMY_Transaction*> TxTakeParticipants();
     void NotifyAll(const std::vector<TMY_Transaction*>& ts);
+    // Commits the open transaction when an object started it read-only; its objects are told
+    void TxEndReadOnly();
 
     QString m_user, m_password, m_server, m_protocol, m_database, m_serverVersion;
     KMY_Link m_link;
     mutable std::mutex m_txMutex;
     bool m_txOpen = false;
+    // The open transaction was started READ ONLY by a transaction object
+    bool m_txReadOnly = false;
+    // It was started by a statement's text bound to no transaction object
+    bool m_txByText = false;
+    // The object that started it, while that object is in it (compared, never used)
+    const TMY_Transaction* m_txStarter = nullptr;
     std::vector<TMY_Transaction*> m_participants;
 };
 
@@ -103,9 +124,6 @@ public:
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;
-
-    // Before a statement runs in this transaction: without auto-commit it is started
-    void BeforeStatement();
 
 private:
     TMY_Connection& Conn();

@@ -11,6 +11,8 @@
 #include "uMySQLTable.h"
 #include "uMySQLView.h"
 
+#include <exception>
+
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
@@ -160,7 +162,23 @@ IKLR_Constraint* TMySQLSchema::CreateConstraintObject(TKLR_ConstraintType constr
     return object;
 }
 
+TMySQLSchema::TCatalogueRead::TCatalogueRead(TMySQLSchema& schema) : m_schema(schema), m_exceptions(std::uncaught_exceptions()) {
+    if (m_schema.m_catalogueReads++ > 0) return;
+    m_ends = !m_schema.GetConnection() || !m_schema.Gettrans()->GetInTransaction();
+}
+
+TMySQLSchema::TCatalogueRead::~TCatalogueRead() {
+    if (--m_schema.m_catalogueReads > 0 || !m_ends || !m_schema.GetConnection()) return;
+    try {
+        if (std::uncaught_exceptions() > m_exceptions) m_schema.CloseAndRollback();
+        else m_schema.CloseAndCommit();
+    } catch (const std::exception&) {
+        // Read-only: nothing of it is lost; a link that failed says so at its next use
+    }
+}
+
 void TMySQLSchema::ForEachRow(const QString& sql, const std::function<void(TKLR_Cursor*)>& row) {
+    const TCatalogueRead read(*this);
     TKLR_Cursor* q = Getq();
     q->GetSQL().Clear();
     q->GetSQL().Add(sql);
@@ -188,6 +206,7 @@ void TMySQLSchema::AfterSetConnection() {
     if (!c) return;
     SetName(c->GetDatabaseName());
     Gettrans()->SetSeparateTransaction(true);
+    const TCatalogueRead read(*this);
     QString versionText = c->GetConnectionInfo().Values(QStringLiteral("SERVER_VERSION"));
     if (versionText.isEmpty()) versionText = c->GetServerVersion();
     SetDBVersionString(versionText);
@@ -221,7 +240,6 @@ void TMySQLSchema::AfterSetConnection() {
         });
     }
     ReadTableTypes();
-    CloseAndCommit();
 }
 
 void TMySQLSchema::ReadTableTypes() {
@@ -250,6 +268,7 @@ void TMySQLSchema::ReadTableTypes() {
 
 void TMySQLSchema::DoGetCharactersets() {
     if (!SupportsFeature(1)) return;
+    const TCatalogueRead read(*this);
     TKLR_InterfaceList* list = List(lkCharactersets);
     ForEachRow(QStringLiteral("SHOW CHARACTER SET"), [&](TKLR_Cursor* q) {
         auto* cs = new TMySQLCharacterSet;
@@ -262,12 +281,12 @@ void TMySQLSchema::DoGetCharactersets() {
         cs->Loaded();
         list->Add(cs);
     });
-    CloseAndCommit();
 }
 
 void TMySQLSchema::DoGetCollations() {
     GetCharactersets();
     if (!SupportsFeature(1)) return;
+    const TCatalogueRead read(*this);
     TKLR_InterfaceList* list = List(lkCollations);
     ForEachRow(QStringLiteral("SHOW COLLATION"), [&](TKLR_Cursor* q) {
         auto* collation = new TMySQLCollation;
@@ -279,7 +298,6 @@ void TMySQLSchema::DoGetCollations() {
         collation->Loaded();
         list->Add(collation);
     });
-    CloseAndCommit();
 }
 
 TKLR_InterfaceList* TMySQLSchema::CollationsByCharacterSet(const QString& characterSet) {

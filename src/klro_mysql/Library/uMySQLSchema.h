@@ -15,6 +15,10 @@
 // statements know, and set NewerThan51, which selects the statements such servers need: their
 // storage engines come from SHOW ENGINES, since they have no have_... variables.
 //
+// Catalogue reads run in the read-only metadata transaction on the schema's connection, which
+// holds one transaction at a time: each read ends the transaction it started and leaves one that
+// was open before it alone (TCatalogueRead), so none stays open to refuse a later writer's rows.
+//
 // Threads: a schema runs on the thread that uses it and keeps no locks of its own; its catalogue
 // operations share one metadata cursor and run one at a time.
 #pragma once
@@ -195,8 +199,28 @@ protected:
 private:
     // The accounts' copies that answer the grantees
     std::vector<std::unique_ptr<TObject>> m_serverUserCopies;
-    // Runs one catalogue statement on the metadata cursor and hands each row to `row`; closes
-    // the cursor afterwards, also when a row or the server raises
+    // A catalogue read on the metadata cursor, while it lives. The metadata transaction is
+    // read-only, and a MySQL connection holds one transaction at a time: a writer that came
+    // later would find its rows refused. The outermost read of a nest ends what it started
+    // (committed; rolled back when the read raised) and leaves alone a transaction the metadata
+    // transaction was in before it; one it joined it only leaves (the library's rule for a
+    // read-only transaction object), so another's work is never ended by a read.
+    class TCatalogueRead {
+    public:
+        explicit TCatalogueRead(TMySQLSchema& schema);
+        ~TCatalogueRead();
+        TCatalogueRead(const TCatalogueRead&) = delete;
+        TCatalogueRead& operator=(const TCatalogueRead&) = delete;
+
+    private:
+        TMySQLSchema& m_schema;
+        bool m_ends = false;
+        int m_exceptions = 0;
+    };
+    int m_catalogueReads = 0;
+
+    // Runs one catalogue statement on the metadata cursor, as a catalogue read, and hands each
+    // row to `row`; closes the cursor afterwards, also when a row or the server raises
     void ForEachRow(const QString& sql, const std::function<void(TKLR_Cursor*)>& row);
     void ReadTableTypes();
     // The tables and views of "show table status" (all, or the one of that name), then the

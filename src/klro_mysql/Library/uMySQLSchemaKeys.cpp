@@ -36,6 +36,7 @@ QString TMySQLSchema::ShowIndexSQL(const QString& tableName) { return QStringLit
 
 void TMySQLSchema::DoGetIndices() {
     TKLR_Schema::DoGetIndices();
+    const TCatalogueRead read(*this);
     TKLR_InterfaceList* tables = GetTables();
     for (int i = 0; i < tables->Count(); ++i) {
         auto* table = KeysImplementor<TMySQLTable>(tables->Get(i));
@@ -163,6 +164,7 @@ void TMySQLSchema::RefreshObjectList(TKLR_ObjectType objectType) {
 // Primary keys
 
 void TMySQLSchema::DoGetPrimaryKeyConstraints() {
+    const TCatalogueRead read(*this);
     TKLR_InterfaceList* tables = GetTables();
     if (!tables) throw Exception(QStringLiteral("No tables?"));
     TKLR_InterfaceList* keys = List(lkPrimaryKeyConstraints);
@@ -214,6 +216,7 @@ QString TMySQLSchema::ReferredKeyName(const QString& tableName, const QStringLis
 }
 
 void TMySQLSchema::DoGetConstraints() {
+    const TCatalogueRead read(*this);
     TKLR_InterfaceList* tables = GetTables();
     if (!tables) throw Exception(QStringLiteral("Not supported for MySQL datasources."));
     TKLR_InterfaceList* all = List(lkConstraints);

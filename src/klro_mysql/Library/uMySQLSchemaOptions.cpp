@@ -56,6 +56,7 @@ QString TMySQLSchema::ObjectTypeToString(TKLR_ObjectType objectType, bool plural
 }
 
 void TMySQLSchema::GetObjectNames(TKLR_ObjectType objectType, KStringList& names) {
+    const TCatalogueRead read(*this);
     const QString schemaName = MySQLCatalogueString(GetName());
     const auto column0 = [&](TKLR_Cursor* q) { names.Add(q->GetFieldAsString(0)); };
     // From 5.0 on "show full tables" tells base tables, views and (MariaDB) sequences apart;
@@ -109,7 +110,6 @@ void TMySQLSchema::GetObjectNames(TKLR_ObjectType objectType, KStringList& names
     default:
         throw Exception(QStringLiteral("Unhandled object type in TMySQLSchema.GetObjectNames (%1)").arg(int(objectType)));
     }
-    CloseAndCommit();
 }
 
 // ---------------------------------------------------------------------------------------------

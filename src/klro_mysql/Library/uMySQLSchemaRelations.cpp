@@ -79,6 +79,7 @@ void TMySQLSchema::DoLoadTable(const QString& name) { ReadRelations(name); }
 void TMySQLSchema::DoLoadView(const QString& name) { ReadRelations(name); }
 
 void TMySQLSchema::ReadRelations(const QString& likeName) {
+    const TCatalogueRead read(*this);
     GetCollations();
     // One relation by its name: from 5.0 on by "WHERE Name =" with a catalogue string, which
     // every sql_mode reads alike (a LIKE pattern's backslash escapes are no escapes under

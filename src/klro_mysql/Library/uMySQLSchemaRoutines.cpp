@@ -80,6 +80,7 @@ QString TMySQLSchema::RoutineSelect(TKLR_ObjectType kind) {
 }
 
 void TMySQLSchema::ReadRoutines(TKLR_ObjectType kind, const QString& name) {
+    const TCatalogueRead read(*this);
     TKLR_InterfaceList* list = kind == otStoredProcedure ? GetStoredProcedures() : GetStoredFunctions();
     QString sql = RoutineSelect(kind);
     if (!name.isEmpty()) sql += QStringLiteral("\r\n and name = ") + MySQLCatalogueString(name);
@@ -177,13 +178,11 @@ void TMySQLSchema::FillRoutine(TKLR_InterfaceList* list, TKLR_ObjectType kind, c
 void TMySQLSchema::DoGetStoredProcedures() {
     if (Version < v50x) return;
     ReadRoutines(otStoredProcedure, QString());
-    CloseAndCommit();
 }
 
 void TMySQLSchema::DoGetStoredFunctions() {
     if (Version < v50x) return;
     ReadRoutines(otStoredFunction, QString());
-    CloseAndCommit();
 }
 
 void TMySQLSchema::DoLoadStoredProcedure(const QString& name) {
@@ -249,16 +248,16 @@ void TMySQLSchema::FillTrigger(TKLR_Cursor* q) {
 
 void TMySQLSchema::DoGetTriggers() {
     if (Version < v50x) return;
+    const TCatalogueRead read(*this);
     GetRelations();
     ForEachRow(TriggerSelect(), [&](TKLR_Cursor* q) { FillTrigger(q); });
-    CloseAndCommit();
 }
 
 void TMySQLSchema::DoLoadTrigger(const QString& name) {
     if (Version < v50x) return;
+    const TCatalogueRead read(*this);
     GetRelations();
     ForEachRow(TriggerSelect() + QStringLiteral("\r\n and trigger_name = ") + MySQLCatalogueString(name), [&](TKLR_Cursor* q) { FillTrigger(q); });
-    CloseAndCommit();
 }
 
 // ---------------------------------------------------------------------------------------------
