@@ -1035,8 +1035,12 @@ void TfrmEditSQL::CommitTransaction() {
         m_transaction->Commit();
     } catch (const std::exception& e) {
         ShowStatementError(EditSQLErrorText(e));
+        TransactionStatusChanged();
+        return;
     }
     TransactionStatusChanged();
+    // The definitions committed now: the lists follow them
+    FollowDefinitions(true);
 }
 
 void TfrmEditSQL::RollbackTransaction() {
@@ -1054,7 +1058,11 @@ void TfrmEditSQL::RollbackTransaction() {
         m_transaction->Rollback();
     } catch (const std::exception& e) {
         ShowStatementError(EditSQLErrorText(e));
+        TransactionStatusChanged();
+        return;
     }
+    // Nothing the rolled-back work defined is there to follow
+    ForgetDefinitions();
     TransactionStatusChanged();
 }
 
