@@ -112,10 +112,11 @@ public:
     void ReloadSchemaObject(IKLR_SchemaObject* object) override;
     void RefreshObjectList(TKLR_ObjectType objectType) override;
     // Follows a definition committed elsewhere (a statement the SQL editor ran): for a known kind
-    // the object of that name reloaded where `altered` and it is listed, then its kind's list read
-    // again, with the lists a relation's definition also changes (constraints, indices,
+    // a listed routine or index of that name read again where `altered`, then its kind's list
+    // read again, with the lists a relation's definition also changes (constraints, indices,
     // triggers); for otUnknown every list read so far. A list not read yet is left alone: it is
     // read whole on first use. A failure of the kind's own list is raised; the others' are not.
+    // A relation altered keeps its listed object (its columns are not read again here).
     void FollowDefinition(TKLR_ObjectType objectType, const QString& name, bool altered);
     // The list of that object type as it stands, without fetching (nullptr until fetched)
     TKLR_InterfaceList* FetchedList(TKLR_ObjectType objectType) const;

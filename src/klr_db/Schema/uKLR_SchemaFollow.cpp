@@ -1,5 +1,5 @@
 // The schema following definitions made elsewhere: the lists a committed statement touched read
-// again.
+// again, an altered routine or index read again in place.
 #include "uKLR_Schema.h"
 
 #include "uKLR_DBObjects.h"
@@ -17,7 +17,10 @@ void TKLR_Schema::FollowDefinition(TKLR_ObjectType objectType, const QString& na
     } else if (objectType == otTable || objectType == otView) {
         others = {otConstraint, otIndex, otTrigger};
     }
-    if (objectType != otUnknown && altered && !name.isEmpty()) {
+    // The kinds the modules read again in place (an altered routine, an index made active); a
+    // relation and the rest are left as they are: their reload only announces itself
+    const bool reloads = objectType == otStoredProcedure || objectType == otStoredFunction || objectType == otIndex;
+    if (reloads && altered && !name.isEmpty()) {
         if (TKLR_InterfaceList* list = FetchedList(objectType)) {
             IKLR_BaseInterface* listed = list->BySearchName(name, false);
             if (!listed) listed = list->ByName(name, QString(), false);
@@ -41,4 +44,5 @@ void TKLR_Schema::FollowDefinition(TKLR_ObjectType objectType, const QString& na
         }
     }
 }
+
 
