@@ -1,9 +1,12 @@
 // The navigator follows what is made elsewhere, on the main road: with a folder of the navigator
 // expanded, a table made on the SQL editor's Single SQL page shows in it once the statement is
-// committed (and not before), a view made by a script once the script's work is committed, a
-// create rolled back never; a primary key added in the table editor shows with its index in the
-// Constraints and Indices folders. On the embedded sample under the Firebird module and on a
-// database of the test's own on the MariaDB test server.
+// committed (and not before; under autocommit and on MariaDB, which commits a definition as it
+// runs it, at once), a view made by a script once the script's work is committed, a create rolled
+// back never, a drop committed goes; a primary key added in the table editor shows in the
+// Constraints folder's "Primary Keys" (and on Firebird with the index the server made for it below
+// the table's "Primary Key"), the Indices folder as a Refresh List shows it (neither module lists a
+// key's own index there). On the embedded sample under the Firebird module and on a database of
+// the test's own on the MariaDB test server.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
@@ -265,7 +268,7 @@ TEST_F(FirebirdFollowingRoad, AViewMadeByAScriptIsInTheTreeOnceTheScriptsWorkIsC
     road.Picture(QStringLiteral("committed-view"));
 }
 
-TEST_F(FirebirdFollowingRoad, APrimaryKeyAddedInTheTableEditorShowsWithItsIndexInTheConstraintsAndIndicesFolders) {
+TEST_F(FirebirdFollowingRoad, APrimaryKeyAddedInTheTableEditorShowsInTheConstraintsFolderAndWithItsIndexBelowItsTable) {
     ASSERT_TRUE(ExpandFolder(QStringLiteral("Tables")));
     // The table's own "Primary Key", empty, and the schema's Constraints and Indices, open
     const QStringList tableKey{QStringLiteral("Tables"), QStringLiteral("RF_NOKEY"), QStringLiteral("Primary Key")};
@@ -335,7 +338,7 @@ TEST_F(MariaDBFollowingRoad, ATableMadeOnTheSingleSQLPageAndAViewMadeByAScriptAr
         << qPrintable(Shown({QStringLiteral("Tables")}).join(u','));
 }
 
-TEST_F(MariaDBFollowingRoad, APrimaryKeyAddedInTheTableEditorShowsWithItsIndex) {
+TEST_F(MariaDBFollowingRoad, APrimaryKeyAddedInTheTableEditorShowsInTheConstraintsFolder) {
     ASSERT_TRUE(ExpandFolder(QStringLiteral("Tables")));
     ASSERT_TRUE(ExpandFolder(QStringLiteral("Indices")));
     ASSERT_TRUE(ExpandFolder(QStringLiteral("Constraints")));
