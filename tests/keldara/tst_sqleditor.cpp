@@ -106,31 +106,56 @@ TEST(SQLEditorTexts, TheTimeoutCaptionNamesDefaultDisabledAndSeconds) {
     EXPECT_EQ(EDITSQL_TimeoutCaption(45), QStringLiteral("Query timeout: 45 seconds"));
 }
 
-TEST(SQLEditorTexts, DDLRefreshesTheObjectListsItNames) {
-    using V = std::vector<TKLR_ObjectType>;
+TEST(SQLEditorTexts, ADefinitionTouchesTheListOfTheKindItNamesAndEveryListWhenItsKindIsNotKnown) {
     struct Case {
         const char* sql;
-        V expected;
+        TKLR_StatementType type;
+        bool touches;
+        TKLR_ObjectType kind;
+        const char* name;
+        bool alters;
     } cases[] = {
-        {"create table T (ID integer)", V{otTable}},
-        {"  /* lead */ DROP\r\n  table T", V{otTable}},
-        {"-- comment\ncreate unique index IX on T (ID)", V{otIndex}},
-        {"Create View V as select 1 from rdb$database", V{otView}},
-        {"create procedure P as begin end", V{otStoredProcedure}},
-        {"drop function F", V{otStoredFunction}},
-        {"create trigger TR for T before insert as begin end", V{otTrigger}},
-        {"create generator G", V{otSequence}},
-        {"drop sequence S", V{otSequence}},
-        {"select * from T", V{}},
-        {"alter table T add X integer", V{}},
-        {"create", V{}},
-        {"", V{}},
+        {"create table T (ID integer)", stDDL, true, otTable, "T", false},
+        {"  /* lead */ DROP\r\n  table T", stUnknown, true, otTable, "T", false},
+        {"-- comment\ncreate unique index IX on T (ID)", stDDL, true, otIndex, "IX", false},
+        {"Create View V as select 1 from rdb$database", stDDL, true, otView, "V", false},
+        {"create or alter procedure P as begin end", stDDL, true, otStoredProcedure, "P", true},
+        {"recreate view V2 as select 1 from rdb$database", stDDL, true, otView, "V2", true},
+        {"drop function F", stDDL, true, otStoredFunction, "F", false},
+        {"declare external function ABS_X double precision returns double precision", stDDL, true, otExternalFunction, "ABS_X", false},
+        {"create trigger TR for T before insert as begin end", stDDL, true, otTrigger, "TR", false},
+        {"create generator G", stDDL, true, otSequence, "G", false},
+        {"drop sequence S", stDDL, true, otSequence, "S", false},
+        {"alter table T add constraint PK_T primary key (ID)", stDDL, true, otTable, "T", true},
+        {"create table \"Mixed Name\" (ID integer)", stDDL, true, otTable, "Mixed Name", false},
+        {"drop table if exists shop.orders", stDDL, true, otTable, "orders", false},
+        {"CREATE OR REPLACE DEFINER = CURRENT_USER VIEW v_a AS SELECT 1", stDDL, true, otView, "v_a", true},
+        {"rename table a to b", stDDL, true, otTable, "a", false},
+        {"create domain D_X as integer", stDDL, true, otDomain, "D_X", false},
+        // a definition whose kind is not read here: every list
+        {"create collation C_X for utf8 from unicode", stDDL, false, otUnknown, "", false},
+        {"create shadow 1 'x.shd'", stDDL, false, otUnknown, "", false},
+        {"alter database add file 'x.fdb'", stDDL, false, otUnknown, "", false},
+        {"create", stDDL, true, otUnknown, "", false},
+        {"create something_new X", stUnknown, true, otUnknown, "", false},
+        {"execute statement 'create table X (I integer)'", stDDL, true, otUnknown, "", false},
+        // statements that change no list
+        {"comment on table T is 'x'", stDDL, false, otUnknown, "", false},
+        {"grant select on T to public", stDDL, false, otUnknown, "", false},
+        {"declare @x int", stUnknown, false, otUnknown, "", false},
+        {"select * from T", stSelect, false, otUnknown, "", false},
+        {"insert into T values (1)", stInsert, false, otUnknown, "", false},
+        {"", stUnknown, false, otUnknown, "", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(EDITSQL_RefreshKinds(QString::fromUtf8(c.sql)), c.expected) << c.sql;
-    EXPECT_TRUE(EDITSQL_RefreshAllowed(ctFirebird, true));
-    EXPECT_FALSE(EDITSQL_RefreshAllowed(ctFirebird, false));
-    EXPECT_FALSE(EDITSQL_RefreshAllowed(ctMSSQL, false));
-    EXPECT_TRUE(EDITSQL_RefreshAllowed(ctMySQL, false));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const TDDLTouch t = EDITSQL_DDLTouch(QString::fromUtf8(c.sql), c.type);
+        EXPECT_EQ(t.Touches, c.touches);
+        if (!c.touches) continue;
+        EXPECT_EQ(t.Kind, c.kind);
+        EXPECT_EQ(t.Name, QString::fromUtf8(c.name));
+        EXPECT_EQ(t.Alters, c.alters);
+    }
 }
 
 TEST(SQLEditorChoice, AConnectionIsClonedByItsTransactionsItsCloneSettingAndWhetherItCan) {

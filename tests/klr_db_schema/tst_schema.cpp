@@ -213,6 +213,26 @@ TEST_F(SchemaFixture, RefreshAfterARenameOnTheServer) {
     schema->UnregisterListListener(&l);
 }
 
+TEST_F(SchemaFixture, AFollowedDefinitionReadsAgainTheListItTouchedOnlyWhereItWasRead) {
+    schema->GetStoredProcedures();
+    ASSERT_EQ(schema->FetchedList(otTable), nullptr);
+    // Made on the server by a statement elsewhere
+    schema->Catalog.procedures.push_back({QStringLiteral("NEW_P"), QString()});
+    schema->Catalog.tables.push_back({QStringLiteral("NEW_T"), false, {}});
+    schema->FollowDefinition(otStoredProcedure, QStringLiteral("NEW_P"), false);
+    EXPECT_NE(schema->GetStoredProcedures()->BySearchName(QStringLiteral("NEW_P"), false), nullptr);
+    // A list not read yet stays so: it is read whole on first use
+    schema->FollowDefinition(otTable, QStringLiteral("NEW_T"), false);
+    EXPECT_EQ(schema->FetchedList(otTable), nullptr);
+    EXPECT_EQ(schema->FetchedList(otIndex), nullptr);
+    // A definition of a kind not known reads every list read so far
+    schema->Catalog.procedures[0].name = QStringLiteral("RENAMED_P");
+    schema->FollowDefinition(otUnknown, QString(), false);
+    EXPECT_NE(schema->GetStoredProcedures()->BySearchName(QStringLiteral("RENAMED_P"), false), nullptr);
+    EXPECT_EQ(schema->GetStoredProcedures()->BySearchName(QStringLiteral("GET_CUSTOMER"), false), nullptr);
+    EXPECT_EQ(schema->FetchedList(otTable), nullptr);
+}
+
 TEST_F(SchemaFixture, ConstraintsLandInTheirListsAndTables) {
     EXPECT_EQ(Names(schema->GetConstraints()), QStringLiteral("CK_NAME,FK_CUSTOMER,UQ_NAME"));
     EXPECT_EQ(Names(schema->GetUniqueConstraints()), QStringLiteral("UQ_NAME"));

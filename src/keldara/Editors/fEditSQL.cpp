@@ -1036,8 +1036,12 @@ void TfrmEditSQL::CommitTransaction() {
         m_transaction->Commit();
     } catch (const std::exception& e) {
         ShowTransactionError(QStringLiteral("Commit failed"), EditSQLErrorText(e));
+        TransactionStatusChanged();
+        return;
     }
     TransactionStatusChanged();
+    // The definitions committed now: the lists follow them
+    FollowDefinitions(true);
 }
 
 void TfrmEditSQL::RollbackTransaction() {
@@ -1055,7 +1059,11 @@ void TfrmEditSQL::RollbackTransaction() {
         m_transaction->Rollback();
     } catch (const std::exception& e) {
         ShowTransactionError(QStringLiteral("Rollback failed"), EditSQLErrorText(e));
+        TransactionStatusChanged();
+        return;
     }
+    // Nothing the rolled-back work defined is there to follow
+    ForgetDefinitions();
     TransactionStatusChanged();
 }
 

@@ -43,6 +43,7 @@
 #include <QtCore/QPointer>
 
 #include "fIBSEditorForm.h"
+#include "uEditSQLModel.h"
 #include "uEditSQLPagesModel.h"
 #include "uEditSQLParamsModel.h"
 #include "uSyntaxEditorAids.h"
@@ -483,7 +484,15 @@ private:
     void SetMessageColour(bool error);
     void Unprepare(bool quiet);
     void AfterScroll();
-    void RefreshMetadataAfterDDL();
+    // The navigator's lists follow the definitions the window ran once their work is committed:
+    // a statement noted as it ran (its library's type, stUnknown for a script's), the noted ones
+    // known committed where the transaction holds no work (autocommit, a server that commits a
+    // definition as it runs it, a COMMIT statement), followed on Commit, forgotten on Rollback
+    void NoteDefinition(const QString& sql, TKLR_StatementType type);
+    bool WorkCommitted();
+    void MarkCommittedDefinitions();
+    void FollowDefinitions(bool all);
+    void ForgetDefinitions();
     // Starts the statement thread on the dataset (TSQLThread::TWork); a fetch of the rest hands
     // over to RestFetched, the grid's next rows to MoreFetched, the others to the completion
     // handlers
@@ -536,6 +545,9 @@ private:
     QDateTime m_startTime, m_endTime;
     QString m_prepareTimeText;
     bool m_runningPrepared = false;
+    // The definitions run and not yet followed; the first m_committedTouches of them are committed
+    std::vector<TDDLTouch> m_touches;
+    size_t m_committedTouches = 0;
     bool m_allRowsFetched = false;
     bool m_countsStale = false;
     bool m_running = false;

@@ -237,8 +237,10 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
             if (answer == mrYes) {
                 PostPending();
                 m_transaction->Commit();
+                FollowDefinitions(true);
             } else {
                 m_transaction->Rollback();
+                ForgetDefinitions();
             }
         } catch (const std::exception& e) {
             // The work stays where it is: nothing is switched
@@ -372,7 +374,9 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
     if (TfrmNavigator* owner = TfrmNavigator::OwnerOf(this)) owner->RemoveOwnedWindow(this);
     MainWindowServices().SetActiveConnection(chosen, nullptr);
     if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) navigator->InsertOwnedWindow(this);
-    // 10.
+    // 10. (what the old connection's work defined was followed or forgotten with it)
+    m_touches.clear();
+    m_committedTouches = 0;
     m_schema = KLR_GetCurrentSchema();
     ApplyEditorSettings();
     for (auto [frame, panel] : {std::pair<QWidget*, QLabel*>{m_planFrame, pnlPlanAnalyzer},

@@ -1,6 +1,8 @@
 // The SQL editor's Single SQL page at work: the statement text, preparing, running on the main
 // thread or on a statement thread, cancelling, the completion handlers, errors, the dataset's
 // events, connecting, the query timeout and the result grid's commands.
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtGui/QAction>
@@ -24,6 +26,7 @@
 #include "uGeneralGUI.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_DataSetModel.h"
+#include "uKLR_Schema.h"
 #include "uKLR_AccessObjects.h"
 #include "uKLR_Statement.h"
 #include "uRecorder.h"
@@ -419,8 +422,13 @@ void TfrmEditSQL::StatementExecuted(const std::exception* error) {
     // 6.
     memSingle->setFocus();
     TransactionStatusChanged();
-    // 7.
-    if (FindCmdLineSwitch(QStringLiteral("autometadatarefresh"))) RefreshMetadataAfterDDL();
+    // 7. the lists the statement touched follow it once its work is committed
+    try {
+        NoteDefinition(ibqSingle->GetSQL().Text(), ibqSingle->GetStatementType());
+    } catch (const std::exception&) {
+    }
+    MarkCommittedDefinitions();
+    FollowDefinitions(false);
 }
 
 void TfrmEditSQL::DatasetOpened(const std::exception* error) {
@@ -574,23 +582,54 @@ void TfrmEditSQL::SetQueryTimeout(int timeout) {
 
 bool TfrmEditSQL::ExecuteQueryTimeout(int& timeout) { return TfrmQueryTimeout::ExecuteQueryTimeout(timeout, this); }
 
-// ---- metadata refresh ------------------------------------------------------------------------
+// ---- following definitions -----------------------------------------------------------------
 
-void TfrmEditSQL::RefreshMetadataAfterDDL() {
-    if (!m_schema || !ibqSingle) return;
-    bool autoCommit = false;
-    try {
-        autoCommit = m_transaction && m_transaction->GetAutoCommit();
-    } catch (const std::exception&) {
+void TfrmEditSQL::NoteDefinition(const QString& sql, TKLR_StatementType type) {
+    if (type == stRollbackTrans) {
+        ForgetDefinitions();
+        return;
     }
-    if (!EDITSQL_RefreshAllowed(m_type, autoCommit)) return;
-    for (TKLR_ObjectType kind : EDITSQL_RefreshKinds(ibqSingle->GetSQL().Text())) {
+    const TDDLTouch touch = EDITSQL_DDLTouch(sql, type);
+    if (touch.Touches) m_touches.push_back(touch);
+}
+
+bool TfrmEditSQL::WorkCommitted() {
+    if (!m_transaction) return true;
+    try {
+        return m_transaction->GetAutoCommit() || !m_transaction->GetInTransaction();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TfrmEditSQL::MarkCommittedDefinitions() {
+    if (WorkCommitted()) m_committedTouches = m_touches.size();
+}
+
+void TfrmEditSQL::FollowDefinitions(bool all) {
+    const size_t count = all ? m_touches.size() : std::min(m_committedTouches, m_touches.size());
+    std::vector<TDDLTouch> touches(m_touches.begin(), m_touches.begin() + qsizetype(count));
+    m_touches.erase(m_touches.begin(), m_touches.begin() + qsizetype(count));
+    m_committedTouches = 0;
+    if (!m_schema || touches.empty()) return;
+    // Each list once, in the order the statements ran; a kind not known reads every list
+    auto* schema = m_schema->GetImplementor() ? dynamic_cast<TKLR_Schema*>(m_schema->GetImplementor()) : nullptr;
+    std::vector<TKLR_ObjectType> followed;
+    for (const TDDLTouch& t : touches) {
+        const bool again = std::find(followed.begin(), followed.end(), t.Kind) != followed.end();
+        if (again && !(t.Alters && !t.Name.isEmpty())) continue;
+        followed.push_back(t.Kind);
         try {
-            m_schema->RefreshObjectList(kind);
-        } catch (const std::exception& e) {
-            ShowStatementError(EditSQLExecuteErrorText(e));
+            if (schema) schema->FollowDefinition(t.Kind, t.Name, t.Alters);
+            else if (t.Kind != otUnknown) m_schema->RefreshObjectList(t.Kind);
+        } catch (const std::exception&) {
+            // The statement's work stands; the list shows it once it is read again (Refresh List)
         }
     }
+}
+
+void TfrmEditSQL::ForgetDefinitions() {
+    m_touches.resize(std::min(m_committedTouches, m_touches.size()));
 }
 
 // ---- the result grid -------------------------------------------------------------------------

@@ -166,6 +166,9 @@ void TfrmEditSQL::ExecuteScript() {
     LeaveRunningState();
     m_ignoreAllScriptErrors = false;
     TransactionStatusChanged();
+    // The lists follow what the script defined and committed; the rest waits for Commit
+    MarkCommittedDefinitions();
+    FollowDefinitions(false);
 }
 
 void TfrmEditSQL::ScriptStatement(TKLR_Script* sender, QString& statement, bool& skip) {
@@ -183,7 +186,13 @@ void TfrmEditSQL::ScriptStatement(TKLR_Script* sender, QString& statement, bool&
         skip = true;
         return;
     }
-    if (decision.Action != ssaInput) return;
+    if (decision.Action != ssaInput) {
+        // What ran before is committed where the transaction holds no work now; this statement's
+        // definitions wait for its own commit
+        MarkCommittedDefinitions();
+        NoteDefinition(statement, stUnknown);
+        return;
+    }
     skip = true;
     Q_UNUSED(sender);
     RunNestedScript(decision.FileName);

@@ -1,5 +1,6 @@
 #include "uEditSQLModel.h"
 
+#include <cctype>
 #include <memory>
 
 #include "tvSettings.h"
@@ -120,47 +121,117 @@ QString EDITSQL_TimeoutCaption(int timeout) {
 
 namespace {
 
-struct TRefreshRow {
-    std::vector<const char*> Phrases;
+// The words that name a kind of listed object after CREATE, ALTER, DROP, RECREATE or RENAME; a
+// new kind is a row
+struct TDDLKindWord {
+    const char* Word;
     TKLR_ObjectType Kind;
 };
+const TDDLKindWord kDDLKindWords[] = {
+    {"TABLE", otTable},          {"VIEW", otView},           {"INDEX", otIndex},        {"PROCEDURE", otStoredProcedure},
+    {"FUNCTION", otStoredFunction}, {"TRIGGER", otTrigger},   {"GENERATOR", otSequence}, {"SEQUENCE", otSequence},
+    {"DOMAIN", otDomain},        {"EXCEPTION", otException}, {"ROLE", otRole},
+};
+// Kinds of objects no list of a schema holds: their definitions touch no list
+const char* const kDDLUnlistedWords[] = {"DATABASE", "SCHEMA", "PACKAGE", "SHADOW", "COLLATION", "MAPPING", "FILTER", "EVENT", "SERVER", "USER"};
+// Definitions that change no list (descriptions, rights, rows, settings)
+const char* const kDDLUnlistingVerbs[] = {"COMMENT", "GRANT", "REVOKE", "TRUNCATE", "SET", "ANALYZE", "OPTIMIZE", "REPAIR", "CHECK"};
 
-// One row per object kind; a new kind is a row
-const std::vector<TRefreshRow>& RefreshTable() {
-    static const std::vector<TRefreshRow> table{
-        {{"CREATE TABLE", "DROP TABLE"}, otTable},
-        {{"CREATE VIEW", "DROP VIEW"}, otView},
-        {{"CREATE INDEX", "CREATE UNIQUE INDEX", "DROP INDEX"}, otIndex},
-        {{"CREATE PROCEDURE", "DROP PROCEDURE"}, otStoredProcedure},
-        {{"CREATE FUNCTION", "DROP FUNCTION"}, otStoredFunction},
-        {{"CREATE TRIGGER", "DROP TRIGGER"}, otTrigger},
-        {{"CREATE GENERATOR", "CREATE SEQUENCE", "DROP GENERATOR", "DROP SEQUENCE"}, otSequence},
+bool DDLWordIn(const QString& word, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (word == QLatin1String(w)) return true;
+    return false;
+}
+
+template <size_t N>
+bool DDLWordIn(const QString& word, const char* const (&words)[N]) {
+    for (const char* w : words)
+        if (word == QLatin1String(w)) return true;
+    return false;
+}
+
+// The last part of the name written from `at` on (owner.name, each part bare or quoted as
+// "x", `x` or [x], doubled quotes single)
+QString DDLNameAt(const QByteArray& text, int at) {
+    QByteArray last;
+    int i = at;
+    const int n = int(text.size());
+    const auto skipBlanks = [&] {
+        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
     };
-    return table;
+    for (;;) {
+        skipBlanks();
+        QByteArray part;
+        if (i < n && (text[i] == '"' || text[i] == '`' || text[i] == '[')) {
+            const char close = text[i] == '[' ? ']' : text[i];
+            for (++i; i < n; ++i) {
+                if (text[i] != close) {
+                    part += text[i];
+                } else if (i + 1 < n && text[i + 1] == close) {
+                    part += close;
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+        } else {
+            while (i < n && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' || text[i] == '$' || text[i] == '#' ||
+                             static_cast<unsigned char>(text[i]) >= 0x80))
+                part += text[i++];
+        }
+        if (part.isEmpty()) break;
+        last = part;
+        skipBlanks();
+        if (i >= n || text[i] != '.') break;
+        ++i;
+    }
+    return QString::fromUtf8(last);
 }
 
 }  // namespace
 
-std::vector<TKLR_ObjectType> EDITSQL_RefreshKinds(const QString& sql) {
-    std::vector<TKLR_ObjectType> kinds;
+TDDLTouch EDITSQL_DDLTouch(const QString& sql, TKLR_StatementType libraryType) {
+    TDDLTouch touch;
     std::unique_ptr<TSQLTokenizer> tokenizer = TTokenizer::Create<TSQLTokenizer>(sql);
     TTokenString tokens(*tokenizer, {tsoSkipWhitespace, tsoSkipComment});
-    if (tokens.IsEmpty()) return kinds;
-    for (const TRefreshRow& row : RefreshTable()) {
-        for (const char* phrase : row.Phrases) {
-            const QStringList words = QString::fromLatin1(phrase).split(QLatin1Char(' '));
-            if (tokens.Count() >= words.size() && tokens.HoldsPhrase(0, words, false)) {
-                kinds.push_back(row.Kind);
-                break;
-            }
+    if (tokens.IsEmpty()) return touch;
+    const QString verb = tokens[0]->GetValueUpperCase();
+    const bool defines = DDLWordIn(verb, {"CREATE", "ALTER", "DROP", "RECREATE", "RENAME", "DECLARE"});
+    if (!defines) {
+        // A definition the library knows of a verb not read here: every list
+        touch.Touches = libraryType == stDDL && !DDLWordIn(verb, kDDLUnlistingVerbs);
+        return touch;
+    }
+    // The kind: the first kind word among the words before the name (CREATE UNIQUE INDEX,
+    // CREATE OR ALTER PROCEDURE, CREATE DEFINER = ... VIEW, DECLARE EXTERNAL FUNCTION)
+    const int last = std::min(tokens.Count(), 24);
+    int at = -1;
+    for (int i = 1; i < last && at < 0; ++i) {
+        const QString word = tokens[i]->GetValueUpperCase();
+        if (word == QLatin1String("ALTER") || word == QLatin1String("REPLACE")) {
+            if (tokens[i - 1]->GetValueUpperCase() == QLatin1String("OR")) touch.Alters = true;
+            continue;
+        }
+        if (DDLWordIn(word, kDDLUnlistedWords)) return TDDLTouch{};
+        for (const TDDLKindWord& k : kDDLKindWords) {
+            if (word != QLatin1String(k.Word)) continue;
+            touch.Kind = k.Kind;
+            if (k.Kind == otStoredFunction && tokens[i - 1]->GetValueUpperCase() == QLatin1String("EXTERNAL")) touch.Kind = otExternalFunction;
+            at = i;
+            break;
         }
     }
-    return kinds;
-}
-
-bool EDITSQL_RefreshAllowed(TKLR_ConnectionType type, bool autoCommit) {
-    if (type == ctInterBase || type == ctFirebird || type == ctMSSQL) return autoCommit;
-    return true;
+    // DECLARE reads only with its kind (DECLARE EXTERNAL FUNCTION); other declarations define nothing
+    if (verb == QLatin1String("DECLARE") && at < 0) return touch;
+    touch.Touches = true;
+    if (verb == QLatin1String("ALTER") || verb == QLatin1String("RECREATE")) touch.Alters = true;
+    if (at < 0) return touch;
+    // The name: after IF [NOT] EXISTS, the last part of owner.name
+    int i = at + 1;
+    while (i < tokens.Count() && DDLWordIn(tokens[i]->GetValueUpperCase(), {"IF", "NOT", "EXISTS"})) ++i;
+    if (i < tokens.Count()) touch.Name = DDLNameAt(sql.toUtf8(), tokens[i]->Position);
+    return touch;
 }
 
 bool EDITSQL_RunsOnThread(TKLR_ConnectionType type, bool isClone, bool threadSafe) {

@@ -72,9 +72,17 @@ QStringList EDITSQL_ErrorLines(const QString& message);
 // "Query timeout: default" (-1), "Query timeout: disabled" (0), "Query timeout: %d seconds"
 QString EDITSQL_TimeoutCaption(int timeout);
 
-// The object lists to refresh after a statement (its text tokenized without white space and
-// comments, the phrases compared from its first token on without regard to case), each kind once
-std::vector<TKLR_ObjectType> EDITSQL_RefreshKinds(const QString& sql);
-// Whether the refresh after DDL applies: on InterBase, Firebird and MS SQL Server only in
-// auto-commit mode, elsewhere always
-bool EDITSQL_RefreshAllowed(TKLR_ConnectionType type, bool autoCommit);
+// What a statement does to the schema's object lists, read from its text (tokenized without
+// white space and comments, compared without regard to case) and the type its library gave it
+// (stUnknown where none did: a script's statements)
+struct TDDLTouch {
+    // It makes, changes or drops objects the lists hold
+    bool Touches = false;
+    // The kind it names; otUnknown: a definition of a kind not known here, every list
+    TKLR_ObjectType Kind = otUnknown;
+    // The object's name as the statement gives it, quotes and owner left out; empty when none
+    QString Name;
+    // An object that may be listed already is changed (ALTER, CREATE OR ALTER/REPLACE, RECREATE)
+    bool Alters = false;
+};
+TDDLTouch EDITSQL_DDLTouch(const QString& sql, TKLR_StatementType libraryType = stUnknown);

@@ -134,8 +134,7 @@ void TfrmDatabaseNavigator::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseI
             tables = GetNodePointer(schema, otTable);
         } catch (...) {
         }
-        if (!built(tables)) return;
-        for (int i = 0; i < tables->ChildCount(); ++i) {
+        for (int i = 0; built(tables) && i < tables->ChildCount(); ++i) {
             TNavTreeNode* t = tables->Child(i);
             if (!Same(t->Data.SchemaObject, pk->GetRelation()) || !t->Initialized() || !t->ChildrenBuilt()) continue;
             if (TNavTreeNode* pkNode = ChildByCaption(t, QStringLiteral("Primary Key"))) {
@@ -144,7 +143,8 @@ void TfrmDatabaseNavigator::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseI
                 m_treeModel->NodeChanged(pkNode);
             }
         }
-        return;
+        // The schema's list of every constraint: its folder lists the key too
+        if (!schema || sender != schema->GetConstraints()) return;
     }
     if (sender->ObjectType() == otConstraint) {
         auto* c = Supports<IKLR_Constraint>(item);

@@ -396,6 +396,16 @@ TKLR_InterfaceList* TKLR_Schema::GetObjectList(TKLR_ObjectType objectType) {
     return result;
 }
 
+TKLR_ObjectType TKLR_Schema::ListObjectType(TListKind kind) { return Info(kind).objectType; }
+
+TKLR_InterfaceList* TKLR_Schema::FetchedList(TKLR_ObjectType objectType) const {
+    // The first list of the type is its own (the system tables and indices and the constraint
+    // kinds come after the lists that hold them all)
+    for (int k = 0; k < lkListKindCount; ++k)
+        if (Info(TListKind(k)).objectType == objectType) return m_lists[k];
+    return nullptr;
+}
+
 // Metadata cursor and transaction
 
 TKLR_Transaction* TKLR_Schema::Gettrans() {

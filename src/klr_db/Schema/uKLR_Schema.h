@@ -111,6 +111,15 @@ public:
     void LoadSchemaObject(const QString& name, TKLR_ObjectType objectType) override;
     void ReloadSchemaObject(IKLR_SchemaObject* object) override;
     void RefreshObjectList(TKLR_ObjectType objectType) override;
+    // Follows a definition committed elsewhere (a statement the SQL editor ran): for a known kind
+    // a listed routine or index of that name read again where `altered`, then its kind's list
+    // read again, with the lists a relation's definition also changes (constraints, indices,
+    // triggers); for otUnknown every list read so far. A list not read yet is left alone: it is
+    // read whole on first use. A failure of the kind's own list is raised; the others' are not.
+    // A relation altered keeps its listed object (its columns are not read again here).
+    void FollowDefinition(TKLR_ObjectType objectType, const QString& name, bool altered);
+    // The list of that object type as it stands, without fetching (nullptr until fetched)
+    TKLR_InterfaceList* FetchedList(TKLR_ObjectType objectType) const;
     TSearchResults* Search(const QString& text, TFindOptions options, TKLR_ObjectTypes objectTypes) override;
     IKLR_BaseInterface* ObjectByName(TKLR_ObjectType objectType, const QString& name) override;
     QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural) override;
@@ -256,6 +265,7 @@ protected:
 private:
     struct TListInfo;
     static const TListInfo& Info(TListKind kind);
+    static TKLR_ObjectType ListObjectType(TListKind kind);
     TKLR_InterfaceList* CreateList(TListKind kind);
     void FinishList(TListKind kind);
     TKLR_InterfaceList* Fetch(TListKind kind, void (TKLR_Schema::*fill)());
