@@ -217,7 +217,8 @@ TEST_F(FBRegistration, DatabaseObjectsAndTheSessionsMaintenanceNodes) {
 
 using FBNodeActions = RegistrationTest;
 
-// Both menus as the module has them: no monitors, no "Disconnect"; with no window of the module
+// Both menus as the module has them: the monitors but the memory monitor (Firebird keeps no
+// memory pools), no "Disconnect"; with no window of the module
 // built yet only the framework's project windows and the plain commands show
 TEST_F(FBNodeActions, TheMenusTheirDefaultsAndTheActionsWithoutWindows) {
     TdmodFirebird* dm = dmodFirebird();
@@ -231,7 +232,12 @@ TEST_F(FBNodeActions, TheMenusTheirDefaultsAndTheActionsWithoutWindows) {
                            QStringLiteral("-"), QStringLiteral("Create New Database..."), QStringLiteral("Unregister Database"),
                            QStringLiteral("Registration Properties...")}));
     EXPECT_EQ(dm->aDBDisconnect, nullptr);
-    EXPECT_EQ(dm->NavigatorActions().size(), 6);
+    EXPECT_EQ(dm->NavigatorActions().size(), 9);
+    EXPECT_EQ(dm->aDBNavManMemory, nullptr);
+    for (QAction* a : {dm->aDBNavManConnectedUsers, dm->aDBNavManActiveStatements, dm->aDBNavManPerformance}) {
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+    }
     EXPECT_EQ(dm->DatabaseActions().size(), 12);
     EXPECT_EQ(dm->pmDatabase->defaultAction(), dm->aDBConnect);
     for (QAction* a : {dm->aServerBackupProjects, dm->aServerRestoreProjects, dm->aDBConnect, dm->aDBConnectAs, dm->aDBDrop,
