@@ -94,7 +94,7 @@ void TfrmIBProcessBackup::Run() {
         const QString question = IBRestorePageSizeQuestion(*m_restore, m_sourceFile);
         if (!question.isEmpty() && Prompter().MessageDlg(question, mtConfirmation, mbYesNoCancel, this) != mrYes) {
             if (!self) return;
-            Append(QStringLiteral("The restore was not started: the page size is left to be chosen again."));
+            Append(QStringLiteral("The restore was not started; choose the page size and run it again."));
             EndRun();
             return;
         }

@@ -3,6 +3,8 @@
 // chosen statement's SQL below, and "Cancel Statement". The frame (GUI factory 300/20) reads the
 // monitoring tables of attachments and statements at every refresh and keeps the groups'
 // expanded states over it.
+// The window and frame take the module's values (TIBMonitorFamily); each module names its own
+// thin classes over them.
 #pragma once
 
 #include <map>

@@ -2,6 +2,8 @@
 // in a list with the attachment, the time it connected, its user, workstation and process, and
 // "Shutdown Connection" for the chosen one. The frame (GUI factory 300/10) reads the monitoring
 // table of attachments over the frame's connection at every refresh.
+// The window and frame take the module's values (TIBMonitorFamily); each module names its own
+// thin classes over them.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,8 @@
 // under five roots, each with its current value and the highest value seen since the window
 // opened. The frame (GUI factory 300/30) reads the monitoring table of the database at every
 // refresh; it has no toolbar.
+// The window and frame take the module's values (TIBMonitorFamily); each module names its own
+// thin classes over them.
 #pragma once
 
 #include "uIBMonitorData.h"

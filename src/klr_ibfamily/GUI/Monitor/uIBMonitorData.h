@@ -1,5 +1,5 @@
-// What the InterBase monitoring windows decide, apart from their widgets: the records of one
-// attachment and one statement, the grouping of statements per workstation and per user, the
+// What the monitoring windows of the InterBase family decide, apart from their widgets: the
+// records of one attachment and one statement, the grouping of statements per workstation and per user, the
 // sort rule of "All Statements", the counters of the performance monitor with their highest
 // values, the memory monitor's panels and its size text, and the statements each window sends.
 //
