@@ -315,7 +315,9 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
         {100, 11, none}, {100, 51, none}, {100, 91, none}, {100, 111, none}, {100, 121, none}, {100, 151, none},
         {100, 12, editor}, {100, 120, editor}, {100, 65, editor}, {100, 0, editor},
         {300, 15, object}, {300, 500, object}, {300, 505, object},
-        {300, 10, management}, {300, 20, management}, {300, 16, management},
+        // The monitors, but memory: Firebird keeps no memory pools
+        {300, 10, object}, {300, 20, object}, {300, 30, object},
+        {300, 40, management}, {300, 16, management},
         {400, 1, tools},
         {500, 20, none}, {500, 1, none}, {500, 999, none},
         {200, 10, QStringLiteral("GUI Category not recognized in FB GUI Factory")},
@@ -327,7 +329,7 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
         QString expected;
     } plain[] = {
         {200, 10, object}, {200, 11, QStringLiteral("ComponentID not recognized in FB GUI Factory.CreateLoginFrame")},
-        {300, 15, object}, {300, 500, object}, {300, 505, object}, {300, 10, management},
+        {300, 15, object}, {300, 500, object}, {300, 505, object}, {300, 10, object}, {300, 40, management},
         {100, 10, QStringLiteral("GUI Category not recognized in FB GUI Factory.GetComponent (2)")},
         {400, 100, QStringLiteral("GUI Category not recognized in FB GUI Factory.GetComponent (2)")},
     };
