@@ -203,6 +203,7 @@ void TfrmIBFManagementActiveStatementsFrame::FillAll() {
         node->setIcon(0, Image(r.ImageIndex()));
         node->setData(0, RecordRole, qlonglong(i));
     }
+    WidenToContents(vtAll, {2, 3, 5});
 }
 
 void TfrmIBFManagementActiveStatementsFrame::FillGrouped(QTreeWidget* tree, const std::vector<TStatementGroups::TGroup>& groups,
@@ -231,6 +232,11 @@ void TfrmIBFManagementActiveStatementsFrame::FillGrouped(QTreeWidget* tree, cons
         const auto e = expanded.find(g.Key);
         if (e != expanded.end()) root->setExpanded(e->second);
     }
+    // The times: "Connected Since" and "Running Since"
+    if (perWorkstation)
+        WidenToContents(tree, {0, 3, 4});
+    else
+        WidenToContents(tree, {2, 3, 4});
 }
 
 const TStatementData* TfrmIBFManagementActiveStatementsFrame::RecordOf(QTreeWidgetItem* node) const {

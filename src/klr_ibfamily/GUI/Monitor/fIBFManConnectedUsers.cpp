@@ -108,6 +108,7 @@ void TfrmIBFManagementConnectedUsersFrame::Refresh() {
         node->setIcon(0, Image(r.ImageIndex));
         node->setData(0, kUsersRecordRole, qulonglong(i));
     }
+    WidenToContents(vtUsers, {1});
 }
 
 void TfrmIBFManagementConnectedUsersFrame::SelectionChanged(QTreeWidgetItem* node) {

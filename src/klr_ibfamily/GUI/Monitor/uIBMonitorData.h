@@ -62,7 +62,7 @@ struct TStatementData {
     qint64 RowsAffected() const;
     // The text with every line feed and carriage return removed
     QString SQLOneLine() const;
-    // host " [" IP "]"
+    // host " [" IP "]"; without an address the host alone, without a host "[" IP "]"
     QString Workstation() const;
     int ImageIndex() const { return Active ? 173 : 174; }
     QString StateText() const { return Active ? QStringLiteral("Active") : QStringLiteral("Inactive"); }

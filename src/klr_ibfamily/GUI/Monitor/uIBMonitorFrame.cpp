@@ -1,7 +1,9 @@
 #include "uIBMonitorFrame.h"
 
+#include <algorithm>
 #include <memory>
 
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
 
 #include "KGuardedApplication.h"
@@ -113,6 +115,12 @@ QIcon TfrmIBMonitorFrame::Image(int index) {
 
 QString TfrmIBMonitorFrame::DateTimeText(const QDateTime& value) {
     return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+}
+
+void TfrmIBMonitorFrame::WidenToContents(QTreeWidget* tree, std::initializer_list<int> columns) {
+    QHeaderView* header = tree->header();
+    for (int c : columns)
+        if (c < tree->columnCount()) header->resizeSection(c, std::max(header->sectionSize(c), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c)));
 }
 
 TfrmIBSManagementForm* IBFShowMonitor(TfrmIBSManagementForm* (*create)(int frameID, QWidget* owner), int frameID,

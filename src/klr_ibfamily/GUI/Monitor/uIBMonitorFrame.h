@@ -9,6 +9,8 @@
 // Refreshes run on the main thread, called by the window's refresh timer or by a toolbar button.
 #pragma once
 
+#include <initializer_list>
+
 #include <QtCore/QDateTime>
 #include <QtGui/QIcon>
 
@@ -57,6 +59,8 @@ public:
     static void StyleTree(QTreeWidget* tree);
     static QIcon Image(int index);
     static QString DateTimeText(const QDateTime& value);
+    // Widens the columns narrower than their texts (the times), never narrowing one the user widened
+    static void WidenToContents(QTreeWidget* tree, std::initializer_list<int> columns);
 
 private:
     const TIBMonitorFamily& m_family;
