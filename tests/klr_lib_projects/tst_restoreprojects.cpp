@@ -101,7 +101,7 @@ TEST(RestoreProjects, MissingAttributesAndOlderForm) {
     TRestoreProject* bare = m.GetRestoreProject(1);
     EXPECT_FALSE(bare->CreateShadowFiles()) << "a missing create_shadows reads as false";
     EXPECT_FALSE(bare->ValidityConditions());
-    EXPECT_EQ(bare->PageSize(), QStringLiteral("4096"));
+    EXPECT_EQ(bare->PageSize(), QString()) << "no page size: the backup's own";
     EXPECT_EQ(bare->ConnectionType(), ctODBC) << "servertype 0 when missing";
     EXPECT_EQ(bare->Protocol(), cProtocolLocal);
     EXPECT_TRUE(bare->ServerID().isEmpty());
@@ -145,7 +145,8 @@ TEST(RestoreProjects, GBAKSwitches) {
     TRestoreProject p;
     p.AddFile(QStringLiteral("/backup/emp.fbk"));
     p.SetDatabase(QStringLiteral("/srv/db/emp.fdb"));
-    EXPECT_EQ(p.GetGBAKSwitches(), QStringLiteral("-c -p 4096 -v /backup/emp.fbk /srv/db/emp.fdb"));
+    EXPECT_EQ(p.GetGBAKSwitches(), QStringLiteral("-c -v /backup/emp.fbk /srv/db/emp.fdb"))
+        << "a new project keeps the backup's page size: no -p";
 
     struct Case {
         TKLR_ConnectionType type;

@@ -136,7 +136,7 @@ TEST_F(FBAdminTest, TheBackupWindowRunsTheFirebirdProjectOnceAndAFailureAfterThe
     std::unique_ptr<TfrmFBProcessBackup> r(new TfrmFBProcessBackup(nullptr, restore));
     r->setAttribute(Qt::WA_DeleteOnClose, false);
     r->DoActivate();
-    EXPECT_EQ(LastStart(fake.Log)->PageSize, 4096) << "an empty page size restores with 4096";
+    EXPECT_EQ(LastStart(fake.Log)->PageSize, 0) << "an empty page size sends none: the server keeps the backup's own";
     EXPECT_EQ(prompter.Requests()[0].text, QStringLiteral("Start running restore?"));
     EXPECT_TRUE(r->memOutput->toPlainText().contains(QStringLiteral("ERROR: Error reading data from the connection.")))
         << r->memOutput->toPlainText().toStdString();

@@ -217,7 +217,8 @@ TEST_F(FBRegistration, DatabaseObjectsAndTheSessionsMaintenanceNodes) {
 
 using FBNodeActions = RegistrationTest;
 
-// Both menus as the module has them: no monitors, no "Disconnect"; with no window of the module
+// Both menus as the module has them: the monitors but the memory monitor (Firebird keeps no
+// memory pools), no "Disconnect"; with no window of the module
 // built yet only the framework's project windows and the plain commands show
 TEST_F(FBNodeActions, TheMenusTheirDefaultsAndTheActionsWithoutWindows) {
     TdmodFirebird* dm = dmodFirebird();
@@ -231,7 +232,12 @@ TEST_F(FBNodeActions, TheMenusTheirDefaultsAndTheActionsWithoutWindows) {
                            QStringLiteral("-"), QStringLiteral("Create New Database..."), QStringLiteral("Unregister Database"),
                            QStringLiteral("Registration Properties...")}));
     EXPECT_EQ(dm->aDBDisconnect, nullptr);
-    EXPECT_EQ(dm->NavigatorActions().size(), 6);
+    EXPECT_EQ(dm->NavigatorActions().size(), 9);
+    EXPECT_EQ(dm->aDBNavManMemory, nullptr);
+    for (QAction* a : {dm->aDBNavManConnectedUsers, dm->aDBNavManActiveStatements, dm->aDBNavManPerformance}) {
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+    }
     EXPECT_EQ(dm->DatabaseActions().size(), 12);
     EXPECT_EQ(dm->pmDatabase->defaultAction(), dm->aDBConnect);
     for (QAction* a : {dm->aServerBackupProjects, dm->aServerRestoreProjects, dm->aDBConnect, dm->aDBConnectAs, dm->aDBDrop,
@@ -309,7 +315,9 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
         {100, 11, none}, {100, 51, none}, {100, 91, none}, {100, 111, none}, {100, 121, none}, {100, 151, none},
         {100, 12, editor}, {100, 120, editor}, {100, 65, editor}, {100, 0, editor},
         {300, 15, object}, {300, 500, object}, {300, 505, object},
-        {300, 10, management}, {300, 20, management}, {300, 16, management},
+        // The monitors, but memory: Firebird keeps no memory pools
+        {300, 10, object}, {300, 20, object}, {300, 30, object},
+        {300, 40, management}, {300, 16, management},
         {400, 1, tools},
         {500, 20, none}, {500, 1, none}, {500, 999, none},
         {200, 10, QStringLiteral("GUI Category not recognized in FB GUI Factory")},
@@ -321,7 +329,7 @@ TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
         QString expected;
     } plain[] = {
         {200, 10, object}, {200, 11, QStringLiteral("ComponentID not recognized in FB GUI Factory.CreateLoginFrame")},
-        {300, 15, object}, {300, 500, object}, {300, 505, object}, {300, 10, management},
+        {300, 15, object}, {300, 500, object}, {300, 505, object}, {300, 10, object}, {300, 40, management},
         {100, 10, QStringLiteral("GUI Category not recognized in FB GUI Factory.GetComponent (2)")},
         {400, 100, QStringLiteral("GUI Category not recognized in FB GUI Factory.GetComponent (2)")},
     };

@@ -161,7 +161,7 @@ TEST(IBRestoreRun, OptionsPageSizeAndFiles) {
     EXPECT_EQ(s.BackupFile().Lines(), QStringList(QStringLiteral("/bk/emp1.fbk")));
     p->SetPageSize(QString());
     IBBuildRestoreRun(*p, s);
-    EXPECT_EQ(s.GetPageSize(), 4096) << "no page size restores with 4096";
+    EXPECT_EQ(s.GetPageSize(), 0) << "no page size sends none: the server keeps the backup's own";
     p->SetPageSize(QStringLiteral("8192"));
     p->SetOverWrite(true);
     p->SetCreateShadowFiles(false);
@@ -183,6 +183,78 @@ TEST(IBRestoreRun, OptionsPageSizeAndFiles) {
     EXPECT_EQ(s.WorkDatabase(), QStringLiteral("/data/new.fdb"));
     p->SetPageSize(QStringLiteral("big"));
     EXPECT_THROW(IBBuildRestoreRun(*p, s), EConvertError);
+}
+
+// The page size a backup file's header records, laid out as gbak writes it (the backup's own
+// record, then the database's), and the question a smaller restore asks; a header this does not
+// read answers 0 and asks nothing
+QByteArray BackupHeaderOfPages(quint32 pageSize, char databaseRecord = 14) {
+    auto attribute = [](QByteArray& out, char type, const QByteArray& value) {
+        out += type;
+        out += char(value.size());
+        out += value;
+    };
+    auto number = [](quint32 v) {
+        QByteArray b;
+        for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xff);
+        return b;
+    };
+    QByteArray h(1, '\0');
+    attribute(h, 2, number(10));
+    attribute(h, 4, number(1));
+    attribute(h, 6, number(1024));
+    attribute(h, 7, QByteArray("127.0.0.1/3050:/data/emp.fdb"));
+    attribute(h, 1, QByteArray("Tue Dec 29 00:43:04 2026"));
+    h += '\0';
+    h += databaseRecord;
+    attribute(h, 14, number(3));
+    attribute(h, 5, number(pageSize));
+    attribute(h, 8, number(20000));
+    h += '\0';
+    return h;
+}
+
+TEST(IBRestoreRun, TheBackupsPageSizeIsReadFromItsHeaderAndASmallerOneIsAsked) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString file = dir.filePath(QLatin1String(name));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return file;
+    };
+    const QByteArray eight = BackupHeaderOfPages(8192);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int pageSize;
+    } cases[] = {
+        {"p4096.fbk", BackupHeaderOfPages(4096), 4096},
+        {"p8192.fbk", eight, 8192},
+        {"p16384.fbk", BackupHeaderOfPages(16384), 16384},
+        {"empty.fbk", QByteArray(), 0},
+        {"cut.fbk", eight.left(eight.size() - 8), 0},
+        {"cut-in-burp.fbk", eight.left(20), 0},
+        {"other-record.fbk", BackupHeaderOfPages(8192, 3), 0},
+        {"odd-size.fbk", BackupHeaderOfPages(5000), 0},
+        {"text.fbk", QByteArray("not a backup at all"), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IBBackupFilePageSize(write(c.name, c.bytes)), c.pageSize) << c.name;
+    EXPECT_EQ(IBBackupFilePageSize(dir.filePath(QStringLiteral("missing.fbk"))), 0);
+    EXPECT_EQ(IBBackupFilePageSize(QStringLiteral("server:/data/emp.fbk")), 0) << "another machine's file";
+
+    const QString backup = dir.filePath(QStringLiteral("p8192.fbk"));
+    TIBRestoreService s;
+    for (int chosen : {0, 8192, 16384}) {
+        s.SetPageSize(chosen);
+        EXPECT_TRUE(IBRestorePageSizeQuestion(s, backup).isEmpty()) << chosen;
+    }
+    s.SetPageSize(4096);
+    const QString question = IBRestorePageSizeQuestion(s, backup);
+    EXPECT_TRUE(question.contains(QStringLiteral("pages of 8192 bytes"))) << qPrintable(question);
+    EXPECT_TRUE(question.endsWith(QStringLiteral("Restore with 4096-byte pages?"))) << qPrintable(question);
+    EXPECT_TRUE(IBRestorePageSizeQuestion(s, dir.filePath(QStringLiteral("text.fbk"))).isEmpty()) << "unknown: nothing to compare";
 }
 
 // ---- the run window --------------------------------------------------------------------------

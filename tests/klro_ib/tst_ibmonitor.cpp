@@ -61,6 +61,18 @@ TEST(IBMonitorData, TheStatementRecordShowsItsSQLOnOneLineAndItsState) {
     r.Host = QString::fromUtf8("Bäckerei 'Nord'");
     r.IPAddress = QStringLiteral("10.0.0.7");
     EXPECT_EQ(r.Workstation(), QString::fromUtf8("Bäckerei 'Nord' [10.0.0.7]"));
+    // An embedded attachment has no address, or neither: no empty brackets
+    const struct {
+        const char* host;
+        const char* ip;
+        const char* shown;
+    } workstations[] = {{"vm", "", "vm"}, {"", "10.0.0.7", "[10.0.0.7]"}, {"", "", ""}};
+    for (const auto& w : workstations) {
+        TStatementData e;
+        e.Host = QLatin1String(w.host);
+        e.IPAddress = QLatin1String(w.ip);
+        EXPECT_EQ(e.Workstation(), QLatin1String(w.shown)) << w.host << "/" << w.ip;
+    }
     r.Active = true;
     EXPECT_EQ(r.ImageIndex(), 173);
     EXPECT_EQ(r.StateText(), QStringLiteral("Active"));

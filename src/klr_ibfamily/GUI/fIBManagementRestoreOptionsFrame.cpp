@@ -72,6 +72,7 @@ TfrmIBManagementRestoreOptionsFrame::TfrmIBManagementRestoreOptionsFrame(QWidget
     cbPageSize = new QComboBox(options);
     cbPageSize->addItems({QStringLiteral("1024"), QStringLiteral("2048"), QStringLiteral("4096"), QStringLiteral("8192"),
                           QStringLiteral("16384")});
+    cbPageSize->setPlaceholderText(QStringLiteral("As in the backup"));
     chkOverwrite = new QCheckBox(QStringLiteral("Overwrite Existing Database"), options);
     chkCommitEachTable = new QCheckBox(QStringLiteral("Commit After each Table"), options);
     chkCreateShadows = new QCheckBox(QStringLiteral("Create Shadow Files"), options);
@@ -252,8 +253,12 @@ void TfrmIBManagementRestoreOptionsFrame::ShowDetails() {
         cbDatabase->setEditText(p->Database());
         edUserName->setText(p->Username());
         edPassword->setText(p->Password());
+        // None chosen: none shows, and the restore keeps the backup's own
         const int page = cbPageSize->findText(p->PageSize());
-        cbPageSize->setCurrentIndex(page >= 0 || m_noneWhenUnlisted ? page : cbPageSize->count() - 1);
+        if (p->PageSize().trimmed().isEmpty())
+            cbPageSize->setCurrentIndex(-1);
+        else
+            cbPageSize->setCurrentIndex(page >= 0 || m_noneWhenUnlisted ? page : cbPageSize->count() - 1);
         chkOverwrite->setChecked(p->OverWrite());
         chkCommitEachTable->setChecked(p->CommitAfterEachTable());
         chkCreateShadows->setChecked(p->CreateShadowFiles());

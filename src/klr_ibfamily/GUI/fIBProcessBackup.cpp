@@ -89,6 +89,17 @@ void TfrmIBProcessBackup::Run() {
     TIBControlAndQueryService* service = m_mode == pmBackup ? static_cast<TIBControlAndQueryService*>(m_backup.get())
                                                             : static_cast<TIBControlAndQueryService*>(m_restore.get());
     const bool toScreen = m_output == voScreen || m_output == voScreenAndFile;
+    // Smaller pages than the backup's own only when the user says so
+    if (m_mode == pmRestore) {
+        const QString question = IBRestorePageSizeQuestion(*m_restore, m_sourceFile);
+        if (!question.isEmpty() && Prompter().MessageDlg(question, mtConfirmation, mbYesNoCancel, this) != mrYes) {
+            if (!self) return;
+            Append(QStringLiteral("The restore was not started; choose the page size and run it again."));
+            EndRun();
+            return;
+        }
+        if (!self) return;
+    }
     BeginRun(m_mode == pmBackup ? QStringLiteral("Backing up") : QStringLiteral("Restoring"), true);
     bool finished = false;
     QFile output;

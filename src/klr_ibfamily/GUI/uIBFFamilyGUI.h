@@ -30,9 +30,10 @@ struct TIBFamilyGUI {
     // The module's help file
     const char* HelpFile;
     // The navigator's management folder, and whether the monitors' "Activity" folder and their
-    // actions exist
+    // actions exist, and among them the memory monitor's (Firebird keeps no memory pools)
     const char* MaintenanceCaption;
     bool ActivityFolder;
+    bool MemoryMonitor;
     // Whether the database menu offers "Disconnect" (otherwise "Connect" on a connected database
     // runs "Connect As...")
     bool DisconnectAction;

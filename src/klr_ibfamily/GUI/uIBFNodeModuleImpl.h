@@ -74,7 +74,8 @@ TNodeModuleT<K>::TNodeModuleT() {
         this->aDBNavManConnectedUsers = Make(QStringLiteral("aDBNavManConnectedUsers"), QStringLiteral("Connections"), 169);
         this->aDBNavManActiveStatements = Make(QStringLiteral("aDBNavManActiveStatements"), QStringLiteral("Statements"), 173);
         this->aDBNavManPerformance = Make(QStringLiteral("aDBNavManPerformance"), QStringLiteral("Performance"), 172);
-        this->aDBNavManMemory = Make(QStringLiteral("aDBNavManMemory"), QStringLiteral("Memory Usage"), 176);
+        if (values.MemoryMonitor)
+            this->aDBNavManMemory = Make(QStringLiteral("aDBNavManMemory"), QStringLiteral("Memory Usage"), 176);
     }
 
     // The server popup menu
@@ -211,6 +212,7 @@ TNodeModuleT<K>::TNodeModuleT() {
                                                      {this->aDBNavManPerformance, 30},
                                                      {this->aDBNavManMemory, 40}};
         for (const auto& [action, frame] : monitors) {
+            if (!action) continue;
             const int id = frame;
             connect(action, &QAction::triggered, this, [this, id] {
                 if (this->Slots.Monitor) this->Slots.Monitor(id);

@@ -257,6 +257,9 @@ public:
 protected:
     void DoGetSchemas() override;
     IPtr<IKLR_Database> DoGetDatabase() override;
+    // Whether the management node holds the "Activity" folder beside the maintenance folder: where
+    // the schema's options answer feManagementItems
+    virtual bool HasActivity();
     // The number of monitors in the "Activity" folder
     virtual int ActivityCount() { return 4; }
 

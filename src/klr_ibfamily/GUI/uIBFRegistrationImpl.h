@@ -734,11 +734,7 @@ bool TDatabaseSessionT<K>::GetSupportsDBNavRootNode(int kind) {
 
 template <class K>
 int TDatabaseSessionT<K>::GetDBNavChildCount(int level, int index) {
-    if (level == 0) {
-        IKLR_Schema* schema = GetDefaultSchema();
-        IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
-        return options && options->SupportsGeneralFeature(feManagementItems) ? 2 : 1;
-    }
+    if (level == 0) return HasActivity() ? 2 : 1;
     if (level == 1) {
         if (index == 0) return 6;
         if (index == 1) return K::Values().ActivityFolder ? ActivityCount() : 4;
@@ -778,6 +774,13 @@ void TDatabaseSessionT<K>::InitDBNavNode(int level, int folderIndex, int index, 
         AssignAction(node, actions[index]);
     }
     initialStates &= ~HasChildrenState;
+}
+
+template <class K>
+bool TDatabaseSessionT<K>::HasActivity() {
+    IKLR_Schema* schema = GetDefaultSchema();
+    IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
+    return options && options->SupportsGeneralFeature(feManagementItems);
 }
 
 template <class K>

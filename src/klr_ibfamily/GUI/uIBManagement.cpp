@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
@@ -130,7 +131,8 @@ void IBBuildRestoreRun(const TRestoreProject& project, TIBRestoreService& servic
     options |= IBX_Option(project.OverWrite() ? IBX::Replace : IBX::CreateNewDB);
     if (project.UseAllSpace()) options |= IBX_Option(IBX::UseAllSpace);
     service.SetOptions(options);
-    service.SetPageSize(project.PageSize().trimmed().isEmpty() ? 4096 : StrictInt(project.PageSize()));
+    // None chosen: the server keeps the backup's own
+    service.SetPageSize(project.PageSize().trimmed().isEmpty() ? 0 : StrictInt(project.PageSize()));
     service.SetVerbose(project.VerboseOutput() != voNone);
     for (const QString& name : project.BackupFiles()) service.BackupFile().Add(name);
     if (project.GetDBFileCount() == 0) {
@@ -142,6 +144,59 @@ void IBBuildRestoreRun(const TRestoreProject& project, TIBRestoreService& servic
             service.DatabaseName().Add(f->FileName() + u'=' + QString::number(f->LengthInPages()));
         }
     }
+}
+
+int IBBackupFilePageSize(const QString& backupFile) {
+    // The header: records of a type byte and attributes (a type byte, a length byte, the value's
+    // bytes, least significant first), each record's attributes ending with a 0. The backup's own
+    // record (type 0) comes first, the database's (type 14) next, its page size attribute 5
+    constexpr int kBackupRecord = 0;
+    constexpr int kDatabaseRecord = 14;
+    constexpr int kPageSizeAttribute = 5;
+    const QFileInfo info(backupFile);
+    if (!info.isAbsolute() || !info.isFile()) return 0;
+    QFile file(backupFile);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray head = file.read(4096);
+    auto at = [&head](qsizetype i) { return i < head.size() ? int(quint8(head[i])) : -1; };
+    if (at(0) != kBackupRecord) return 0;
+    qsizetype i = 1;
+    for (;;) {
+        const int attribute = at(i);
+        if (attribute < 0) return 0;
+        if (attribute == 0) break;
+        const int length = at(i + 1);
+        if (length < 0) return 0;
+        i += 2 + length;
+    }
+    if (at(++i) != kDatabaseRecord) return 0;
+    ++i;
+    for (;;) {
+        const int attribute = at(i);
+        const int length = at(i + 1);
+        if (attribute <= 0 || length < 0 || i + 2 + length > head.size()) return 0;
+        if (attribute == kPageSizeAttribute) {
+            if (length < 1 || length > 4) return 0;
+            quint32 value = 0;
+            for (int b = length - 1; b >= 0; --b) value = value << 8 | quint32(at(i + 2 + b));
+            // A page size is a power of two from 1024 to 65536
+            const bool plausible = value >= 1024 && value <= 65536 && (value & (value - 1)) == 0;
+            return plausible ? int(value) : 0;
+        }
+        i += 2 + length;
+    }
+}
+
+QString IBRestorePageSizeQuestion(const TIBRestoreService& service, const QString& backupFile) {
+    const int chosen = service.GetPageSize();
+    if (chosen <= 0) return {};
+    const int own = IBBackupFilePageSize(backupFile);
+    if (own <= 0 || chosen >= own) return {};
+    return QStringLiteral("The backup \"%1\" was made from a database with pages of %2 bytes; the restore is set to "
+                          "make pages of %3 bytes.\nRestore with %3-byte pages?")
+        .arg(backupFile)
+        .arg(own)
+        .arg(chosen);
 }
 
 QString IBRunOutputFileName(const QString& madeFile) {

@@ -67,9 +67,17 @@ TIBServiceLogin IBDatabaseServiceLoginStrict(R* database) {
 // order; a file of size 0 as "name" alone, since the server refuses a length of 0), server and protocol, database, login, options and verbose output
 void IBBuildBackupRun(const TIBBackupProject& project, TIBBackupService& service);
 // The restore project's settings copied into the service: backup files, database files (the
-// primary one with the first secondary file's length), options, page size (4096 when empty),
-// server, protocol, login and verbose output. A page size that is no number raises EConvertError.
+// primary one with the first secondary file's length), options, page size (none when empty: the
+// server keeps the backup's own, as gbak does without -p), server, protocol, login and verbose
+// output. A page size that is no number raises EConvertError.
 void IBBuildRestoreRun(const TRestoreProject& project, TIBRestoreService& service);
+// The page size a backup file's header records (the database record's page size, after the
+// backup's own record); 0 when the file cannot be read here (a server's path on another machine)
+// or its header is not one this reads
+int IBBackupFilePageSize(const QString& backupFile);
+// The question to ask before a restore that makes smaller pages than the backup's own (the
+// service's page size below the one the first backup file records); empty when there is none
+QString IBRestorePageSizeQuestion(const TIBRestoreService& service, const QString& backupFile);
 
 // Where a run with its output to a file writes it: beside the file the run makes (the first
 // backup file, or the restored database), with ".log" added, when that is an absolute name in a

@@ -153,6 +153,8 @@ void TfrmEMProjectWindow::Open(bool fillFirst) {
     tsProjectDetails->layout()->addWidget(m_frame);
     m_frame->SetRegistration(m_registration);
     if (!m_frame->Constructed()) m_frame->AfterConstruction();
+    // Room for the options page: a window smaller than its parts need squeezes them over each other
+    resize(size().expandedTo(minimumSizeHint()));
     // 2.
     const TKLR_ConnectionType type = m_registration->ServerType;
     miShowgbakSwitches->setEnabled(type == ctInterBase || type == ctFirebird);

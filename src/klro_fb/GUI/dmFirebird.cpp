@@ -2,6 +2,7 @@
 
 #include "fFBCreateDatabase.h"
 #include "fFBManagementForm.h"
+#include "fFBMonitorWindows.h"
 #include "fFBRegisterDB.h"
 #include "uFBAdminSlots.h"
 #include "uIBFNodeModuleImpl.h"
@@ -39,6 +40,8 @@ TdmodFirebird::TdmodFirebird() {
     };
     // The server connections window
     Slots.ServerConnections = [](TFBServerRegistration* s) { TfrmFBManagementForm::ShowServerConnections(s); };
+    // The monitoring windows of the navigator's "Activity" nodes
+    Slots.Monitor = [](int frameID) { ShowFBMonitor(frameID); };
     // The administration windows (backup and restore runs, statistics, properties, validation,
     // shutdown, sweep and restart, users, server log)
     FBInstallAdminSlots(Slots);

@@ -5,6 +5,7 @@
 #include "dmFirebird.h"
 #include "fFBManServerConnectionsFrame.h"
 #include "fFBManagementOptionsFrames.h"
+#include "fFBMonitorWindows.h"
 #include "fFBServerLoginFrame.h"
 #include "fIBSForm.h"
 #include "uFBDebugProcedure.h"
@@ -38,9 +39,21 @@ TGUIFactoryTable FirebirdTable() {
     FBAddSourcePageRows(t);
     // The server login page, made without a schema
     t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmFBServerLoginFrame>(o); }});
-    // The management pages: server connections, backup and restore options (no monitors)
+    // The management pages: server connections, the monitors (not memory: Firebird keeps no
+    // memory pools), backup and restore options. The monitors read over the connection of the
+    // schema they were asked for
     t.Frames.push_back({GUICategory::Management, GUIManagement::Connections,
                         [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmFBManServerConnectionsFrame>(o); }});
+    auto connection = [](IKLR_Schema* s) { return s ? s->GetConnection() : nullptr; };
+    t.Frames.push_back({GUICategory::Management, GUIManagement::Monitoring1, [connection](QWidget* o, IKLR_Schema* s) {
+                            return KLR_CreateForm<TfrmFBManagementConnectedUsersFrame>(o, s, connection(s));
+                        }});
+    t.Frames.push_back({GUICategory::Management, GUIManagement::Monitoring2, [connection](QWidget* o, IKLR_Schema* s) {
+                            return KLR_CreateForm<TfrmFBManagementActiveStatementsFrame>(o, s, connection(s));
+                        }});
+    t.Frames.push_back({GUICategory::Management, GUIManagement::Monitoring3, [connection](QWidget* o, IKLR_Schema* s) {
+                            return KLR_CreateForm<TfrmFBManagementPerformanceFrame>(o, s, connection(s));
+                        }});
     t.Frames.push_back({GUICategory::Management, GUIManagement::BackupOptions,
                         [](QWidget* o, IKLR_Schema*) { return new TfrmFBManagementBackupOptionsFrame(o); }});
     t.Frames.push_back({GUICategory::Management, GUIManagement::RestoreOptions,

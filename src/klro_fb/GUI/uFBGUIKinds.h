@@ -29,6 +29,7 @@ inline constexpr TIBFamilyGUI kFBFamilyGUI{
     "server.firebird.serverlog.get",
     "klr_fb.chm",
     "Maintenance",
+    true,
     false,
     false,
     "dmodFirebird",

@@ -2,6 +2,7 @@
 
 #include "uFBFile.h"
 #include "uFBNodeActions.h"
+#include "uFBSchema.h"
 #include "uFBUser.h"
 #include "uIBFRegistrationImpl.h"
 
@@ -29,3 +30,8 @@ TDatabaseList::~TDatabaseList() {
 }  // namespace klrfb
 
 klrfb::TDatabaseList* TFBGUIKinds::TheList() { return klrfb::DatabaseList(); }
+
+bool TFbDatabaseSession::HasActivity() {
+    const auto* fb = dynamic_cast<TFBSchema*>(GetDefaultSchema());
+    return fb && fb->Version >= klrfb::v2_5;
+}

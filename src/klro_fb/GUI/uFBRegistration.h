@@ -2,7 +2,7 @@
 // "EM/fbdbs27.klr", the older "fbdbs20.klr" read once), a registered database
 // (klrfb::TDatabaseRegistration), the server registration (TFBServerRegistration), the session of
 // an opened database (TFbDatabaseSession: one Firebird schema, the navigator's "Maintenance"
-// folder) and the database files (TFBDatabase). The family's templates (uIBFRegistration.h) hold
+// and "Activity" folders) and the database files (TFBDatabase). The family's templates (uIBFRegistration.h) hold
 // what they do; passwords go to the secret store under "registereddatabase/fbdbs27/...".
 #pragma once
 
@@ -37,6 +37,12 @@ class TFBServerRegistration : public TServerRegistrationT<TFBGUIKinds> {};
 class TFbDatabaseSession : public TDatabaseSessionT<TFBGUIKinds> {
 public:
     using TDatabaseSessionT::TDatabaseSessionT;
+
+protected:
+    // The "Activity" folder where the server keeps its monitoring tables (Firebird 2.5 on)
+    bool HasActivity() override;
+    // Connected users, statements and performance: Firebird keeps no memory pools
+    int ActivityCount() override { return 3; }
 };
 
 class TFBDatabase : public TDatabaseFilesT<TFBGUIKinds> {};

@@ -18,7 +18,7 @@
 #include "uIBInsertVariables.h"
 
 namespace {
-enum { colOrder, colTick, colName, colType, colCharset };
+enum { ivOrder, ivTick, ivName, ivType, ivCharset };
 }
 
 QString IBInsertVariablesText(const QStringList& names, bool newLine, bool colon, int indent) {
@@ -48,10 +48,10 @@ TfrmIBInsertVariables::TfrmIBInsertVariables(const std::vector<const TDebugVaria
     grdInput->setObjectName(QStringLiteral("grdInput"));
     grdInput->setHorizontalHeaderLabels({QString(), QString(), QStringLiteral("Parameter"), QStringLiteral("Type"),
                                          QStringLiteral("Characterset")});
-    grdInput->setColumnHidden(colCharset, true);
-    grdInput->setColumnWidth(colOrder, 19 + 8);
-    grdInput->setColumnWidth(colTick, 24);
-    grdInput->setColumnWidth(colName, 180);
+    grdInput->setColumnHidden(ivCharset, true);
+    grdInput->setColumnWidth(ivOrder, 19 + 8);
+    grdInput->setColumnWidth(ivTick, 24);
+    grdInput->setColumnWidth(ivName, 180);
     grdInput->horizontalHeader()->setStretchLastSection(true);
     grdInput->verticalHeader()->hide();
     grdInput->verticalHeader()->setDefaultSectionSize(20);
@@ -106,7 +106,7 @@ TfrmIBInsertVariables::TfrmIBInsertVariables(const std::vector<const TDebugVaria
 
     connect(cbSorting, &QComboBox::currentIndexChanged, this, [this](int) { Refill(); });
     connect(grdInput, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (m_filling || item->column() != colTick) return;
+        if (m_filling || item->column() != ivTick) return;
         TickRow(item->row(), item->checkState() == Qt::Checked);
     });
     connect(btnSelectAll, &QToolButton::clicked, this, [this] {
@@ -141,19 +141,19 @@ void TfrmIBInsertVariables::Refill() {
         auto* number = new QTableWidgetItem;
         number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        grdInput->setItem(r, colOrder, number);
+        grdInput->setItem(r, ivOrder, number);
         auto* tick = new QTableWidgetItem;
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         tick->setCheckState(Qt::Unchecked);
-        grdInput->setItem(r, colTick, tick);
+        grdInput->setItem(r, ivTick, tick);
         auto readOnly = [&](int col, const QString& text) {
             auto* item = new QTableWidgetItem(text);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             grdInput->setItem(r, col, item);
         };
-        readOnly(colName, rows[size_t(r)].Variable->Name);
-        readOnly(colType, rows[size_t(r)].Variable->TypeText);
-        readOnly(colCharset, QString());
+        readOnly(ivName, rows[size_t(r)].Variable->Name);
+        readOnly(ivType, rows[size_t(r)].Variable->TypeText);
+        readOnly(ivCharset, QString());
     }
 }
 
@@ -162,10 +162,10 @@ void TfrmIBInsertVariables::ShowNumbers() {
     const auto& rows = m_order->Rows();
     for (int r = 0; r < int(rows.size()); ++r) {
         const auto& row = rows[size_t(r)];
-        grdInput->item(r, colOrder)->setText(row.Order > 0 ? QString::number(row.Order) : QString());
-        grdInput->item(r, colTick)->setCheckState(row.Ticked ? Qt::Checked : Qt::Unchecked);
-        grdInput->item(r, colName)->setText(row.Variable->Name);
-        grdInput->item(r, colType)->setText(row.Variable->TypeText);
+        grdInput->item(r, ivOrder)->setText(row.Order > 0 ? QString::number(row.Order) : QString());
+        grdInput->item(r, ivTick)->setCheckState(row.Ticked ? Qt::Checked : Qt::Unchecked);
+        grdInput->item(r, ivName)->setText(row.Variable->Name);
+        grdInput->item(r, ivType)->setText(row.Variable->TypeText);
     }
 }
 
@@ -179,7 +179,7 @@ void TfrmIBInsertVariables::Move(bool up) {
     if (row < 0) return;
     const int to = up ? m_order->MoveUp(row) : m_order->MoveDown(row);
     ShowNumbers();
-    grdInput->setCurrentCell(to, colName);
+    grdInput->setCurrentCell(to, ivName);
 }
 
 std::vector<const TDebugVariable*> TfrmIBInsertVariables::GetSelectedVariables() const { return m_order->Selected(); }

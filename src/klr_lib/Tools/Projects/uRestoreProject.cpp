@@ -221,7 +221,7 @@ TRestoreProject* TRestoreProjectManager::ReadProject(TtvXMLNode* node) {
     project->SetValidityConditions(flag("restore_validity_checks"));
     project->SetUseAllSpace(flag("use_all_space"));
     project->SetDeactivateIndices(flag("deactivate_indices"));
-    project->SetPageSize(attr("page_size") ? text("page_size") : QStringLiteral("4096"));
+    project->SetPageSize(attr("page_size") ? text("page_size") : QString());
     if (TtvXMLNode* files = node->NodeByTagname(QStringLiteral("backupfiles")))
         for (int i = 0; i < files->GetNodeCount(); ++i)
             project->AddFile(TtvXMLAttribute::GetAsString(files->GetNode(i)->AttributeByName(QStringLiteral("name"))));

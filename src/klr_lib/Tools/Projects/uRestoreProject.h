@@ -77,7 +77,8 @@ public:
 private:
     QString m_projectName;
     QString m_database;
-    QString m_pageSize = QStringLiteral("4096");
+    // Empty: the backup's own page size (the server keeps it, as gbak does without -p)
+    QString m_pageSize;
     bool m_overWrite = false;
     bool m_commitAfterEachTable = false;
     bool m_createShadowFiles = true;

@@ -1,75 +1,19 @@
-// "Statement Monitor": the active and inactive statements of the current database
-// (TfrmIBManActiveStatements, frame 20), all together or grouped per workstation or per user, the
-// chosen statement's SQL below, and "Cancel Statement". The frame (GUI factory 300/20) reads the
-// monitoring tables of attachments and statements at every refresh and keeps the groups'
-// expanded states over it.
+// The InterBase module's statements (frame 20) window and frame: the family's (fIBFManActiveStatements.h) with the
+// module's values (IBMonitorFamily: the statement forms by the schema's Firebird flag).
 #pragma once
 
-#include <map>
+#include "fIBFManActiveStatements.h"
+#include "uIBMonitorKinds.h"
 
-#include "uIBMonitorData.h"
-#include "uIBMonitorFrame.h"
-
-class QAction;
-class QGroupBox;
-class QTabWidget;
-class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
-class TSyntaxMemo;
-
-class TfrmIBManActiveStatements : public TfrmIBSManagementForm {
+class TfrmIBManActiveStatements : public TfrmIBFManActiveStatements {
     Q_OBJECT
 public:
-    explicit TfrmIBManActiveStatements(QWidget* owner = nullptr);
-    TKLR_ConnectionType GetServerType() override { return ctInterBase; }
-    int GetFrameID() override { return 20; }
+    explicit TfrmIBManActiveStatements(QWidget* owner = nullptr) : TfrmIBFManActiveStatements(owner, IBMonitorFamily()) {}
 };
 
-class TfrmIBManagementActiveStatementsFrame : public TfrmIBMonitorFrame {
+class TfrmIBManagementActiveStatementsFrame : public TfrmIBFManagementActiveStatementsFrame {
     Q_OBJECT
 public:
-    TfrmIBManagementActiveStatementsFrame(QWidget* owner, IKLR_Schema* schema, TKLR_Connection* connection);
-    ~TfrmIBManagementActiveStatementsFrame() override;
-
-    void Refresh() override;
-    QToolBar* GetToolbar() override { return tbMain; }
-
-    QString SQL() const;
-    const TStatementGroups& Groups() const { return m_groups; }
-    qint64 SelectedStatement() const { return m_statementId; }
-    bool Refreshing() const { return m_refreshing; }
-    const TSortState& Sort() const { return m_sort; }
-    // A heading click on "All Statements"
-    void AllHeaderClicked(int column);
-    // "Cancel Statement"
-    void CancelStatement();
-
-    QTabWidget* pcMain;
-    QTreeWidget* vtAll;
-    QTreeWidget* vtWorkstations;
-    QTreeWidget* vtUsers;
-    QGroupBox* gbStatement;
-    TSyntaxMemo* memSQL;
-    QToolBar* tbMain;
-    QAction* aRefresh;
-    QAction* aCancel;
-
-protected:
-    void AfterCreate() override;
-
-private:
-    void FillAll();
-    void FillGrouped(QTreeWidget* tree, const std::vector<TStatementGroups::TGroup>& groups, bool perWorkstation,
-                     const std::map<QString, bool>& expanded);
-    void SelectionChanged(QTreeWidgetItem* node);
-    void PageChanged();
-    QTreeWidget* VisibleTree() const;
-    const TStatementData* RecordOf(QTreeWidgetItem* node) const;
-
-    TStatementGroups m_groups;
-    TSortState m_sort;
-    bool m_refreshing = false;
-    qint64 m_statementId = 0;
-    QString m_user, m_host;
+    TfrmIBManagementActiveStatementsFrame(QWidget* owner, IKLR_Schema* schema, TKLR_Connection* connection)
+        : TfrmIBFManagementActiveStatementsFrame(owner, schema, connection, IBMonitorFamily()) {}
 };

@@ -1,56 +1,19 @@
-// "Connected Users": the attachments of the current database (TfrmIBManConnectedUsers, frame 10)
-// in a list with the attachment, the time it connected, its user, workstation and process, and
-// "Shutdown Connection" for the chosen one. The frame (GUI factory 300/10) reads the monitoring
-// table of attachments over the frame's connection at every refresh.
+// The InterBase module's connected users (frame 10) window and frame: the family's (fIBFManConnectedUsers.h) with the
+// module's values (IBMonitorFamily: the statement forms by the schema's Firebird flag).
 #pragma once
 
-#include <memory>
-#include <vector>
+#include "fIBFManConnectedUsers.h"
+#include "uIBMonitorKinds.h"
 
-#include "uIBMonitorData.h"
-#include "uIBMonitorFrame.h"
-
-class QAction;
-class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
-
-class TfrmIBManConnectedUsers : public TfrmIBSManagementForm {
+class TfrmIBManConnectedUsers : public TfrmIBFManConnectedUsers {
     Q_OBJECT
 public:
-    explicit TfrmIBManConnectedUsers(QWidget* owner = nullptr);
-    TKLR_ConnectionType GetServerType() override { return ctInterBase; }
-    int GetFrameID() override { return 10; }
+    explicit TfrmIBManConnectedUsers(QWidget* owner = nullptr) : TfrmIBFManConnectedUsers(owner, IBMonitorFamily()) {}
 };
 
-class TfrmIBManagementConnectedUsersFrame : public TfrmIBMonitorFrame {
+class TfrmIBManagementConnectedUsersFrame : public TfrmIBFManagementConnectedUsersFrame {
     Q_OBJECT
 public:
-    TfrmIBManagementConnectedUsersFrame(QWidget* owner, IKLR_Schema* schema, TKLR_Connection* connection);
-    ~TfrmIBManagementConnectedUsersFrame() override;
-
-    void Refresh() override;
-    QToolBar* GetToolbar() override { return tbMain; }
-
-    // The statement of the refresh, as the schema's flag chooses it
-    QString SQL() const;
-    const std::vector<std::unique_ptr<TConnectionData>>& Records() const { return m_records; }
-    qint64 SelectedAttachment() const { return m_attachmentId; }
-    // "Shutdown Connection"
-    void ShutdownConnection();
-
-    QTreeWidget* vtUsers;
-    QToolBar* tbMain;
-    QAction* aRefresh;
-    QAction* aShutdown;
-
-protected:
-    void AfterCreate() override;
-
-private:
-    void SelectionChanged(QTreeWidgetItem* node);
-
-    std::vector<std::unique_ptr<TConnectionData>> m_records;
-    qint64 m_attachmentId = 0;
-    QString m_user, m_host;
+    TfrmIBManagementConnectedUsersFrame(QWidget* owner, IKLR_Schema* schema, TKLR_Connection* connection)
+        : TfrmIBFManagementConnectedUsersFrame(owner, schema, connection, IBMonitorFamily()) {}
 };

@@ -5,6 +5,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "GradProgress.h"
+#include "uIBMonitorKinds.h"
 #include "uKLR_Statement.h"
 
 // ---- one panel ----------------------------------------------------------------------------------
@@ -96,7 +97,7 @@ TfrmIBManMemory::TfrmIBManMemory(QWidget* owner) : TfrmIBSManagementForm(owner) 
 }
 
 TfrmIBManagementMemoryFrame::TfrmIBManagementMemoryFrame(QWidget* owner, IKLR_Schema* schema, TKLR_Connection* connection)
-    : TfrmIBMonitorFrame(owner, schema, connection) {
+    : TfrmIBMonitorFrame(owner, schema, connection, IBMonitorFamily()) {
     setObjectName(QStringLiteral("frmIBManagementMemoryFrame"));
     setMinimumSize(636, 322);
 }

@@ -1,39 +1,19 @@
-// "Performance Monitor": the counters of the current database (TfrmIBManPerformance, frame 30)
-// under five roots, each with its current value and the highest value seen since the window
-// opened. The frame (GUI factory 300/30) reads the monitoring table of the database at every
-// refresh; it has no toolbar.
+// The InterBase module's performance (frame 30) window and frame: the family's (fIBFManPerformance.h) with the
+// module's values (IBMonitorFamily: the statement forms by the schema's Firebird flag).
 #pragma once
 
-#include "uIBMonitorData.h"
-#include "uIBMonitorFrame.h"
+#include "fIBFManPerformance.h"
+#include "uIBMonitorKinds.h"
 
-class QTreeWidget;
-
-class TfrmIBManPerformance : public TfrmIBSManagementForm {
+class TfrmIBManPerformance : public TfrmIBFManPerformance {
     Q_OBJECT
 public:
-    explicit TfrmIBManPerformance(QWidget* owner = nullptr);
-    TKLR_ConnectionType GetServerType() override { return ctInterBase; }
-    int GetFrameID() override { return 30; }
+    explicit TfrmIBManPerformance(QWidget* owner = nullptr) : TfrmIBFManPerformance(owner, IBMonitorFamily()) {}
 };
 
-class TfrmIBManagementPerformanceFrame : public TfrmIBMonitorFrame {
+class TfrmIBManagementPerformanceFrame : public TfrmIBFManagementPerformanceFrame {
     Q_OBJECT
 public:
-    TfrmIBManagementPerformanceFrame(QWidget* owner, IKLR_Schema* schema, TKLR_Connection* connection);
-
-    void Refresh() override;
-
-    QString SQL() const;
-    TPerformanceValues& Values() { return m_values; }
-    // Shows the values in the tree (a refresh does it in every case)
-    void ShowValues();
-
-    QTreeWidget* vtPerformance;
-
-protected:
-    void AfterCreate() override;
-
-private:
-    TPerformanceValues m_values;
+    TfrmIBManagementPerformanceFrame(QWidget* owner, IKLR_Schema* schema, TKLR_Connection* connection)
+        : TfrmIBFManagementPerformanceFrame(owner, schema, connection, IBMonitorFamily()) {}
 };

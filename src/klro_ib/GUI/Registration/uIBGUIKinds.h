@@ -29,6 +29,7 @@ inline constexpr TIBFamilyGUI kIBFamilyGUI{
     "Administration & Maintenance",
     true,
     true,
+    true,
     "dmodServer",
     "pmServer",
     "pmDatabase",

@@ -1,4 +1,4 @@
-#include "fIBManPerformance.h"
+#include "fIBFManPerformance.h"
 
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
@@ -10,15 +10,16 @@ namespace {
 constexpr int ValueRole = Qt::UserRole + 1;  // the value's index in the list, or -1 for a root
 }
 
-TfrmIBManPerformance::TfrmIBManPerformance(QWidget* owner) : TfrmIBSManagementForm(owner) {
+TfrmIBFManPerformance::TfrmIBFManPerformance(QWidget* owner, const TIBMonitorFamily& family)
+    : TfrmIBSManagementForm(owner), m_family(family) {
     setObjectName(QStringLiteral("frmIBManPerformance"));
     setWindowTitle(tr("Performance Monitor"));
     resize(520, 560);
 }
 
-TfrmIBManagementPerformanceFrame::TfrmIBManagementPerformanceFrame(QWidget* owner, IKLR_Schema* schema,
-                                                                   TKLR_Connection* connection)
-    : TfrmIBMonitorFrame(owner, schema, connection) {
+TfrmIBFManagementPerformanceFrame::TfrmIBFManagementPerformanceFrame(QWidget* owner, IKLR_Schema* schema,
+                                                                   TKLR_Connection* connection, const TIBMonitorFamily& family)
+    : TfrmIBMonitorFrame(owner, schema, connection, family) {
     setObjectName(QStringLiteral("frmIBManagementPerformanceFrame"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -28,7 +29,7 @@ TfrmIBManagementPerformanceFrame::TfrmIBManagementPerformanceFrame(QWidget* owne
     layout->addWidget(vtPerformance);
 }
 
-void TfrmIBManagementPerformanceFrame::AfterCreate() {
+void TfrmIBFManagementPerformanceFrame::AfterCreate() {
     TfrmIBMonitorFrame::AfterCreate();
     StyleTree(vtPerformance);
     vtPerformance->clear();
@@ -49,9 +50,9 @@ void TfrmIBManagementPerformanceFrame::AfterCreate() {
     ShowValues();
 }
 
-QString TfrmIBManagementPerformanceFrame::SQL() const { return IBMonitorSQL::Performance(ServerIsFirebird()); }
+QString TfrmIBFManagementPerformanceFrame::SQL() const { return IBMonitorSQL::Performance(ServerIsFirebird()); }
 
-void TfrmIBManagementPerformanceFrame::ShowValues() {
+void TfrmIBFManagementPerformanceFrame::ShowValues() {
     const auto& all = m_values.All();
     for (int r = 0; r < vtPerformance->topLevelItemCount(); ++r) {
         QTreeWidgetItem* root = vtPerformance->topLevelItem(r);
@@ -66,9 +67,9 @@ void TfrmIBManagementPerformanceFrame::ShowValues() {
     vtPerformance->viewport()->update();
 }
 
-void TfrmIBManagementPerformanceFrame::Refresh() {
+void TfrmIBFManagementPerformanceFrame::Refresh() {
     struct TRepaint {
-        TfrmIBManagementPerformanceFrame* f;
+        TfrmIBFManagementPerformanceFrame* f;
         ~TRepaint() { f->ShowValues(); }
     } repaint{this};
     TKLR_Dataset* q = Dataset();

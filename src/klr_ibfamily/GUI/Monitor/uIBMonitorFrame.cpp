@@ -1,13 +1,15 @@
 #include "uIBMonitorFrame.h"
 
+#include <algorithm>
 #include <memory>
 
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
 
 #include "KGuardedApplication.h"
 #include "uGeneralGUI.h"
 #include "uIBAdminSettings.h"
-#include "uIBSDatabase.h"
+#include "KPrompter.h"
 #include "uKLR_ColorNames.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -17,8 +19,9 @@
 #include "uKLR_Statement.h"
 #include "uModuleManager.h"
 
-TfrmIBMonitorFrame::TfrmIBMonitorFrame(QWidget* owner, IKLR_Schema* schema, TKLR_Connection* connection)
-    : TfrmIBSManagementFrame(owner, schema, connection) {}
+TfrmIBMonitorFrame::TfrmIBMonitorFrame(QWidget* owner, IKLR_Schema* schema, TKLR_Connection* connection,
+                                       const TIBMonitorFamily& family)
+    : TfrmIBSManagementFrame(owner, schema, connection), m_family(family) {}
 
 TfrmIBMonitorFrame::~TfrmIBMonitorFrame() {
     try {
@@ -29,10 +32,7 @@ TfrmIBMonitorFrame::~TfrmIBMonitorFrame() {
     delete std::exchange(m_transaction, nullptr);
 }
 
-bool TfrmIBMonitorFrame::ServerIsFirebird() const {
-    const TIBSDatabase* ib = AsIBSchema(GetSchema());
-    return ib && ib->ServerIsFirebird;
-}
+bool TfrmIBMonitorFrame::ServerIsFirebird() const { return m_family.FirebirdForms && m_family.FirebirdForms(GetSchema()); }
 
 TKLR_Transaction* TfrmIBMonitorFrame::Transaction() {
     if (!m_transaction) {
@@ -115,4 +115,33 @@ QIcon TfrmIBMonitorFrame::Image(int index) {
 
 QString TfrmIBMonitorFrame::DateTimeText(const QDateTime& value) {
     return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+}
+
+void TfrmIBMonitorFrame::WidenToContents(QTreeWidget* tree, std::initializer_list<int> columns) {
+    QHeaderView* header = tree->header();
+    for (int c : columns)
+        if (c < tree->columnCount()) header->resizeSection(c, std::max(header->sectionSize(c), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c)));
+}
+
+TfrmIBSManagementForm* IBFShowMonitor(TfrmIBSManagementForm* (*create)(int frameID, QWidget* owner), int frameID,
+                                      QWidget* owner) {
+    IKLR_Schema* schema = KLR_GetCurrentSchema();
+    if (!schema || !schema->GetConnection()) {
+        Prompter().MessageDlg(QStringLiteral("No database is connected."), mtError, mbOK, owner);
+        return nullptr;
+    }
+    std::unique_ptr<TfrmIBSManagementForm> form(create ? create(frameID, owner) : nullptr);
+    if (!form) return nullptr;
+    form->SetSchema(schema);
+    try {
+        const TScreenWaitScope wait;
+        form->Start();
+    } catch (const std::exception& e) {
+        form.reset();
+        KLR_ShowException(e);
+        return nullptr;
+    }
+    TfrmIBSManagementForm* shown = form.release();
+    KLR_ShowAsMDIChild(shown);
+    return shown;
 }

@@ -1,4 +1,4 @@
-#include "fIBManConnectedUsers.h"
+#include "fIBFManConnectedUsers.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
@@ -14,15 +14,16 @@ namespace {
 constexpr int kUsersRecordRole = Qt::UserRole + 1;
 }
 
-TfrmIBManConnectedUsers::TfrmIBManConnectedUsers(QWidget* owner) : TfrmIBSManagementForm(owner) {
+TfrmIBFManConnectedUsers::TfrmIBFManConnectedUsers(QWidget* owner, const TIBMonitorFamily& family)
+    : TfrmIBSManagementForm(owner), m_family(family) {
     setObjectName(QStringLiteral("frmIBManConnectedUsers"));
     setWindowTitle(tr("Connected Users"));
     resize(700, 400);
 }
 
-TfrmIBManagementConnectedUsersFrame::TfrmIBManagementConnectedUsersFrame(QWidget* owner, IKLR_Schema* schema,
-                                                                         TKLR_Connection* connection)
-    : TfrmIBMonitorFrame(owner, schema, connection) {
+TfrmIBFManagementConnectedUsersFrame::TfrmIBFManagementConnectedUsersFrame(QWidget* owner, IKLR_Schema* schema,
+                                                                         TKLR_Connection* connection, const TIBMonitorFamily& family)
+    : TfrmIBMonitorFrame(owner, schema, connection, family) {
     setObjectName(QStringLiteral("frmIBManagementConnectedUsersFrame"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,17 +49,17 @@ TfrmIBManagementConnectedUsersFrame::TfrmIBManagementConnectedUsersFrame(QWidget
     connect(aShutdown, &QAction::triggered, this, [this] { ShutdownConnection(); });
 }
 
-TfrmIBManagementConnectedUsersFrame::~TfrmIBManagementConnectedUsersFrame() = default;
+TfrmIBFManagementConnectedUsersFrame::~TfrmIBFManagementConnectedUsersFrame() = default;
 
-void TfrmIBManagementConnectedUsersFrame::AfterCreate() {
+void TfrmIBFManagementConnectedUsersFrame::AfterCreate() {
     TfrmIBMonitorFrame::AfterCreate();
     StyleTree(vtUsers);
     vtUsers->setRootIsDecorated(false);
 }
 
-QString TfrmIBManagementConnectedUsersFrame::SQL() const { return IBMonitorSQL::ConnectedUsers(ServerIsFirebird()); }
+QString TfrmIBFManagementConnectedUsersFrame::SQL() const { return IBMonitorSQL::ConnectedUsers(ServerIsFirebird()); }
 
-void TfrmIBManagementConnectedUsersFrame::Refresh() {
+void TfrmIBFManagementConnectedUsersFrame::Refresh() {
     // 1. a refresh is under way
     TKLR_Dataset* q = Dataset();
     if (q->GetActive()) return;
@@ -107,9 +108,10 @@ void TfrmIBManagementConnectedUsersFrame::Refresh() {
         node->setIcon(0, Image(r.ImageIndex));
         node->setData(0, kUsersRecordRole, qulonglong(i));
     }
+    WidenToContents(vtUsers, {1});
 }
 
-void TfrmIBManagementConnectedUsersFrame::SelectionChanged(QTreeWidgetItem* node) {
+void TfrmIBFManagementConnectedUsersFrame::SelectionChanged(QTreeWidgetItem* node) {
     if (Dataset()->GetActive()) return;
     m_attachmentId = 0;
     m_user.clear();
@@ -126,12 +128,12 @@ void TfrmIBManagementConnectedUsersFrame::SelectionChanged(QTreeWidgetItem* node
     aShutdown->setEnabled(m_attachmentId > 0);
 }
 
-void TfrmIBManagementConnectedUsersFrame::ShutdownConnection() {
+void TfrmIBFManagementConnectedUsersFrame::ShutdownConnection() {
     if (m_attachmentId < 0) return;
     TManagementBusyGuard guard = Busy();
     const qint64 id = m_attachmentId;
     const bool firebird = ServerIsFirebird();
-    QPointer<TfrmIBManagementConnectedUsersFrame> self(this);
+    QPointer<TfrmIBFManagementConnectedUsersFrame> self(this);
     const int answer = Prompter().MessageDlg(
         QStringLiteral("Are you sure you want to disconnect user '%1' at workstation '%2'?").arg(m_user, m_host), mtConfirmation,
         mbYesNoCancel, this);

@@ -1,4 +1,4 @@
-#include "fIBManActiveStatements.h"
+#include "fIBFManActiveStatements.h"
 
 #include <algorithm>
 
@@ -29,15 +29,16 @@ QTreeWidget* MakeTree(QWidget* parent, const char* name, const QStringList& head
 }
 }  // namespace
 
-TfrmIBManActiveStatements::TfrmIBManActiveStatements(QWidget* owner) : TfrmIBSManagementForm(owner) {
+TfrmIBFManActiveStatements::TfrmIBFManActiveStatements(QWidget* owner, const TIBMonitorFamily& family)
+    : TfrmIBSManagementForm(owner), m_family(family) {
     setObjectName(QStringLiteral("frmIBManActiveStatements"));
     setWindowTitle(tr("Statement Monitor"));
     resize(820, 520);
 }
 
-TfrmIBManagementActiveStatementsFrame::TfrmIBManagementActiveStatementsFrame(QWidget* owner, IKLR_Schema* schema,
-                                                                             TKLR_Connection* connection)
-    : TfrmIBMonitorFrame(owner, schema, connection) {
+TfrmIBFManagementActiveStatementsFrame::TfrmIBFManagementActiveStatementsFrame(QWidget* owner, IKLR_Schema* schema,
+                                                                             TKLR_Connection* connection, const TIBMonitorFamily& family)
+    : TfrmIBMonitorFrame(owner, schema, connection, family) {
     setObjectName(QStringLiteral("frmIBManagementActiveStatementsFrame"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,7 +73,7 @@ TfrmIBManagementActiveStatementsFrame::TfrmIBManagementActiveStatementsFrame(QWi
 
     for (QTreeWidget* tree : {vtAll, vtWorkstations, vtUsers})
         connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem*) { SelectionChanged(now); });
-    connect(vtAll->header(), &QHeaderView::sectionClicked, this, &TfrmIBManagementActiveStatementsFrame::AllHeaderClicked);
+    connect(vtAll->header(), &QHeaderView::sectionClicked, this, &TfrmIBFManagementActiveStatementsFrame::AllHeaderClicked);
     connect(pcMain, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
 
     tbMain = new QToolBar(this);
@@ -90,7 +91,7 @@ TfrmIBManagementActiveStatementsFrame::TfrmIBManagementActiveStatementsFrame(QWi
     connect(aCancel, &QAction::triggered, this, [this] { CancelStatement(); });
 }
 
-TfrmIBManagementActiveStatementsFrame::~TfrmIBManagementActiveStatementsFrame() {
+TfrmIBFManagementActiveStatementsFrame::~TfrmIBFManagementActiveStatementsFrame() {
     // The trees point into the records: empty them first
     for (QTreeWidget* tree : {vtAll, vtWorkstations, vtUsers}) {
         const QSignalBlocker block(tree);
@@ -99,18 +100,18 @@ TfrmIBManagementActiveStatementsFrame::~TfrmIBManagementActiveStatementsFrame() 
     m_groups.Clear();
 }
 
-void TfrmIBManagementActiveStatementsFrame::AfterCreate() {
+void TfrmIBFManagementActiveStatementsFrame::AfterCreate() {
     TfrmIBMonitorFrame::AfterCreate();
     for (QTreeWidget* tree : {vtAll, vtWorkstations, vtUsers}) StyleTree(tree);
     vtAll->setRootIsDecorated(false);
-    GetEditorSettings(stInterBase, memSQL);
+    GetEditorSettings(Family().SchemaType, memSQL);
     memSQL->setReadOnly(true);
     pcMain->setCurrentIndex(0);
 }
 
-QString TfrmIBManagementActiveStatementsFrame::SQL() const { return IBMonitorSQL::ActiveStatements(ServerIsFirebird()); }
+QString TfrmIBFManagementActiveStatementsFrame::SQL() const { return IBMonitorSQL::ActiveStatements(ServerIsFirebird()); }
 
-void TfrmIBManagementActiveStatementsFrame::Refresh() {
+void TfrmIBFManagementActiveStatementsFrame::Refresh() {
     if (m_refreshing) return;
     m_refreshing = true;
     // 1. the expanded states of the groups, by key
@@ -127,7 +128,7 @@ void TfrmIBManagementActiveStatementsFrame::Refresh() {
     m_statementId = 0;
     aCancel->setEnabled(false);
     struct TEnd {
-        TfrmIBManagementActiveStatementsFrame* f;
+        TfrmIBFManagementActiveStatementsFrame* f;
         std::map<QString, bool>& workstations;
         std::map<QString, bool>& users;
         // 3. and 4., in every case
@@ -182,7 +183,7 @@ void TfrmIBManagementActiveStatementsFrame::Refresh() {
     }
 }
 
-void TfrmIBManagementActiveStatementsFrame::FillAll() {
+void TfrmIBFManagementActiveStatementsFrame::FillAll() {
     std::vector<size_t> order(m_groups.All().size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     if (m_sort.Column >= 0) {
@@ -202,9 +203,10 @@ void TfrmIBManagementActiveStatementsFrame::FillAll() {
         node->setIcon(0, Image(r.ImageIndex()));
         node->setData(0, RecordRole, qlonglong(i));
     }
+    WidenToContents(vtAll, {2, 3, 5});
 }
 
-void TfrmIBManagementActiveStatementsFrame::FillGrouped(QTreeWidget* tree, const std::vector<TStatementGroups::TGroup>& groups,
+void TfrmIBFManagementActiveStatementsFrame::FillGrouped(QTreeWidget* tree, const std::vector<TStatementGroups::TGroup>& groups,
                                                         bool perWorkstation, const std::map<QString, bool>& expanded) {
     const QSignalBlocker block(tree);
     tree->clear();
@@ -230,16 +232,21 @@ void TfrmIBManagementActiveStatementsFrame::FillGrouped(QTreeWidget* tree, const
         const auto e = expanded.find(g.Key);
         if (e != expanded.end()) root->setExpanded(e->second);
     }
+    // The times: "Connected Since" and "Running Since"
+    if (perWorkstation)
+        WidenToContents(tree, {0, 3, 4});
+    else
+        WidenToContents(tree, {2, 3, 4});
 }
 
-const TStatementData* TfrmIBManagementActiveStatementsFrame::RecordOf(QTreeWidgetItem* node) const {
+const TStatementData* TfrmIBFManagementActiveStatementsFrame::RecordOf(QTreeWidgetItem* node) const {
     if (!node) return nullptr;
     const qlonglong i = node->data(0, RecordRole).toLongLong();
     if (i < 0 || size_t(i) >= m_groups.All().size()) return nullptr;
     return m_groups.All()[size_t(i)].get();
 }
 
-QTreeWidget* TfrmIBManagementActiveStatementsFrame::VisibleTree() const {
+QTreeWidget* TfrmIBFManagementActiveStatementsFrame::VisibleTree() const {
     switch (pcMain->currentIndex()) {
     case 1: return vtWorkstations;
     case 2: return vtUsers;
@@ -247,7 +254,7 @@ QTreeWidget* TfrmIBManagementActiveStatementsFrame::VisibleTree() const {
     }
 }
 
-void TfrmIBManagementActiveStatementsFrame::SelectionChanged(QTreeWidgetItem* node) {
+void TfrmIBFManagementActiveStatementsFrame::SelectionChanged(QTreeWidgetItem* node) {
     m_statementId = 0;
     if (m_refreshing) return;
     if (const TStatementData* r = RecordOf(node)) {
@@ -261,26 +268,26 @@ void TfrmIBManagementActiveStatementsFrame::SelectionChanged(QTreeWidgetItem* no
     aCancel->setEnabled(m_statementId > 0);
 }
 
-void TfrmIBManagementActiveStatementsFrame::PageChanged() {
+void TfrmIBFManagementActiveStatementsFrame::PageChanged() {
     SelectionChanged(VisibleTree()->currentItem());
     memSQL->setReadOnly(false);
     memSQL->clear();
     memSQL->setReadOnly(true);
 }
 
-void TfrmIBManagementActiveStatementsFrame::AllHeaderClicked(int column) {
+void TfrmIBFManagementActiveStatementsFrame::AllHeaderClicked(int column) {
     m_sort.Click(column);
     vtAll->header()->setSortIndicatorShown(true);
     vtAll->header()->setSortIndicator(column, m_sort.Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     FillAll();
 }
 
-void TfrmIBManagementActiveStatementsFrame::CancelStatement() {
+void TfrmIBFManagementActiveStatementsFrame::CancelStatement() {
     if (m_statementId < 0) return;
     TManagementBusyGuard guard = Busy();
     const qint64 id = m_statementId;
     const bool firebird = ServerIsFirebird();
-    QPointer<TfrmIBManagementActiveStatementsFrame> self(this);
+    QPointer<TfrmIBFManagementActiveStatementsFrame> self(this);
     m_refreshing = true;
     const int answer = Prompter().MessageDlg(
         QStringLiteral("Are you sure you want to cancel the statement from user '%1' at workstation '%2'?").arg(m_user, m_host),

@@ -92,7 +92,12 @@ QString TStatementData::SQLOneLine() const {
     return s;
 }
 
-QString TStatementData::Workstation() const { return Host + QStringLiteral(" [") + IPAddress + QLatin1Char(']'); }
+QString TStatementData::Workstation() const {
+    // An attachment of the in-process engine has neither
+    if (IPAddress.isEmpty()) return Host;
+    if (Host.isEmpty()) return QLatin1Char('[') + IPAddress + QLatin1Char(']');
+    return Host + QStringLiteral(" [") + IPAddress + QLatin1Char(']');
+}
 
 void TStatementGroups::Clear() {
     m_workstations.clear();

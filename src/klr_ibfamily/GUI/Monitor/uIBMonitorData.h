@@ -1,5 +1,5 @@
-// What the InterBase monitoring windows decide, apart from their widgets: the records of one
-// attachment and one statement, the grouping of statements per workstation and per user, the
+// What the monitoring windows of the InterBase family decide, apart from their widgets: the
+// records of one attachment and one statement, the grouping of statements per workstation and per user, the
 // sort rule of "All Statements", the counters of the performance monitor with their highest
 // values, the memory monitor's panels and its size text, and the statements each window sends.
 //
@@ -62,7 +62,7 @@ struct TStatementData {
     qint64 RowsAffected() const;
     // The text with every line feed and carriage return removed
     QString SQLOneLine() const;
-    // host " [" IP "]"
+    // host " [" IP "]"; without an address the host alone, without a host "[" IP "]"
     QString Workstation() const;
     int ImageIndex() const { return Active ? 173 : 174; }
     QString StateText() const { return Active ? QStringLiteral("Active") : QStringLiteral("Inactive"); }
