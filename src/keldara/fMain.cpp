@@ -992,29 +992,7 @@ void TfrmMain::NavigatorRemoved(TfrmNavigator* navigator) {
     m_navigators.removeIf([navigator](const QPointer<TfrmNavigator>& n) { return !n || n == navigator; });
 }
 
-QWidget* TfrmMain::AddMDIChild(QWidget* window) {
-    if (!window) return nullptr;
-    // A window already in the area keeps its sub-window (a second request only shows it)
-    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    if (!sub || sub->mdiArea() != mdiArea || sub->widget() != window) {
-        // The size the window gave itself (the sub-window would take its size hint instead)
-        const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize();
-        sub = mdiArea->addSubWindow(window);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        if (wanted.isValid() && window->size() != wanted) sub->resize(sub->size() + (wanted - window->size()));
-        // A window larger than the area starts inside it, at most as large as the area
-        const QRect area = mdiArea->viewport()->rect();
-        QRect g = sub->geometry();
-        if (!area.isEmpty() && !area.contains(g)) {
-            g.setSize(g.size().boundedTo(area.size()).expandedTo(sub->minimumSize()));
-            g.moveTopLeft(QPoint(qBound(0, g.x(), qMax(0, area.width() - g.width())), qBound(0, g.y(), qMax(0, area.height() - g.height()))));
-            sub->setGeometry(g);
-        }
-    }
-    window->show();
-    return sub;
-}
+QWidget* TfrmMain::AddMDIChild(QWidget* window) { return window ? mdiArea->AddWindow(window) : nullptr; }
 
 TfrmNavigator* TfrmMain::ItemNavigator(int index) const {
     if (index < 0 || index >= cbActiveSession->count()) return nullptr;
@@ -1096,8 +1074,7 @@ void TfrmMain::cbActiveSessionChange(bool bySender) {
     if (!bySender || !guard) return;
     QWidget* holder = KLR_ContainerOf(navigator);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(holder)) {
-        sub->showNormal();
-        mdiArea->setActiveSubWindow(sub);
+        mdiArea->BringToFront(sub);
     } else {
         navigator->show();
     }

@@ -8,6 +8,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -136,6 +137,48 @@ TEST_F(MainStartup, CaptionShortcutsAndTheProgramWideSeamsAreSet) {
     // The test tool module found the Tools menu
     EXPECT_NE(m->miTools->findChild<QMenu*>(QStringLiteral("mnuShellTest")), nullptr);
     EXPECT_TRUE(Log().contains(QStringLiteral("accepted")));
+}
+
+// The area's windows: at their own size inside the area while none is maximized, maximized over
+// the whole area while the one in front is (a size the window gave itself once took a maximized
+// one out of its place), framed either way; one brought back comes up as the front one is
+TEST(MainMdiArea, AWindowOpensAtItsOwnSizeInsideOrMaximizedAsTheOneInFrontIs) {
+    TMainMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    const QRect inside = area.viewport()->rect();
+    auto* small = new QWidget;
+    small->resize(300, 200);
+    QMdiSubWindow* first = area.AddWindow(small);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->isMaximized());
+    EXPECT_EQ(small->size(), QSize(300, 200));
+    EXPECT_TRUE(inside.contains(first->geometry()));
+    EXPECT_GT(small->y(), 0) << "no title bar above it";
+    EXPECT_EQ(area.activeSubWindow(), first);
+    // A dialog larger than the area: a framed sub-window inside it, at most as large as the area
+    auto* large = new QDialog;
+    large->resize(2000, 1500);
+    QMdiSubWindow* second = area.AddWindow(large);
+    EXPECT_TRUE(inside.contains(second->geometry()));
+    EXPECT_GT(large->y(), 0);
+    EXPECT_EQ(area.activeSubWindow(), second);
+    // While the front one is maximized, a window of its own size comes up maximized over the area
+    second->showMaximized();
+    auto* third = new QWidget;
+    third->resize(320, 240);
+    QMdiSubWindow* maximized = area.AddWindow(third);
+    EXPECT_TRUE(maximized->isMaximized());
+    EXPECT_EQ(maximized->geometry(), inside);
+    EXPECT_EQ(area.activeSubWindow(), maximized);
+    area.BringToFront(first);
+    EXPECT_TRUE(first->isMaximized());
+    EXPECT_EQ(first->geometry(), inside);
+    EXPECT_EQ(area.activeSubWindow(), first);
+    // A window already in the area keeps its sub-window and comes to the front
+    EXPECT_EQ(area.AddWindow(third), maximized);
+    EXPECT_EQ(area.activeSubWindow(), maximized);
+    EXPECT_EQ(area.subWindowList().size(), 3);
 }
 
 TEST_F(MainStartup, BadStoredValuesFallBackToTheDefaults) {

@@ -1,5 +1,6 @@
 // Base windows and frames: store keys, remembered properties, creation order, the specialised
 // bases and the login dialog.
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
@@ -127,6 +128,39 @@ TEST_F(FormBases, RememberedPropertiesComeBackInTheNextWindow) {
     EXPECT_TRUE(g->chk->isChecked());
     EXPECT_EQ(g->edit->text(), "remembered");
     EXPECT_EQ(g->split->saveState(), reg.ReadBinaryData("split.State"));
+}
+
+namespace {
+// A holder that notes the keys its children left to it
+class TKeyHolder : public QWidget {
+public:
+    QList<int> Keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { Keys << event->key(); }
+};
+}  // namespace
+
+// Escape cancels a form that is a dialog of its own; a form inside another window keeps its
+// content on screen and leaves the key to what holds it
+TEST_F(FormBases, EscapeCancelsADialogAndLeavesAFormInsideAnotherWindowInPlace) {
+    std::unique_ptr<TfrmFirst> dialog(KLR_CreateForm<TfrmFirst>());
+    dialog->show();
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+
+    TKeyHolder holder;
+    auto* inside = KLR_CreateForm<TfrmSecond>();
+    inside->setParent(&holder);
+    auto* edit = new QLineEdit(inside);
+    holder.show();
+    ASSERT_TRUE(inside->isVisible());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::keyClick(inside, Qt::Key_Escape);
+    EXPECT_TRUE(inside->isVisible()) << "Escape hid the form and left its holder empty";
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(holder.Keys, QList<int>({Qt::Key_Escape, Qt::Key_Escape}));
 }
 
 TEST_F(FormBases, AValueOfTheWrongTypeIsLeftOut) {

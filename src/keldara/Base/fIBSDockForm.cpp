@@ -35,8 +35,14 @@ void TfrmIBSDockForm::MakeMDIChild() {
         setParent(KLR_MainWindow(), Qt::Widget);
     }
     KLR_ShowAsMDIChild(this);
-    resize(w, height());
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->resize(sub->width() - sub->widget()->width() + w, sub->height());
+    // Its docked width, unless it came up maximized over the area (a size would take it out of it)
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub) {
+        resize(w, height());
+    } else if (!sub->isMaximized()) {
+        resize(w, height());
+        sub->resize(sub->width() - sub->widget()->width() + w, sub->height());
+    }
     if (Constructed()) DCPropStore()->Restore();
 }
 

@@ -80,6 +80,9 @@ protected:
     void FormCreate() override;
     // A refused close keeps the window; otherwise it goes (the sub-window with it)
     void closeEvent(QCloseEvent* event) override;
+    // An editor is no dialog: Escape closes the drop-down or ends the cell edit it belongs to and
+    // never hides the editor's content, wherever the editor sits
+    bool EscapeCancels() const override { return false; }
     bool event(QEvent* e) override;
 
 private:

@@ -68,7 +68,8 @@ void TfrmDatabaseNavigator::ShowPrintMetadata() {
     // 2.
     if (m_printMetadata) {
         QWidget* container = KLR_ContainerOf(m_printMetadata);
-        container->showNormal();
+        // Restored only when minimized: a maximized window stays so
+        if (container->isMinimized()) container->showNormal();
         container->raise();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(container); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
         return;

@@ -1,6 +1,8 @@
 #include "fIBSForm.h"
 
 #include <QtGui/QFont>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
 
 #include "tvLFactory.h"
 #include "tvLFormLanguage.h"
@@ -28,6 +30,14 @@ void TfrmIBSForm::AfterConstruction() {
     m_constructed = true;
     Loaded();
     FormCreate();
+}
+
+void TfrmIBSForm::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel) && (!isWindow() || !EscapeCancels())) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmIBSForm::Loaded() {

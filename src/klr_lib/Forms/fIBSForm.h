@@ -39,6 +39,12 @@ protected:
     virtual void Loaded();
     // Applies the language texts; derived windows that set texts from keys extend it
     virtual void FormCreate();
+    // Escape cancels a form that is a window of its own (a dialog); a form that sits inside
+    // another window (an MDI sub-window, a dock, a page) is left alone by it: it would hide the
+    // content and leave an empty frame behind. The key goes on to what holds the form.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Whether Escape cancels the form when it is a window of its own; true here
+    virtual bool EscapeCancels() const { return true; }
 
 private:
     TDCPropStore* m_propStore;

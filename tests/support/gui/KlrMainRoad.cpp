@@ -509,7 +509,15 @@ void TMainRoad::KeepNothing() {
 
 void TMainRoad::DesktopRoom() {
     if (Main() && Main()->width() < 1200) {
-        Main()->resize(1400, 900);
+        // On a real display (the gallery's) no larger than its screen: a window wider than the
+        // screen shows only in part
+        QSize room(1400, 900);
+        if (QGuiApplication::platformName() != QLatin1String("offscreen") && Main()->screen()) {
+            const QRect screen = Main()->screen()->availableGeometry();
+            room = room.boundedTo(screen.size() - (Main()->frameGeometry().size() - Main()->size()));
+            Main()->move(screen.topLeft());
+        }
+        Main()->resize(room);
         Settle(50);
     }
 }
@@ -613,7 +621,8 @@ TfrmDatabaseNavigator* TMainRoad::Navigator(const QString& database) const {
 
 bool TMainRoad::ShowNavigator(TfrmDatabaseNavigator* navigator) {
     if (!m_main || !navigator) return false;
-    if (navigator->isVisible()) return bool(ShownInMainWindow(navigator));
+    // (a navigator that shares a dock with the Enterprise Manager counts as visible behind its tab)
+    if (navigator->isVisible() && ShownInMainWindow(navigator)) return true;
     QDockWidget* dock = nullptr;
     for (QWidget* w = navigator->parentWidget(); w && !dock; w = w->parentWidget()) dock = qobject_cast<QDockWidget*>(w);
     if (!dock) return false;
