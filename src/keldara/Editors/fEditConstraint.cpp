@@ -240,6 +240,8 @@ void TfrmEditConstraint::FormCreate() {
 
         // 6. DDL, the caption, the description page
         m_ddlFrame = KLR_PlaceDDLFrame(this, m_schema, tsDDL);
+        // The statements as the save runs them: a name the server gave stays in them
+        m_ddlFrame->AsRun = TfrmDDLFrame::TAsRun::Always;
         m_captionPrefix = KLR_EditorCaptionPrefix(kCaption);
         pcConstraint->setTabVisible(pcConstraint->indexOf(tsDescription), Supports(feObjectDescriptions));
 

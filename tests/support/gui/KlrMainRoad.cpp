@@ -314,7 +314,9 @@ bool TMainRoad::StartWithSample(TWhere where, QString* error, const QString& ext
         return false;
     }
     if (where == TWhere::Embedded) return true;
-    if (!RegisterTestServer(error)) return false;
+    // The server under the module the sample is registered under
+    const TKLR_ConnectionType type = m_sampleModule == QLatin1String("--firebird") ? ctFirebird : ctInterBase;
+    if (!RegisterTestServer(error, type)) return false;
     if (!RegisterDatabase(TestServerCaption(), file, SamplePath().constLast(), klrtest::Env("KLR_TEST_FB_USER"),
                           klrtest::Env("KLR_TEST_FB_PASSWORD"))) {
         if (error) *error = QStringLiteral("the sample on the server was not registered: ") + NodeMiss() + QLatin1Char('\n') +

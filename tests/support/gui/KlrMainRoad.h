@@ -110,8 +110,9 @@ public:
     // The same, started on the sample embedded or on the test server (the caption of the sample
     // on the server is the sample's too, so its navigator shows the same schema)
     TfrmDatabaseNavigator* StartOnSample(TWhere where, QString* error, const QString& extraSql = QString());
-    // The sample registered (embedded, and where asked a copy on the test server beside it) and
-    // the program started, the sample not yet opened; false with the reason in `error`
+    // The sample registered (embedded, and where asked a copy on the test server beside it, the
+    // server under the sample's module) and the program started, the sample not yet opened;
+    // false with the reason in `error`
     bool StartWithSample(TWhere where, QString* error, const QString& extraSql = QString());
     QStringList SamplePath(TWhere where) const;
 
