@@ -202,6 +202,53 @@ TEST_F(ObjectEditors, TheDDLFrameShowsOneEmptyLineForAnEmptyListAndOrdersTheModi
     DestroyItems(&subs);
 }
 
+// The Modifications tab lists what the next save runs: nothing for an object saved (loaded) and
+// unchanged. AsRun shows the statements as a save sends them (not in their script form), each
+// ended by ";": for every object, or for new ones only
+TEST_F(ObjectEditors, TheModificationsTabIsEmptyForASavedObjectAndAsRunShowsTheStatementsTheSaveSends) {
+    auto* frame = KLR_CreateForm<TfrmDDLFrame>(nullptr, schema);
+    std::unique_ptr<TfrmDDLFrame> hold(frame);
+    auto* object = new edtest::TScriptedException;
+    std::unique_ptr<TObject, void (*)(TObject*)> own(object, FreeObject);
+    object->SetName(QStringLiteral("OWN"));
+    object->Script = Script({QStringLiteral("CREATE OWN")}, {QStringLiteral("ALTER OWN")});
+    object->Script.ScriptSuffix = QStringLiteral(" /* in a script */");
+    object->Loaded();
+    frame->SetObject(object);
+    struct Case {
+        const char* what;
+        std::function<void()> state;
+        TfrmDDLFrame::TAsRun asRun;
+        QStringList complete;
+        QStringList modifications;
+    };
+    using A = TfrmDDLFrame::TAsRun;
+    const QString script = QStringLiteral(" /* in a script */");
+    const Case cases[] = {
+        {"loaded", [&] { object->Loaded(); }, A::Never, {"CREATE OWN" + script, ""}, {""}},
+        {"changed", [&] { object->Changed(); }, A::Never, {"CREATE OWN" + script, ""}, {"ALTER OWN" + script, ""}},
+        {"saved", [&] { object->Loaded(); }, A::Never, {"CREATE OWN" + script, ""}, {""}},
+        {"changed, as run", [&] { object->Changed(); }, A::Always, {"CREATE OWN;", ""}, {"ALTER OWN;", ""}},
+        {"saved, as run", [&] { object->Loaded(); }, A::Always, {"CREATE OWN;", ""}, {""}},
+        {"loaded, new ones as run", [&] { object->Loaded(); }, A::NewObjects, {"CREATE OWN" + script, ""}, {""}},
+        {"new, new ones as run", [&] { object->New(); }, A::NewObjects, {"CREATE OWN;", ""}, {"CREATE OWN;", ""}},
+        {"new", [&] { object->New(); }, A::Never, {"CREATE OWN" + script, ""}, {"CREATE OWN" + script, ""}},
+    };
+    for (const Case& c : cases) {
+        c.state();
+        frame->AsRun = c.asRun;
+        frame->ShowDDL(0);
+        EXPECT_EQ(frame->Lines(), c.complete) << c.what;
+        frame->ShowDDL(1);
+        EXPECT_EQ(frame->Lines(), c.modifications) << c.what;
+    }
+    // A statement ended already keeps its one terminator
+    object->Script = Script({QStringLiteral("CREATE OWN;")});
+    frame->AsRun = A::Always;
+    frame->ShowDDL(0);
+    EXPECT_EQ(frame->Lines(), (QStringList{QStringLiteral("CREATE OWN;"), QString()}));
+}
+
 TEST_F(ObjectEditors, TheDDLPageAndTheStatementListShowPasswordsMasked) {
     TDDLList list;
     list.Add(new TDDLItem(QStringLiteral("Create User"), QStringLiteral("CREATE USER BOB PASSWORD 'secret1';")));

@@ -164,7 +164,9 @@ TEST_P(RoadEditorDDLTest, AnIndexDescriptionAloneRunsOnlyItsDescriptionStatement
     EXPECT_FALSE(shown.contains(QStringLiteral("DROP INDEX"), Qt::CaseInsensitive)) << qPrintable(shown);
     EXPECT_FALSE(shown.contains(QStringLiteral("CREATE"), Qt::CaseInsensitive)) << qPrintable(shown);
     road.Picture(QStringLiteral("index-description-ddl"));
-    EXPECT_EQ(Save(editor, QStringLiteral("Alter")).toStdString(), "Alter index IX_CUSTOMER_NAME?");
+    // The question shows what runs
+    EXPECT_EQ(Save(editor, QStringLiteral("Alter")).toStdString(),
+              "Alter index IX_CUSTOMER_NAME?\n\nCOMMENT ON INDEX IX_CUSTOMER_NAME IS 'Looked up by name';");
     // Nothing dropped or made: no statement of the index's own was recorded
     EXPECT_EQ(TakeRecorded().join(QLatin1Char('\n')).toStdString(), "");
     // The row is as it was but for the description
@@ -204,7 +206,8 @@ TEST_P(RoadEditorDDLTest, ADomainDescriptionAloneLeavesItsDefaultAlone) {
     EXPECT_FALSE(shown.contains(QStringLiteral("DEFAULT"), Qt::CaseInsensitive)) << qPrintable(shown);
     EXPECT_EQ(shown.toStdString(), "COMMENT ON DOMAIN D_MONEY IS 'An amount of money';");
     const QString asked = Save(editor, QStringLiteral("Alter"));
-    EXPECT_TRUE(asked.contains(QStringLiteral("D_MONEY"))) << qPrintable(asked);
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("Alter Domain D_MONEY?\n\n"))) << qPrintable(asked);
+    EXPECT_TRUE(asked.endsWith(QStringLiteral("\n\nCOMMENT ON DOMAIN D_MONEY IS 'An amount of money';"))) << qPrintable(asked);
     EXPECT_EQ(TakeRecorded().join(QLatin1Char('\n')).toStdString(), "");
     const QStringList after = Rows(domainRow);
     ASSERT_EQ(after.size(), 1);
@@ -247,7 +250,8 @@ TEST_P(RoadEditorDDLTest, ACheckConstraintKeepsTheServersNameInWhatItShowsAndRun
     road.Picture(QStringLiteral("check-constraint-ddl"));
     TakeRecorded();
     const QString asked = Save(editor, QStringLiteral("Alter"));
-    EXPECT_TRUE(asked.contains(name)) << qPrintable(asked);
+    EXPECT_TRUE(asked.contains(QStringLiteral("\n\nALTER TABLE ORDER_LINE DROP CONSTRAINT %1;\nALTER TABLE ORDER_LINE ADD CONSTRAINT %1").arg(name)))
+        << qPrintable(asked);
     // Run as shown: the drop, then the create under the same name
     const QStringList recorded = TakeRecorded();
     EXPECT_TRUE(recorded.join(QLatin1Char('\n')).contains(QStringLiteral("ADD CONSTRAINT ") + name)) << qPrintable(recorded.join('\n'));

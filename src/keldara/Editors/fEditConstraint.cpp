@@ -596,7 +596,10 @@ void TfrmEditConstraint::btnSaveClick() {
 
 TConstraintStatements TfrmEditConstraint::Statements() { return {Connection(), m_actionStatement.get(), m_descriptionStatement.get(), m_transaction.get(), Supports(feSingleLineComments)}; }
 
-TEditorQuestions TfrmEditConstraint::Questions() { return {this, QStringLiteral("Constraint"), QStringLiteral("editor.constraint")}; }
+TEditorQuestions TfrmEditConstraint::Questions() {
+    return {this, QStringLiteral("Constraint"), QStringLiteral("editor.constraint"),
+            [this] { return TConstraintSaver(Statements()).SaveStatements(m_constraint, m_dropped); }};
+}
 
 bool TfrmEditConstraint::SaveConstraint() {
     if (!m_constraint) return false;
