@@ -30,6 +30,7 @@
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
+#include "Tools/fDuplicateObjectNewName.h"
 #include "MySQLRoadSteps.h"
 #include "MySQLRoadDatabase.h"
 #include "fMain.h"
@@ -718,4 +719,52 @@ TEST_F(MyEditorsRoad, TheModificationsTabIsEmptyAfterASaveUntilTheNextChange) {
         ASSERT_TRUE(road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000));
         AnswerEveryQuestionYes(&asked);
     }
+}
+
+// "Duplicate..." on a table: a name the database has is refused with a message before anything
+// runs (no editor, the tables as they were); a free name made at once is a table on the server
+TEST_F(MyEditorsRoad, ADuplicateUnderANameTheDatabaseHasIsRefusedBeforeAnythingRuns) {
+    QTreeView* tree = Connected({"CREATE TABLE t (id INT NOT NULL PRIMARY KEY, n INT) ENGINE=InnoDB",
+                                 "CREATE TABLE u (id INT NOT NULL PRIMARY KEY) ENGINE=InnoDB"});
+    ASSERT_NE(tree, nullptr);
+    const QString tables = QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = '%1' ORDER BY 1").arg(db);
+    const QStringList before = Rows(tables);
+    QString typed;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        auto* dialog = qobject_cast<TfrmDuplicateObjectNewName*>(r.dialog);
+        if (!dialog) return false;
+        dialog->edNewName->setText(typed);
+        dialog->cbEditBeforeSaving->setChecked(false);
+        a.result = mrOk;
+        return true;
+    });
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Confirmation) return false;
+        asked << r.text;
+        a.result = mrNo;
+        return true;
+    });
+    const auto duplicate = [&](const QString& name) {
+        typed = name;
+        const QModelIndex node = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("t")});
+        ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+        QMenu* menu = road.RightClick(tree, node);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(road.Choose(menu, QStringLiteral("Duplicate..."))) << qPrintable(TMainRoad::Items(menu).join(", "));
+        road.Settle(100);
+    };
+    road.ClearShown();
+    duplicate(QStringLiteral("u"));
+    EXPECT_TRUE(road.ShownTexts().join(u'\n').contains(QStringLiteral("\"u\" already exists"))) << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_EQ(Rows(tables), before);
+    EXPECT_TRUE(road.MdiWindows().isEmpty());
+    EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(u'\n'));
+    // A free name: made at once, then "open it?" answered No
+    road.ClearShown();
+    duplicate(QStringLiteral("t_copy"));
+    EXPECT_TRUE(road.WaitFor([&] { return Rows(tables).contains(QStringLiteral("t_copy")); }, 10000)) << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position) FROM information_schema.columns "
+                                  "WHERE table_schema = '%1' AND table_name = 't_copy'").arg(db)),
+              QStringList{QStringLiteral("id,n")});
 }
