@@ -439,6 +439,8 @@ TEST_F(ObjectEditors, ANewObjectIsCreatedInOrderRecordedAndComesBackAsAFreshExis
         auto* x = static_cast<edtest::TScriptedException*>(o->GetImplementor());
         x->Script = Script({QStringLiteral("CREATE EXCEPTION %NAME% 'one'"), QStringLiteral("GRANT X TO %NAME%")});
         x->Script.DescriptionSQL = QStringLiteral("UPDATE T SET D = :klr_idesc WHERE N = '%NAME%'");
+        // what the editors show of the first statement in its place (a password masked)
+        x->Script.Display = QStringList{QStringLiteral("CREATE EXCEPTION E_NEW '<hidden>'")};
     };
     TfrmEditException* e = Keep(TfrmEditException::CreateNew(nullptr, schema, session->GetSchemas()));
     ASSERT_TRUE(e->CurrentObject() && e->CurrentObject()->IsNew());
@@ -451,6 +453,12 @@ TEST_F(ObjectEditors, ANewObjectIsCreatedInOrderRecordedAndComesBackAsAFreshExis
     replay->ClearLog();
     e->aSaveObject->trigger();
     EXPECT_EQ(Keys(), QStringList{QStringLiteral("editor.Exception.createnew")});
+    // The question showed the statements that then ran, by their display texts
+    QString question;
+    for (const auto& a : prompter.Requests())
+        if (a.kind == KPromptRequest::Confirmation) question = a.text;
+    EXPECT_EQ(question.section(QStringLiteral("\n\n"), 1).toStdString(),
+              "CREATE EXCEPTION E_NEW '<hidden>';\nGRANT X TO E_NEW;\nUPDATE T SET D = :klr_idesc WHERE N = 'E_NEW';");
     EXPECT_EQ(Executed(), (QStringList{QStringLiteral("CREATE EXCEPTION E_NEW 'one'"), QStringLiteral("GRANT X TO E_NEW"),
                                        QStringLiteral("UPDATE T SET D = :klr_idesc WHERE N = 'E_NEW'"),
                                        QStringLiteral("commit")}));
