@@ -116,9 +116,10 @@ QString TDomainT<FD, Fam, I>::GetAlterSQL() {
     const TKLR_Datatype t = GetDatatype();
     QString clauses;
     const QString def = GetDefault();
+    // The default only where it changed: a domain keeps its default through other changes
     if (def.isEmpty()) {
         if (!this->GetOldDefault().isEmpty()) clauses += QStringLiteral(" DROP DEFAULT");
-    } else {
+    } else if (this->IsNew() || def != this->GetOldDefault()) {
         static const QStringList kDateWords = {QStringLiteral("YESTERDAY"), QStringLiteral("TODAY"), QStringLiteral("TOMORROW")};
         if (def == QLatin1String("USER") || def == QLatin1String("NULL")) clauses += QStringLiteral(" SET DEFAULT ") + def;
         else if (kDateWords.contains(def)) clauses += QStringLiteral(" SET DEFAULT ") + (Fam::DateWordDefaultsQuoted ? IBSStringLiteral(def) : def);

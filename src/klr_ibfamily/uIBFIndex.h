@@ -3,7 +3,8 @@
 // direction for all columns, the active flag, the system-index flag and a description. It writes
 // CREATE INDEX (COMPUTED BY for an expression index), DROP INDEX and ALTER INDEX ... ACTIVE /
 // INACTIVE; an inactive index is created first and switched off by a second statement; a changed
-// index is dropped and created again. Bodies: uIBFIndexImpl.h.
+// index is dropped and created again; a change of its description alone only writes the
+// description (the shape it had when loaded is kept to tell). Bodies: uIBFIndexImpl.h.
 //
 // The family's indices have no full-text flag and no direction per column: those operations
 // answer fixed values (the family record's FullTextIndexRefused tells whether setting the flag
@@ -94,6 +95,9 @@ public:
 private:
     QString SchemaDelimited(const QString& name);
     void DiscardColumns() { delete std::exchange(m_columns, nullptr); }
+    // What the index's create statement depends on: name, columns or expression, uniqueness,
+    // direction, activity
+    QString Shape() const;
 
     bool m_unique = false;
     bool m_active = true;
@@ -105,4 +109,5 @@ private:
     QString m_expression;
     QString m_description;
     TKLR_InterfaceList* m_columns = nullptr;
+    QString m_loadedShape;
 };

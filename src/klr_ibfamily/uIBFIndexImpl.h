@@ -19,8 +19,17 @@ template <class Base, class Fam>
 void TIndexT<Base, Fam>::Loaded() {
     const bool wasNew = this->IsNew();
     Base::Loaded();
+    m_loadedShape = Shape();
     // Saved from a table's editing copy: resolve again against the real table
     if (wasNew && m_relation && m_relation->IsCopy()) DiscardColumns();
+}
+
+template <class Base, class Fam>
+QString TIndexT<Base, Fam>::Shape() const {
+    const QChar sep(0x1f);
+    return QStringList{const_cast<TIndexT*>(this)->GetName(), m_columnNames.Text(), m_expression, m_relationName,
+                       QString::number(int(m_unique)), QString::number(int(m_active)), QString::number(int(m_sortOrder))}
+        .join(sep);
 }
 
 template <class Base, class Fam>
@@ -179,8 +188,14 @@ template <class Base, class Fam>
 TDDLList* TIndexT<Base, Fam>::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = Base::ExtractDDL(options);
     const QString term = options.Contains(meoScript) ? QStringLiteral(";") : QString();
-    if (options.Contains(meoModified)) this->AddDDLItem(GetDropSQL() + term, QStringLiteral("Drop Index"));
-    if (!options.Contains(meoModified) || !this->IsMarkedForDeletion()) {
+    const bool modified = options.Contains(meoModified);
+    // A changed index that keeps its shape (its description changed) is not dropped and made again
+    if (modified && !this->IsMarkedForDeletion() && !this->IsNew() && Shape() == m_loadedShape) {
+        Fam::AddIndexDescription(*this, list, options);
+        return list;
+    }
+    if (modified) this->AddDDLItem(GetDropSQL() + term, QStringLiteral("Drop Index"));
+    if (!modified || !this->IsMarkedForDeletion()) {
         this->AddDDLItem(GetCreateSQL() + term, QStringLiteral("Create Index"));
         if (!m_active) this->AddDDLItem(GetDeactivateSQL() + term, QStringLiteral("Alter Index"));
     }
@@ -224,6 +239,7 @@ void TIndexT<Base, Fam>::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     m_description = c->m_description;
     m_expression = c->m_expression;
     m_columnNames.SetText(c->m_columnNames.Text());
+    m_loadedShape = Shape();
     if (!c->m_columns) return;
     // The copy's columns may not be in the table yet: no resolving by name here
     if (!m_columns) m_columns = new TKLR_InterfaceList(otColumn);

@@ -29,6 +29,7 @@ struct TScript {
     QString DescriptionSQL;      // empty: nothing to run
     QStringList Display;         // display texts of the items by index (empty entries: none)
     QStringList Recovery;        // recovery statements of the items by index (empty entries: none)
+    QString ScriptSuffix;        // added to each statement extracted with meoScript (a script's form)
 };
 
 // The scripted part, over a schema object base or a database object base
@@ -63,7 +64,9 @@ public:
         TDDLList* list = Base::ExtractDDL(options);
         const QStringList& statements = options.Contains(meoModified) && !this->IsNew() ? Script.Alter : Script.Create;
         for (int i = 0; i < statements.size(); ++i) {
-            auto* item = new TDDLItem(QStringLiteral("Statement %1").arg(i + 1), Fill(statements[i]));
+            QString sql = Fill(statements[i]);
+            if (options.Contains(meoScript)) sql += Script.ScriptSuffix;
+            auto* item = new TDDLItem(QStringLiteral("Statement %1").arg(i + 1), sql);
             item->DisplaySQL = Script.Display.value(i);
             item->RecoverySQL = Fill(Script.Recovery.value(i));
             list->Add(item);

@@ -336,12 +336,25 @@ TEST_F(Duplicate, AnEditFirstCopyNoEditorTakesIsFreedAndBadTargetsAreAssertions)
         EXPECT_EQ(copy, nullptr);
         EXPECT_EQ(fake::Alive(), afterLoad);
     }
+    // Into the other schema under a name it holds already: refused with its message, nothing made
+    // (the schema's list is read to tell)
+    schemas[1]->GetStoredProcedures();
+    const int withSecond = fake::Alive();
+    try {
+        uDuplicateObjects::CreateDuplicate(QStringLiteral("P_ONE"), procedure, database, nullptr, true, QStringLiteral("SECOND1"), copy);
+        ADD_FAILURE() << "a second P_ONE in SECOND1";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"P_ONE\" already exists in SECOND1"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_EQ(fake::Alive(), withSecond);
+    EXPECT_EQ(uDuplicateObjects::NameTakenMessage(schemas[1], procedure, QStringLiteral("p_one")), QString()) << "letter case counts";
     // Into the other schema, edited first: the copy is new, named, in that schema and in no list
-    ASSERT_TRUE(uDuplicateObjects::CreateDuplicate(QStringLiteral("P_ONE"), procedure, database, nullptr, true,
+    ASSERT_TRUE(uDuplicateObjects::CreateDuplicate(QStringLiteral("P_SECOND"), procedure, database, nullptr, true,
                                                    QStringLiteral("SECOND1"), copy));
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->IsNew());
-    EXPECT_EQ(copy->GetName(), QStringLiteral("P_ONE"));
+    EXPECT_EQ(copy->GetName(), QStringLiteral("P_SECOND"));
     EXPECT_EQ(Supports<IKLR_SchemaObject>(copy)->GetSchema(), schemas[1]);
     EXPECT_EQ(schemas[1]->GetStoredProcedures()->IIndexOf(copy), -1);
     objects.emplace_back(copy->GetImplementor());

@@ -202,6 +202,53 @@ TEST_F(ObjectEditors, TheDDLFrameShowsOneEmptyLineForAnEmptyListAndOrdersTheModi
     DestroyItems(&subs);
 }
 
+// The Modifications tab lists what the next save runs: nothing for an object saved (loaded) and
+// unchanged. AsRun shows the statements as a save sends them (not in their script form), each
+// ended by ";": for every object, or for new ones only
+TEST_F(ObjectEditors, TheModificationsTabIsEmptyForASavedObjectAndAsRunShowsTheStatementsTheSaveSends) {
+    auto* frame = KLR_CreateForm<TfrmDDLFrame>(nullptr, schema);
+    std::unique_ptr<TfrmDDLFrame> hold(frame);
+    auto* object = new edtest::TScriptedException;
+    std::unique_ptr<TObject, void (*)(TObject*)> own(object, FreeObject);
+    object->SetName(QStringLiteral("OWN"));
+    object->Script = Script({QStringLiteral("CREATE OWN")}, {QStringLiteral("ALTER OWN")});
+    object->Script.ScriptSuffix = QStringLiteral(" /* in a script */");
+    object->Loaded();
+    frame->SetObject(object);
+    struct Case {
+        const char* what;
+        std::function<void()> state;
+        TfrmDDLFrame::TAsRun asRun;
+        QStringList complete;
+        QStringList modifications;
+    };
+    using A = TfrmDDLFrame::TAsRun;
+    const QString script = QStringLiteral(" /* in a script */");
+    const Case cases[] = {
+        {"loaded", [&] { object->Loaded(); }, A::Never, {"CREATE OWN" + script, ""}, {""}},
+        {"changed", [&] { object->Changed(); }, A::Never, {"CREATE OWN" + script, ""}, {"ALTER OWN" + script, ""}},
+        {"saved", [&] { object->Loaded(); }, A::Never, {"CREATE OWN" + script, ""}, {""}},
+        {"changed, as run", [&] { object->Changed(); }, A::Always, {"CREATE OWN;", ""}, {"ALTER OWN;", ""}},
+        {"saved, as run", [&] { object->Loaded(); }, A::Always, {"CREATE OWN;", ""}, {""}},
+        {"loaded, new ones as run", [&] { object->Loaded(); }, A::NewObjects, {"CREATE OWN" + script, ""}, {""}},
+        {"new, new ones as run", [&] { object->New(); }, A::NewObjects, {"CREATE OWN;", ""}, {"CREATE OWN;", ""}},
+        {"new", [&] { object->New(); }, A::Never, {"CREATE OWN" + script, ""}, {"CREATE OWN" + script, ""}},
+    };
+    for (const Case& c : cases) {
+        c.state();
+        frame->AsRun = c.asRun;
+        frame->ShowDDL(0);
+        EXPECT_EQ(frame->Lines(), c.complete) << c.what;
+        frame->ShowDDL(1);
+        EXPECT_EQ(frame->Lines(), c.modifications) << c.what;
+    }
+    // A statement ended already keeps its one terminator
+    object->Script = Script({QStringLiteral("CREATE OWN;")});
+    frame->AsRun = A::Always;
+    frame->ShowDDL(0);
+    EXPECT_EQ(frame->Lines(), (QStringList{QStringLiteral("CREATE OWN;"), QString()}));
+}
+
 TEST_F(ObjectEditors, TheDDLPageAndTheStatementListShowPasswordsMasked) {
     TDDLList list;
     list.Add(new TDDLItem(QStringLiteral("Create User"), QStringLiteral("CREATE USER BOB PASSWORD 'secret1';")));
@@ -392,6 +439,8 @@ TEST_F(ObjectEditors, ANewObjectIsCreatedInOrderRecordedAndComesBackAsAFreshExis
         auto* x = static_cast<edtest::TScriptedException*>(o->GetImplementor());
         x->Script = Script({QStringLiteral("CREATE EXCEPTION %NAME% 'one'"), QStringLiteral("GRANT X TO %NAME%")});
         x->Script.DescriptionSQL = QStringLiteral("UPDATE T SET D = :klr_idesc WHERE N = '%NAME%'");
+        // what the editors show of the first statement in its place (a password masked)
+        x->Script.Display = QStringList{QStringLiteral("CREATE EXCEPTION E_NEW '<hidden>'")};
     };
     TfrmEditException* e = Keep(TfrmEditException::CreateNew(nullptr, schema, session->GetSchemas()));
     ASSERT_TRUE(e->CurrentObject() && e->CurrentObject()->IsNew());
@@ -404,6 +453,12 @@ TEST_F(ObjectEditors, ANewObjectIsCreatedInOrderRecordedAndComesBackAsAFreshExis
     replay->ClearLog();
     e->aSaveObject->trigger();
     EXPECT_EQ(Keys(), QStringList{QStringLiteral("editor.Exception.createnew")});
+    // The question showed the statements that then ran, by their display texts
+    QString question;
+    for (const auto& a : prompter.Requests())
+        if (a.kind == KPromptRequest::Confirmation) question = a.text;
+    EXPECT_EQ(question.section(QStringLiteral("\n\n"), 1).toStdString(),
+              "CREATE EXCEPTION E_NEW '<hidden>';\nGRANT X TO E_NEW;\nUPDATE T SET D = :klr_idesc WHERE N = 'E_NEW';");
     EXPECT_EQ(Executed(), (QStringList{QStringLiteral("CREATE EXCEPTION E_NEW 'one'"), QStringLiteral("GRANT X TO E_NEW"),
                                        QStringLiteral("UPDATE T SET D = :klr_idesc WHERE N = 'E_NEW'"),
                                        QStringLiteral("commit")}));

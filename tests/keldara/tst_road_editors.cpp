@@ -323,7 +323,12 @@ TEST_P(RoadEditorsTest, AHarmlessChangeToEachKindShowsInItsDDLIsSavedAndTheNavig
         ASSERT_FALSE(save.isEmpty());
         ASSERT_TRUE(road.PressToolButton(editor, save));
         EXPECT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 5000)) << qPrintable(road.ShownTexts().mid(shown).join(QLatin1Char('\n')));
-        EXPECT_EQ(Joined(asked), c.Asked);
+        // The question, with the statements the save runs below it
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().section(QLatin1Char('\n'), 0, 0).toStdString(), c.Asked);
+        // (the editors of the editor base and the index editor; the others ask without them)
+        const bool withStatements = c.Kind >= 5;
+        EXPECT_EQ(asked.first().contains(expected, Qt::CaseInsensitive), withStatements) << qPrintable(asked.first());
         road.Settle(100);
         EXPECT_EQ(Joined(road.ShownTexts().mid(shown)), Joined(asked));
         road.CloseMdiWindow(editor);

@@ -222,15 +222,59 @@ TEST(FBIndex, CreateTextsAndItems) {
         {"active", ascending.get(), {meoScript}, {"Create Index"}, {"CREATE ASC INDEX \"ix lower\" ON EMPLOYEE (ID);"}},
         {"inactive", inactive.get(), {meoScript}, {"Create Index", "Alter Index"},
          {"CREATE ASC INDEX IX_OFF ON EMPLOYEE (ID);", "ALTER INDEX IX_OFF INACTIVE;"}},
-        {"changed", inactive.get(), {meoModified}, {"Drop Index", "Create Index", "Alter Index"},
-         {"DROP INDEX IX_OFF", "CREATE ASC INDEX IX_OFF ON EMPLOYEE (ID)", "ALTER INDEX IX_OFF INACTIVE"}},
-        {"changed expression", computed.get(), {meoModified, meoScript}, {"Drop Index", "Create Index"},
-         {"DROP INDEX IX_UPPER;", "CREATE DESC INDEX IX_UPPER ON EMPLOYEE COMPUTED BY (UPPER(LAST_NAME));"}},
     };
     for (const Case& c : cases) {
         TDDLList* ddl = c.index->ExtractDDL(c.options);
         EXPECT_EQ(Titles(ddl), c.titles) << c.what;
         EXPECT_EQ(Statements(ddl), c.statements) << c.what;
+    }
+
+    // The modifications of a loaded index: what its create statement depends on is dropped and
+    // made again; a description alone is only described; nothing changed, nothing
+    struct Change {
+        const char* what;
+        std::function<void(TFBIndex&)> change;
+        TMetadataExtractOptions options;
+        QStringList statements;
+    };
+    const Change changes[] = {
+        {"nothing", [](TFBIndex&) {}, {meoModified, meoObjectDescription, meoScript}, {}},
+        {"the description", [](TFBIndex& i) { i.SetDescription(QStringLiteral("Bob's")); },
+         {meoModified, meoObjectDescription, meoScript}, {"COMMENT ON INDEX IX_OFF IS 'Bob''s';"}},
+        {"the description, run without it", [](TFBIndex& i) { i.SetDescription(QStringLiteral("Bob's")); }, {meoModified}, {}},
+        {"unique", [](TFBIndex& i) { i.SetUnique(true); }, {meoModified},
+         {"DROP INDEX IX_OFF", "CREATE UNIQUE ASC INDEX IX_OFF ON EMPLOYEE (ID)", "ALTER INDEX IX_OFF INACTIVE"}},
+        {"descending", [](TFBIndex& i) { i.SetSortOrder(soDescending); }, {meoModified, meoScript},
+         {"DROP INDEX IX_OFF;", "CREATE DESC INDEX IX_OFF ON EMPLOYEE (ID);", "ALTER INDEX IX_OFF INACTIVE;"}},
+        {"active", [](TFBIndex& i) { i.SetActive(true); }, {meoModified},
+         {"DROP INDEX IX_OFF", "CREATE ASC INDEX IX_OFF ON EMPLOYEE (ID)"}},
+        {"the columns", [](TFBIndex& i) { i.SetColumnNames(KStringList(QStringList{"ID", "NAME"})); }, {meoModified},
+         {"DROP INDEX IX_OFF", "CREATE ASC INDEX IX_OFF ON EMPLOYEE (ID, NAME)", "ALTER INDEX IX_OFF INACTIVE"}},
+        {"an expression and a description", [](TFBIndex& i) {
+             i.SetExpression(QStringLiteral("UPPER(NAME)"));
+             i.SetDescription(QStringLiteral("upper"));
+         },
+         {meoModified, meoObjectDescription, meoScript},
+         {"DROP INDEX IX_OFF;", "CREATE ASC INDEX IX_OFF ON EMPLOYEE COMPUTED BY (UPPER(NAME));", "ALTER INDEX IX_OFF INACTIVE;",
+          "COMMENT ON INDEX IX_OFF IS 'upper';"}},
+    };
+    for (const Change& c : changes) {
+        auto changed = index("IX_OFF", [](TFBIndex& i) {
+            i.SetActive(false);
+            i.SetColumnNames(KStringList(QStringList{"ID"}));
+        });
+        c.change(*changed);
+        EXPECT_EQ(Statements(changed->ExtractDDL(c.options)), c.statements) << c.what;
+        // A copy starts from the same shape; taken over, the change is the baseline
+        std::unique_ptr<IKLR_BaseInterface, void (*)(IKLR_BaseInterface*)> copy(changed->Copy(), [](IKLR_BaseInterface* i) {
+            FreeObject(i->GetImplementor());
+        });
+        auto original = index("IX_OFF", [](TFBIndex& i) {
+            i.SetActive(false);
+            i.SetColumnNames(KStringList(QStringList{"ID"}));
+        });
+        original->ModifyFromChangedCopy(copy.get());
+        EXPECT_EQ(Statements(original->ExtractDDL({meoModified})), QStringList()) << c.what << " (taken over)";
     }
     inactive->MarkDelete();
     EXPECT_EQ(Statements(inactive->ExtractDDL({meoModified, meoObjectDescription})), QStringList{QStringLiteral("DROP INDEX IX_OFF")});

@@ -350,12 +350,14 @@ TEST(FBDomain, CheckConditionsAreNormalised) {
     }
 }
 
-// The clauses of ALTER DOMAIN for each kind of default, and for type and check changes
+// The clauses of ALTER DOMAIN for each kind of default, and for type and check changes. A default
+// is written only where it changed: a domain loaded with it, or given the same text again (as
+// its page writes it back), alters nothing
 TEST(FBDomain, AlterDomainClauses) {
     auto s = Schema();
     struct Case {
         TKLR_Datatype type;
-        const char* loadedDefault;
+        const char* newDefault;
         const char* alter;
     };
     const Case defaults[] = {
@@ -373,12 +375,28 @@ TEST(FBDomain, AlterDomainClauses) {
         {dtInt32, "", ""},
     };
     for (const Case& c : defaults) {
-        auto d = Loaded(s.get(), QStringLiteral("D"), c.type, [&](TFBDomain& d) {
+        const QString def = QString::fromUtf8(c.newDefault);
+        // Given to a domain loaded without a default, or with another one
+        for (const char* before : {"", "7"}) {
+            if (def == QLatin1String(before)) continue;
+            auto d = Loaded(s.get(), QStringLiteral("D"), c.type, [&](TFBDomain& d) {
+                d.SetLength(QStringLiteral("10"));
+                d.SetDefault(QString::fromUtf8(before));
+            });
+            d->SetDefault(def);
+            const QString expected = def.isEmpty() ? QStringLiteral("ALTER DOMAIN D DROP DEFAULT") : QString::fromUtf8(c.alter);
+            EXPECT_EQ(d->GetAlterSQL(), expected) << c.newDefault << " after '" << before << "'";
+        }
+        // Loaded with it, then a description or the same text again: no ALTER DOMAIN at all
+        auto same = Loaded(s.get(), QStringLiteral("D"), c.type, [&](TFBDomain& d) {
             d.SetLength(QStringLiteral("10"));
-            d.SetDefault(QString::fromUtf8(c.loadedDefault));
+            d.SetDefault(def);
         });
-        EXPECT_EQ(d->GetAlterSQL(), QString::fromUtf8(c.alter)) << c.loadedDefault << " (unchanged)";
-        EXPECT_EQ(d->ExtractDDL({meoModified})->Count(), *c.alter ? 1 : 0) << c.loadedDefault;
+        same->SetDescription(QStringLiteral("described"));
+        same->SetDefault(def);
+        EXPECT_EQ(same->GetAlterSQL(), QString()) << c.newDefault << " (unchanged)";
+        EXPECT_EQ(Titles(same->ExtractDDL({meoModified, meoObjectDescription})), QStringList{QStringLiteral("Comment for domain")})
+            << c.newDefault << " (unchanged)";
     }
     // A default removed is dropped
     auto dropped = Loaded(s.get(), QStringLiteral("D"), dtInt32, [](TFBDomain& d) { d.SetDefault(QStringLiteral("5")); });
@@ -490,7 +508,7 @@ TEST(FBDomain, ValidationCopyAndMerge) {
     EXPECT_EQ(copy->GetCreateSQL(), d->GetCreateSQL());
     EXPECT_EQ(copy->GetCollationID(), 3);
     EXPECT_EQ(copy->GetDescription(), QStringLiteral("text"));
-    EXPECT_EQ(copy->GetAlterSQL(), QStringLiteral("ALTER DOMAIN D_TXT SET DEFAULT 'x'")) << "the copy starts clean";
+    EXPECT_EQ(copy->GetAlterSQL(), QString()) << "the copy starts clean";
     copy->SetDefault(QStringLiteral("'y'"));
     copy->SetCheckConstraint(QStringLiteral("VALUE <> 'y'"));
     copy->SetLength(QStringLiteral("20"));

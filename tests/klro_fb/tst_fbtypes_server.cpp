@@ -184,14 +184,18 @@ TEST_F(FBTypesServer, AlterDomainTextsRunAndChangeWhatTheyName) {
             d.SetDefault(QString::fromUtf8(def));
         };
     };
+    const auto setDefault = [](const char* def) {
+        return [def](TFBDomain& d) { d.SetDefault(QString::fromUtf8(def)); };
+    };
     const Case cases[] = {
-        {"timestamp default 'NOW'", loadDefault(dtDateTime, "'NOW'"), {}, "rdb$default_source", "DEFAULT 'NOW'"},
-        {"date default 'TODAY'", loadDefault(dtDate, "'TODAY'"), {}, "rdb$default_source", "DEFAULT 'TODAY'"},
-        {"date default '2020-01-31'", loadDefault(dtDate, "'2020-01-31'"), {}, "rdb$default_source", "DEFAULT '2020-01-31'"},
-        {"varchar(10) default USER", loadDefault(dtVarChar, "USER"), {}, "rdb$default_source", "DEFAULT USER"},
-        {"integer default NULL", loadDefault(dtInt32, "NULL"), {}, "rdb$default_source", "DEFAULT NULL"},
-        {"varchar(10) default 'abc'", loadDefault(dtVarChar, "'abc'"), {}, "rdb$default_source", "DEFAULT 'abc'"},
-        {"integer default 0", loadDefault(dtInt32, "0"), {}, "rdb$default_source", "DEFAULT 0"},
+        {"timestamp", loadDefault(dtDateTime, ""), setDefault("'NOW'"), "rdb$default_source", "DEFAULT 'NOW'"},
+        {"date", loadDefault(dtDate, ""), setDefault("'TODAY'"), "rdb$default_source", "DEFAULT 'TODAY'"},
+        {"date default current_date", loadDefault(dtDate, "current_date"), setDefault("'2020-01-31'"), "rdb$default_source",
+         "DEFAULT '2020-01-31'"},
+        {"varchar(10)", loadDefault(dtVarChar, ""), setDefault("USER"), "rdb$default_source", "DEFAULT USER"},
+        {"integer default 1", loadDefault(dtInt32, "1"), setDefault("NULL"), "rdb$default_source", "DEFAULT NULL"},
+        {"varchar(10)", loadDefault(dtVarChar, ""), setDefault("'abc'"), "rdb$default_source", "DEFAULT 'abc'"},
+        {"integer default 5", loadDefault(dtInt32, "5"), setDefault("0"), "rdb$default_source", "DEFAULT 0"},
         {"varchar(10) default 'x'", loadDefault(dtVarChar, "'x'"), [](TFBDomain& d) { d.SetDefault(QStringLiteral("O'Brien")); },
          "rdb$default_source", "DEFAULT 'O''Brien'"},
         {"integer default 7", loadDefault(dtInt32, "7"), [](TFBDomain& d) { d.SetDefault(QString()); }, "rdb$default_source", "<null>"},
@@ -222,9 +226,19 @@ TEST_F(FBTypesServer, AlterDomainTextsRunAndChangeWhatTheyName) {
         for (const QString& sql : statements) ASSERT_NO_THROW(klrfbtest::Execute(c, Unterminated(sql))) << sql.toStdString();
         EXPECT_EQ(Attr(c, k.column, name), QString::fromUtf8(k.after)) << k.create << ": " << statements.join(" / ").toStdString();
     }
-    // An unchanged domain without a default has nothing to alter
+    // An unchanged domain has nothing to alter, with a default or without; a description alone
+    // is its comment only, and the default's text in the catalogue stays as it was written
     klrfbtest::Execute(c, QStringLiteral("create domain D_PLAIN as integer"));
     EXPECT_EQ(Loaded(s, QStringLiteral("D_PLAIN"), dtInt32)->ExtractDDL({meoModified})->Count(), 0);
+    klrfbtest::Execute(c, QStringLiteral("create domain D_KEPT as integer default 0 not null"));
+    auto kept = Loaded(s, QStringLiteral("D_KEPT"), dtUnknown, loadDefault(dtInt32, "0"));
+    EXPECT_EQ(kept->ExtractDDL({meoModified})->Count(), 0);
+    kept->SetDescription(QStringLiteral("kept"));
+    const QStringList described = Statements(kept->ExtractDDL({meoModified, meoObjectDescription, meoScript}));
+    EXPECT_EQ(described, QStringList{QStringLiteral("COMMENT ON DOMAIN D_KEPT IS 'kept';")});
+    for (const QString& sql : described) klrfbtest::Execute(c, Unterminated(sql));
+    EXPECT_EQ(Attr(c, "rdb$default_source", QStringLiteral("D_KEPT")), QStringLiteral("default 0"));
+    EXPECT_EQ(Attr(c, "rdb$description", QStringLiteral("D_KEPT")), QStringLiteral("kept"));
 }
 
 // A dialect-1 NUMERIC is stored as double precision with its scale; read back as the loaders

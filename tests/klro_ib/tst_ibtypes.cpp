@@ -375,12 +375,16 @@ TEST(IBSDomain, AlterDomainClauses) {
     d->SetDefault(QStringLiteral("0"));
     d->SetCheckConstraint(QStringLiteral("CHECK (VALUE > 0)"));
     d->Loaded();
-    EXPECT_EQ(Titles(d->ExtractDDL({meoModified})), QStringList{QStringLiteral("Alter Domain")})
-        << "an unchanged default is written again";
+    d->SetDescription(QStringLiteral("described"));
+    EXPECT_EQ(d->ExtractDDL({meoModified})->Count(), 0) << "an unchanged default is not written again";
+    d->SetDefault(QStringLiteral("0"));
+    EXPECT_EQ(d->GetAlterSQL(), QString()) << "nor the same text given again";
     d->SetCheckConstraint(QStringLiteral("VALUE > 1"));
     TDDLList* ddl = d->ExtractDDL({meoModified, meoScript});
     EXPECT_EQ(Statements(ddl), (QStringList{QStringLiteral("ALTER DOMAIN D DROP CONSTRAINT;"),
-                                            QStringLiteral("ALTER DOMAIN D SET DEFAULT 0 ADD CONSTRAINT CHECK (VALUE > 1);")}));
+                                            QStringLiteral("ALTER DOMAIN D ADD CONSTRAINT CHECK (VALUE > 1);")}));
+    d->SetDefault(QStringLiteral("1"));
+    EXPECT_EQ(d->GetAlterSQL(), QStringLiteral("ALTER DOMAIN D SET DEFAULT 1 ADD CONSTRAINT CHECK (VALUE > 1)"));
     EXPECT_EQ(Titles(ddl), (QStringList{QStringLiteral("Alter Domain (Drop Constraint)"), QStringLiteral("Alter Domain")}));
     d->SetCheckConstraint(QString());
     d->SetDefault(QString());
@@ -404,9 +408,7 @@ TEST(IBSDomain, AlterDomainClauses) {
 
     // A date text stays a literal, as in CREATE DOMAIN
     auto day = Domain(s.get(), QStringLiteral("D_DAY"), dtDate);
-    day->Loading();
     day->SetDefault(QStringLiteral("2004-01-01"));
-    day->Loaded();
     day->SetCheckConstraint(QStringLiteral("VALUE > '2000-01-01'"));
     EXPECT_EQ(day->GetAlterSQL(), QStringLiteral("ALTER DOMAIN D_DAY SET DEFAULT '2004-01-01' ADD CONSTRAINT CHECK (VALUE > '2000-01-01')"));
 
@@ -418,9 +420,7 @@ TEST(IBSDomain, AlterDomainClauses) {
     };
     for (const auto& [def, sql] : texts) {
         auto t = Domain(s.get(), QStringLiteral("T"), dtVarChar, QStringLiteral("10"));
-        t->Loading();
         t->SetDefault(QString::fromUtf8(def));
-        t->Loaded();
         t->SetCheckConstraint(QStringLiteral("VALUE <> 'x'"));
         EXPECT_EQ(t->GetAlterSQL(), QString::fromUtf8(sql)) << def;
     }
@@ -465,11 +465,11 @@ TEST(IBSDomain, CopyCarriesTheDefinitionAndTakingItOverMovesTheBaseline) {
     EXPECT_EQ(copy->GetDefault(), QStringLiteral("x"));
     EXPECT_EQ(copy->GetCheckConstraint(), QStringLiteral("VALUE <> ''"));
     EXPECT_EQ(copy->GetSchema(), s.get());
-    EXPECT_EQ(copy->GetAlterSQL(), QStringLiteral("ALTER DOMAIN D_TXT SET DEFAULT 'x'"));
+    EXPECT_EQ(copy->GetAlterSQL(), QString()) << "the copy starts clean";
     copy->SetCheckConstraint(QStringLiteral("VALUE <> 'y'"));
     d->ModifyFromChangedCopy(copy);
     EXPECT_EQ(d->GetCheckConstraint(), QStringLiteral("VALUE <> 'y'"));
-    EXPECT_EQ(d->ExtractDDL({meoModified})->Count(), 1) << "only the unchanged default again";
+    EXPECT_EQ(d->ExtractDDL({meoModified})->Count(), 0) << "the taken-over state is the baseline";
     FreeObject(copy);
 
     auto bad = std::make_unique<TIBSDomain>();

@@ -25,10 +25,12 @@
 
 #include <memory>
 
+#include "Editors/fDDLFrame.h"
 #include "Editors/fEditTable.h"
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
+#include "Tools/fDuplicateObjectNewName.h"
 #include "MySQLRoadSteps.h"
 #include "MySQLRoadDatabase.h"
 #include "fMain.h"
@@ -36,6 +38,7 @@
 #include "fMessage.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
+#include "uSyntaxEditor.h"
 
 using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
@@ -118,6 +121,17 @@ protected:
         QTabWidget* pages = TMainRoad::EditorPages(editor);
         if (!pages || !road.ShowPage(pages, QStringLiteral("DDL"))) return QStringLiteral("<no DDL page>");
         return TMainRoad::ShownMemoText(pages);
+    }
+    // The DDL page's "Modifications" tab, shown by clicks on the page's tab and on its own
+    QString Modifications(QWidget* editor) {
+        QTabWidget* pages = TMainRoad::EditorPages(editor);
+        if (!pages || !road.ShowPage(pages, QStringLiteral("DDL"))) return QStringLiteral("<no DDL page>");
+        auto* frame = editor->findChild<TfrmDDLFrame*>();
+        if (!frame) return QStringLiteral("<no DDL frame>");
+        QTest::mouseClick(frame->tsDDL, Qt::LeftButton, Qt::NoModifier, frame->tsDDL->tabRect(1).center());
+        road.Settle(50);
+        if (frame->tsDDL->currentIndex() != 1) return QStringLiteral("<the tab did not come forward>");
+        return frame->memDDL->text().trimmed();
     }
 
     QString db, schemaNode;
@@ -639,4 +653,118 @@ TEST_F(MyEditorsRoad, ADateTimeColumnWithFractionsOfASecondIsRenamedInTheTableEd
     road.CloseMdiWindow(table);
     ASSERT_TRUE(road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000));
     EXPECT_TRUE(Told().isEmpty()) << qPrintable(Told().join(u'\n'));
+}
+
+// The Modifications tab lists what the next save runs: a view's and a procedure's change before
+// the save, nothing once it has run (the editor still open), the next change again
+TEST_F(MyEditorsRoad, TheModificationsTabIsEmptyAfterASaveUntilTheNextChange) {
+    QTreeView* tree = Connected({"CREATE TABLE t (id INT NOT NULL PRIMARY KEY, n INT) ENGINE=InnoDB",
+                                 "CREATE VIEW v_big AS SELECT id, n FROM t WHERE n > 1",
+                                 "CREATE PROCEDURE p_calc(IN a INT, OUT b INT) BEGIN SET b = a + 1; END"});
+    ASSERT_NE(tree, nullptr);
+    QStringList asked;
+    AnswerEveryQuestionYes(&asked);
+    const struct {
+        const char* Folder;
+        const char* Node;
+        const char* EditorClass;
+        const char* From;
+        const char* To;
+        const char* Again;
+    } kinds[] = {
+        {"Views", "v_big", "TfrmEditView", "> 1", "> 5", "> 7"},
+        {"Stored Procedures", "p_calc", "TfrmEditProcedure", "a + 1", "a + 10", "a + 20"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.Node);
+        road.DoubleClick(tree, road.Node(tree, {schemaNode, QString::fromLatin1(k.Folder), QString::fromLatin1(k.Node)}));
+        QWidget* editor = MdiWindowOf(k.EditorClass);
+        ASSERT_NE(editor, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join(u'\n'));
+        const auto typeOver = [&](const QString& from, const QString& to) {
+            QTabWidget* pages = TMainRoad::EditorPages(editor);
+            ASSERT_TRUE(road.ShowPage(pages, pages->tabText(0).remove(QLatin1Char('&'))));
+            QsciScintilla* memo = nullptr;
+            ASSERT_TRUE(road.WaitFor([&] {
+                for (QsciScintilla* m : editor->findChildren<QsciScintilla*>())
+                    if (m->isVisible() && !m->isReadOnly() && m->text().contains(from)) memo = m;
+                return memo != nullptr;
+            }, 5000)) << "no source memo with " << qPrintable(from);
+            const QString source = memo->text();
+            const int at = int(source.indexOf(from));
+            int line = 0, index = 0, endLine = 0, endIndex = 0;
+            memo->lineIndexFromPosition(int(source.left(at).toUtf8().size()), &line, &index);
+            memo->lineIndexFromPosition(int(source.left(at + int(from.size())).toUtf8().size()), &endLine, &endIndex);
+            road.ClickWidget(memo);
+            memo->setSelection(line, index, endLine, endIndex);
+            road.Type(memo, to);
+        };
+        typeOver(QString::fromLatin1(k.From), QString::fromLatin1(k.To));
+        const QString before = Modifications(editor);
+        EXPECT_TRUE(before.contains(QString::fromLatin1(k.To))) << qPrintable(before);
+        asked.clear();
+        road.ClearShown();
+        ASSERT_TRUE(road.PressToolButton(editor, TMainRoad::SaveAction(editor)));
+        ASSERT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); }, 5000)) << qPrintable(road.ShownTexts().join(u'\n'));
+        road.Settle(200);
+        EXPECT_TRUE(Told().isEmpty()) << qPrintable(Told().join(u'\n'));
+        EXPECT_EQ(Modifications(editor).toStdString(), "") << "after the save";
+        typeOver(QString::fromLatin1(k.To), QString::fromLatin1(k.Again));
+        EXPECT_TRUE(Modifications(editor).contains(QString::fromLatin1(k.Again)));
+        road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+            if (r.kind == KPromptRequest::Dialog || !(r.buttons & mbNo)) return false;
+            a.result = mrNo;
+            return true;
+        });
+        road.CloseMdiWindow(editor);
+        ASSERT_TRUE(road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000));
+        AnswerEveryQuestionYes(&asked);
+    }
+}
+
+// "Duplicate..." on a table: a name the database has is refused with a message before anything
+// runs (no editor, the tables as they were); a free name made at once is a table on the server
+TEST_F(MyEditorsRoad, ADuplicateUnderANameTheDatabaseHasIsRefusedBeforeAnythingRuns) {
+    QTreeView* tree = Connected({"CREATE TABLE t (id INT NOT NULL PRIMARY KEY, n INT) ENGINE=InnoDB",
+                                 "CREATE TABLE u (id INT NOT NULL PRIMARY KEY) ENGINE=InnoDB"});
+    ASSERT_NE(tree, nullptr);
+    const QString tables = QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = '%1' ORDER BY 1").arg(db);
+    const QStringList before = Rows(tables);
+    QString typed;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        auto* dialog = qobject_cast<TfrmDuplicateObjectNewName*>(r.dialog);
+        if (!dialog) return false;
+        dialog->edNewName->setText(typed);
+        dialog->cbEditBeforeSaving->setChecked(false);
+        a.result = mrOk;
+        return true;
+    });
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Confirmation) return false;
+        asked << r.text;
+        a.result = mrNo;
+        return true;
+    });
+    const auto duplicate = [&](const QString& name) {
+        typed = name;
+        const QModelIndex node = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("t")});
+        ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+        QMenu* menu = road.RightClick(tree, node);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(road.Choose(menu, QStringLiteral("Duplicate..."))) << qPrintable(TMainRoad::Items(menu).join(", "));
+        road.Settle(100);
+    };
+    road.ClearShown();
+    duplicate(QStringLiteral("u"));
+    EXPECT_TRUE(road.ShownTexts().join(u'\n').contains(QStringLiteral("\"u\" already exists"))) << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_EQ(Rows(tables), before);
+    EXPECT_TRUE(road.MdiWindows().isEmpty());
+    EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(u'\n'));
+    // A free name: made at once, then "open it?" answered No
+    road.ClearShown();
+    duplicate(QStringLiteral("t_copy"));
+    EXPECT_TRUE(road.WaitFor([&] { return Rows(tables).contains(QStringLiteral("t_copy")); }, 10000)) << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position) FROM information_schema.columns "
+                                  "WHERE table_schema = '%1' AND table_name = 't_copy'").arg(db)),
+              QStringList{QStringLiteral("id,n")});
 }

@@ -109,12 +109,37 @@ void TfrmDDLFrame::Append(TDDLList* list) {
     }
 }
 
+void TfrmDDLFrame::AppendObject(TMetadataExtractOptions options, bool isNew) {
+    const bool asRun = AsRun == TAsRun::Always || (AsRun == TAsRun::NewObjects && isNew);
+    if (!asRun) {
+        Append(m_object->ExtractDDL(options));
+        return;
+    }
+    // The statements as the save sends them, each ended for the reader
+    options.Exclude(meoScript);
+    TDDLList* list = m_object->ExtractDDL(options);
+    if (!list) return;
+    TDDLList shown;
+    for (int i = 0; i < list->Count(); ++i) {
+        const TDDLItem* item = list->Get(i);
+        auto* copy = new TDDLItem(item->Title, item->SQL);
+        copy->DisplaySQL = item->DisplaySQL;
+        for (QString* text : {&copy->SQL, &copy->DisplaySQL})
+            if (!text->isEmpty() && !text->trimmed().endsWith(QLatin1Char(';'))) *text += QLatin1Char(';');
+        shown.Add(copy);
+    }
+    Append(&shown);
+    shown.FreeItems();
+}
+
 void TfrmDDLFrame::ShowDDL(int tabIndex) {
     ClearDDL();
     if (!m_object) return;
+    auto* stated = dynamic_cast<IKLR_BaseInterface*>(m_object);
+    const bool isNew = stated && stated->IsNew();
     auto extract = [](IKLR_BaseInterface* item) { return item ? Supports<IKLR_DDLExtractable>(item) : nullptr; };
     if (tabIndex == 0) {
-        Append(m_object->ExtractDDL(KLR_DDLCompleteOptions()));
+        AppendObject(KLR_DDLCompleteOptions(), isNew);
         if (ShowSubObjects && SettingOn("TableEditorShowDDLForSubObjects"))
             for (TKLR_InterfaceList* list : m_subObjectLists)
                 for (int i = 0; list && i < list->Count(); ++i)
@@ -126,7 +151,8 @@ void TfrmDDLFrame::ShowDDL(int tabIndex) {
                 if (item->IsMarkedForDeletion())
                     if (IKLR_DDLExtractable* sub = extract(item)) Append(sub->ExtractDDL(KLR_DDLModificationsOptions()));
             }
-        Append(m_object->ExtractDDL(KLR_DDLModificationsOptions()));
+        // A saved object has nothing left to run until it changes again
+        if (!stated || isNew || stated->IsChanged()) AppendObject(KLR_DDLModificationsOptions(), isNew);
         for (TKLR_InterfaceList* list : m_subObjectLists)
             for (int i = 0; list && i < list->Count(); ++i) {
                 IKLR_BaseInterface* item = list->Get(i);

@@ -5,6 +5,12 @@
 // the object nor the lists. Statements are shown by their display text: an item's DisplaySQL,
 // else its SQL with password literals masked.
 //
+// The Modifications tab lists only what a save would run: nothing for an object that is neither
+// new nor changed (after a save, until the next change). Where the editor's save runs the
+// object's statements as the server takes them (not in their script form), AsRun shows those
+// same statements, each ended by ";": for every object (Always), or only for a new one
+// (NewObjects: the create statement a save runs, never a script's RECREATE).
+//
 // TfrmDDLList is the modal "Executing Statements" dialog that shows a DDL list before it runs
 // (in debugging mode). Main thread only.
 #pragma once
@@ -50,6 +56,8 @@ public:
     QStringList Lines() const;
 
     bool ShowSubObjects = false;
+    enum class TAsRun { Never, NewObjects, Always };
+    TAsRun AsRun = TAsRun::Never;
 
     TSyntaxMemo* memDDL;
     QTabBar* tsDDL;
@@ -59,6 +67,8 @@ protected:
 
 private:
     void Append(TDDLList* list);
+    // The object's own statements on a tab, as the page shows them
+    void AppendObject(TMetadataExtractOptions options, bool isNew);
 
     IKLR_Schema* m_schema;
     IKLR_DDLExtractable* m_object = nullptr;

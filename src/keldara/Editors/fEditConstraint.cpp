@@ -240,6 +240,8 @@ void TfrmEditConstraint::FormCreate() {
 
         // 6. DDL, the caption, the description page
         m_ddlFrame = KLR_PlaceDDLFrame(this, m_schema, tsDDL);
+        // The statements as the save runs them: a name the server gave stays in them
+        m_ddlFrame->AsRun = TfrmDDLFrame::TAsRun::Always;
         m_captionPrefix = KLR_EditorCaptionPrefix(kCaption);
         pcConstraint->setTabVisible(pcConstraint->indexOf(tsDescription), Supports(feObjectDescriptions));
 
@@ -594,7 +596,10 @@ void TfrmEditConstraint::btnSaveClick() {
 
 TConstraintStatements TfrmEditConstraint::Statements() { return {Connection(), m_actionStatement.get(), m_descriptionStatement.get(), m_transaction.get(), Supports(feSingleLineComments)}; }
 
-TEditorQuestions TfrmEditConstraint::Questions() { return {this, QStringLiteral("Constraint"), QStringLiteral("editor.constraint")}; }
+TEditorQuestions TfrmEditConstraint::Questions() {
+    return {this, QStringLiteral("Constraint"), QStringLiteral("editor.constraint"),
+            [this] { return TConstraintSaver(Statements()).SaveStatements(m_constraint, m_dropped); }};
+}
 
 bool TfrmEditConstraint::SaveConstraint() {
     if (!m_constraint) return false;

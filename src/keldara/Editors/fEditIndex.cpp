@@ -591,7 +591,9 @@ void TfrmEditIndex::btnSaveClick() {
 
 TIndexStatements TfrmEditIndex::Statements() { return {Connection(), m_actionStatement.get(), m_descriptionStatement.get(), m_transaction.get()}; }
 
-TEditorQuestions TfrmEditIndex::Questions() { return {this, QStringLiteral("Index"), QStringLiteral("editor.index")}; }
+TEditorQuestions TfrmEditIndex::Questions() {
+    return {this, QStringLiteral("Index"), QStringLiteral("editor.index"), [this] { return TIndexSaver::SaveStatements(m_index); }};
+}
 
 bool TfrmEditIndex::SaveIndex() {
     if (!m_index) return false;

@@ -314,6 +314,9 @@ void TfrmEditTable::FormCreate() {
     // 5.-6. DDL, the table list, the working lists, the statements and the transaction
     m_ddlFrame = KLR_PlaceDDLFrame(this, m_schema, tsDDL);
     m_ddlFrame->ShowSubObjects = true;
+    // A new table (a duplicate among them) shows the CREATE TABLE its save runs, not a script's
+    // RECREATE, which would drop a table of that name
+    m_ddlFrame->AsRun = TfrmDDLFrame::TAsRun::NewObjects;
     m_box->Bind(m_systemTables ? m_schema->GetSystemTables() : m_schema->GetTables());
     m_constraints = std::make_unique<TKLR_InterfaceList>(otConstraint);
     m_indices = std::make_unique<TKLR_InterfaceList>(otIndex);

@@ -1,5 +1,7 @@
 #include "fObjectEditorBase.h"
 
+#include "Editors/uEditorStatements.h"
+
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QValidator>
@@ -493,17 +495,48 @@ void TfrmObjectEditorBase::aSaveObjectExecute() {
     pcObject->setCurrentWidget(tsObject);
     if (m_current->IsNew()) {
         if (TfrmMessage::Execute(m_current) != mrOk) return;
-        if (Confirm(QStringLiteral("Create new ") + m_typeName + QLatin1Char('?'), mtConfirmation,
-                    QStringLiteral("editor.") + m_keyName + QStringLiteral(".createnew")) == mrYes)
+        if (Confirm(KLR_QuestionWithStatements(QStringLiteral("Create new ") + m_typeName + QLatin1Char('?'), SaveStatements()),
+                    mtConfirmation, QStringLiteral("editor.") + m_keyName + QStringLiteral(".createnew")) == mrYes)
             ApplyChanges();
     } else if (!m_current->IsChanged()) {
         Prompter().ShowMessage(QStringLiteral("No modifications made."), this);
     } else {
         if (TfrmMessage::Execute(m_current) != mrOk) return;
-        if (Confirm(QStringLiteral("Alter ") + m_typeName + QLatin1Char(' ') + m_current->GetName() + QLatin1Char('?'),
+        if (Confirm(KLR_QuestionWithStatements(QStringLiteral("Alter ") + m_typeName + QLatin1Char(' ') + m_current->GetName() +
+                                                   QLatin1Char('?'),
+                                               SaveStatements()),
                     mtConfirmation, QStringLiteral("editor.") + m_keyName + QStringLiteral(".alter")) == mrYes)
             ApplyChanges();
     }
+}
+
+QStringList TfrmObjectEditorBase::SaveStatements() {
+    QStringList statements;
+    if (!m_current) return statements;
+    // The statements ApplyChanges runs, as the DDL page shows them (a password masked)
+    auto* extractable = Supports<IKLR_DDLExtractable>(m_current);
+    TDDLList* list = !extractable ? nullptr
+                     : m_current->IsNew() ? extractable->ExtractDDL({})
+                     : m_current->IsChanged() ? extractable->ExtractDDL({meoModified})
+                                              : nullptr;
+    for (int i = 0; list && i < list->Count(); ++i) {
+        QString text = KLR_DDLDisplayText(list->Get(i));
+        AdjustDDLText(text);
+        statements << text;
+    }
+    if (auto* d = Supports<IKLR_Describable>(m_current)) {
+        TakeDescription(m_current);
+        const QString sql = d->GetDescriptionSQL({});
+        if (!sql.trimmed().isEmpty()) statements << sql;
+    }
+    return statements;
+}
+
+void TfrmObjectEditorBase::TakeDescription(IKLR_BaseInterface* object) {
+    auto* d = Supports<IKLR_Describable>(object);
+    if (!d) return;
+    if (!DescriptionFollowsMemo() || memDescription->toPlainText() != d->GetDescription())
+        d->SetDescription(DescriptionFollowsMemo() ? memDescription->toPlainText().trimmed() : memDescription->toPlainText());
 }
 
 namespace {
@@ -531,8 +564,7 @@ void TfrmObjectEditorBase::ExecuteList(TDDLList* list) {
 void TfrmObjectEditorBase::RunDescription(IKLR_BaseInterface* object) {
     auto* d = Supports<IKLR_Describable>(object);
     if (!d) return;
-    if (!DescriptionFollowsMemo() || memDescription->toPlainText() != d->GetDescription())
-        d->SetDescription(DescriptionFollowsMemo() ? memDescription->toPlainText().trimmed() : memDescription->toPlainText());
+    TakeDescription(object);
     const QString sql = d->GetDescriptionSQL({});
     // Nothing to run for a kind or a server without a description statement
     if (sql.trimmed().isEmpty()) return;

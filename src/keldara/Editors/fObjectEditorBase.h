@@ -201,7 +201,11 @@ protected:
 private:
     void Build();
     void ExecuteList(TDDLList* list);
+    // The description memo's text into the object, as the save runs it
+    void TakeDescription(IKLR_BaseInterface* object);
     void RunDescription(IKLR_BaseInterface* object);
+    // What ApplyChanges runs, as the save's question shows it
+    QStringList SaveStatements();
     void QueuedModifiedElsewhere();
 
     TKLR_ObjectType m_objectType;

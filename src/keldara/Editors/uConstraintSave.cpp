@@ -37,6 +37,20 @@ void TConstraintSaver::SaveDescription(IKLR_Constraint* constraint) {
     KLR_RunDescriptionStatement(m_s.Description, ::Supports<IKLR_Describable>(constraint));
 }
 
+QStringList TConstraintSaver::SaveStatements(IKLR_Constraint* constraint, bool dropped) const {
+    if (!constraint) return {};
+    QStringList statements;
+    if (!constraint->IsNew() && !dropped) {
+        auto* dropable = ::Supports<IKLR_Dropable>(constraint);
+        const QString drop = dropable ? dropable->GetDropSQL() : QString();
+        if (!drop.trimmed().isEmpty()) statements << drop;
+    }
+    statements << CreateText(constraint);
+    const QString description = KLR_DescriptionStatementText(::Supports<IKLR_Describable>(constraint));
+    if (!description.isEmpty()) statements << description;
+    return statements;
+}
+
 void TConstraintSaver::SaveNew(IKLR_Constraint* constraint) {
     const QString create = CreateText(constraint);
     InTransaction([&] {

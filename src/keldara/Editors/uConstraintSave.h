@@ -16,6 +16,7 @@
 #include <functional>
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include "uKLR_DBInterfaces.h"
 
@@ -49,6 +50,9 @@ public:
     void SaveChanged(IKLR_Constraint* constraint, bool& dropped);
     // Drops an existing constraint
     void Drop(IKLR_Constraint* constraint);
+    // What SaveNew (a new constraint) or SaveChanged runs, in its order: the drop (unless
+    // `dropped`), the create, the description statement (the save question shows them)
+    QStringList SaveStatements(IKLR_Constraint* constraint, bool dropped) const;
 
     // The constraint's description statement, run in the open transaction: a blank statement runs
     // nothing, one naming "klr_idesc" takes the description bound as a BLOB

@@ -22,14 +22,36 @@ QString KLR_IndexStatisticsSQL(TKLR_ConnectionType type, IKLR_Index* index, IKLR
 
 TIndexSaver::TIndexSaver(const TIndexStatements& statements) : m_s(statements) {}
 
-void TIndexSaver::Save(IKLR_Index* index) {
+namespace {
+
+TMetadataExtractOptions IndexSaveOptions(IKLR_Index* index) {
+    return index->IsNew() ? TMetadataExtractOptions{} : TMetadataExtractOptions{meoModified};
+}
+
+// The index's DDL as a save runs it; the texts are taken at once, as the object reuses its list
+QStringList IndexDDLStatements(IKLR_Index* index) {
     auto* extractable = ::Supports<IKLR_DDLExtractable>(index);
     KLR_ASSERT(extractable, "uIndexSave", "the index gives no DDL");
-    const TMetadataExtractOptions options = index->IsNew() ? TMetadataExtractOptions{} : TMetadataExtractOptions{meoModified};
-    // The texts are taken first: the object reuses its list
     QStringList statements;
-    if (TDDLList* list = extractable->ExtractDDL(options))
+    if (TDDLList* list = extractable->ExtractDDL(IndexSaveOptions(index)))
         for (int i = 0; i < list->Count(); ++i) statements << list->Get(i)->SQL;
+    return statements;
+}
+
+}  // namespace
+
+QStringList TIndexSaver::SaveStatements(IKLR_Index* index) {
+    if (!index) return {};
+    QStringList statements = IndexDDLStatements(index);
+    const QString description = KLR_DescriptionStatementText(::Supports<IKLR_Describable>(index));
+    if (!description.isEmpty()) statements << description;
+    return statements;
+}
+
+void TIndexSaver::Save(IKLR_Index* index) {
+    auto* extractable = ::Supports<IKLR_DDLExtractable>(index);
+    const TMetadataExtractOptions options = IndexSaveOptions(index);
+    const QStringList statements = IndexDDLStatements(index);
     KLR_InTransaction(m_s.Transaction, [&] {
         for (const QString& sql : statements) {
             KLR_SetStatementText(m_s.Action, sql);

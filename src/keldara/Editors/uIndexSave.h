@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include "uKLR_DBInterfaces.h"
 
@@ -33,6 +34,9 @@ public:
 
     // Runs the index's DDL (its whole DDL when new, its changes otherwise) and its description
     void Save(IKLR_Index* index);
+    // What Save runs, in its order: the DDL, then the description statement (the save question
+    // shows them)
+    static QStringList SaveStatements(IKLR_Index* index);
     void Drop(IKLR_Index* index);
     // Recalculates the statistics; false (nothing run) where the connection type has no statement
     bool RecalculateStatistics(IKLR_Index* index, IKLR_Table* table);

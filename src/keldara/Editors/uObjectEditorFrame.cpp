@@ -1,5 +1,7 @@
 #include "uObjectEditorFrame.h"
 
+#include "uEditorStatements.h"
+
 #include <algorithm>
 
 #include <QtCore/QPointer>
@@ -552,12 +554,12 @@ QString TEditorQuestions::TypeText() const {
 
 bool TEditorQuestions::CreateNew() const {
     const QString text = KLR_EditorText(Form, QStringLiteral("text.editor.createnew"), QStringLiteral("Create the new %s?"), {TypeText()});
-    return KLR_Confirmed(Form, text, Key + QStringLiteral(".createnew"));
+    return KLR_Confirmed(Form, KLR_QuestionWithStatements(text, Statements ? Statements() : QStringList()), Key + QStringLiteral(".createnew"));
 }
 
 bool TEditorQuestions::Alter(const QString& name) const {
     const QString text = KLR_EditorText(Form, QStringLiteral("text.editor.alterobject"), QStringLiteral("Alter %s %s?"), {TypeText(), name});
-    return KLR_Confirmed(Form, text, Key + QStringLiteral(".alter"));
+    return KLR_Confirmed(Form, KLR_QuestionWithStatements(text, Statements ? Statements() : QStringList()), Key + QStringLiteral(".alter"));
 }
 
 bool TEditorQuestions::CancelNew() const {

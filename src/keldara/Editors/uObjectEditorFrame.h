@@ -253,6 +253,9 @@ struct TEditorQuestions {
     TfrmIBSEditorForm* Form;
     QString Kind;  // "Index"
     QString Key;   // "editor.index"
+    // The statements the save would run, shown below the create and alter questions; none when
+    // empty
+    std::function<QStringList()> Statements = {};
     QString TypeText() const;
     bool CreateNew() const;
     bool Alter(const QString& name) const;

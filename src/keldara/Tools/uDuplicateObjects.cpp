@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Editors/fEditTable.h"
+#include "KPrompter.h"
 #include "uGeneralGUI.h"
 #include "Editors/fEditView.h"
 #include "Editors/uShowObjectEditor.h"
@@ -62,6 +63,22 @@ QString KLR_UndelimitedName(IKLR_Schema* schema, const QString& name) {
 
 namespace uDuplicateObjects {
 
+QString NameTakenMessage(IKLR_Schema* target, IKLR_SchemaObject* object, const QString& newName) {
+    if (!target || !object) return QString();
+    const TKLR_ObjectType type = object->GetObjectType();
+    // Tables and views share their names
+    const bool relation = type == otTable || type == otView;
+    const TKLR_ObjectType kinds[] = {type, type == otTable ? otView : otTable};
+    for (int k = 0; k < (relation ? 2 : 1); ++k) {
+        TKLR_InterfaceList* list = target->GetObjectList(kinds[k]);
+        IKLR_BaseInterface* found = list ? list->ByName(newName, QString(), false) : nullptr;
+        if (!found) continue;
+        return QStringLiteral("%1 \"%2\" already exists in %3. The copy needs a name of its own; nothing was made.")
+            .arg(target->ObjectTypeToString(kinds[k], false), found->GetName(), target->GetName());
+    }
+    return QString();
+}
+
 bool CreateDuplicate(const QString& newName, IKLR_SchemaObject* object, IKLR_Database* database, TKLR_Connection* connection,
                      bool editBeforeSaving, const QString& targetSchemaName, IKLR_BaseInterface*& copy) {
     copy = nullptr;
@@ -71,6 +88,8 @@ bool CreateDuplicate(const QString& newName, IKLR_SchemaObject* object, IKLR_Dat
     // 3. (first, so that nothing is made for a schema the session does not know)
     IKLR_Schema* target = TargetSchema(object, targetSchemaName);
     KLR_ASSERT(target != nullptr, kDuplicateObjectsUnit, QStringLiteral("Schema \"%1\" not found").arg(targetSchemaName));
+    // A name the schema has already: a copy under it would clash (or, in a script, replace it)
+    if (const QString taken = NameTakenMessage(target, object, newName); !taken.isEmpty()) throw Exception(taken);
     // 1.
     const bool msTable = IsMSSQLTable(object, database);
     if (msTable && object->GetSchema()) object->GetSchema()->GetIndices();
@@ -220,6 +239,10 @@ void DuplicateObject(IKLR_SchemaObject* object, TKLR_InterfaceList* schemaList) 
     // 3.
     IKLR_DatabaseSession* session = schema ? schema->GetSession() : nullptr;
     IKLR_Database* database = session ? session->GetDatabase() : nullptr;
+    if (const QString taken = NameTakenMessage(TargetSchema(object, target), object, newName); !taken.isEmpty()) {
+        Prompter().MessageDlg(taken, mtError, mbOK);
+        return;
+    }
     IKLR_BaseInterface* copy = nullptr;
     if (!CreateDuplicate(newName, object, database, schema ? schema->GetConnection() : nullptr, editFirst, target, copy) || !copy)
         return;
@@ -245,6 +268,11 @@ void KLR_InstallDuplicateObjects() {
     TfrmDatabaseNavigator::CommandSlots().CreateDuplicate = [](const QString& newName, IKLR_SchemaObject* object,
                                                               IKLR_Database* database, const QString& target, bool editFirst,
                                                               TKLR_Connection* connection) -> IKLR_BaseInterface* {
+        if (const QString taken = uDuplicateObjects::NameTakenMessage(TargetSchema(object, target), object, newName);
+            !taken.isEmpty()) {
+            Prompter().MessageDlg(taken, mtError, mbOK);
+            return nullptr;
+        }
         IKLR_BaseInterface* copy = nullptr;
         uDuplicateObjects::CreateDuplicate(newName, object, database, connection, editFirst, target, copy);
         return copy;
