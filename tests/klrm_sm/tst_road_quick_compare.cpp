@@ -7,6 +7,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -14,6 +15,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QWizard>
 
 #include <memory>
 
@@ -33,6 +35,25 @@ const char* const kQuickSource[] = {
 const char* const kQuickTarget[] = {
     "create table QC_T (ID integer not null, constraint PK_QC_T primary key (ID))",
 };
+
+// A registered database chosen on a wizard side's InterBase page as a user chooses it; answers
+// that side's password field, nil when the page or the entry is not there
+QLineEdit* ChooseOnWizardSide(QWidget* wizard, bool source, const QString& alias) {
+    const QString side = source ? QStringLiteral("Source") : QStringLiteral("Dest");
+    auto* pages = wizard->findChild<QWidget*>(QStringLiteral("frm%1ConnectionPages").arg(side));
+    auto* types = pages ? pages->findChild<QComboBox*>(QStringLiteral("cb%1ConnectionType").arg(side)) : nullptr;
+    if (!types || types->findData(int(ctInterBase)) < 0) return nullptr;
+    types->setCurrentIndex(types->findData(int(ctInterBase)));
+    emit types->activated(types->currentIndex());
+    auto* combo = pages->findChild<QComboBox*>(QStringLiteral("cb%1IBProject").arg(side));
+    auto* password = pages->findChild<QLineEdit*>(QStringLiteral("ed%1Password").arg(source ? QStringLiteral("Src") : QStringLiteral("Dest")));
+    if (!combo || !password) return nullptr;
+    const int at = combo->findText(alias, Qt::MatchContains);
+    if (at < 0) return nullptr;
+    combo->setCurrentIndex(at);
+    emit combo->activated(at);
+    return password;
+}
 
 // What the scripted user did with one quick compare dialog
 struct TQuickRun {
@@ -232,6 +253,55 @@ TEST_F(RoadQuickCompareLogin, ATargetOpenInANavigatorIsComparedThroughItsLoginWi
     TfrmDatabaseNavigator* targetNavigator = road.Navigator(targetAlias);
     ASSERT_NE(targetNavigator, nullptr);
     EXPECT_TRUE(targetNavigator->GetConnection() && targetNavigator->GetConnection()->GetConnected());
+
+    road.KeepNothing();
+    road.AnswerMessage(QStringLiteral("Are you sure you want to quit"), mrYes);
+    EXPECT_TRUE(road.Exit()) << qPrintable(ShownWithoutPassword());
+}
+
+// The compare wizard from the Tools menu: the source's kept password is filled in when it is
+// chosen; the target keeps none, and its Next says so on the target page, naming the database;
+// with the password typed the wizard goes on to the objects
+TEST_F(RoadQuickCompareLogin, TheWizardFillsAKeptPasswordAndTellsAMissingOneOnTheTargetPage) {
+    bool seen = false, sourceFilled = false, sourcePassed = false, heldOnTarget = false, wentOn = false;
+    QString told;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (seen || r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmSchemaCompareWizard")) return false;
+        seen = true;
+        QDialog* d = r.dialog;
+        d->show();
+        road.WaitFor([d] { return d->isVisible(); });
+        auto* w = d->findChild<QWizard*>(QStringLiteral("wizard"));
+        road.ClickWidget(w->button(QWizard::NextButton));
+        QLineEdit* sourcePassword = ChooseOnWizardSide(d, true, sourceAlias);
+        sourceFilled = sourcePassword && sourcePassword->text() == klrtest::Env("KLR_TEST_FB_PASSWORD");
+        road.ClickWidget(w->button(QWizard::NextButton));
+        sourcePassed = w->currentId() == 2;
+        QLineEdit* targetPassword = ChooseOnWizardSide(d, false, targetAlias);
+        road.ClearShown();
+        road.ClickWidget(w->button(QWizard::NextButton));
+        heldOnTarget = w->currentId() == 2;
+        for (const klrroad::TShown& shown : road.Shown())
+            if (shown.Kind != KPromptRequest::Dialog) told += shown.Text;
+        if (targetPassword) {
+            road.ClickWidget(targetPassword);
+            road.Type(targetPassword, klrtest::Env("KLR_TEST_FB_PASSWORD"));
+            road.ClickWidget(w->button(QWizard::NextButton));
+            wentOn = road.WaitFor([w] { return w->currentId() == 3; }, 30000);
+        }
+        road.Picture(QStringLiteral("compare-wizard-objects"));
+        if (d->isVisible()) d->reject();
+        a.result = mrCancel;
+        return true;
+    });
+    ASSERT_TRUE(road.Choose(road.Main()->miTools, QStringLiteral("Database Compare...")));
+    ASSERT_TRUE(road.WaitFor([&] { return seen; }));
+    EXPECT_TRUE(sourceFilled) << "the source's kept password is filled in";
+    EXPECT_TRUE(sourcePassed) << qPrintable(ShownWithoutPassword());
+    EXPECT_TRUE(heldOnTarget);
+    EXPECT_TRUE(told.contains(QLatin1String("No password")) && told.contains(QFileInfo(targetFile).fileName()))
+        << qPrintable(told);
+    EXPECT_TRUE(wentOn) << qPrintable(ShownWithoutPassword());
 
     road.KeepNothing();
     road.AnswerMessage(QStringLiteral("Are you sure you want to quit"), mrYes);
