@@ -11,6 +11,13 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QAbstractItemView>
+#include <QtTest/QTest>
+#include <QtGui/QAction>
+#include <Qsci/qsciscintilla.h>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
@@ -20,12 +27,14 @@
 #include <memory>
 
 #include "KlrFirebirdConnectionSupport.h"
+#include "KlrIsqlSupport.h"
 #include "KlrMainRoad.h"
 #include "KlrTestSupport.h"
 #include "RoadSchemaTools.h"
 #include "fDatabaseNavigator.h"
 #include "fMain.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_Session.h"
 
 namespace {
 
@@ -59,6 +68,7 @@ QLineEdit* ChooseOnWizardSide(QWidget* wizard, bool source, const QString& alias
 struct TQuickRun {
     int Opened = 0;
     bool Accepted = false;
+    bool ReverseTicked = false;
 };
 
 }  // namespace
@@ -74,9 +84,9 @@ protected:
         ASSERT_NE(road.Start(), nullptr);
         road.DesktopRoom();
         ASSERT_TRUE(road.RegisterTestServer(&why)) << qPrintable(why);
-        ASSERT_TRUE(Make(sourceFile, sourceAlias, source, {kQuickSource[0]}, klrtest::Env("KLR_TEST_FB_PASSWORD")));
+        ASSERT_TRUE(Make(sourceFile, sourceAlias, source, sourceSql, klrtest::Env("KLR_TEST_FB_PASSWORD")));
         // the target keeps no password
-        ASSERT_TRUE(Make(targetFile, targetAlias, target, {kQuickTarget[0]}, QString()));
+        ASSERT_TRUE(Make(targetFile, targetAlias, target, targetSql, QString()));
     }
     void TearDown() override {
         road.Leave();
@@ -90,12 +100,12 @@ protected:
             }
         }
     }
-    bool Make(const QString& file, const QString& alias, std::unique_ptr<TKLR_Connection>& into, std::initializer_list<const char*> sql,
+    bool Make(const QString& file, const QString& alias, std::unique_ptr<TKLR_Connection>& into, const QStringList& sql,
               const QString& password) {
         QFile::remove(file);
         into = klrfbtest::NewServerConnection(ctInterBase, file);
         klrfbtest::CreateDatabaseAndConnect(into.get(), file);
-        for (const char* s : sql) klrfbtest::Execute(into.get(), QString::fromLatin1(s));
+        for (const QString& s : sql) klrfbtest::Execute(into.get(), s);
         into->Disconnect();
         return road.RegisterDatabase(TMainRoad::TestServerCaption(), file, alias, klrtest::Env("KLR_TEST_FB_USER"), password);
     }
@@ -108,8 +118,8 @@ protected:
     }
     // Every quick compare dialog answered as a user fills it: the target chosen, Compare!, then
     // Cancel where it stayed open
-    void AnswerQuickCompares(TQuickRun& run) {
-        road.Respond([this, &run](const KPromptRequest& r, KPromptAnswer& a) {
+    void AnswerQuickCompares(TQuickRun& run, bool reverseLookup = false) {
+        road.Respond([this, &run, reverseLookup](const KPromptRequest& r, KPromptAnswer& a) {
             if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmSchemaCompareQuick")) return false;
             ++run.Opened;
             QDialog* d = r.dialog;
@@ -119,6 +129,16 @@ protected:
             auto* databases = d->findChild<QComboBox*>(QStringLiteral("cbTargetDatabase"));
             servers->setCurrentIndex(servers->findText(TMainRoad::TestServerCaption(), Qt::MatchStartsWith));
             databases->setCurrentIndex(databases->findText(targetAlias));
+            // "Reverse object lookup" ticked as a user ticks it
+            if (auto* options = reverseLookup ? d->findChild<QListWidget*>(QStringLiteral("lbOptions")) : nullptr) {
+                const QList<QListWidgetItem*> reverse = options->findItems(QStringLiteral("Reverse object lookup"), Qt::MatchExactly);
+                if (!reverse.isEmpty() && reverse.first()->checkState() != Qt::Checked) {
+                    options->scrollToItem(reverse.first());
+                    road.Click(options, options->indexFromItem(reverse.first()));
+                    road.Key(options, Qt::Key_Space);
+                }
+                run.ReverseTicked = !reverse.isEmpty() && reverse.first()->checkState() == Qt::Checked;
+            }
             QPointer<QDialog> alive(d);
             bool accepted = false;
             QObject::connect(d, &QDialog::accepted, [&accepted] { accepted = true; });
@@ -174,6 +194,9 @@ protected:
         return shown;
     }
 
+    // The statements of the two databases (a test's fixture sets its own in its constructor)
+    QStringList sourceSql{QString::fromLatin1(kQuickSource[0])};
+    QStringList targetSql{QString::fromLatin1(kQuickTarget[0])};
     const QString sourceFile = File("source"), targetFile = File("target");
     const QString sourceAlias = QStringLiteral("Quick Source"), targetAlias = QStringLiteral("Quick Target");
     std::unique_ptr<TKLR_Connection> source, target;
@@ -302,6 +325,173 @@ TEST_F(RoadQuickCompareLogin, TheWizardFillsAKeptPasswordAndTellsAMissingOneOnTh
     EXPECT_TRUE(told.contains(QLatin1String("No password")) && told.contains(QFileInfo(targetFile).fileName()))
         << qPrintable(told);
     EXPECT_TRUE(wentOn) << qPrintable(ShownWithoutPassword());
+
+    road.KeepNothing();
+    road.AnswerMessage(QStringLiteral("Are you sure you want to quit"), mrYes);
+    EXPECT_TRUE(road.Exit()) << qPrintable(ShownWithoutPassword());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The quick compare's script for a table whose VARCHAR shrinks (60 to 40) and whose target has a
+// column more: collected into a script editor and run on the target's session, it makes the two
+// tables equal and keeps the values; a value longer than the new size refuses the script when it
+// is collected, naming the column.
+
+namespace {
+
+// The table's statements as the server's extract writes them
+QStringList QuickTableDefinition(const QString& file) {
+    QStringList out;
+    for (const QString& s : klrfbtest::IsqlStatements(klrfbtest::IsqlExtractLines(file)))
+        if (s.contains(QLatin1String("qc_s"))) out << s;
+    return out;
+}
+
+// The item of a combo box that holds `text` picked with the keyboard from its list
+bool PickSession(TMainRoad& road, QComboBox* box, const QString& text) {
+    road.ClickWidget(box);
+    QAbstractItemView* view = box->view();
+    if (!road.WaitFor([view] { return view->isVisible(); }, 5000)) return false;
+    int at = -1;
+    for (int i = 0; i < box->count() && at < 0; ++i)
+        if (box->itemText(i).contains(text)) at = i;
+    if (at < 0) {
+        box->hidePopup();
+        return false;
+    }
+    road.Key(view, Qt::Key_Home);
+    for (int i = 0; i < at; ++i) road.Key(view, Qt::Key_Down);
+    road.Key(view, Qt::Key_Return);
+    return road.WaitFor([view] { return !view->isVisible(); }, 5000);
+}
+
+}  // namespace
+
+class RoadQuickCompareShrink : public RoadQuickCompareLogin {
+protected:
+    RoadQuickCompareShrink() {
+        sourceSql = {QStringLiteral("create table QC_S (ID integer not null, NOTE varchar(40), TAIL integer, constraint PK_QC_S primary key (ID))")};
+        targetSql = {QStringLiteral("create table QC_S (ID integer not null, NOTE varchar(60), OLD_COL integer, TAIL integer, "
+                                    "constraint PK_QC_S primary key (ID))"),
+                     QStringLiteral("insert into QC_S (ID, NOTE, OLD_COL, TAIL) values (1, 'forty characters at most here', 7, 11)")};
+    }
+    // The target opened with "Connect As..." (its password typed there), then the source;
+    // "Compare..." on QC_S with "Reverse object lookup" ticked; the result window's script
+    // collected into a new script editor. Answers the editor (nil when none came)
+    QWidget* CollectShrinkScript(TfrmDatabaseNavigator** targetNavigator) {
+        int logins = 0;
+        bool type = true;
+        AnswerLogins(logins, type);
+        QTreeView* em = road.EnterpriseManagerTree();
+        const QModelIndex targetNode = road.Node(em, DatabasePath(targetAlias));
+        QMenu* popup = targetNode.isValid() ? road.RightClick(em, targetNode) : nullptr;
+        if (!popup || !road.Choose(popup, QStringLiteral("Connect As..."))) return nullptr;
+        if (!road.WaitFor([&] { return road.Navigator(targetAlias) != nullptr; })) return nullptr;
+        *targetNavigator = road.Navigator(targetAlias);
+        if (!road.ShowEnterpriseManager()) return nullptr;
+        QString error;
+        TfrmDatabaseNavigator* navigator = road.OpenDatabase(DatabasePath(sourceAlias), &error);
+        if (!navigator) return nullptr;
+        AnswerQuickCompares(run, true);
+        QTreeView* tree = TMainRoad::NavigatorTree(navigator);
+        const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
+        const QModelIndex table = road.Node(tree, {schema, QStringLiteral("Tables"), QStringLiteral("QC_S")});
+        popup = table.isValid() ? road.RightClick(tree, table) : nullptr;
+        if (!popup || !road.Choose(popup, QStringLiteral("Compare..."))) return nullptr;
+        if (!road.WaitFor([&] { return MdiWindowOfClass(road, "TfrmSchemaCompareResult") != nullptr; }, 30000)) return nullptr;
+        QWidget* result = MdiWindowOfClass(road, "TfrmSchemaCompareResult");
+        const QList<QWidget*> before = road.MdiWindows();
+        auto* collect = result->findChild<QToolButton*>(QStringLiteral("btnRun"));
+        if (!collect) return nullptr;
+        road.ClearShown();
+        QTest::mouseClick(collect, Qt::LeftButton, Qt::NoModifier, QPoint(collect->width() / 3, collect->height() / 2));
+        QWidget* editor = nullptr;
+        road.WaitFor([&] {
+            for (QWidget* w : road.MdiWindows())
+                if (w->inherits("TfrmEditSQL") && !before.contains(w)) editor = w;
+            return editor != nullptr;
+        });
+        return editor;
+    }
+    // The messages shown (message boxes and the message window), not the dialogs run
+    QStringList Messages() const {
+        QStringList out;
+        for (const klrroad::TShown& shown : road.Shown())
+            if (shown.Kind != KPromptRequest::Dialog || shown.DialogClass == QLatin1String("TfrmMessage")) out << shown.Text;
+        return out;
+    }
+    TQuickRun run;
+};
+
+TEST_F(RoadQuickCompareShrink, TheScriptRemakesAShrunkColumnThroughACopyDropsTheExtraOneAndMakesTheTablesEqual) {
+    const QStringList wanted = QuickTableDefinition(sourceFile);
+    ASSERT_FALSE(wanted.isEmpty());
+    ASSERT_NE(QuickTableDefinition(targetFile), wanted);
+    TfrmDatabaseNavigator* targetNavigator = nullptr;
+    QWidget* editor = CollectShrinkScript(&targetNavigator);
+    EXPECT_TRUE(run.ReverseTicked);
+    ASSERT_NE(editor, nullptr) << qPrintable(ShownWithoutPassword());
+    auto* memo = editor->findChild<QsciScintilla*>(QStringLiteral("memScript"));
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(road.WaitFor([memo] { return !memo->text().trimmed().isEmpty(); }));
+    const QString script = memo->text();
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Messages().join(u'\n'));
+    EXPECT_FALSE(script.contains(QLatin1String("TYPE VARCHAR"), Qt::CaseInsensitive)) << qPrintable(script);
+    EXPECT_TRUE(script.contains(QLatin1String("DROP OLD_COL"), Qt::CaseInsensitive)) << qPrintable(script);
+    road.Picture(QStringLiteral("shrink-script"));
+
+    // Run on the target's session, then committed
+    auto* box = editor->findChild<QComboBox*>(QStringLiteral("cbSelectConnectionScript"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(PickSession(road, box, targetNavigator->GetSession()->GetSessionIdentifier())) << qPrintable(box->currentText());
+    auto* autoCommit = editor->findChild<QCheckBox*>(QStringLiteral("cbScriptAutoCommit"));
+    ASSERT_NE(autoCommit, nullptr);
+    if (autoCommit->isChecked()) QTest::mouseClick(autoCommit, Qt::LeftButton, Qt::NoModifier, QPoint(8, autoCommit->height() / 2));
+    road.ClearShown();
+    ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aRun")));
+    auto* messages = editor->findChild<QsciScintilla*>(QStringLiteral("memScriptMessages"));
+    ASSERT_NE(messages, nullptr);
+    ASSERT_TRUE(road.WaitFor([&] { return messages->text().contains(QLatin1String("Script processed in")); }, 60000))
+        << qPrintable(messages->text() + u'\n' + ShownWithoutPassword());
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Messages().join(u'\n') + u'\n' + messages->text());
+    auto* commit = editor->findChild<QAction*>(QStringLiteral("aCommit"));
+    if (commit && commit->isEnabled()) ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aCommit")));
+    road.Settle(100);
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Messages().join(u'\n') + u'\n' + messages->text());
+    road.Picture(QStringLiteral("shrink-script-run"));
+
+    // The two tables alike, the value kept
+    EXPECT_EQ(QuickTableDefinition(targetFile).join(u'\n').toStdString(), wanted.join(u'\n').toStdString())
+        << qPrintable(script + u'\n' + messages->text());
+    std::unique_ptr<TKLR_Connection> check = klrfbtest::NewServerConnection(ctInterBase, targetFile);
+    check->Connect();
+    EXPECT_EQ(klrfbtest::FirstColumn(check.get(), QStringLiteral("select NOTE || '|' || TAIL from QC_S where ID = 1")),
+              QStringList({QStringLiteral("forty characters at most here|11")}));
+    check->Disconnect();
+
+    road.KeepNothing();
+    road.AnswerMessage(QStringLiteral("Are you sure you want to quit"), mrYes);
+    EXPECT_TRUE(road.Exit()) << qPrintable(ShownWithoutPassword());
+}
+
+class RoadQuickCompareShrinkRefused : public RoadQuickCompareShrink {
+protected:
+    RoadQuickCompareShrinkRefused() {
+        targetSql << QStringLiteral("insert into QC_S (ID, NOTE, OLD_COL, TAIL) values (2, '%1', 8, 12)").arg(QString(50, u'x'));
+    }
+};
+
+TEST_F(RoadQuickCompareShrinkRefused, AValueLongerThanTheNewSizeRefusesTheScriptWhenItIsCollectedNamingTheColumn) {
+    TfrmDatabaseNavigator* targetNavigator = nullptr;
+    QWidget* editor = CollectShrinkScript(&targetNavigator);
+    ASSERT_TRUE(road.WaitFor([&] { return !Messages().isEmpty(); }, 10000)) << qPrintable(ShownWithoutPassword());
+    const QString told = Messages().join(u'\n');
+    EXPECT_TRUE(told.contains(QLatin1String("NOTE")) && told.contains(QLatin1String("longer than 40"))) << qPrintable(told);
+    if (auto* memo = editor ? editor->findChild<QsciScintilla*>(QStringLiteral("memScript")) : nullptr) {
+        EXPECT_FALSE(memo->text().contains(QLatin1String("DROP NOTE"), Qt::CaseInsensitive)) << qPrintable(memo->text());
+        EXPECT_TRUE(memo->text().trimmed().isEmpty() || memo->text().contains(QLatin1String("incomplete"))) << qPrintable(memo->text());
+    }
+    road.Picture(QStringLiteral("shrink-refused"));
 
     road.KeepNothing();
     road.AnswerMessage(QStringLiteral("Are you sure you want to quit"), mrYes);
