@@ -58,7 +58,6 @@ void TfrmSchemaCompareQuick::cbTargetDatabaseChange() {
 }
 
 void TfrmSchemaCompareQuick::RunClicked() {
-    // a cancelled login keeps the dialog open
     if (btnCompareClick()) accept();
 }
 

@@ -26,8 +26,8 @@ public:
     void cbTargetServerChange();
     void cbTargetDatabaseChange();
     // The target's login (asked where none is kept, a navigator's open login used), the compare
-    // and its result window; false when the user cancelled the login. Raises what the compare
-    // raised; the dialog then stays open
+    // and its result window; false when no connection came. Raises what the login or the
+    // compare raised (a login given up on included); the dialog then stays open
     bool btnCompareClick();
 
     // The window the last compare opened

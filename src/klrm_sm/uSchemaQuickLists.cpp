@@ -1,6 +1,7 @@
 #include "uSchemaQuickLists.h"
 
 #include <algorithm>
+#include <exception>
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
@@ -157,13 +158,9 @@ TKLR_Connection* QuickOpenConnectionOf(TKLR_AvailableDatabaseConnection* databas
     TKLR_SessionManager* manager = SessionManager();
     if (!database || !manager) return nullptr;
     TKLR_ServerRegistration* server = database->GetServerRegistration();
-    // the database's file or name as its own connections name it
+    // the database's file or name as its own connections name it, asked once a session has its name
     QString file;
-    {
-        std::unique_ptr<TKLR_Connection> probe(database->GetConnection());
-        if (!probe) return nullptr;
-        file = probe->GetDatabaseName();
-    }
+    bool fileKnown = false;
     for (int i = 0; i < manager->GetSessionCount(); ++i) {
         TKLR_Session* session = manager->GetSession(i);
         if (!session || session->GetConnectionCount() == 0) continue;
@@ -176,7 +173,14 @@ TKLR_Connection* QuickOpenConnectionOf(TKLR_AvailableDatabaseConnection* databas
         } catch (...) {
             // a connection the server dropped is not open
         }
-        if (connected && open->GetDatabaseName() == file) return open;
+        if (!connected) continue;
+        if (!fileKnown) {
+            std::unique_ptr<TKLR_Connection> probe(database->GetConnection());
+            if (!probe) return nullptr;
+            file = probe->GetDatabaseName();
+            fileKnown = true;
+        }
+        if (open->GetDatabaseName() == file) return open;
     }
     return nullptr;
 }
@@ -196,11 +200,14 @@ std::unique_ptr<TKLR_Connection> QuickTargetConnection(TKLR_AvailableDatabaseCon
         connection->Connect();
         return connection;
     }
-    // No password kept: a server that checks none lets the login through; else the user is asked
+    // No password kept: a server that checks none lets the login through; else the user is
+    // asked, and a login given up on is the failure it was
+    std::exception_ptr failure;
     try {
         connection->Connect();
         return connection;
     } catch (const std::exception&) {
+        failure = std::current_exception();
         try {
             if (connection->GetConnected()) connection->Disconnect();
         } catch (...) {
@@ -220,6 +227,6 @@ std::unique_ptr<TKLR_Connection> QuickTargetConnection(TKLR_AvailableDatabaseCon
             return QString::fromUtf8(e.what());
         }
     };
-    if (!TfrmIBSLogin::Execute(user, password, role, false, parent, attempt) || !connection->GetConnected()) return nullptr;
+    if (!TfrmIBSLogin::Execute(user, password, role, false, parent, attempt) || !connection->GetConnected()) std::rethrow_exception(failure);
     return connection;
 }

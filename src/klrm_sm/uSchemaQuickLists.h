@@ -48,6 +48,6 @@ TKLR_Connection* QuickOpenConnectionOf(TKLR_AvailableDatabaseConnection* databas
 // A new connected connection to the target, the caller's: a copy of a navigator's open connection
 // to it where there is one (its login, nothing asked), else the registration's; where the
 // registration keeps no password and the login fails, the password is asked through the login
-// dialog, which tells a failed login at once. Nil when the user cancelled the login; raises what
-// connecting raised otherwise
+// dialog, which tells a failed login at once; a login the user gives up on raises the first
+// attempt's failure. Raises what connecting raised
 std::unique_ptr<TKLR_Connection> QuickTargetConnection(TKLR_AvailableDatabaseConnection* database, QWidget* parent);

@@ -269,6 +269,12 @@ TEST_F(RoadQuickCompareLogin, ATargetOpenInANavigatorIsComparedThroughItsLoginWi
     for (const klrroad::TShown& shown : road.Shown()) EXPECT_EQ(shown.Kind, KPromptRequest::Dialog) << qPrintable(shown.Text);
     QWidget* result = MdiWindowOfClass(road, "TfrmSchemaCompareResult");
     EXPECT_EQ(ResultRows(result).value(0).section(u' ', 0, 0), QStringLiteral("QC_T")) << qPrintable(ResultRows(result).join(u'\n'));
+    // its caption names both sides, source first, in the window bar too
+    const QString caption = result->windowTitle();
+    const qsizetype sourceAt = caption.indexOf(QFileInfo(sourceFile).fileName()), targetAt = caption.indexOf(QFileInfo(targetFile).fileName());
+    EXPECT_TRUE(sourceAt > 0 && targetAt > sourceAt) << qPrintable(caption);
+    EXPECT_FALSE(caption.contains(klrtest::Env("KLR_TEST_FB_PASSWORD")));
+    EXPECT_TRUE(road.WindowBarCaptions().join(u'\n').contains(QFileInfo(targetFile).fileName())) << qPrintable(road.WindowBarCaptions().join(u'\n'));
 
     // The result window closed: the target's navigator still works on its connection
     road.CloseMdiWindow(result);
