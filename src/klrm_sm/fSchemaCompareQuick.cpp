@@ -58,18 +58,17 @@ void TfrmSchemaCompareQuick::cbTargetDatabaseChange() {
 }
 
 void TfrmSchemaCompareQuick::RunClicked() {
-    btnCompareClick();
-    accept();
+    if (btnCompareClick()) accept();
 }
 
-void TfrmSchemaCompareQuick::btnCompareClick() {
+bool TfrmSchemaCompareQuick::btnCompareClick() {
     std::unique_ptr<TKLR_InterfaceList> objects = CheckedQuickObjects(lbItems);
     if (objects->Count() == 0) throw Exception(QStringLiteral("No items selected, cannot start \"Compare\" process."));
     TKLR_AvailableDatabaseConnection* database = QuickTargetDatabase(cbTargetDatabase);
     if (!database) throw Exception(QStringLiteral("Please choose a database."));
     IKLR_Schema* source = SourceSchema();
     IKLR_Schema* target = nullptr;
-    std::unique_ptr<TKLR_Connection> connection(database->GetConnection());
+    std::unique_ptr<TKLR_Connection> connection;
     IPtr<IKLR_DatabaseSession> destination;
     std::unique_ptr<TCustomSchemaComparer> comparer;
     m_result = nullptr;
@@ -81,10 +80,14 @@ void TfrmSchemaCompareQuick::btnCompareClick() {
         }
         objects.reset();
     };
-    TScreenWaitScope cursor;
     try {
-        if (!connection) throw Exception(QStringLiteral("The database gave no connection."));
-        connection->Connect();
+        // the login first: the dialog it may ask is no place for the wait cursor
+        connection = QuickTargetConnection(database, this);
+        if (!connection) {
+            cleanUp();
+            return false;
+        }
+        TScreenWaitScope cursor;
         destination = database->CreateDatabaseSession(connection.get());
         if (!destination) throw Exception(QStringLiteral("The target database has no session."));
         target = destination->GetDefaultSchema();
@@ -108,4 +111,5 @@ void TfrmSchemaCompareQuick::btnCompareClick() {
         throw;
     }
     cleanUp();
+    return true;
 }

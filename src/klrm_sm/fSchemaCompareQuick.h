@@ -25,8 +25,10 @@ public:
 
     void cbTargetServerChange();
     void cbTargetDatabaseChange();
-    // Raises what the compare raised; the dialog then stays open
-    void btnCompareClick();
+    // The target's login (asked where none is kept, a navigator's open login used), the compare
+    // and its result window; false when no connection came. Raises what the login or the
+    // compare raised (a login given up on included); the dialog then stays open
+    bool btnCompareClick();
 
     // The window the last compare opened
     TfrmSchemaCompareResult* Result() const { return m_result.data(); }

@@ -1,5 +1,7 @@
 #include "fSchemaCompareResult.h"
 
+#include <algorithm>
+
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QBrush>
 #include <QtGui/QColor>
@@ -29,6 +31,7 @@
 #include "uModuleManager.h"
 #include "uSchemaCompareConst.h"
 #include "uSchemaCompareFactory.h"
+#include "uKLR_DBEvents.h"
 #include "uSchemaCompareScriptCollector.h"
 
 namespace {
@@ -100,6 +103,22 @@ void CompareFillMessages(QTreeWidget* list, const TCompareMessages& messages) {
     list->clear();
     for (int i = 0; i < messages.Count(); ++i) new QTreeWidgetItem(list, QStringList{messages.Strings(i)});
 }
+
+namespace {
+
+// A side of the compare as its connection names it: the server and the database's file name (a
+// connect string without its passwords)
+QString CompareSideName(IKLR_DatabaseSession* session) {
+    TKLR_Connection* connection = session ? session->GetConnection() : nullptr;
+    if (!connection) return QStringLiteral("?");
+    QString database = KLR_StripConnectionStringPasswords(connection->GetDatabaseName());
+    const qsizetype slash = std::max(database.lastIndexOf(QLatin1Char('/')), database.lastIndexOf(QLatin1Char('\\')));
+    if (slash >= 0) database = database.mid(slash + 1);
+    const QString server = KLR_StripConnectionStringPasswords(connection->GetServerName());
+    return server.isEmpty() ? database : server + QLatin1Char(':') + database;
+}
+
+}  // namespace
 
 TfrmSchemaCompareResult::TfrmSchemaCompareResult(QWidget* owner, IKLR_DatabaseSession* sourceSession,
                                                  IKLR_DatabaseSession* destSession, TCompareOptions options,
@@ -192,6 +211,8 @@ void TfrmSchemaCompareResult::ReleaseOwned() {
 
 void TfrmSchemaCompareResult::FormCreate() {
     TfrmIBSForm::FormCreate();
+    // named by both sides after the language's caption: two result windows tell themselves apart
+    setWindowTitle(QStringLiteral("%1: %2 - %3").arg(windowTitle(), CompareSideName(m_sourceSession.get()), CompareSideName(m_destSession.get())));
     pcTableResult->setCurrentWidget(tsMessages);
 }
 

@@ -9,6 +9,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -27,6 +28,7 @@
 #include "uKLR_GUI.h"
 #include "uModuleManager.h"
 #include "uResources.h"
+#include "uSchemaQuickLists.h"
 #include "uSchemaWizardTree.h"
 #include "uSettings.h"
 
@@ -52,6 +54,62 @@ void ReleaseConnection(TPageConnection& c) {
         }
     }
     c = TPageConnection();
+}
+
+}  // namespace
+
+namespace {
+
+// The item role of a "Registered" entry that tells a registered database (1) from a server
+constexpr int kRegisteredIsDatabaseRole = Qt::UserRole + 1;
+
+// The InterBase or Firebird page of the side's selected type; -1 for another type
+int IBPageOf(const TfrmConnectionPages* pages) {
+    const TKLR_ConnectionType type = pages->SelectedType();
+    return type == ctInterBase ? 0 : type == ctFirebird ? 1 : -1;
+}
+
+// The password a registered database keeps, else the one of a navigator open on it; empty when
+// neither has one
+QString KeptPassword(TKLR_AvailableDatabaseConnection* database) {
+    if (!database) return QString();
+    try {
+        if (TKLR_Connection* open = QuickOpenConnectionOf(database))
+            if (!open->GetPassword().isEmpty()) return open->GetPassword();
+        std::unique_ptr<TKLR_Connection> probe(database->GetConnection());
+        return probe ? probe->GetPassword() : QString();
+    } catch (const std::exception&) {
+        return QString();  // a registration that gives no connection keeps nothing
+    }
+}
+
+// A registered database chosen on a side's InterBase or Firebird page fills its password field
+// with the kept password (after the page's own fill, which empties it)
+void FillKeptPasswords(TfrmConnectionPages* pages) {
+    for (int p = 0; p < 2; ++p) {
+        QComboBox* combo = pages->IB[p].cbProject;
+        QLineEdit* password = pages->IB[p].edPassword;
+        if (!combo || !password) continue;
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), password, [combo, password](int i) {
+            if (i < 0 || combo->itemData(i, kRegisteredIsDatabaseRole).toInt() != 1) return;
+            const QString kept = KeptPassword(static_cast<TKLR_AvailableDatabaseConnection*>(combo->itemData(i).value<void*>()));
+            if (!kept.isEmpty()) password->setText(kept);
+        });
+    }
+}
+
+// The message for a side whose InterBase or Firebird page has no password where the server
+// checks one (every protocol but the in-process one), naming the database; empty otherwise
+QString MissingPassword(const TfrmConnectionPages* pages, const QString& side) {
+    const int p = IBPageOf(pages);
+    if (p < 0) return QString();
+    const auto& page = pages->IB[p];
+    if (!page.edPassword || !page.edPassword->text().isEmpty()) return QString();
+    if (page.cbProtocol && page.cbProtocol->currentIndex() == 0) return QString();
+    const QString database = page.edDB ? page.edDB->text().trimmed() : QString();
+    if (database.isEmpty()) return QString();  // the page's own check says to choose one
+    return QStringLiteral("No password for the %1 database \"%2\": type the password of user \"%3\".")
+        .arg(side, database, page.edUsername ? page.edUsername->text() : QString());
 }
 
 }  // namespace
@@ -145,7 +203,20 @@ void TfrmSchemaWizardBase::BuildPages(const TWizardTexts& texts) {
     Page[pgDest]->setTitle(QStringLiteral("Target"));
     DestPages = new TfrmConnectionPages(o, Page[pgDest]);
     (new QVBoxLayout(Page[pgDest]))->addWidget(DestPages);
+    FillKeptPasswords(SourcePages);
+    FillKeptPasswords(DestPages);
+    // A missing password is told on the page where the database is chosen
+    Page[pgSource]->OnValidate = [this] {
+        const QString missing = m_sourceGiven ? QString() : MissingPassword(SourcePages, QStringLiteral("source"));
+        if (missing.isEmpty()) return true;
+        Prompter().MessageDlg(missing, mtError, mbOK, this);
+        return false;
+    };
     Page[pgDest]->OnValidate = [this] {
+        if (const QString missing = MissingPassword(DestPages, QStringLiteral("target")); !missing.isEmpty()) {
+            Prompter().MessageDlg(missing, mtError, mbOK, this);
+            return false;
+        }
         try {
             GetSchemaInformation();
             return true;

@@ -461,7 +461,10 @@ void TSchemaCompareScriptCollector::Modify(TCompareObjectState* state, const TKi
     auto* extractable = Supports<IKLR_DDLExtractable>(copy);
     KLR_ASSERT(extractable != nullptr, kCollectorUnit, "A changed copy gives no DDL");
     ExtractModifiedDDL(state, extractable);
-    if (rule.Kind == otTable) SubObjects(state, true, ALL_ACTIONS - caDropInDest);
+    if (rule.Kind == otTable) {
+        AfterTableChange(state, CollectorAs<IKLR_Table>(state->SourceObject.get()), CollectorAs<IKLR_Table>(copy));
+        SubObjects(state, true, ALL_ACTIONS - caDropInDest);
+    }
 }
 
 void TSchemaCompareScriptCollector::AppendCommentBlock(TCompareObjectState* state) {
@@ -583,7 +586,8 @@ void TSchemaCompareScriptCollector::ApplyColumns(TCompareObjectState* state, IKL
             break;
         }
         case csExistsInDestOnly:
-            if (state->Action != caMergeWithDest && destColumn)
+            // a merge keeps what only the destination has, unless the compare looks that way too
+            if ((state->Action != caMergeWithDest || Options.Contains(coReverseLookup)) && destColumn)
                 if (auto* column = CollectorAs<IKLR_Column>(ByExactName(dest->GetColumns(), destColumn->GetName())))
                     dest->RemoveColumn(column);
             break;

@@ -55,6 +55,9 @@ public:
     virtual void DoSetModuleAttributes(TCompareObjectState* state, IKLR_StoredModule* source, IKLR_StoredModule* dest);
     virtual void DoSetTriggerAttributes(TCompareObjectState* state, IKLR_Trigger* source, IKLR_Trigger* dest);
     virtual void DoSetIndexAttributes(TCompareObjectState* state, IKLR_Index* source, IKLR_Index* dest);
+    // After the statements of a changed table and before its parts are made: the statements a
+    // server needs beyond the copy's own (the base: none). `dest` is the changed copy
+    virtual void AfterTableChange(TCompareObjectState* state, IKLR_Table* source, IKLR_Table* dest) {}
     // The default expression for the destination (the base: unchanged)
     virtual QString MapDefault(int index, TKLR_Datatype datatype, const QString& defaultText);
     // The statement that ends a script of the destination's (a COMMIT where its definitions wait

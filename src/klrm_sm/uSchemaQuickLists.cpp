@@ -1,17 +1,22 @@
 #include "uSchemaQuickLists.h"
 
 #include <algorithm>
+#include <exception>
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 
+#include "fIBSLogin.h"
 #include "uGeneralGUI.h"
 #include "uImageConst.h"
 #include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DBInterfaces.h"
+#include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_ObjectImages.h"
+#include "uKLR_Session.h"
 #include "uModuleManager.h"
 #include "uServerProjectManager.h"
 
@@ -147,4 +152,81 @@ void DropQuickAttempt(IPtr<IKLR_DatabaseSession>& session, TKLR_Connection* conn
         } catch (...) {
         }
     }
+}
+
+TKLR_Connection* QuickOpenConnectionOf(TKLR_AvailableDatabaseConnection* database) {
+    TKLR_SessionManager* manager = SessionManager();
+    if (!database || !manager) return nullptr;
+    TKLR_ServerRegistration* server = database->GetServerRegistration();
+    // the database's file or name as its own connections name it, asked once a session has its name
+    QString file;
+    bool fileKnown = false;
+    for (int i = 0; i < manager->GetSessionCount(); ++i) {
+        TKLR_Session* session = manager->GetSession(i);
+        if (!session || session->GetConnectionCount() == 0) continue;
+        if (session->GetSessionName() != database->GetName()) continue;
+        if (server && session->GetServiceName() != server->Alias) continue;
+        TKLR_Connection* open = session->GetConnection(0);
+        bool connected = false;
+        try {
+            connected = open && open->GetConnected();
+        } catch (...) {
+            // a connection the server dropped is not open
+        }
+        if (!connected) continue;
+        if (!fileKnown) {
+            std::unique_ptr<TKLR_Connection> probe(database->GetConnection());
+            if (!probe) return nullptr;
+            file = probe->GetDatabaseName();
+            fileKnown = true;
+        }
+        if (open->GetDatabaseName() == file) return open;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TKLR_Connection> QuickTargetConnection(TKLR_AvailableDatabaseConnection* database, QWidget* parent) {
+    if (!database) return nullptr;
+    if (TKLR_Connection* open = QuickOpenConnectionOf(database)) {
+        std::unique_ptr<TKLR_Connection> copy(KLR_CloneConnection(open, false));
+        // a copy of its own, not one of the navigator's editors
+        copy->SetIsClone(false);
+        copy->Connect();
+        return copy;
+    }
+    std::unique_ptr<TKLR_Connection> connection(database->GetConnection());
+    if (!connection) throw Exception(QStringLiteral("The database gave no connection."));
+    if (!connection->GetPassword().isEmpty()) {
+        connection->Connect();
+        return connection;
+    }
+    // No password kept: a server that checks none lets the login through; else the user is
+    // asked, and a login given up on is the failure it was
+    std::exception_ptr failure;
+    try {
+        connection->Connect();
+        return connection;
+    } catch (const std::exception&) {
+        failure = std::current_exception();
+        try {
+            if (connection->GetConnected()) connection->Disconnect();
+        } catch (...) {
+        }
+    }
+    QString user = connection->GetUserName(), password, role;
+    TKLR_Connection* target = connection.get();
+    auto attempt = [target](const QString& u, const QString& p, const QString&) -> QString {
+        try {
+            target->SetUserName(u);
+            target->SetPassword(p);
+            target->Connect();
+            return QString();
+        } catch (const Exception& e) {
+            return e.Message();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    };
+    if (!TfrmIBSLogin::Execute(user, password, role, false, parent, attempt) || !connection->GetConnected()) std::rethrow_exception(failure);
+    return connection;
 }

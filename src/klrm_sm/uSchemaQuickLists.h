@@ -16,6 +16,7 @@ class IKLR_DatabaseSession;
 class TKLR_Connection;
 class QComboBox;
 class QListWidget;
+class QWidget;
 class TImageList;
 class TKLR_AvailableDatabaseConnection;
 class TKLR_InterfaceList;
@@ -41,3 +42,12 @@ TKLR_ServerRegistration* QuickTargetServer(QComboBox* servers);
 // disconnected (the caller frees it); errors of a target that is gone are of no interest here
 void DropQuickAttempt(IPtr<IKLR_DatabaseSession>& session, TKLR_Connection* connection);
 TKLR_AvailableDatabaseConnection* QuickTargetDatabase(QComboBox* databases);
+// The navigator's connection open on the registered database (its session named by the
+// database and its server), connected; nil when no navigator has it open
+TKLR_Connection* QuickOpenConnectionOf(TKLR_AvailableDatabaseConnection* database);
+// A new connected connection to the target, the caller's: a copy of a navigator's open connection
+// to it where there is one (its login, nothing asked), else the registration's; where the
+// registration keeps no password and the login fails, the password is asked through the login
+// dialog, which tells a failed login at once; a login the user gives up on raises the first
+// attempt's failure. Raises what connecting raised
+std::unique_ptr<TKLR_Connection> QuickTargetConnection(TKLR_AvailableDatabaseConnection* database, QWidget* parent);

@@ -37,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include <QtCore/QString>
 
@@ -49,6 +50,7 @@
 #include "uSchemaCompareScriptCollector.h"
 #include "uSchemaMigration.h"
 #include "uSmCommon.h"
+#include "uSmIBFamilyShrink.h"
 
 // The rules of the migrators' datatype map both targets share, read after the record's own
 std::span<const TSmTypeRule> SmIBFamilyMigratorRules();
@@ -334,14 +336,45 @@ public:
     QString ClosingStatement() override { return QStringLiteral("COMMIT WORK;"); }
 
     void DoSetColumnAttributes(TCompareObjectState* state, IKLR_Column* source, IKLR_Column* dest) override {
+        // the server shortens no character column in place: the copy keeps its size, and the
+        // column is made again after the table's change (AfterTableChange)
+        const bool shrinks = SmShrinksCharacterColumn(source, dest);
+        const TKLR_Datatype keptType = dest->GetDatatype();
+        const QString keptLength = dest->GetLength();
         TSchemaCompareScriptCollector::DoSetColumnAttributes(state, source, dest);
-        if (!SameFamily()) return;
         auto* from = Supports<typename S::Column>(source);
         auto* to = Supports<typename D::Column>(dest);
-        if (!from || !to) return;
-        Guarded(state, QStringLiteral("position"), QString(), [&] { to->SetPosition(from->GetPosition()); });
-        CopyCharacterSet(state, from, to);
+        if (SameFamily() && from && to) {
+            Guarded(state, QStringLiteral("position"), QString(), [&] { to->SetPosition(from->GetPosition()); });
+            CopyCharacterSet(state, from, to);
+        }
+        if (!shrinks) return;
+        TSmShrink shrink;
+        shrink.Column = dest->GetName();
+        shrink.Length = source->GetLength().trimmed().toInt();
+        shrink.NotNull = source->GetNotNULL();
+        shrink.Position = from ? from->GetPosition() : -1;
+        shrink.Type = SmShrinkType(source, from && SameFamily() ? from->GetCharacterSet() : QString(),
+                                   from && SameFamily() ? from->GetCollation() : QString());
+        Guarded(state, QStringLiteral("datatype"), shrink.Column, [&] { dest->SetDatatype(keptType); });
+        Guarded(state, QStringLiteral("length"), shrink.Column, [&] { dest->SetLength(keptLength); });
+        m_shrinks.push_back(shrink);
     }
+
+    void AfterTableChange(TCompareObjectState* state, IKLR_Table* source, IKLR_Table* dest) override {
+        TSchemaCompareScriptCollector::AfterTableChange(state, source, dest);
+        std::vector<TSmShrink> shrinks;
+        shrinks.swap(m_shrinks);
+        if (!dest || !TargetScript) return;
+        for (const TSmShrink& shrink : shrinks)
+            SmAddShrinkStatements(DestSchema.get(), dest, shrink, D::SchemaType == stFirebird, *TargetScript);
+    }
+
+private:
+    // The character columns of the table being changed that are made again at a smaller size
+    std::vector<TSmShrink> m_shrinks;
+
+public:
 
     void DoSetDomainAttributes(TCompareObjectState* state, IKLR_Domain* source, IKLR_Domain* dest) override {
         TSchemaCompareScriptCollector::DoSetDomainAttributes(state, source, dest);

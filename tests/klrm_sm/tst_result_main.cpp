@@ -85,7 +85,7 @@ TEST_F(ResultMain, TheWindowOfANavigatorsCompareIsItsMDIChildAndClosesBeforeIt) 
     EXPECT_TRUE(main->mdiArea->subWindowList().contains(sub));
     EXPECT_TRUE(navigator->OwnedWindows().contains(window.data()));
     EXPECT_TRUE(window->isVisibleTo(main.get()));
-    EXPECT_EQ(sub->windowTitle(), QStringLiteral("Schema Compare Results"));
+    EXPECT_TRUE(sub->windowTitle().startsWith(QLatin1String("Schema Compare Results: "))) << qPrintable(sub->windowTitle());
 
     // a right click on the destination-only table's row opens the popup on it
     QTreeWidget* tree = window->tvCompareResults;

@@ -151,7 +151,7 @@ protected:
 TEST_F(ResultWindow, TheFilterMenuRebuildsTheTreeAndSelectsItsFirstRow) {
     MakeFiveStates();
     Open();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Schema Compare Results"));
+    EXPECT_TRUE(window->windowTitle().startsWith(QLatin1String("Schema Compare Results: "))) << qPrintable(window->windowTitle());
     EXPECT_FALSE(window->SurvivesRefreshFromDBNavigator());
     EXPECT_EQ(TreeNames(), (QStringList{"A", "B", "C", "D", "E"}));
     EXPECT_EQ(window->stkDetails->currentWidget(), window->pnlCompareDetailsNoObjectSelect);
