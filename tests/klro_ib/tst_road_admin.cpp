@@ -44,6 +44,7 @@
 #include "uKLR_GUI.h"
 #include "uServerProjectManager.h"
 #include "uServiceProject.h"
+#include "KSecretStore.h"
 
 KLR_FB_TEST_PROGRAM();
 
@@ -555,6 +556,13 @@ TEST_P(AdminRoad, AfterARestartTheUserManagerAsksForTheLoginFirstThenListsTheUse
     EXPECT_EQ(seen.ShownBefore, 0u) << "the login before any error: " << qPrintable(road.ShownTexts().join(u'\n'));
     EXPECT_EQ(seen.UserShown, User());
     EXPECT_EQ(road.Shown().size(), 1u) << qPrintable(road.ShownTexts().join(u'\n'));
+    // The login typed is the session's only: a save of the registrations keeps no password
+    TKLR_ServerRegistration* server = ServerProjectManager()->ServerByHostAndType(ctInterBase, klrfbtest::ServerName());
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(server->Password.isEmpty());
+    ServerProjectManager()->Save();
+    const TSecretAnswer kept = SecretStore()->Read(TServerProjectManager::PasswordSecretKey(server->ID));
+    EXPECT_FALSE(kept.Ok() && !kept.Secret.isEmpty()) << "the typed password went to the secret store";
     // Kept for the session: the window again asks nothing
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
     road.Settle(100);
