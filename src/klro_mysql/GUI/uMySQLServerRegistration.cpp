@@ -387,24 +387,27 @@ bool TMySQLServerRegistration::Equals(TKLR_ServerRegistration* other) {
            other->Attributes.Values(QStringLiteral("PORT")) == Attributes.Values(QStringLiteral("PORT"));
 }
 
+bool TMySQLServerRegistration::EnsureLogin() {
+    if (!LoginNeeded()) return true;
+    const auto attempt = [this](const QString& user, const QString& password) -> QString {
+        try {
+            std::unique_ptr<TKLR_Connection> probe(GetServerConnection());
+            probe->SetUserName(user);
+            probe->SetPassword(password);
+            probe->Connect();
+            probe->Disconnect();
+            return QString();
+        } catch (const Exception& e) {
+            return e.Message();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    };
+    return KLR_EnsureServerLogin(this, attempt);
+}
+
 void TMySQLServerRegistration::ConnectToServer() {
-    if (LoginNeeded()) {
-        const auto attempt = [this](const QString& user, const QString& password) -> QString {
-            try {
-                std::unique_ptr<TKLR_Connection> probe(GetServerConnection());
-                probe->SetUserName(user);
-                probe->SetPassword(password);
-                probe->Connect();
-                probe->Disconnect();
-                return QString();
-            } catch (const Exception& e) {
-                return e.Message();
-            } catch (const std::exception& e) {
-                return QString::fromUtf8(e.what());
-            }
-        };
-        if (!KLR_EnsureServerLogin(this, attempt)) throw EMySQLLoginCancelled(QStringLiteral("The login was cancelled."));
-    }
+    if (!EnsureLogin()) throw EMySQLLoginCancelled(QStringLiteral("The login was cancelled."));
     m_connection.reset(GetServerConnection());
     try {
         m_connection->Connect();

@@ -191,6 +191,9 @@ public:
     // and passes the error on. Where no password was kept the login is asked first (and kept for
     // the session); a cancelled login raises EMySQLLoginCancelled.
     void ConnectToServer();
+    // The login where no password was kept: asked with the registration's user, tried on the
+    // server while the dialog is open and kept for the session; false when the user cancelled
+    bool EnsureLogin();
     void DisconnectFromServer();
     TKLR_Connection* ServerConnection() const { return m_connection.get(); }
 
