@@ -44,6 +44,7 @@
 #include "uKLR_GUI.h"
 #include "uServerProjectManager.h"
 #include "uServiceProject.h"
+#include "KSecretStore.h"
 
 KLR_FB_TEST_PROGRAM();
 
@@ -518,6 +519,59 @@ TEST_P(AdminRoad, TheServerPropertiesAreOnePageWithTheKeptPassword) {
     road.Settle(100);
     EXPECT_EQ(visible, QStringList({QStringLiteral("OK"), QStringLiteral("Cancel")}));
     EXPECT_EQ(password, Env("KLR_TEST_FB_PASSWORD")) << "the kept password";
+}
+
+// The program started again with no password kept: the User Manager asks for the login before
+// anything else (a cancelled login opens nothing and says nothing more), then lists the users
+TEST_P(AdminRoad, AfterARestartTheUserManagerAsksForTheLoginFirstThenListsTheUsers) {
+    if (!OnServer()) GTEST_SKIP() << "the embedded engine checks no password";
+    ASSERT_NE(road.Restart(), nullptr);
+    ASSERT_TRUE(ServerNode().isValid()) << qPrintable(road.NodeMiss());
+    TMainRoad::TLoginSeen cancelled;
+    road.AnswerLogin(QString(), &cancelled, true);
+    road.ClearShown();
+    ASSERT_TRUE(ChooseOnServer(QStringLiteral("User Manager...")));
+    ASSERT_TRUE(road.WaitFor([&] { return cancelled.Asked > 0; }, 10000)) << qPrintable(road.ShownTexts().join(u'\n'));
+    road.Settle(300);
+    EXPECT_EQ(cancelled.ShownBefore, 0u) << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_EQ(cancelled.UserShown, User());
+    EXPECT_EQ(cancelled.PasswordShown, QString()) << "no password was kept";
+    EXPECT_EQ(road.Shown().size(), 1u) << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_TRUE(Windows<TfrmIBUserManagement>().isEmpty());
+
+    TMainRoad::TLoginSeen seen;
+    road.AnswerLogin(Password(), &seen);
+    road.ClearShown();
+    ASSERT_TRUE(ChooseOnServer(QStringLiteral("User Manager...")));
+    TfrmIBUserManagement* w = WaitForWindow<TfrmIBUserManagement>();
+    ASSERT_NE(w, nullptr) << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_TRUE(road.ShownInMdiArea(w));
+    auto rows = [&w] {
+        QStringList r;
+        for (int i = 0; i < w->lvUsers->topLevelItemCount(); ++i) r << w->lvUsers->topLevelItem(i)->text(0);
+        return r;
+    };
+    ASSERT_TRUE(road.WaitFor([&] { return rows().contains(User(), Qt::CaseInsensitive); })) << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_EQ(seen.Asked, 1);
+    EXPECT_EQ(seen.ShownBefore, 0u) << "the login before any error: " << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_EQ(seen.UserShown, User());
+    EXPECT_EQ(road.Shown().size(), 1u) << qPrintable(road.ShownTexts().join(u'\n'));
+    // The login typed is the session's only: a save of the registrations keeps no password
+    TKLR_ServerRegistration* server = ServerProjectManager()->ServerByHostAndType(ctInterBase, klrfbtest::ServerName());
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(server->Password.isEmpty());
+    ServerProjectManager()->Save();
+    const TSecretAnswer kept = SecretStore()->Read(TServerProjectManager::PasswordSecretKey(server->ID));
+    EXPECT_FALSE(kept.Ok() && !kept.Secret.isEmpty()) << "the typed password went to the secret store";
+    // Kept for the session: the window again asks nothing
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+    road.Settle(100);
+    ASSERT_TRUE(ChooseOnServer(QStringLiteral("User Manager...")));
+    w = WaitForWindow<TfrmIBUserManagement>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(road.WaitFor([&] { return rows().contains(User(), Qt::CaseInsensitive); }));
+    EXPECT_EQ(seen.Asked, 1);
+    road.Picture(QStringLiteral("user-manager-after-restart"));
 }
 
 // Connect As with a wrong password: the server's message comes at once, the dialog stays with

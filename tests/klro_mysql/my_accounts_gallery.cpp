@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
                          myaccounts::ShowDatabases({QStringLiteral("crm"), QStringLiteral("shop")}));
         attributes.SetValue(QStringLiteral("PORT"), QStringLiteral("3306"));
         server = dynamic_cast<TMySQLServerRegistration*>(manager.CreateNewServerProject(
-            QStringLiteral("db.example"), QStringLiteral("Shop server"), QStringLiteral("root"), QString(), ctMySQL, attributes));
+            QStringLiteral("db.example"), QStringLiteral("Shop server"), QStringLiteral("root"), QStringLiteral("replayed"), ctMySQL,
+            attributes));
     }
     bool ok = server != nullptr;
     if (server && (scene.isEmpty() || scene == QLatin1String("user_manager"))) {

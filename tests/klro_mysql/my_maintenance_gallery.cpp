@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         KStringList attributes;
         attributes.SetValue(QStringLiteral("PORT"), QStringLiteral("3306"));
         TKLR_ServerRegistration* s = manager.CreateNewServerProject(QStringLiteral("dbhost"), QStringLiteral("db host"), QStringLiteral("root"),
-                                                                    QString(), ctMySQL, attributes);
+                                                                    QStringLiteral("replayed"), ctMySQL, attributes);
         TMySQLBackupProject project;
         project.SetServerID(s->ID);
         project.SetDatabase(QStringLiteral("shop"));

@@ -333,6 +333,43 @@ TEST_F(MySQLNodeActionsTest, AConnectedDatabaseIsNotDroppedAndNoStatementRuns) {
     EXPECT_EQ(prompter.Requests()[0].buttons, mbYesNoCancel);
 }
 
+// No password kept: after the question the login comes with the database's user; a cancelled
+// login reaches no server (the host is not resolvable), drops nothing and says nothing more
+TEST_F(MySQLNodeActionsTest, ADropWithoutAKeptPasswordAsksTheLoginAndACancelledOneDropsNothing) {
+    auto* d = new TAvailableDatabase(s);
+    d->DatabaseName = QStringLiteral("shop");
+    d->UserName = QStringLiteral("clerk");
+    s->AddToOldObjects(d);
+    tree.Focused = DatabaseNode(d);
+    QString userShown;
+    prompter.SetHandler([&](const KPromptRequest& r) {
+        KPromptAnswer a;
+        a.result = r.kind == KPromptRequest::Dialog ? mrCancel : mrYes;
+        if (r.dialog)
+            if (auto* e = r.dialog->findChild<QLineEdit*>(QStringLiteral("edUserName"))) userShown = e->text();
+        return a;
+    });
+    EXPECT_TRUE(d->LoginNeeded());
+    EXPECT_NO_THROW(dm->DropDatabase(dm->aDBDrop));
+    ASSERT_EQ(prompter.Count(), 2);
+    EXPECT_EQ(prompter.Requests()[0].text, QStringLiteral("Are you sure you want to drop database 'shop'?"));
+    EXPECT_EQ(prompter.Requests()[1].dialogClass, QStringLiteral("TfrmIBSLogin"));
+    EXPECT_EQ(userShown, QStringLiteral("clerk"));
+    EXPECT_TRUE(d->LoginNeeded()) << "nothing kept from a cancelled login";
+    EXPECT_EQ(s->OldObjectCount(), 1);
+    // A kept password: nothing asked but the question
+    d->Password = QStringLiteral("pw");
+    EXPECT_FALSE(d->LoginNeeded());
+    prompter.Clear();
+    prompter.SetHandler([](const KPromptRequest&) {
+        KPromptAnswer a;
+        a.result = mrNo;
+        return a;
+    });
+    dm->DropDatabase(dm->aDBDrop);
+    EXPECT_EQ(prompter.Count(), 1);
+}
+
 TEST_F(MySQLNodeActionsTest, ConnectOpensTheLoginOfAnUnconnectedDatabaseOnly) {
     auto* d = new TAvailableDatabase(s);
     d->DatabaseName = QStringLiteral("shop");

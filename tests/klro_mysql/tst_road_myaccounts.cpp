@@ -115,8 +115,9 @@ TEST_F(MainRoadTest, TheUserManagerOfAServerThatDoesNotAnswerSaysWhyItIsEmpty) {
     const QString caption = QStringLiteral("MariaDB gone road");
     KStringList attributes;
     attributes.SetValue(QStringLiteral("PORT"), QString::number(port));
-    ASSERT_NE(ServerProjectManager()->CreateNewServerProject(QStringLiteral("127.0.0.1"), caption, QStringLiteral("nobody"), QString(), ctMySQL,
-                                                             attributes),
+    // A password kept, so that the window reaches the server (without one the login comes first)
+    ASSERT_NE(ServerProjectManager()->CreateNewServerProject(QStringLiteral("127.0.0.1"), caption, QStringLiteral("nobody"),
+                                                             QStringLiteral("not-needed"), ctMySQL, attributes),
               nullptr);
     QTreeView* em = road.EnterpriseManagerTree();
     ASSERT_NE(em, nullptr);

@@ -435,6 +435,8 @@ protected:
         s->RegisteredDatabases();
         typename M::Registration* d = Database(s, QStringLiteral("D"), QStringLiteral("/d.fdb"));
         d->Role = QStringLiteral("READER");
+        // A password kept: the registered login is used as it is (without one the login is asked)
+        d->Password = QStringLiteral("kept");
         TEMTree::Node* server = tree.AddServer(s);
         tree.Focused = tree.Child(tree.Child(server, 0), 0);
         manager->SetAsCurrentServer(s);
@@ -463,6 +465,14 @@ protected:
         d->SetIsConnected(false);
         tree.Focused = server;
         dm->aDBConnect->trigger();
+        EXPECT_EQ(logins.size(), 1);
+        // No password kept (none in the store): Connect asks for the login; cancelled, no login
+        d->Password.clear();
+        tree.Focused = tree.Child(tree.Child(server, 0), 0);
+        prompter.Clear();
+        dm->aDBConnect->trigger();
+        ASSERT_EQ(prompter.Count(), 1);
+        EXPECT_EQ(prompter.Requests()[0].dialogClass, QStringLiteral("TfrmIBSLogin"));
         EXPECT_EQ(logins.size(), 1);
         prompter.SetHandler(nullptr);
         s->OnDatabaseLogin = nullptr;

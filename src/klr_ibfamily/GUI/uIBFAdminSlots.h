@@ -61,6 +61,8 @@ void IBFInstallAdminSlots(Slots& table) {
     auto window = [](QWidget* w) { KLR_ShowAsMDIChild(w); };
     table.ServerLog = [window](Server* s) { window(new typename W::ServerLog(nullptr, s)); };
     table.UserManager = [](Server* s, QObject*) -> QWidget* {
+        // No password kept: the login first; a cancelled one opens nothing
+        if (!IBEnsureServerLogin(s)) return nullptr;
         auto* w = new typename W::UserManagement(nullptr, s);
         KLR_ShowAsMDIChild(w);
         return w;

@@ -354,10 +354,10 @@ template <class K>
 void TNodeModuleT<K>::Connect(QAction* sender) {
     Registration* d = FocusedDatabase(sender);
     if (!d) return;
-    // A password the secret store could not give is asked for, except where the in-process
-    // engine attaches (protocol 0), which checks none
+    // A password that was not kept (the secret store could not give one, or holds none) is
+    // asked for, except where the in-process engine attaches (protocol 0), which checks none
     Server* server = GetServer(sender);
-    const bool ask = d->PasswordUnknown && !(server && server->Protocol() == 0);
+    const bool ask = d->LoginNeeded();
     if (d->IsConnected() || ask) {
         ConnectAs(sender);
         return;
@@ -369,7 +369,9 @@ template <class K>
 void TNodeModuleT<K>::ConnectAs(QAction* sender) {
     Registration* d = FocusedDatabase(sender);
     if (!d) return;
-    QString user = d->UserName, password = d->Password, role = d->Role;
+    const bool session = d->Password.isEmpty() && d->SessionLoginKept;
+    QString user = session ? d->SessionUserName : d->UserName, password = session ? d->SessionPassword : d->Password,
+            role = d->Role;
     // The login is tried while the dialog is open: a wrong password is told at once and typed anew
     auto attempt = [d](const QString& u, const QString& p, const QString& r) -> QString {
         try {
@@ -388,6 +390,8 @@ void TNodeModuleT<K>::ConnectAs(QAction* sender) {
         }
     };
     if (!TfrmIBSLogin::Execute(user, password, role, true, nullptr, attempt)) return;
+    // A login typed where none was kept serves this session's later actions too (never saved)
+    if (d->Password.isEmpty()) d->KeepSessionLogin(user, password);
     if (Server* s = GetServer(sender)) s->DatabaseLogin(d, user, password, role);
 }
 

@@ -115,6 +115,10 @@ public:
     void DropDatabase() override;
     // Saves the module's registered-database list
     void Save() override;
+    // No password kept, and the server is not reached in-process (protocol 0), which checks none
+    bool LoginNeeded() override;
+    QString LoginUserName() override { return SessionLoginKept ? SessionUserName : UserName; }
+    void KeepSessionLogin(const QString& user, const QString& password) override;
 
     // The bound server's host, else the host read from a legacy file
     QString GetHost();
@@ -141,6 +145,11 @@ public:
     bool PasswordUnknown = false;
     // The entry's key in the secret store, as it was last read or written (empty: none yet)
     QString StoredSecretKey;
+    // A login typed because no password was kept: this session's only, never saved; GetConnection
+    // uses it while Password is empty
+    QString SessionUserName;
+    QString SessionPassword;
+    bool SessionLoginKept = false;
 
 private:
     QString m_dbFile;
@@ -171,6 +180,8 @@ public:
     // Built by GetRegisteredDatabases on the first call
     const std::vector<TKLR_AvailableDatabaseConnection*>& GetAvailableDatabases() override;
     int GetChildNodeCount() override { return 5; }
+    // The in-process engine (protocol 0) checks no password
+    bool LoginNeeded() override { return Protocol() != 0 && TKLR_ServerRegistration::LoginNeeded(); }
     QMenu* GetServerPopupMenu() override;
     void CreateNewDatabase() override;
     TKLR_AvailableDatabaseConnection* CreateAvailableDatabase() override;

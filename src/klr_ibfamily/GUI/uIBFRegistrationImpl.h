@@ -330,8 +330,9 @@ TKLR_Connection* TDatabaseRegistrationT<K>::GetConnection() {
     TKLR_Connection* connection = KLR_GetConnection(type);
     if (!connection) throw Exception(QString::fromLatin1(K::Values().NoConnectionText));
     try {
-        connection->SetUserName(UserName);
-        connection->SetPassword(Password);
+        const bool session = Password.isEmpty() && SessionLoginKept;
+        connection->SetUserName(session ? SessionUserName : UserName);
+        connection->SetPassword(session ? SessionPassword : Password);
         connection->SetServerName(GetHost());
         connection->SetSQLDialect(SQLDialect);
         connection->SetDatabaseName(m_dbFile);
@@ -343,6 +344,20 @@ TKLR_Connection* TDatabaseRegistrationT<K>::GetConnection() {
         throw;
     }
     return connection;
+}
+
+template <class K>
+bool TDatabaseRegistrationT<K>::LoginNeeded() {
+    if (!Password.isEmpty() || SessionLoginKept) return false;
+    auto* facts = dynamic_cast<TIBFServerFacts*>(GetServerRegistration());
+    return !(facts && facts->Protocol() == 0);
+}
+
+template <class K>
+void TDatabaseRegistrationT<K>::KeepSessionLogin(const QString& user, const QString& password) {
+    SessionUserName = user;
+    SessionPassword = password;
+    SessionLoginKept = true;
 }
 
 template <class K>

@@ -15,6 +15,8 @@
 #include "uKLR_Connection.h"
 #include "uKLR_DBSession.h"
 #include "uRestoreProject.h"
+#include "uMangle.h"
+#include "uServerNodeActions.h"
 
 const QString cIBCancelledText = QStringLiteral("Cancelled by the user.");
 
@@ -78,9 +80,31 @@ TIBServiceLogin IBServerServiceLogin(TKLR_ServerRegistration* server) {
     login.ServerName = server->Host;
     auto* facts = dynamic_cast<TIBFServerFacts*>(server);
     login.Protocol = facts ? facts->Protocol() : 2;
-    login.UserName = server->UserName;
-    login.Password = server->Password;
+    login.UserName = server->LoginUserName();
+    login.Password = server->LoginPassword();
     return login;
+}
+
+bool IBEnsureServerLogin(TKLR_ServerRegistration* server) {
+    if (!server) return false;
+    const QString sysdba = server->Attributes.Values(QStringLiteral("SYSDBAPASSWORD"));
+    if (!sysdba.isEmpty() && !DecodePassword(sysdba.toLatin1()).isEmpty()) return true;
+    return KLR_EnsureServerLogin(server, [server](const QString& user, const QString& password) -> QString {
+        try {
+            auto service = IBNewService<TIBSecurityService>();
+            TIBServiceLogin login = IBServerServiceLogin(server);
+            login.UserName = user;
+            login.Password = password;
+            IBPrepareService(*service, login);
+            service->SetActive(true);
+            service->SetActive(false);
+            return QString();
+        } catch (const Exception& e) {
+            return e.Message();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    });
 }
 
 int IBProtocolIndex(int protocol) { return protocol >= 0 && protocol <= 3 ? protocol : 2; }

@@ -47,6 +47,10 @@ TIBServiceLogin IBDatabaseServiceLogin(const TIBFDatabaseTarget& database);
 TIBServiceLogin IBDatabaseServiceLoginStrict(const TIBFDatabaseTarget& database);
 // The server's host, "PROTOCOL" (2 when missing), user and password
 TIBServiceLogin IBServerServiceLogin(TKLR_ServerRegistration* server);
+// The server's login where no password was kept (nor a SYSDBA password): the login dialog with
+// the registration's user, the login tried on the server's security service while it is open,
+// and kept for the session in memory. True when there is a login to use, false when cancelled.
+bool IBEnsureServerLogin(TKLR_ServerRegistration* server);
 // A protocol combo's position (0 "(local)" .. 3 "Novell SPX") for a registration's "PROTOCOL"
 // number (2 outside 0 to 3)
 int IBProtocolIndex(int protocol);

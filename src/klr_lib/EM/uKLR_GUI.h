@@ -125,6 +125,11 @@ public:
     QString UserName;
     QString Password;  // plain, in memory only
     QString Host;
+    // A login typed because no password was kept (none in the keyring, or no keyring): this
+    // session's only, in memory, never saved
+    QString SessionUserName;
+    QString SessionPassword;
+    bool SessionLoginKept = false;
     IKLR_EMTree* Tree = nullptr;
     bool IsCurrent = false;
     TKLR_DatabaseLoginEvent OnDatabaseLogin;
@@ -133,6 +138,16 @@ public:
     void New();
     // Filled by FillHintProps on first use
     KStringList* GetHintProps();
+    // No password is known for a login that needs one: a window or action asks for it first
+    virtual bool LoginNeeded() { return Password.isEmpty() && !SessionLoginKept; }
+    // The login to use: the registration's, or the one kept for the session where none was kept
+    QString LoginUserName() const { return SessionLoginKept ? SessionUserName : UserName; }
+    QString LoginPassword() const { return Password.isEmpty() && SessionLoginKept ? SessionPassword : Password; }
+    void KeepSessionLogin(const QString& user, const QString& password) {
+        SessionUserName = user;
+        SessionPassword = password;
+        SessionLoginKept = true;
+    }
     // Raises OnDatabaseLogin when assigned, then repaints the tree
     void DatabaseLogin(TKLR_AvailableDatabaseConnection* database, const QString& user, const QString& password,
                        const QString& role);
@@ -231,6 +246,12 @@ public:
     virtual TKLR_Connection* GetConnection();
     virtual void DropDatabase() {}
     virtual void Save() {}
+    // No password is known for a login that needs one (none was kept): an action asks first
+    virtual bool LoginNeeded() { return false; }
+    // The user a login dialog shows first
+    virtual QString LoginUserName() { return QString(); }
+    // A login that worked, kept for this session in memory only (GetConnection uses it)
+    virtual void KeepSessionLogin(const QString& user, const QString& password) {}
 
     KStringList* GetHintProps();
     void ClearHintProps();

@@ -7,6 +7,7 @@
 #include <QtWidgets/QMenu>
 
 #include "KPrompter.h"
+#include "fIBSLogin.h"
 #include "uGeneralGUI.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
@@ -76,6 +77,49 @@ void KLR_HideEmptySubmenus(QMenu* menu) {
         }
 }
 
+bool KLR_AskLogin(QString& userName, QString& password, const TKLR_LoginAttempt& attempt) {
+    QString user = userName, typed, role;
+    TfrmIBSLogin::TAttempt tryIt;
+    if (attempt) tryIt = [&attempt](const QString& u, const QString& p, const QString&) { return attempt(u, p); };
+    if (!TfrmIBSLogin::Execute(user, typed, role, false, nullptr, tryIt)) return false;
+    userName = user;
+    password = typed;
+    return true;
+}
+
+bool KLR_EnsureDatabaseLogin(TKLR_AvailableDatabaseConnection* database) {
+    if (!database) return false;
+    if (!database->LoginNeeded()) return true;
+    QString user = database->LoginUserName(), password;
+    const auto attempt = [database](const QString& u, const QString& p) -> QString {
+        try {
+            std::unique_ptr<TKLR_Connection> probe(database->GetConnection());
+            if (!probe) return QStringLiteral("The database answered no connection.");
+            probe->SetUserName(u);
+            probe->SetPassword(p);
+            probe->Connect();
+            probe->Disconnect();
+            return QString();
+        } catch (const Exception& e) {
+            return e.Message();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    };
+    if (!KLR_AskLogin(user, password, attempt)) return false;
+    database->KeepSessionLogin(user, password);
+    return true;
+}
+
+bool KLR_EnsureServerLogin(TKLR_ServerRegistration* server, const TKLR_LoginAttempt& attempt) {
+    if (!server) return false;
+    if (!server->LoginNeeded()) return true;
+    QString user = server->LoginUserName(), password;
+    if (!KLR_AskLogin(user, password, attempt)) return false;
+    server->KeepSessionLogin(user, password);
+    return true;
+}
+
 bool KLR_DropDatabase(TKLR_AvailableDatabaseConnection* database) {
     if (!database) return false;
     if (database->IsConnected()) {
@@ -87,12 +131,17 @@ bool KLR_DropDatabase(TKLR_AvailableDatabaseConnection* database) {
                                   QStringLiteral("'?"),
                               mtConfirmation, mbYesNoCancel) != mrYes)
         return false;
-    const TScreenWaitScope wait;
-    std::unique_ptr<TKLR_Connection> connection(database->GetConnection());
-    if (!connection) throw Exception(QStringLiteral("The database answered no connection."));
-    connection->Connect();
-    connection->DropDatabase();
-    connection.reset();
-    database->DropDatabase();
+    if (!KLR_EnsureDatabaseLogin(database)) return false;
+    const QString name = database->GetFullDatabaseName();
+    {
+        const TScreenWaitScope wait;
+        std::unique_ptr<TKLR_Connection> connection(database->GetConnection());
+        if (!connection) throw Exception(QStringLiteral("The database answered no connection."));
+        connection->Connect();
+        connection->DropDatabase();
+        connection.reset();
+        database->DropDatabase();
+    }
+    Prompter().MessageDlg(QStringLiteral("Database '%1' was dropped.").arg(name), mtInformation, mbOK);
     return true;
 }

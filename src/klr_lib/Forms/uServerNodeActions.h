@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <QtCore/QString>
+
 class QAction;
 class QMenu;
 class TKLR_AvailableDatabaseConnection;
@@ -30,7 +32,21 @@ void KLR_ApplyPopupDefault(QMenu* menu, TKLR_ServerRegistration* server, QAction
 // A sub-menu none of whose items is visible is hidden, the others shown
 void KLR_HideEmptySubmenus(QMenu* menu);
 
+// The login dialog for a registration whose password was not kept: the user filled in, the
+// password empty; OK tries the login at once (`attempt` answers the server's message, empty when
+// it worked) and a failure keeps the dialog. False when the user cancelled.
+using TKLR_LoginAttempt = std::function<QString(const QString& userName, const QString& password)>;
+bool KLR_AskLogin(QString& userName, QString& password, const TKLR_LoginAttempt& attempt);
+// The database's login where no password is known: asked, tried with a connection of the
+// database and kept for the session (in memory only). True when there is a login to use, false
+// when the user cancelled; nothing is asked while a password is known.
+bool KLR_EnsureDatabaseLogin(TKLR_AvailableDatabaseConnection* database);
+// The same for a server; `attempt` tries a login on the server
+bool KLR_EnsureServerLogin(TKLR_ServerRegistration* server, const TKLR_LoginAttempt& attempt);
+
 // Drops the database on its server, then out of the module's lists and tree (its DropDatabase).
-// A connected database is refused with a message and nothing runs; the user confirms first.
-// False when nothing was dropped; errors of the drop are passed on.
+// A connected database is refused with a message and nothing runs; the user confirms first and,
+// where no password was kept, logs in (a cancelled login drops nothing and says nothing more).
+// A drop ends with the message that the database was dropped. False when nothing was dropped;
+// errors of the drop are passed on.
 bool KLR_DropDatabase(TKLR_AvailableDatabaseConnection* database);

@@ -127,7 +127,11 @@ TdmodMySQL::TdmodMySQL() {
     });
     connect(aServerRefresh, &QAction::triggered, this, [this] {
         const TScreenWaitScope wait;
-        if (TMySQLServerRegistration* s = GetServer(aServerRefresh)) s->RefreshDatabases();
+        if (TMySQLServerRegistration* s = GetServer(aServerRefresh)) try {
+                s->RefreshDatabases();
+            } catch (const EMySQLLoginCancelled&) {
+                // the user chose not to log in: nothing more
+            }
     });
     connect(aDBCreateNew, &QAction::triggered, this, [this] {
         if (TMySQLServerRegistration* s = GetServer(aDBCreateNew)) s->CreateNewDatabase();

@@ -117,9 +117,15 @@ void MY_InitializeModule() {
     dm->Slots.DatabaseOptions = [](TAvailableDatabase* d) { return TfrmMySQLDBRegProperties::ClassExecute(nullptr, d); };
     MY_InstallMaintenanceSlots(dm);
     // A server window that cannot be made (the server refuses the login) shows why
-    dm->Slots.ServerProcesses = [](TMySQLServerRegistration* s) { KLR_RunShowingErrors([s] { TfrmMySQLManServerProcesses::Open(nullptr, s); }); };
-    dm->Slots.ServerProperties = [](TMySQLServerRegistration* s) { KLR_RunShowingErrors([s] { TfrmMySQLManServerProperties::Open(nullptr, s); }); };
+    // No password kept: the login first, and a cancelled one opens nothing
+    dm->Slots.ServerProcesses = [](TMySQLServerRegistration* s) {
+        if (s->EnsureLogin()) KLR_RunShowingErrors([s] { TfrmMySQLManServerProcesses::Open(nullptr, s); });
+    };
+    dm->Slots.ServerProperties = [](TMySQLServerRegistration* s) {
+        if (s->EnsureLogin()) KLR_RunShowingErrors([s] { TfrmMySQLManServerProperties::Open(nullptr, s); });
+    };
     dm->Slots.UserManager = [](TMySQLServerRegistration* s) {
+        if (!s->EnsureLogin()) return;
         KLR_ShowAsMDIChild(KLR_CreateForm<TfrmMySQLUserManager>(nullptr, s));
     };
     });

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
 
 #include "KPaths.h"
 #include "KPrompter.h"
@@ -156,8 +158,9 @@ TKLR_Connection* TAvailableDatabase::GetConnection() {
     TKLR_Connection* connection = KLR_GetConnection(s ? s->ServerType : ctMySQL);
     if (!connection) throw Exception(QStringLiteral("No connection of the MySQL connection type is available."));
     try {
-        connection->SetUserName(UserName);
-        connection->SetPassword(Password);
+        const bool session = Password.isEmpty() && SessionLoginKept;
+        connection->SetUserName(session ? SessionUserName : UserName);
+        connection->SetPassword(session ? SessionPassword : Password);
         connection->SetServerName(GetHost());
         connection->SetDatabaseName(DatabaseName);
         if (s) connection->GetParams().Assign(s->Attributes);
@@ -166,6 +169,12 @@ TKLR_Connection* TAvailableDatabase::GetConnection() {
         throw;
     }
     return connection;
+}
+
+void TAvailableDatabase::KeepSessionLogin(const QString& user, const QString& password) {
+    SessionUserName = user;
+    SessionPassword = password;
+    SessionLoginKept = true;
 }
 
 void TAvailableDatabase::DropDatabase() {
@@ -356,8 +365,8 @@ TKLR_Connection* TMySQLServerRegistration::GetServerConnection() {
     if (!connection) throw Exception(QStringLiteral("No connection of the MySQL connection type is available."));
     try {
         connection->SetServerName(Host);
-        connection->SetUserName(UserName);
-        connection->SetPassword(Password);
+        connection->SetUserName(LoginUserName());
+        connection->SetPassword(LoginPassword());
         connection->GetParams().Assign(Attributes);
     } catch (...) {
         delete connection;
@@ -378,7 +387,27 @@ bool TMySQLServerRegistration::Equals(TKLR_ServerRegistration* other) {
            other->Attributes.Values(QStringLiteral("PORT")) == Attributes.Values(QStringLiteral("PORT"));
 }
 
+bool TMySQLServerRegistration::EnsureLogin() {
+    if (!LoginNeeded()) return true;
+    const auto attempt = [this](const QString& user, const QString& password) -> QString {
+        try {
+            std::unique_ptr<TKLR_Connection> probe(GetServerConnection());
+            probe->SetUserName(user);
+            probe->SetPassword(password);
+            probe->Connect();
+            probe->Disconnect();
+            return QString();
+        } catch (const Exception& e) {
+            return e.Message();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    };
+    return KLR_EnsureServerLogin(this, attempt);
+}
+
 void TMySQLServerRegistration::ConnectToServer() {
+    if (!EnsureLogin()) throw EMySQLLoginCancelled(QStringLiteral("The login was cancelled."));
     m_connection.reset(GetServerConnection());
     try {
         m_connection->Connect();
@@ -421,6 +450,8 @@ std::unique_ptr<TAvailableDatabase> TMySQLServerRegistration::NewListedDatabase(
     d->UserName = UserName;
     d->Password = Password;
     if (TDatabaseRegistrationList* list = DBRegList()) list->GetRegistrationOptions(d.get());
+    // The server's login of this session serves its databases too (the file keeps none of it)
+    if (d->Password.isEmpty() && SessionLoginKept && SameText(d->UserName, UserName)) d->KeepSessionLogin(SessionUserName, SessionPassword);
     return d;
 }
 
@@ -459,6 +490,7 @@ void TMySQLServerRegistration::ReadDatabases() {
 }
 
 void TMySQLServerRegistration::RefreshDatabases() {
+    m_loginDeclined = false;
     void* folder = DatabasesNode();
     if (!m_databases) {
         ReadDatabases();
@@ -577,7 +609,20 @@ void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
     if (level != 3) return;
     switch (Tree->GetIndex(Tree->GetParent(node))) {
     case 0:
-        GetAvailableDatabases();
+        if (!m_databases) {
+            // The folder opened on a count that waited for the login (GetNodeChildCount): the
+            // login is asked now, as the user opens it, and the folder is made again with the list
+            void* folder = Tree->GetParent(node);
+            try {
+                GetAvailableDatabases();
+            } catch (const EMySQLLoginCancelled&) {
+                m_loginDeclined = true;
+            }
+            QTimer::singleShot(0, qApp, [this, folder, alive = std::weak_ptr<bool>(m_alive)] {
+                if (!alive.expired() && Tree) Tree->ReinitChildren(folder);
+            });
+            if (!m_databases) return;
+        }
         InitDatabaseNode(index, data);
         break;
     case 1: InitBackupProjectNode(index, data); break;
@@ -597,7 +642,11 @@ void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
 int TMySQLServerRegistration::GetNodeChildCount(void* node) {
     if (!Tree || NodeLevel(node) != 2) return 0;
     switch (Tree->GetIndex(node)) {
-    case 0: return int(GetAvailableDatabases().size());
+    case 0:
+        // Without a login the count is not read here (the tree asks while it paints): the folder
+        // shows that it can open, and the login is asked when it does
+        if (!m_databases && LoginNeeded()) return m_loginDeclined ? 0 : 1;
+        return int(GetAvailableDatabases().size());
     case 1: return BackupCount();
     case 2: return 2;
     default: return 0;

@@ -25,6 +25,7 @@
 #include <QtCore/QString>
 
 #include "uKLR_DBSession.h"
+#include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_StringList.h"
@@ -63,7 +64,19 @@ public:
     QString Host;  // used only while the database has no server
     QString UserName;
     QString Password;  // in memory only
+    // A login typed because no password was kept: this session's only, never saved;
+    // GetConnection uses it while Password is empty
+    QString SessionUserName;
+    QString SessionPassword;
+    bool SessionLoginKept = false;
+
+    bool LoginNeeded() override { return Password.isEmpty() && !SessionLoginKept; }
+    QString LoginUserName() override { return SessionLoginKept ? SessionUserName : UserName; }
+    void KeepSessionLogin(const QString& user, const QString& password) override;
 };
+
+// The user cancelled the login a server connection asked for: nothing more is said
+KLR_EXCEPTION_CLASS(EMySQLLoginCancelled, Exception);
 
 // A database registered by hand that the server did not list
 class TRegisteredDatabase : public TAvailableDatabase {
@@ -175,8 +188,12 @@ public:
 
     // The registration's own server connection, between the two calls only. ConnectToServer reads
     // the version on first use and sets the connection's character set; a failure disconnects
-    // and passes the error on.
+    // and passes the error on. Where no password was kept the login is asked first (and kept for
+    // the session); a cancelled login raises EMySQLLoginCancelled.
     void ConnectToServer();
+    // The login where no password was kept: asked with the registration's user, tried on the
+    // server while the dialog is open and kept for the session; false when the user cancelled
+    bool EnsureLogin();
     void DisconnectFromServer();
     TKLR_Connection* ServerConnection() const { return m_connection.get(); }
 
@@ -205,6 +222,9 @@ public:
     TAvailableDatabase* DatabaseByName(const QString& name);
     // Takes the object over until the registration goes
     void AddToOldObjects(TObject* object);
+    // The login asked for the Databases folder was cancelled: the folder shows no databases
+    // until a refresh asks again
+    bool LoginDeclined() const { return m_loginDeclined; }
     int OldObjectCount() const { return int(m_oldObjects.size()); }
     // The list when it was built; nil before
     const std::vector<std::unique_ptr<TAvailableDatabase>>* DatabaseList() const { return m_databases.get(); }
@@ -229,6 +249,9 @@ private:
     TMyVersion m_version = klrmy::vUnknown;
     bool m_newerThan51 = false;
     bool m_serverUsersStale = false;
+    bool m_loginDeclined = false;
+    // Lives as long as the registration: a deferred step runs only while it does
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The session of one MySQL database: one MySQL schema named after the database, the database

@@ -1,5 +1,7 @@
 #include "KlrMainRoad.h"
 
+#include "KSecretStore.h"
+
 #include <cerrno>
 #include <csignal>
 
@@ -200,6 +202,7 @@ TMainRoad::~TMainRoad() {
         if (!RunIsql(klrfbtest::ServerPrefix() + m_serverSample, QStringLiteral("drop database;\n"), true, &error))
             qWarning("the road's scratch database %s was not dropped: %s", qPrintable(m_serverSample), qPrintable(error));
     }
+    if (m_ownSecretStore) SetSecretStore(nullptr);
     ResetCommandLineArguments();
     KLR_SetHelpViewer(nullptr);
     SetTemplateFolder(QString());

@@ -94,6 +94,11 @@ public:
     bool PaintedBeforeTip() const { return m_paintedBeforeTip; }
     // Closes the main window as File, Exit does and waits until it is gone; false when it stayed
     bool Exit();
+    // The program started a second time on the same home, as a user starts it again: closed as
+    // File, Exit does, the secret store replaced by an empty in-memory one (no password kept from
+    // the first start, as on a machine whose keyring keeps none) and started again; the
+    // registrations are read anew from the home. Nil when it did not close or start
+    TfrmMain* Restart();
     // Ends the program keeping nothing, whatever the test's responders answer: Yes to quitting
     // and disconnecting, No to every save or commit; the main window is freed also when it stays
     void Leave();
@@ -142,6 +147,17 @@ public:
     void AnswerMessage(const QString& containing, int result);
     // Answers Yes to every question that begins with one of the texts, and records it in `asked`
     void AnswerYes(const QStringList& beginnings, QStringList* asked);
+    // What the login dialog (TfrmIBSLogin) showed each time it came: the user filled in, the
+    // password it came with, and the number of things shown before it
+    struct TLoginSeen {
+        int Asked = 0;
+        QString UserShown;
+        QString PasswordShown;
+        size_t ShownBefore = 0;
+    };
+    // Answers every login dialog as a user does: `password` typed and OK clicked (the login tried
+    // while the dialog is open), or Cancel clicked when `cancel`
+    void AnswerLogin(const QString& password, TLoginSeen* seen, bool cancel = false);
     // Every question with a No answers No: closing windows keeps nothing (no saving, no commit)
     void KeepNothing();
     // A desktop's room for the main window, where the offscreen screen is smaller than any desktop
@@ -268,6 +284,7 @@ private:
     QString m_nodeMiss;
     QString m_serverSample;
     QString m_sampleModule = QStringLiteral("--interbase");
+    bool m_ownSecretStore = false;
 };
 
 // A test on the main road: a road of its own, the program ended at the end
