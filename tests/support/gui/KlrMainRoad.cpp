@@ -314,7 +314,8 @@ bool TMainRoad::StartWithSample(TWhere where, QString* error, const QString& ext
         return false;
     }
     if (where == TWhere::Embedded) return true;
-    if (!RegisterTestServer(error)) return false;
+    // The server under the module the sample is registered under
+    if (!RegisterTestServer(error, m_sampleModule == QLatin1String("--firebird") ? ctFirebird : ctInterBase)) return false;
     if (!RegisterDatabase(TestServerCaption(), file, SamplePath().constLast(), klrtest::Env("KLR_TEST_FB_USER"),
                           klrtest::Env("KLR_TEST_FB_PASSWORD"))) {
         if (error) *error = QStringLiteral("the sample on the server was not registered: ") + NodeMiss() + QLatin1Char('\n') +
