@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "KlrFirebirdConnectionSupport.h"
+#include "KlrGuiTestSupport.h"
 #include "KlrTestSupport.h"
 #include "uKLR_Connection.h"
 
@@ -24,15 +25,29 @@ struct TEditorTarget {
     const char* Name;
     TKLR_ConnectionType Type;
     bool Embedded;
+    const char* Plugin;   // the module's library in the plug-in folder
+    const char* PageTag;  // "IB" or "FB": the module's pages are frm<tag>Editor...Frame
+    QString PluginFile() const { return klrtest::PluginDir() + QLatin1Char('/') + QLatin1String(Plugin) + QStringLiteral(".so"); }
+    QString PageName(const char* kind) const {
+        return QStringLiteral("frm%1Editor%2Frame").arg(QLatin1String(PageTag), QLatin1String(kind));
+    }
 };
 
-inline const TEditorTarget kInterBaseTcp{"InterBase", ctInterBase, false};
-inline const TEditorTarget kFirebirdTcp{"FirebirdTcp", ctFirebird, false};
-inline const TEditorTarget kFirebirdEmbedded{"FirebirdEmbedded", ctFirebird, true};
+inline const TEditorTarget kInterBaseTcp{"InterBase", ctInterBase, false, "klro_ib", "IB"};
+inline const TEditorTarget kFirebirdTcp{"FirebirdTcp", ctFirebird, false, "klro_fb", "FB"};
+inline const TEditorTarget kFirebirdEmbedded{"FirebirdEmbedded", ctFirebird, true, "klro_fb", "FB"};
 
 inline auto EditorTargets() { return ::testing::Values(kInterBaseTcp, kFirebirdTcp, kFirebirdEmbedded); }
 inline auto FirebirdTargets() { return ::testing::Values(kFirebirdTcp, kFirebirdEmbedded); }
 inline std::string EditorTargetName(const ::testing::TestParamInfo<TEditorTarget>& info) { return info.param.Name; }
+
+// The registered database's session answers the schema of the target's module
+inline void UseTargetSchema(klrtest::TTestRegisteredDatabase* entry, const TEditorTarget& target) {
+    const TKLR_SchemaType type = target.Type == ctFirebird ? stFirebird : stInterBase;
+    entry->OnSession = [type](klrtest::TTestDatabaseSession* session) {
+        session->Fill = [type](TKLR_InterfaceList* list) { klrtest::AddFactorySchema(list, type); };
+    };
+}
 
 // An empty database of the test's own under the target's module: on the test server (its file
 // named after the process and a random part) or on the embedded engine; dropped when freed

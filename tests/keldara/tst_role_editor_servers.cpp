@@ -52,6 +52,7 @@ protected:
         database = std::make_unique<TEditorTargetDatabase>(GetParam(), QStringLiteral("role"));
         second = database->Connect();
         entry = Entry(QStringLiteral("roleeditor"));
+        UseTargetSchema(entry.get(), GetParam());
         navigator = TfrmDatabaseNavigator::Create(main.get(), entry.get(), database->Connect().release());
         main->AddMDIChild(navigator);
         schema = navigator->GetDefaultSchema();
