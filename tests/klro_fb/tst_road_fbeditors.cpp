@@ -139,4 +139,37 @@ TEST_P(FBEditorsRoad, TheTableEditorOfATableWithAPrimaryKeyListsItsConstraints) 
     road.CloseMdiWindow(editor);
 }
 
+// The constraint editor opened on a primary key from the navigator shows the key's sheet with
+// its column
+TEST_P(FBEditorsRoad, APrimaryKeyOpensOnItsColumnsInTheConstraintEditor) {
+    ASSERT_NE(navigator, nullptr);
+    QModelIndex keys = SchemaNode({QStringLiteral("Constraints"), QStringLiteral("Primary Keys")});
+    ASSERT_TRUE(keys.isValid()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Expand(tree, keys));
+    QModelIndex customerKey;
+    for (int i = 0; i < tree->model()->rowCount(keys); ++i) {
+        const QModelIndex key = tree->model()->index(i, 0, keys);
+        road.ClearShown();
+        QWidget* editor = OpenFromNavigator(key);
+        ASSERT_NE(editor, nullptr) << qPrintable(road.ShownTexts().join(u'\n'));
+        EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Messages().join(u'\n'));
+        QWidget* page = editor->findChild<QWidget*>(QStringLiteral("frmFBEditorConstraintFrame"));
+        ASSERT_NE(page, nullptr) << "the Firebird constraint page";
+        QStringList shown;
+        for (QTreeView* t : page->findChildren<QTreeView*>())
+            if (t->isVisible())
+                for (int r = 0; r < t->model()->rowCount(); ++r) shown << t->model()->index(r, 0).data().toString();
+        const bool customer = editor->windowTitle().contains(QLatin1String("CUSTOMER")) || shown.contains(QStringLiteral("NAME"));
+        if (customer) {
+            customerKey = key;
+            EXPECT_TRUE(shown.contains(QStringLiteral("CUSTOMER_ID"))) << qPrintable(shown.join(u','));
+            road.Picture(QStringLiteral("fb-primary-key"));
+        }
+        EXPECT_FALSE(shown.isEmpty()) << qPrintable(editor->windowTitle());
+        road.CloseMdiWindow(editor);
+        road.WaitFor([&] { return !road.MdiWindows().contains(editor); }, 5000);
+    }
+    EXPECT_TRUE(customerKey.isValid()) << "no primary key of CUSTOMER";
+}
+
 INSTANTIATE_TEST_SUITE_P(Road, FBEditorsRoad, klrroad::BothWheres(), klrroad::WhereName);
