@@ -684,10 +684,14 @@ void TSchemaT<Base, Fam>::DoGetRoleMembers() {
             if (auto* m = Supports<IKLR_RoleMember>(users->Get(i))) members->Add(m);
         return;
     }
-    if (IBFListsDetail::OnLocalEngine(this->GetConnection())) {
-        // The in-process engine lists the server's users from the security database, which a
+    TKLR_InterfaceList* serverUsers = nullptr;
+    try {
+        serverUsers = this->GetServerUsers();
+    } catch (const Exception&) {
+        // The in-process engine reads the server's users from the security database, which a
         // running server holds locked: the users this database names (granted a role or a
         // privilege, or owning a role) stand in for them
+        if (!IBFListsDetail::OnLocalEngine(this->GetConnection())) throw;
         TKLR_Cursor* q = this->Getq();
         TIBFCatalogueRead read([this] { this->CloseAndRollback(); });
         q->GetSQL().SetText(QStringLiteral("select distinct trim(rdb$user) from rdb$user_privileges where rdb$user_type = 8\r\n"
@@ -704,7 +708,6 @@ void TSchemaT<Base, Fam>::DoGetRoleMembers() {
         read.Done();
         return;
     }
-    TKLR_InterfaceList* serverUsers = this->GetServerUsers();
     if (!serverUsers) return;
     for (int i = 0; i < serverUsers->Count(); ++i)
         if (auto* m = Supports<IKLR_RoleMember>(serverUsers->Get(i));

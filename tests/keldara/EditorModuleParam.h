@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <QtCore/QCoreApplication>
@@ -39,6 +40,8 @@ inline const TEditorTarget kFirebirdEmbedded{"FirebirdEmbedded", ctFirebird, tru
 
 inline auto EditorTargets() { return ::testing::Values(kInterBaseTcp, kFirebirdTcp, kFirebirdEmbedded); }
 inline auto FirebirdTargets() { return ::testing::Values(kFirebirdTcp, kFirebirdEmbedded); }
+// gtest shows a target by its name
+inline void PrintTo(const TEditorTarget& target, std::ostream* os) { *os << target.Name; }
 inline std::string EditorTargetName(const ::testing::TestParamInfo<TEditorTarget>& info) { return info.param.Name; }
 
 // The registered database's session answers the schema of the target's module
