@@ -666,6 +666,13 @@ inline bool HoldsMemberNamed(TInterfaceList* list, const QString& name) {
         if (auto* m = Supports<IKLR_RoleMember>(list->Get(i)); m && m->GetName() == name) return true;
     return false;
 }
+// The attachment is made by the in-process engine (no named pipe, TCP/IP or SPX protocol)
+inline bool OnLocalEngine(TKLR_Connection* connection) {
+    if (!connection) return false;
+    bool number = false;
+    const int protocol = connection->GetProtocol().trimmed().toInt(&number);
+    return !number || protocol < 1 || protocol > 3;
+}
 }  // namespace IBFListsDetail
 
 template <class Base, class Fam>
@@ -677,7 +684,30 @@ void TSchemaT<Base, Fam>::DoGetRoleMembers() {
             if (auto* m = Supports<IKLR_RoleMember>(users->Get(i))) members->Add(m);
         return;
     }
-    TKLR_InterfaceList* serverUsers = this->GetServerUsers();
+    TKLR_InterfaceList* serverUsers = nullptr;
+    try {
+        serverUsers = this->GetServerUsers();
+    } catch (const Exception&) {
+        // The in-process engine reads the server's users from the security database, which a
+        // running server holds locked: the users this database names (granted a role or a
+        // privilege, or owning a role) stand in for them
+        if (!IBFListsDetail::OnLocalEngine(this->GetConnection())) throw;
+        TKLR_Cursor* q = this->Getq();
+        TIBFCatalogueRead read([this] { this->CloseAndRollback(); });
+        q->GetSQL().SetText(QStringLiteral("select distinct trim(rdb$user) from rdb$user_privileges where rdb$user_type = 8\r\n"
+                                           "union select trim(rdb$owner_name) from rdb$roles"));
+        q->Open();
+        while (!q->GetEof()) {
+            const QString name = q->FieldIsNull(0) ? QString() : q->GetFieldAsString(0).trimmed();
+            if (!name.isEmpty() && name.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) != 0 &&
+                !IBFListsDetail::HoldsMemberNamed(members, name))
+                members->Add(static_cast<IKLR_RoleMember*>(new typename Fam::RoleMember(name)));
+            q->Next();
+        }
+        this->CloseAndCommit();
+        read.Done();
+        return;
+    }
     if (!serverUsers) return;
     for (int i = 0; i < serverUsers->Count(); ++i)
         if (auto* m = Supports<IKLR_RoleMember>(serverUsers->Get(i));

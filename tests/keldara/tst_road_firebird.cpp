@@ -464,9 +464,9 @@ TEST_P(FirebirdRoad, EveryObjectKindOpensItsEditorFromTheNavigator) {
         {{schema, QStringLiteral("Generators")}, QStringLiteral("G_ONE")},
         {{schema, QStringLiteral("Exceptions")}, QStringLiteral("E_QUOTE")},
         {{schema, QStringLiteral("UDFs")}, QStringLiteral("STRLEN")},
-        // The role editor lists the server's users: the in-process engine would open the security
-        // database the running server holds
-        {{QStringLiteral("Security"), QStringLiteral("Roles")}, QStringLiteral("R_READER"), true},
+        // Embedded, the role editor offers the users the database names (the in-process engine
+        // cannot read the security database the running server holds)
+        {{QStringLiteral("Security"), QStringLiteral("Roles")}, QStringLiteral("R_READER")},
     };
     QStringList report;
     for (const auto& k : kinds) {
@@ -610,7 +610,7 @@ TEST_P(FirebirdRoad, ANewObjectOfEachKindIsMadeSavedAndDropped) {
         {{schema, QStringLiteral("Views")}, QStringLiteral("V_PARENT"), QString::fromUtf8("SICHT ÄLTER"),
          QStringLiteral("select count(*) from rdb$relations where rdb$view_blr is not null and rdb$relation_name = %1")},
         {{QStringLiteral("Security"), QStringLiteral("Roles")}, QStringLiteral("R_READER"), QString::fromUtf8("ROLLE \"Ö\" 1"),
-         QStringLiteral("select count(*) from rdb$roles where rdb$role_name = %1"), true},
+         QStringLiteral("select count(*) from rdb$roles where rdb$role_name = %1")},
         // A procedure with an input and an output parameter typed into the grids and its body
         {{schema, QStringLiteral("Procedures")}, QStringLiteral("P_CALLER"), QString::fromUtf8("PROZ \"Ä\" NEU"),
          QStringLiteral("select count(*) from rdb$procedure_parameters where rdb$package_name is null and rdb$procedure_name = %1 "

@@ -1,7 +1,8 @@
-// The role editor on the Firebird test server, through the InterBase module's role objects (with
-// the test GUI factory's page standing in for the module's): a role granted to two users (the
-// server does not check that they exist), one of them revoked, the role dropped, with the
-// recorder holding exactly what committed; a name with quotes, blanks and non-ASCII letters;
+// The role editor on a database of the test's own, through the role objects of the InterBase
+// module on the Firebird test server and of the Firebird module over TCP and on the embedded
+// engine (with the test GUI factory's page standing in for the module's): a role granted to two
+// users (the server does not check that they exist), one of them revoked, the role dropped, with
+// the recorder holding exactly what committed; a name with quotes, blanks and non-ASCII letters;
 // RDB$ADMIN that cannot be dropped; the attachment ended before a save.
 #include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
@@ -9,6 +10,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "Editors/fEditRole.h"
+#include "EditorModuleParam.h"
 #include "Editors/uObjectEditors.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"
@@ -41,16 +43,20 @@ private:
     QString m_name;
 };
 
-class RoleEditorServers : public NavigatorTest {
+class RoleEditorServers : public NavigatorTest, public ::testing::WithParamInterface<TEditorTarget> {
 protected:
     void SetUp() override {
         NavigatorTest::SetUp();
         KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
         KLR_InstallObjectEditors();
-        second = Database().Connect();
+        database = std::make_unique<TEditorTargetDatabase>(GetParam(), QStringLiteral("role"));
+        second = database->Connect();
         entry = Entry(QStringLiteral("roleeditor"));
-        navigator = Open(entry.get());
+        UseTargetSchema(entry.get(), GetParam());
+        navigator = TfrmDatabaseNavigator::Create(main.get(), entry.get(), database->Connect().release());
+        main->AddMDIChild(navigator);
         schema = navigator->GetDefaultSchema();
+        ASSERT_EQ(schema->GetSchemaType(), GetParam().Type == ctFirebird ? stFirebird : stInterBase);
         gui = std::make_unique<klrtest::TTestGUIFactory>(schema->GetSchemaType());
         RecorderManager()->StartRecording(navigator->GetConnection(), rtRegular, QString());
         strict.SetHandler([this](const KPromptRequest& r) {
@@ -78,6 +84,7 @@ protected:
         }
         second.reset();
         NavigatorTest::TearDown();
+        database.reset();
     }
     TfrmEditRole* Keep(TfrmEditRole* w) {
         windows << QPointer<QWidget>(w);
@@ -114,6 +121,7 @@ protected:
     }
 
     QStringList Shown, Messages, Asked;
+    std::unique_ptr<TEditorTargetDatabase> database;
     std::unique_ptr<klrtest::TTestRegisteredDatabase> entry;
     TfrmDatabaseNavigator* navigator = nullptr;
     IKLR_Schema* schema = nullptr;
@@ -124,7 +132,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RoleEditorServers, ARoleIsGrantedToTwoUsersOneIsRevokedAndTheRoleIsDropped) {
+TEST_P(RoleEditorServers, ARoleIsGrantedToTwoUsersOneIsRevokedAndTheRoleIsDropped) {
     TfrmEditRole* e = NewRole(QStringLiteral("R56_CLERK"), {QStringLiteral("U56_ANN"), QStringLiteral("U56_BOB")});
     ASSERT_EQ(Roles(), QStringList{QStringLiteral("R56_CLERK")}) << Shown.join('|').toStdString() << Messages.join('|').toStdString();
     EXPECT_EQ(Asked.value(0), QStringLiteral("Create new role?"));
@@ -157,7 +165,7 @@ TEST_F(RoleEditorServers, ARoleIsGrantedToTwoUsersOneIsRevokedAndTheRoleIsDroppe
                                        QStringLiteral("DROP ROLE R56_CLERK")}));
 }
 
-TEST_F(RoleEditorServers, ANameWithQuotesBlanksAndNonAsciiLettersAndTheSystemRole) {
+TEST_P(RoleEditorServers, ANameWithQuotesBlanksAndNonAsciiLettersAndTheSystemRole) {
     const QString name = QStringLiteral("R56 \"Bö\" x");
     TfrmEditRole* e = NewRole(name, {QStringLiteral("U56 Ä")});
     ASSERT_EQ(Roles(), QStringList{name}) << Shown.join('|').toStdString() << Messages.join('|').toStdString();
@@ -178,7 +186,7 @@ TEST_F(RoleEditorServers, ANameWithQuotesBlanksAndNonAsciiLettersAndTheSystemRol
     EXPECT_TRUE(e->aSaveRole->isEnabled());
 }
 
-TEST_F(RoleEditorServers, AnEndedAttachmentFailsTheSaveAndRecordsNothing) {
+TEST_P(RoleEditorServers, AnEndedAttachmentFailsTheSaveAndRecordsNothing) {
     auto* e = Keep(TfrmEditRole::CreateNew(navigator, schema));
     e->cbRoles->setEditText(QStringLiteral("R56_LATE"));
     const QString id = RoleColumn(navigator->GetConnection(), QStringLiteral("select current_connection from rdb$database")).value(0);
@@ -191,3 +199,5 @@ TEST_F(RoleEditorServers, AnEndedAttachmentFailsTheSaveAndRecordsNothing) {
     EXPECT_TRUE(e->Role()->IsNew());
     EXPECT_EQ(e->Role()->GetName(), QStringLiteral("R56_LATE"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Modules, RoleEditorServers, EditorTargets(), EditorTargetName);

@@ -1,5 +1,6 @@
-// The table editor and the SUID-procedures window on the Firebird test server through the
-// InterBase module's objects, with the test GUI factory's pages standing in for the module's
+// The table editor and the SUID-procedures window on a database of the test's own, through the
+// objects of the InterBase module on the Firebird test server and of the Firebird module over
+// TCP and on the embedded engine, with the test GUI factory's pages standing in for the module's
 // (the test edits the attached copies as a user would): one transaction for the table and its
 // sub-objects, the order of the statements, a refused statement rolling everything back and the
 // next save repeating it, the recorder holding what was committed, and the procedures' script.
@@ -16,6 +17,7 @@
 
 #include "Editors/fCreateSUIDProcs.h"
 #include "Editors/fEditTable.h"
+#include "EditorModuleParam.h"
 #include "Editors/uObjectEditors.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"
@@ -44,18 +46,22 @@ KPromptAnswer TableReply(int result, const QString& value = QString()) {
 QStringList TableColumn(TKLR_Connection* c, const QString& sql) { return klrfbtest::FirstColumn(c, sql); }
 void TableExec(TKLR_Connection* c, const QString& sql) { klrfbtest::Execute(c, sql); }
 
-class TableEditorServers : public NavigatorTest {
+class TableEditorServers : public NavigatorTest, public ::testing::WithParamInterface<TEditorTarget> {
 protected:
     void SetUp() override {
         NavigatorTest::SetUp();
         KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
         KLR_InstallObjectEditors();
+        database = std::make_unique<TEditorTargetDatabase>(GetParam(), QStringLiteral("table"));
         entry = Entry(QStringLiteral("tableeditor"));
-        navigator = Open(entry.get());
+        UseTargetSchema(entry.get(), GetParam());
+        navigator = TfrmDatabaseNavigator::Create(main.get(), entry.get(), database->Connect().release());
+        main->AddMDIChild(navigator);
         schema = navigator->GetDefaultSchema();
+        ASSERT_EQ(schema->GetSchemaType(), GetParam().Type == ctFirebird ? stFirebird : stInterBase);
         gui = std::make_unique<klrtest::TTestGUIFactory>(schema->GetSchemaType());
         RecorderManager()->StartRecording(navigator->GetConnection(), rtRegular, QString());
-        second = Database().Connect();
+        second = database->Connect();
     }
     void TearDown() override {
         for (const QPointer<QWidget>& w : windows) delete w.data();
@@ -63,6 +69,7 @@ protected:
         gui.reset();
         second.reset();
         NavigatorTest::TearDown();
+        database.reset();
     }
     template <class T>
     T* Keep(T* w) {
@@ -128,6 +135,7 @@ protected:
 
     QStringList Shown, Messages, Asked;
     QList<QVariant> m_answers;
+    std::unique_ptr<TEditorTargetDatabase> database;
     std::unique_ptr<klrtest::TTestRegisteredDatabase> entry;
     TfrmDatabaseNavigator* navigator = nullptr;
     IKLR_Schema* schema = nullptr;
@@ -138,7 +146,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TableEditorServers, ANewTableWithAnIndexACheckAndATriggerIsCreatedInOneSave) {
+TEST_P(TableEditorServers, ANewTableWithAnIndexACheckAndATriggerIsCreatedInOneSave) {
     TfrmEditTable* e = NewTable(QStringLiteral("TE54_NEW"));
     AddIndex(e, QStringLiteral("TE54_NEW_IX"), QStringLiteral("ID"));
     AddCheck(e, QStringLiteral("TE54_NEW_CK"), QStringLiteral("ID > 0"));
@@ -148,8 +156,11 @@ TEST_F(TableEditorServers, ANewTableWithAnIndexACheckAndATriggerIsCreatedInOneSa
     // the template's table placeholder became the table's name
     auto* trigger = Supports<IKLR_Trigger>(e->Triggers()->Get(0));
     EXPECT_FALSE(trigger->GetSource().contains(QStringLiteral("%TAB%"), Qt::CaseInsensitive));
-    // The body as the trigger page would leave it
+    // The body, timing and operation as the trigger page would leave them (the Firebird module
+    // asks for the last two)
     trigger->SetSource(QStringLiteral("BEGIN\r\n  /* nothing */\r\nEND"));
+    trigger->SetFireTiming({tftBefore});
+    trigger->SetFireOperations({tfoInsert});
     EXPECT_TRUE(e->IsObjectModified());
 
     Push({mrYes});
@@ -216,7 +227,7 @@ TEST_F(TableEditorServers, ANewTableWithAnIndexACheckAndATriggerIsCreatedInOneSa
     EXPECT_TRUE(Recorded().last().startsWith(QStringLiteral("DROP TABLE"), Qt::CaseInsensitive)) << Recorded().join('|').toStdString();
 }
 
-TEST_F(TableEditorServers, ARefusedSubObjectStatementCommitsNothingAndTheNextSaveRepeatsEverything) {
+TEST_P(TableEditorServers, ARefusedSubObjectStatementCommitsNothingAndTheNextSaveRepeatsEverything) {
     TableExec(second.get(), QStringLiteral("create table TE54_DUP (ID integer, V integer)"));
     TableExec(second.get(), QStringLiteral("insert into TE54_DUP values (1, 5)"));
     TableExec(second.get(), QStringLiteral("insert into TE54_DUP values (2, 5)"));
@@ -263,7 +274,7 @@ TEST_F(TableEditorServers, ARefusedSubObjectStatementCommitsNothingAndTheNextSav
     EXPECT_GT(Recorded().size(), recordedBefore);
 }
 
-TEST_F(TableEditorServers, TheSUIDWindowNamesTheFailingStatementAndRollsTheScriptBack) {
+TEST_P(TableEditorServers, TheSUIDWindowNamesTheFailingStatementAndRollsTheScriptBack) {
     TableExec(second.get(), QStringLiteral("create table TE54_SUID (ID integer)"));
     schema->LoadSchemaObject(QStringLiteral("TE54_SUID"), otTable);
     auto* table = Supports<IKLR_Relation>(schema->GetTables()->ByName(QStringLiteral("TE54_SUID"), QString(), false));
@@ -292,7 +303,7 @@ TEST_F(TableEditorServers, TheSUIDWindowNamesTheFailingStatementAndRollsTheScrip
     EXPECT_EQ(Recorded().filter(QStringLiteral("TE54_SUID_")).size(), 3);
 }
 
-TEST_F(TableEditorServers, DecliningTheStatementListInDebuggingModeRunsNothingAndSavesNothing) {
+TEST_P(TableEditorServers, DecliningTheStatementListInDebuggingModeRunsNothingAndSavesNothing) {
     TfrmEditTable* e = NewTable(QStringLiteral("TE54_DBG"));
     AddIndex(e, QStringLiteral("TE54_DBG_IX"), QStringLiteral("ID"));
     SetCommandLineArguments({QStringLiteral("-debug")});
@@ -327,11 +338,11 @@ TEST_F(TableEditorServers, DecliningTheStatementListInDebuggingModeRunsNothingAn
 namespace {
 
 // The module's own pages in the window: the columns page's commands and grid make the table
-TEST_F(TableEditorServers, ATableMadeOnTheModulesColumnsPageIsCreatedAsTheGridShowsIt) {
+TEST_P(TableEditorServers, ATableMadeOnTheModulesColumnsPageIsCreatedAsTheGridShowsIt) {
     // The InterBase module's own factory hands out the pages: the module started as the
     // program starts it (the schema factory has loaded its library already)
     gui.reset();
-    QLibrary module(klrtest::PluginDir() + QStringLiteral("/klro_ib.so"));
+    QLibrary module(GetParam().PluginFile());
     auto initialize = reinterpret_cast<void (*)()>(module.resolve("KLR_InitializeModule"));
     auto finalize = reinterpret_cast<void (*)()>(module.resolve("KLR_FinalizeModule"));
     ASSERT_TRUE(initialize && finalize) << module.errorString().toStdString();
@@ -342,7 +353,7 @@ TEST_F(TableEditorServers, ATableMadeOnTheModulesColumnsPageIsCreatedAsTheGridSh
         ~Finish() { f(); }
     } finish{finalize};
     TfrmEditTable* e = NewTable(QStringLiteral("TE67_PAGES"));
-    QWidget* page = e->findChild<QWidget*>(QStringLiteral("frmIBEditorTableFrame"));
+    QWidget* page = e->findChild<QWidget*>(GetParam().PageName("Table"));
     ASSERT_NE(page, nullptr) << "the module's columns page";
     auto* grid = page->findChild<QTableView*>(QStringLiteral("tsgFixed"));
     auto* add = page->findChild<QAction*>(QStringLiteral("aAddColumn"));
@@ -380,9 +391,9 @@ TEST_F(TableEditorServers, ATableMadeOnTheModulesColumnsPageIsCreatedAsTheGridSh
 
 // The module's trigger list in the window: a stored table's triggers listed, one of two names
 // that differ in case dropped and saved
-TEST_F(TableEditorServers, TheModulesTriggerListDropsTheChosenTriggerOnSave) {
+TEST_P(TableEditorServers, TheModulesTriggerListDropsTheChosenTriggerOnSave) {
     gui.reset();
-    QLibrary module(klrtest::PluginDir() + QStringLiteral("/klro_ib.so"));
+    QLibrary module(GetParam().PluginFile());
     auto initialize = reinterpret_cast<void (*)()>(module.resolve("KLR_InitializeModule"));
     auto finalize = reinterpret_cast<void (*)()>(module.resolve("KLR_FinalizeModule"));
     ASSERT_TRUE(initialize && finalize) << module.errorString().toStdString();
@@ -432,4 +443,78 @@ TEST_F(TableEditorServers, TheModulesTriggerListDropsTheChosenTriggerOnSave) {
     e->aDrop->trigger();
 }
 
+
+// On the module's columns page: a table with a column of a domain, a computed column and a
+// primary key named with a non-ASCII letter, saved, read back from the catalogue, a column added
+// and saved, and the table dropped
+TEST_P(TableEditorServers, ATableWithADomainColumnAComputedColumnAndANamedKeyIsSavedAlteredAndDropped) {
+    TableExec(second.get(), QStringLiteral("create domain TE70_AMOUNT as integer default 0"));
+    schema->LoadSchemaObject(QStringLiteral("TE70_AMOUNT"), otDomain);
+    gui.reset();
+    QLibrary module(GetParam().PluginFile());
+    auto initialize = reinterpret_cast<void (*)()>(module.resolve("KLR_InitializeModule"));
+    auto finalize = reinterpret_cast<void (*)()>(module.resolve("KLR_FinalizeModule"));
+    ASSERT_TRUE(initialize && finalize) << module.errorString().toStdString();
+    strict.SetHandler([](const KPromptRequest&) { return TableReply(mrOk); });
+    initialize();
+    struct Finish {
+        void (*f)();
+        ~Finish() { f(); }
+    } finish{finalize};
+    const QString key = QString::fromUtf8("PK_\u00fc");
+    TfrmEditTable* e = NewTable(QStringLiteral("TE70_KEYED"));
+    QWidget* page = e->findChild<QWidget*>(GetParam().PageName("Table"));
+    ASSERT_NE(page, nullptr) << "the module's columns page";
+    auto* grid = page->findChild<QTableView*>(QStringLiteral("tsgFixed"));
+    auto* add = page->findChild<QAction*>(QStringLiteral("aAddColumn"));
+    ASSERT_TRUE(grid && add);
+    QAbstractItemModel* model = grid->model();
+    model->setData(model->index(0, 9), Qt::Checked, Qt::CheckStateRole);  // "P. Key" of ID
+    add->trigger();
+    ASSERT_EQ(model->rowCount(), 2);
+    model->setData(model->index(1, 2), QStringLiteral("AMOUNT"));
+    model->setData(model->index(1, 3), QStringLiteral("TE70_AMOUNT"));
+    add->trigger();
+    ASSERT_EQ(model->rowCount(), 3);
+    model->setData(model->index(2, 2), QStringLiteral("DOUBLED"));
+    model->setData(model->index(2, 14), QStringLiteral("(AMOUNT * 2)"));
+    e->Table()->SetPrimaryKeyName(key);
+    Push({mrYes});
+    e->aSave->trigger();
+    const QString fields = QStringLiteral("select trim(rf.rdb$field_name) || ':' || coalesce(trim(f.rdb$field_name), '') || ':' || "
+                                          "case when f.rdb$computed_source is null then '' else 'computed' end "
+                                          "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                          "where rf.rdb$relation_name = 'TE70_KEYED' order by rf.rdb$field_position");
+    const QStringList saved = TableColumn(second.get(), fields);
+    ASSERT_EQ(saved.size(), 3) << Shown.join('|').toStdString() << Messages.join('|').toStdString();
+    EXPECT_TRUE(saved.value(0).startsWith(QStringLiteral("ID:"))) << saved.join('|').toStdString();
+    EXPECT_EQ(saved.value(1), QStringLiteral("AMOUNT:TE70_AMOUNT:"));
+    EXPECT_TRUE(saved.value(2).startsWith(QStringLiteral("DOUBLED:")) && saved.value(2).endsWith(QStringLiteral(":computed")))
+        << saved.join('|').toStdString();
+    const QString keyed = QStringLiteral("select trim(c.rdb$constraint_name) || ':' || trim(s.rdb$field_name) from rdb$relation_constraints c "
+                                         "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+                                         "where c.rdb$relation_name = 'TE70_KEYED' and c.rdb$constraint_type = 'PRIMARY KEY'");
+    EXPECT_EQ(TableColumn(second.get(), keyed), QStringList{key + QStringLiteral(":ID")});
+    EXPECT_FALSE(e->IsObjectModified());
+
+    // A column added to the saved table
+    add->trigger();
+    ASSERT_EQ(model->rowCount(), 4);
+    model->setData(model->index(3, 2), QStringLiteral("NOTE"));
+    model->setData(model->index(3, 3), QStringLiteral("VARCHAR"));
+    model->setData(model->index(3, 4), QStringLiteral("10"));
+    Push({mrYes});
+    e->aSave->trigger();
+    const QStringList altered = TableColumn(second.get(), fields);
+    ASSERT_EQ(altered.size(), 4) << Shown.join('|').toStdString() << Messages.join('|').toStdString();
+    EXPECT_TRUE(altered.value(3).startsWith(QStringLiteral("NOTE:"))) << altered.join('|').toStdString();
+    EXPECT_EQ(TableColumn(second.get(), keyed), QStringList{key + QStringLiteral(":ID")});
+
+    Push({mrYes});
+    e->aDrop->trigger();
+    EXPECT_TRUE(Relations(QStringLiteral("TE70_KEYED")).isEmpty()) << Shown.join('|').toStdString();
+}
+
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Modules, TableEditorServers, EditorTargets(), EditorTargetName);

@@ -1,5 +1,6 @@
-// The view editor on the Firebird test server: through the InterBase module's view objects (with
-// the test GUI factory's page standing in for the module's) a view created, altered in place
+// The view editor on a database of the test's own: through the view objects of the InterBase
+// module on the Firebird test server and of the Firebird module over TCP and on the embedded
+// engine (with the test GUI factory's page standing in for the module's) a view created, altered in place
 // keeping its grant, trigger and dependent view, described with its columns, browsed on "Data"
 // and dropped; and, through a scripted view on a fake schema over the same connection, the
 // re-create road whose drop committed before the create failed, saved again.
@@ -12,6 +13,7 @@
 #include "EditorFakes.h"
 #include "Editors/fEditDataFrame.h"
 #include "Editors/fEditView.h"
+#include "EditorModuleParam.h"
 #include "Editors/uObjectEditors.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"
@@ -41,13 +43,14 @@ public:
     KLR_DECLARE_NEW_INSTANCE(TScriptedView)
 };
 
-class ViewEditorServers : public NavigatorTest {
+class ViewEditorServers : public NavigatorTest, public ::testing::WithParamInterface<TEditorTarget> {
 protected:
     void SetUp() override {
         NavigatorTest::SetUp();
         KLR_REQUIRE_SERVER(klrtest::Server::Firebird);
         KLR_InstallObjectEditors();
-        second = Database().Connect();
+        database = std::make_unique<TEditorTargetDatabase>(GetParam(), QStringLiteral("view"));
+        second = database->Connect();
         ViewExec(second.get(), QStringLiteral("create table VW56_T (ID integer, NAME varchar(20))"));
         ViewExec(second.get(), QStringLiteral("insert into VW56_T values (1, 'one')"));
         ViewExec(second.get(), QStringLiteral("insert into VW56_T values (2, 'two')"));
@@ -56,8 +59,11 @@ protected:
         ViewExec(second.get(), QStringLiteral("grant select on VW56_V to PUBLIC"));
         ViewExec(second.get(), QStringLiteral("create trigger VW56_V_BI for VW56_V active before insert position 0 as begin end"));
         entry = Entry(QStringLiteral("vieweditor"));
-        navigator = Open(entry.get());
+        UseTargetSchema(entry.get(), GetParam());
+        navigator = TfrmDatabaseNavigator::Create(main.get(), entry.get(), database->Connect().release());
+        main->AddMDIChild(navigator);
         schema = navigator->GetDefaultSchema();
+        ASSERT_EQ(schema->GetSchemaType(), GetParam().Type == ctFirebird ? stFirebird : stInterBase);
         gui = std::make_unique<klrtest::TTestGUIFactory>(schema->GetSchemaType());
         RecorderManager()->StartRecording(navigator->GetConnection(), rtRegular, QString());
         Push({});
@@ -68,6 +74,7 @@ protected:
         gui.reset();
         second.reset();
         NavigatorTest::TearDown();
+        database.reset();
     }
     template <class T>
     T* Keep(T* w) {
@@ -114,6 +121,7 @@ protected:
 
     QStringList Shown, Messages, Asked;
     QList<QVariant> m_answers;
+    std::unique_ptr<TEditorTargetDatabase> database;
     std::unique_ptr<klrtest::TTestRegisteredDatabase> entry;
     TfrmDatabaseNavigator* navigator = nullptr;
     IKLR_Schema* schema = nullptr;
@@ -124,7 +132,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ViewEditorServers, AViewIsCreatedAlteredInPlaceDescribedBrowsedAndDropped) {
+TEST_P(ViewEditorServers, AViewIsCreatedAlteredInPlaceDescribedBrowsedAndDropped) {
     // Created, from a source with ':' and '?' in a literal (no parameters)
     auto* e = Keep(TfrmEditView::CreateNew(navigator, schema, navigator->GetSchemaList()));
     ASSERT_NE(e->View(), nullptr);
@@ -191,7 +199,7 @@ TEST_F(ViewEditorServers, AViewIsCreatedAlteredInPlaceDescribedBrowsedAndDropped
     EXPECT_EQ(Listed(QStringLiteral("VW56_V")), nullptr);
 }
 
-TEST_F(ViewEditorServers, ADropThatCommittedBeforeAFailedCreateIsRecordedOnceAndTheNextSaveOnlyCreates) {
+TEST_P(ViewEditorServers, ADropThatCommittedBeforeAFailedCreateIsRecordedOnceAndTheNextSaveOnlyCreates) {
     ViewExec(second.get(), QStringLiteral("create view VW56_R (ID) as select ID from VW56_T"));
     // A scripted view on a fake schema over the navigator's connection (connection type 2)
     if (!SchemaFactory()->HasCreator(stOracle)) RegisterSchemaClass(stOracle, []() -> IKLR_Schema* { return new fake::TFakeSchema; });
@@ -228,7 +236,7 @@ TEST_F(ViewEditorServers, ADropThatCommittedBeforeAFailedCreateIsRecordedOnceAnd
     delete e;
 }
 
-TEST_F(ViewEditorServers, AnAwkwardNameIsCreatedAndDroppedAndAnEndedAttachmentSavesNothing) {
+TEST_P(ViewEditorServers, AnAwkwardNameIsCreatedAndDroppedAndAnEndedAttachmentSavesNothing) {
     // A name with a quote, a blank and a non-ASCII letter
     const QString name = QStringLiteral("VW56 \"Ü\" x");
     auto* e = Keep(TfrmEditView::CreateNew(navigator, schema, navigator->GetSchemaList()));
@@ -263,3 +271,5 @@ TEST_F(ViewEditorServers, AnAwkwardNameIsCreatedAndDroppedAndAnEndedAttachmentSa
     ASSERT_NE(e->View(), nullptr);
     EXPECT_TRUE(e->View()->IsNew());
 }
+
+INSTANTIATE_TEST_SUITE_P(Modules, ViewEditorServers, EditorTargets(), EditorTargetName);
