@@ -325,6 +325,7 @@ TfrmMain::~TfrmMain() {
     GetSessionAsComponent = nullptr;
     KLR_DisconnectDatabase = nullptr;
     KLR_CloseLostSessions = nullptr;
+    KLR_ShowDatabaseNavigator = nullptr;
     METADATA_GetScriptStrings = nullptr;
     METADATA_GetScriptStringsForSchema = nullptr;
     if (RecorderManager()) QObject::disconnect(RecorderManager()->Indicator(), nullptr, this, nullptr);
@@ -576,6 +577,14 @@ void TfrmMain::FormCreate() {
         for (const QPointer<TfrmNavigator>& n : navigators)
             if (auto* dn = qobject_cast<TfrmDatabaseNavigator*>(n.data()); dn && database && dn->GetDatabaseEntry() == database)
                 dn->RunOwnAction(QStringLiteral("aDisconnect"));
+    };
+    KLR_ShowDatabaseNavigator = [this](TKLR_AvailableDatabaseConnection* database) {
+        for (const QPointer<TfrmNavigator>& n : m_navigators)
+            if (auto* dn = qobject_cast<TfrmDatabaseNavigator*>(n.data()); dn && database && dn->GetDatabaseEntry() == database) {
+                ActivateOpenWindow(dn);
+                return true;
+            }
+        return false;
     };
     KLR_CloseLostSessions = [this](TKLR_AvailableDatabaseConnection* database) {
         int live = 0;

@@ -715,6 +715,7 @@ TEST_P(FirebirdRoad, TheServerIsRegisteredThroughTheFirebirdLoginPageOnlyWithIts
     struct TSeen {
         QString frameClass;
         bool stayedOpen = false;
+        QString suggested, host, alias;
     } seen;
     // The wizard filled in as a user fills it: the Firebird type, the host, the login
     auto fill = [&](const QString& password) {
@@ -736,8 +737,17 @@ TEST_P(FirebirdRoad, TheServerIsRegisteredThroughTheFirebirdLoginPageOnlyWithIts
             auto* user = frame->findChild<QLineEdit*>(QStringLiteral("edUserName"));
             auto* pw = frame->findChild<QLineEdit*>(QStringLiteral("edPassword"));
             if (!host || !alias || !protocol || !user || !pw) return false;
-            host->setEditText(klrfbtest::ServerName());
-            alias->setText(caption);
+            // Typed as a user types: the host, Tab (the alias takes the host), then the alias
+            host->setEditText(QString());
+            alias->clear();
+            road.ClickWidget(host);
+            road.Type(host, klrfbtest::ServerName());
+            road.Key(host, Qt::Key_Tab);
+            seen.suggested = alias->text();
+            road.ClickWidget(alias);
+            road.Type(alias, caption);
+            seen.host = host->currentText();
+            seen.alias = alias->text();
             protocol->setCurrentIndex(2);
             user->setText(Env("KLR_TEST_FB_USER"));
             pw->setText(password);
@@ -773,6 +783,10 @@ TEST_P(FirebirdRoad, TheServerIsRegisteredThroughTheFirebirdLoginPageOnlyWithIts
     ASSERT_TRUE(road.WaitFor([&] { return road.Node(Em(), {QStringLiteral("Servers"), caption}).isValid(); }, 10000))
         << qPrintable(road.NodeMiss() + u'\n' + Shown());
     EXPECT_FALSE(seen.stayedOpen);
+    // The typed alias replaced the host's copy: two fields, neither added to the other
+    EXPECT_EQ(seen.suggested, klrfbtest::ServerName());
+    EXPECT_EQ(seen.host, klrfbtest::ServerName());
+    EXPECT_EQ(seen.alias, caption);
     EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("register anyway")).isEmpty()) << qPrintable(Shown());
     const QModelIndex server = road.Node(Em(), {QStringLiteral("Servers"), caption});
     EXPECT_EQ(server.data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("Firebird"));
@@ -1141,13 +1155,23 @@ TEST_P(FirebirdRoad, SweepValidationStatisticsShutdownAndRestartRunOnTheDatabase
     road.CloseMdiWindow(statistics);
     road.WaitFor([&] { return !road.MdiWindows().contains(statistics); }, 5000);
 
-    // Shutdown: forced at once; the server's mode says so
+    // Shutdown: forced at once to single-user maintenance; the dialog offers Firebird's states
+    // and a wait in whole seconds, and tells the state the server's header then shows
+    QStringList offered;
+    QString timeoutKind;
     road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
         if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmIBShutdownDatabase")) return false;
         r.dialog->show();
         auto* kind = qobject_cast<QComboBox*>(Labelled(r.dialog, QStringLiteral("Shutdown")));
+        auto* state = qobject_cast<QComboBox*>(Labelled(r.dialog, QStringLiteral("Mode")));
+        QWidget* timeout = Labelled(r.dialog, QStringLiteral("Timeout (seconds)"));
+        timeoutKind = timeout ? QString::fromLatin1(timeout->metaObject()->className()) : QString();
         QAbstractButton* ok = Button(r.dialog, QStringLiteral("OK"));
         if (kind) kind->setCurrentIndex(kind->findText(QStringLiteral("Force shutdown after timeout")));
+        if (state && state->isVisible()) {
+            for (int i = 0; i < state->count(); ++i) offered << state->itemText(i);
+            state->setCurrentIndex(state->findText(QStringLiteral("Single-user maintenance")));
+        }
         if (ok) road.ClickWidget(ok);
         a.result = r.dialog->result() == QDialog::Accepted ? mrOk : mrCancel;
         r.dialog->hide();
@@ -1156,7 +1180,12 @@ TEST_P(FirebirdRoad, SweepValidationStatisticsShutdownAndRestartRunOnTheDatabase
     road.ClearShown();
     ASSERT_TRUE(choose(QStringLiteral("Shutdown Database...")));
     ASSERT_TRUE(told(QStringLiteral("The database has been shut down"))) << qPrintable(Shown());
-    EXPECT_NE(shutdownMode(), QStringLiteral("0"));
+    EXPECT_EQ(offered, QStringList({QStringLiteral("Multi-user maintenance"), QStringLiteral("Single-user maintenance"),
+                                    QStringLiteral("Full shutdown")}));
+    EXPECT_EQ(timeoutKind, QStringLiteral("QSpinBox"));
+    EXPECT_FALSE(road.ShownTexts().filter(QStringLiteral("shut down to single-user maintenance")).isEmpty()) << qPrintable(Shown());
+    // 2: single-user maintenance in the database's header
+    EXPECT_EQ(shutdownMode(), QStringLiteral("2"));
 
     // Restart: online again
     road.ClearShown();
