@@ -1195,6 +1195,49 @@ TEST_P(FirebirdRoad, SweepValidationStatisticsShutdownAndRestartRunOnTheDatabase
     EXPECT_EQ(shutdownMode(), QStringLiteral("0"));
 }
 
+// Validation of a database this program has open in its navigator: the server's refusal comes
+// with the offer to disconnect the navigator; Yes disconnects it and the validation runs
+TEST_P(FirebirdRoad, ValidationRefusedForTheProgramsOwnNavigatorOffersToDisconnectIt) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("validate open"), {QStringLiteral("create table T (ID integer)")});
+    const QString alias = QString::fromUtf8("Road Prüfung %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    TfrmDatabaseNavigator* navigator = Connect(alias);
+    ASSERT_NE(navigator, nullptr) << qPrintable(Shown());
+    QPointer<TfrmDatabaseNavigator> open(navigator);
+    QStringList offers;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !r.text.contains(QStringLiteral("Disconnect"), Qt::CaseInsensitive)) return false;
+        offers << r.text;
+        a.result = mrYes;
+        return true;
+    });
+    QString report;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        auto* wizard = qobject_cast<QWizard*>(r.dialog);
+        if (r.kind != KPromptRequest::Dialog || !wizard || !wizard->inherits("TfrmIBDBValidation")) return false;
+        wizard->show();
+        for (int step = 0; step < 6 && wizard->isVisible() && report.isEmpty(); ++step) {
+            road.ClickWidget(wizard->button(QWizard::NextButton));
+            road.Settle(20);
+            for (QPlainTextEdit* memo : wizard->currentPage()->findChildren<QPlainTextEdit*>())
+                if (!memo->toPlainText().isEmpty()) report = memo->toPlainText();
+        }
+        a.result = mrCancel;
+        wizard->hide();
+        return true;
+    });
+    road.ClearShown();
+    QMenu* popup = Popup(DatabasePath(alias));
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Database Validation & Repair...")));
+    ASSERT_TRUE(road.WaitFor([&] { return !report.isEmpty(); }, 60000)) << qPrintable(Shown());
+    ASSERT_FALSE(offers.isEmpty()) << qPrintable(Shown());
+    EXPECT_TRUE(offers.first().contains(QStringLiteral("The database is open in this program's navigator. Disconnect it and try again?")))
+        << qPrintable(offers.join(u'\n'));
+    EXPECT_TRUE(road.WaitFor([&] { return !open || !open->isVisible(); }, 10000)) << "the navigator disconnected";
+    EXPECT_EQ(report, QStringLiteral("No errors found.")) << qPrintable(Shown());
+}
+
 // ---- a user added and dropped --------------------------------------------------------------------
 
 TEST_P(FirebirdRoad, TheUserManagerAddsAUserAndDropsIt) {

@@ -54,7 +54,10 @@ TNodeModuleT<K>::TNodeModuleT() {
     this->aDBShowNavigator = Make(QStringLiteral("aDBShowNavigator"), QStringLiteral("Open Navigator"), 159);
     this->aDBShowNavigator->setVisible(false);
     this->aDBConnectAs = Make(QStringLiteral("aDBConnectAs"), QStringLiteral("Connect As..."), 159);
-    if (values.DisconnectAction) this->aDBDisconnect = Make(QStringLiteral("aDBDisconnect"), QStringLiteral("Disconnect"), -1);
+    if (values.DisconnectAction) {
+        this->aDBDisconnect = Make(QStringLiteral("aDBDisconnect"), QStringLiteral("Disconnect"), -1);
+        this->aDBDisconnect->setVisible(false);
+    }
     this->aDBRegProperties = Make(QStringLiteral("aDBRegProperties"), QStringLiteral("Registration Properties..."), 200);
     this->aDBUnregister = Make(QStringLiteral("aDBUnregister"), QStringLiteral("Unregister Database"), 68);
     this->aDBProperties = Make(QStringLiteral("aDBProperties"), QStringLiteral("Database Properties..."), 205);
