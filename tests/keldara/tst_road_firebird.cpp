@@ -1017,6 +1017,23 @@ TEST_P(FirebirdRoad, TheDatabaseIsBackedUpFromItsPopupAndTheRunIsShown) {
     road.Picture(QStringLiteral("fb-backup-run"));
     EXPECT_TRUE(QFile::exists(backup) || OnServer()) << qPrintable(backup);
     EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("ERROR")).isEmpty()) << qPrintable(Shown());
+
+    // A second backup: its window takes the place of the first one's, which had ended
+    const QPointer<QWidget> first(run);
+    road.ClearShown();
+    road.AnswerMessage(QStringLiteral("Start running backup?"), mrYes);
+    popup = Popup(DatabasePath(alias));
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Backup Database...")));
+    ASSERT_TRUE(road.WaitFor([&] { return !road.ShownTexts().filter(QStringLiteral("Backup finished.")).isEmpty(); }, 120000))
+        << qPrintable(Shown());
+    road.Settle(100);
+    QList<QWidget*> runs;
+    for (QWidget* w : road.MdiWindows())
+        if (w->inherits("TfrmIBProcessBackup")) runs << w;
+    ASSERT_EQ(runs.size(), 1) << "one run window, not one per run";
+    EXPECT_TRUE(first.isNull()) << "the first run's window closed";
+    run = runs.first();
+    EXPECT_TRUE(road.WindowBarCaptions().filter(QStringLiteral("Backing up")).size() <= 1) << qPrintable(road.WindowBarCaptions().join(u','));
     if (auto* sub = qobject_cast<QMdiSubWindow*>(run->parentWidget())) sub->close();
     road.Settle(100);
 
