@@ -43,6 +43,7 @@
 #include "KlrTcpRelay.h"
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
+#include "fEMBackup.h"
 #include "fEMRestore.h"
 #include "fIBSBackupRestoreFrame.h"
 #include "fEditSQL.h"
@@ -1253,6 +1254,45 @@ TEST_P(FirebirdRoad, ValidationRefusedForTheProgramsOwnNavigatorOffersToDisconne
         << qPrintable(offers.join(u'\n'));
     EXPECT_TRUE(road.WaitFor([&] { return !open || !open->isVisible(); }, 10000)) << "the navigator disconnected";
     EXPECT_EQ(report, QStringLiteral("No errors found.")) << qPrintable(Shown());
+}
+
+// A new backup project saved before it has a name: the name is asked for; Cancel saves nothing,
+// a name given there is the project's and the save goes on
+TEST_P(FirebirdRoad, ANewBackupProjectSavedWithoutANameAsksForOne) {
+    StartProgram();
+    QMenu* popup = Popup({QStringLiteral("Servers"), ServerCaption()});
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Backup Projects...")));
+    TfrmEMBackup* backups = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        backups = road.MdiWindowsOf<TfrmEMBackup>().value(0);
+        return backups != nullptr;
+    })) << qPrintable(Shown());
+    EXPECT_TRUE(road.ShownInMdiArea(backups));
+    road.ClickWidget(backups->tbMain->widgetForAction(backups->aNew));
+    ASSERT_TRUE(backups->NamingNewProject());
+    const QString name = QString::fromUtf8("Nächtlich %1").arg(QCoreApplication::applicationPid() % 100000);
+    QString answer;
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Input) return false;
+        asked << r.text;
+        a.result = answer.isEmpty() ? mrCancel : mrOk;
+        a.value = answer;
+        return true;
+    });
+    road.AnswerYes({QStringLiteral("Save current project?")}, nullptr);
+    road.ClearShown();
+    road.ClickWidget(backups->tbMain->widgetForAction(backups->aSave));
+    road.Settle(50);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Project name:")});
+    EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("can't save")).isEmpty()) << qPrintable(Shown());
+    EXPECT_TRUE(backups->NamingNewProject()) << "Cancel saved nothing";
+    answer = name;
+    road.ClickWidget(backups->tbMain->widgetForAction(backups->aSave));
+    ASSERT_TRUE(road.WaitFor([&] { return !backups->NamingNewProject(); }, 10000)) << qPrintable(Shown());
+    EXPECT_EQ(backups->cbProjects->currentText(), name);
+    EXPECT_EQ(asked.size(), 2);
+    road.CloseMdiWindow(backups);
 }
 
 // ---- a user added and dropped --------------------------------------------------------------------
