@@ -645,7 +645,8 @@ void TfrmMain::ReadVersionMarker() {
             CATALOG_UpgradeFromBelow25();
             FirstRunAfterUpgrade = true;
         } else {
-            CallHelp(1000);
+            // A first run: the editor colours reset; the help opens only when the user asks for it
+            // (a desktop without a web browser would complain at the start otherwise)
             Settings->ReadSettings();
             auto colour = [this](const char* name, int value) { Settings->SettingByName(QLatin1String(name)).SetAsInteger(value); };
             colour("EditorGutterColor", KLRColor::clBtnFace);
