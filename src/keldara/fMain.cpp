@@ -325,6 +325,7 @@ TfrmMain::~TfrmMain() {
     GetSessionAsComponent = nullptr;
     KLR_DisconnectDatabase = nullptr;
     KLR_CloseLostSessions = nullptr;
+    KLR_ShowDatabaseNavigator = nullptr;
     METADATA_GetScriptStrings = nullptr;
     METADATA_GetScriptStringsForSchema = nullptr;
     if (RecorderManager()) QObject::disconnect(RecorderManager()->Indicator(), nullptr, this, nullptr);
@@ -577,6 +578,14 @@ void TfrmMain::FormCreate() {
             if (auto* dn = qobject_cast<TfrmDatabaseNavigator*>(n.data()); dn && database && dn->GetDatabaseEntry() == database)
                 dn->RunOwnAction(QStringLiteral("aDisconnect"));
     };
+    KLR_ShowDatabaseNavigator = [this](TKLR_AvailableDatabaseConnection* database) {
+        for (const QPointer<TfrmNavigator>& n : m_navigators)
+            if (auto* dn = qobject_cast<TfrmDatabaseNavigator*>(n.data()); dn && database && dn->GetDatabaseEntry() == database) {
+                ActivateOpenWindow(dn);
+                return true;
+            }
+        return false;
+    };
     KLR_CloseLostSessions = [this](TKLR_AvailableDatabaseConnection* database) {
         int live = 0;
         const QList<QPointer<TfrmNavigator>> navigators = m_navigators;
@@ -636,7 +645,8 @@ void TfrmMain::ReadVersionMarker() {
             CATALOG_UpgradeFromBelow25();
             FirstRunAfterUpgrade = true;
         } else {
-            CallHelp(1000);
+            // A first run: the editor colours reset; the help opens only when the user asks for it
+            // (a desktop without a web browser would complain at the start otherwise)
             Settings->ReadSettings();
             auto colour = [this](const char* name, int value) { Settings->SettingByName(QLatin1String(name)).SetAsInteger(value); };
             colour("EditorGutterColor", KLRColor::clBtnFace);

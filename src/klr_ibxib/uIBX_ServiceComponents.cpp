@@ -166,16 +166,34 @@ void TIBConfigService::SetReadOnly(bool readOnly) {
               .Bytes());
 }
 
-void TIBConfigService::ShutdownDatabase(int mode, int seconds) {
+void TIBConfigService::ShutdownDatabase(int mode, int seconds, int target) {
+    if (seconds < 0) ComponentsFail(QStringLiteral("The shutdown wait of %1 seconds is not valid.").arg(seconds));
+    if (target == IBX::ShutdownServerDefault) {
+        char tag = 0;
+        switch (mode) {
+        case IBX::Forced: tag = char(isc_spb_prp_shutdown_db); break;
+        case IBX::DenyTransaction: tag = char(isc_spb_prp_deny_new_transactions); break;
+        case IBX::DenyAttachment: tag = char(isc_spb_prp_deny_new_attachments); break;
+        default: ComponentsFail(QStringLiteral("Unknown shutdown mode %1.").arg(mode));
+        }
+        Start(KIBX_Block().Int(tag, uint32_t(seconds)).Bytes());
+        return;
+    }
+    char state = 0;
+    switch (target) {
+    case IBX::ShutdownMulti: state = char(isc_spb_prp_sm_multi); break;
+    case IBX::ShutdownSingle: state = char(isc_spb_prp_sm_single); break;
+    case IBX::ShutdownFull: state = char(isc_spb_prp_sm_full); break;
+    default: ComponentsFail(QStringLiteral("Unknown shutdown state %1.").arg(target));
+    }
     char tag = 0;
     switch (mode) {
-    case IBX::Forced: tag = char(isc_spb_prp_shutdown_db); break;
-    case IBX::DenyTransaction: tag = char(isc_spb_prp_deny_new_transactions); break;
-    case IBX::DenyAttachment: tag = char(isc_spb_prp_deny_new_attachments); break;
+    case IBX::Forced: tag = char(isc_spb_prp_force_shutdown); break;
+    case IBX::DenyTransaction: tag = char(isc_spb_prp_transactions_shutdown); break;
+    case IBX::DenyAttachment: tag = char(isc_spb_prp_attachments_shutdown); break;
     default: ComponentsFail(QStringLiteral("Unknown shutdown mode %1.").arg(mode));
     }
-    if (seconds < 0) ComponentsFail(QStringLiteral("The shutdown wait of %1 seconds is not valid.").arg(seconds));
-    Start(KIBX_Block().Int(tag, uint32_t(seconds)).Bytes());
+    Start(KIBX_Block().Byte(char(isc_spb_prp_shutdown_mode), state).Int(tag, uint32_t(seconds)).Bytes());
 }
 
 void TIBConfigService::BringDatabaseOnline() {

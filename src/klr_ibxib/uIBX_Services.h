@@ -274,6 +274,9 @@ enum TValidateOption {
 enum TStatOption { DataPages, DbLog, HeaderPages, IndexPages, SystemRelations };
 // Shutdown modes of TIBConfigService::ShutdownDatabase
 enum TShutdownMode { Forced = 0, DenyTransaction = 1, DenyAttachment = 2 };
+// The state a shutdown leaves the database in: the server's own (the only one servers before
+// Firebird 2 know; Firebird makes it multi-user maintenance), or one named (Firebird 2 and later)
+enum TShutdownTarget { ShutdownServerDefault = 0, ShutdownMulti = 1, ShutdownSingle = 2, ShutdownFull = 3 };
 }  // namespace IBX
 
 // The bit of one option ordinal in an Options set
@@ -380,8 +383,9 @@ public:
     virtual void SetAsyncMode(bool async);          // forced writes off (true) or on
     virtual void SetReadOnly(bool readOnly);
     // Firebird 3 answers the start of a shutdown only when it is done or has failed, so this
-    // call itself may take up to `seconds` while attachments remain
-    virtual void ShutdownDatabase(int mode, int seconds);  // IBX::TShutdownMode
+    // call itself may take up to `seconds` while attachments remain. `target` (IBX::TShutdownTarget)
+    // other than the server's default asks for that state with the service's newer items
+    virtual void ShutdownDatabase(int mode, int seconds, int target = 0);  // IBX::TShutdownMode
     virtual void BringDatabaseOnline();
 
 protected:

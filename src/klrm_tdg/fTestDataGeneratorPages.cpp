@@ -497,7 +497,19 @@ int TfrmTestDataGenerator::TextRandomType() const {
 
 void TfrmTestDataGenerator::SetFieldFillType() {
     if (!m_currentField) return;
-    ::SetFieldFillType(m_currentField, PageInFront(m_fieldPages), TextRandomType());
+    const int page = PageInFront(m_fieldPages);
+    int randomType = TextRandomType();
+    // The random text page with no kind chosen yet: the first kind ("Random values") is chosen,
+    // so the column is filled rather than left out
+    if (randomType == 0 && KFillTypeOfPage(KFillFieldClassOf(m_currentField), page, -1) == -1) {
+        rbTextRandom[0]->setChecked(true);
+        randomType = TextRandomType();
+    }
+    ::SetFieldFillType(m_currentField, page, randomType);
+    if (KApplyFillTypeDefaults(m_currentField)) {
+        if (auto* i = dynamic_cast<TIntegerFillField*>(m_currentField)) ShowIntegerField(i);
+        else if (auto* d = dynamic_cast<TFloatFillField*>(m_currentField)) ShowFloatField(d);
+    }
     if (m_currentNode) UpdateTableNode(m_currentNode);
 }
 

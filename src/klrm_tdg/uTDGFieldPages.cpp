@@ -1,5 +1,6 @@
 #include "uTDGFieldPages.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "UTFillObject.h"
@@ -131,6 +132,32 @@ int KFillTypeOfPage(TFillFieldClass c, int page, int textRandomType) {
 
 void SetFieldFillType(TCustomFillField* field, int page, int textRandomType) {
     if (field) field->FillType = KFillTypeOfPage(KFillFieldClassOf(field), page, textRandomType);
+}
+
+bool KApplyFillTypeDefaults(TCustomFillField* field) {
+    auto apply = [](auto* f, auto top) {
+        bool changed = false;
+        if (f->FillType == 21 && f->StaticValue == 0) {
+            f->StaticValue = 1;
+            changed = true;
+        }
+        if (f->FillType == 2 && f->RangeFrom == f->RangeTo) {
+            f->RangeFrom = 0;
+            f->RangeTo = top;
+            changed = true;
+        }
+        return changed;
+    };
+    if (auto* i = dynamic_cast<TIntegerFillField*>(field)) {
+        int32_t top = i->DataTypeName == QLatin1String("SmallInt") ? 32767 : 2147483647;
+        if (i->Precision > 0 && i->Precision < 10 && i->Scale == 0) top = std::min(top, int32_t(std::pow(10.0, i->Precision)) - 1);
+        return apply(i, top);
+    }
+    if (auto* d = dynamic_cast<TFloatFillField*>(field)) {
+        const double top = d->Precision > d->Scale ? std::pow(10.0, d->Precision - d->Scale) - std::pow(10.0, -d->Scale) : 1000000.0;
+        return apply(d, top);
+    }
+    return false;
 }
 
 QString KBlobFolder(const QString& typed) {

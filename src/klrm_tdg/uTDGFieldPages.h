@@ -51,6 +51,11 @@ int KTextRandomChoiceOf(int fillType);
 int KFillTypeOfPage(TFillFieldClass c, int page, int textRandomType = 0);
 // Sets the field's FillType from the page in front
 void SetFieldFillType(TCustomFillField* field, int page, int textRandomType = 0);
+// The settings a numeric field's fill type needs to make data where the field holds none that
+// could (a step of 0, an empty random range): a step of 1, a random range its column's type
+// holds (below 10^(precision - scale) for an exact numeric, the type's positive range for an
+// integer, up to a million for a floating type). True when it changed the field
+bool KApplyFillTypeDefaults(TCustomFillField* field);
 
 // A BLOB folder as the field stores it: trimmed, ending with "/" unless empty
 QString KBlobFolder(const QString& typed);

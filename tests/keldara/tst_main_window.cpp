@@ -49,10 +49,10 @@ TEST_F(MainStartup, WithoutAStoredColourSchemeTheEditorsGetTheDeclaredOne) {
     EXPECT_EQ(firebird->Scheme.Styles.size(), TSyntaxScheme::Declared().Styles.size());
 }
 
-TEST_F(MainStartup, AFirstRunShowsTheWelcomeHelpResetsTheEditorColoursAndWritesTheMarker) {
+TEST_F(MainStartup, AFirstRunOpensNoHelpResetsTheEditorColoursAndWritesTheMarker) {
     TfrmMain* m = MakeMain();
-    ASSERT_EQ(help.size(), 1);
-    EXPECT_TRUE(help[0].endsWith(QStringLiteral("help/keldara.html#1000"))) << help[0].toStdString();
+    // The help opens only when asked (Help, Contents)
+    EXPECT_TRUE(help.isEmpty()) << qPrintable(help.join(u','));
     EXPECT_EQ(Setting(m, "EditorGutterColor").GetAsInteger(), KLRColor::clBtnFace);
     EXPECT_EQ(Setting(m, "EditorGutterColor").GetAsString(), QStringLiteral("-16777201"));
     EXPECT_EQ(Setting(m, "EditorSelColor").GetAsInteger(), 16777215);
@@ -69,6 +69,9 @@ TEST_F(MainStartup, AFirstRunShowsTheWelcomeHelpResetsTheEditorColoursAndWritesT
     m = MakeMain();
     EXPECT_TRUE(help.isEmpty());
     EXPECT_EQ(Setting(m, "EditorSelColor").GetAsInteger(), 255);
+    m->aHelpContents->trigger();
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_TRUE(help[0].endsWith(QStringLiteral("help/keldara.html#1000"))) << help[0].toStdString();
 }
 
 TEST_F(MainStartup, AnOlderMarkerUpgradesOnceWithoutTheWelcome) {

@@ -9,6 +9,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFontComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -17,6 +18,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
@@ -262,6 +264,31 @@ TEST_F(PreferencesTest, OkWritesEveryPageAndTheWholeStoreCancelNothing) {
     EXPECT_EQ(RegistryString(QStringLiteral("Navigator"), QStringLiteral("NavAutoExpand")), QStringLiteral("1"));
     // a shared-catalog folder that does not exist leaves the catalogs unshared
     EXPECT_EQ(Stored(QStringLiteral("CatalogUsedSharedCatalogs")), QStringLiteral("0"));
+}
+
+// The editor font the settings name is written back as it was when the user left it alone, also
+// where this machine lacks it (the font box shows a stand-in); the user's choice is written
+TEST_F(PreferencesTest, OkKeepsTheEditorFontTheUserLeftAloneAndWritesTheOneChosen) {
+    main->Settings->SettingByName(QStringLiteral("EditorFont")).SetAsString(QStringLiteral("Keldara Missing Mono"));
+    main->Settings->SettingByName(QStringLiteral("EditorFontsize")).SetAsString(QStringLiteral("11"));
+    Open(0);
+    auto* font = Find<QFontComboBox>(QStringLiteral("EditorFont"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(font->currentText(), QStringLiteral("Keldara Missing Mono")) << "the box shows a font there is";
+    Ok();
+    EXPECT_EQ(Stored(QStringLiteral("EditorFont")), QStringLiteral("Keldara Missing Mono"));
+    EXPECT_EQ(Stored(QStringLiteral("EditorFontsize")), QStringLiteral("11"));
+
+    Open(0);
+    font = Find<QFontComboBox>(QStringLiteral("EditorFont"));
+    ASSERT_NE(font, nullptr);
+    ASSERT_GT(font->count(), 1);
+    const QString chosen = font->itemText(font->currentIndex() == 0 ? 1 : 0);
+    font->setCurrentIndex(font->findText(chosen));
+    Find<QSpinBox>(QStringLiteral("EditorFontsize"))->setValue(14);
+    Ok();
+    EXPECT_EQ(Stored(QStringLiteral("EditorFont")), QFont(chosen).family());
+    EXPECT_EQ(Stored(QStringLiteral("EditorFontsize")), QStringLiteral("14"));
 }
 
 TEST_F(PreferencesTest, ValuesOutsideTheListsAndBoundsAreKeptOrCleared) {

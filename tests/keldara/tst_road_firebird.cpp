@@ -43,6 +43,7 @@
 #include "KlrTcpRelay.h"
 #include "KlrTestSupport.h"
 #include "fDatabaseNavigator.h"
+#include "fEMBackup.h"
 #include "fEMRestore.h"
 #include "fIBSBackupRestoreFrame.h"
 #include "fEditSQL.h"
@@ -715,6 +716,7 @@ TEST_P(FirebirdRoad, TheServerIsRegisteredThroughTheFirebirdLoginPageOnlyWithIts
     struct TSeen {
         QString frameClass;
         bool stayedOpen = false;
+        QString suggested, host, alias;
     } seen;
     // The wizard filled in as a user fills it: the Firebird type, the host, the login
     auto fill = [&](const QString& password) {
@@ -736,8 +738,17 @@ TEST_P(FirebirdRoad, TheServerIsRegisteredThroughTheFirebirdLoginPageOnlyWithIts
             auto* user = frame->findChild<QLineEdit*>(QStringLiteral("edUserName"));
             auto* pw = frame->findChild<QLineEdit*>(QStringLiteral("edPassword"));
             if (!host || !alias || !protocol || !user || !pw) return false;
-            host->setEditText(klrfbtest::ServerName());
-            alias->setText(caption);
+            // Typed as a user types: the host, Tab (the alias takes the host), then the alias
+            host->setEditText(QString());
+            alias->clear();
+            road.ClickWidget(host);
+            road.Type(host, klrfbtest::ServerName());
+            road.Key(host, Qt::Key_Tab);
+            seen.suggested = alias->text();
+            road.ClickWidget(alias);
+            road.Type(alias, caption);
+            seen.host = host->currentText();
+            seen.alias = alias->text();
             protocol->setCurrentIndex(2);
             user->setText(Env("KLR_TEST_FB_USER"));
             pw->setText(password);
@@ -773,6 +784,10 @@ TEST_P(FirebirdRoad, TheServerIsRegisteredThroughTheFirebirdLoginPageOnlyWithIts
     ASSERT_TRUE(road.WaitFor([&] { return road.Node(Em(), {QStringLiteral("Servers"), caption}).isValid(); }, 10000))
         << qPrintable(road.NodeMiss() + u'\n' + Shown());
     EXPECT_FALSE(seen.stayedOpen);
+    // The typed alias replaced the host's copy: two fields, neither added to the other
+    EXPECT_EQ(seen.suggested, klrfbtest::ServerName());
+    EXPECT_EQ(seen.host, klrfbtest::ServerName());
+    EXPECT_EQ(seen.alias, caption);
     EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("register anyway")).isEmpty()) << qPrintable(Shown());
     const QModelIndex server = road.Node(Em(), {QStringLiteral("Servers"), caption});
     EXPECT_EQ(server.data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("Firebird"));
@@ -1003,6 +1018,23 @@ TEST_P(FirebirdRoad, TheDatabaseIsBackedUpFromItsPopupAndTheRunIsShown) {
     road.Picture(QStringLiteral("fb-backup-run"));
     EXPECT_TRUE(QFile::exists(backup) || OnServer()) << qPrintable(backup);
     EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("ERROR")).isEmpty()) << qPrintable(Shown());
+
+    // A second backup: its window takes the place of the first one's, which had ended
+    const QPointer<QWidget> first(run);
+    road.ClearShown();
+    road.AnswerMessage(QStringLiteral("Start running backup?"), mrYes);
+    popup = Popup(DatabasePath(alias));
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Backup Database...")));
+    ASSERT_TRUE(road.WaitFor([&] { return !road.ShownTexts().filter(QStringLiteral("Backup finished.")).isEmpty(); }, 120000))
+        << qPrintable(Shown());
+    road.Settle(100);
+    QList<QWidget*> runs;
+    for (QWidget* w : road.MdiWindows())
+        if (w->inherits("TfrmIBProcessBackup")) runs << w;
+    ASSERT_EQ(runs.size(), 1) << "one run window, not one per run";
+    EXPECT_TRUE(first.isNull()) << "the first run's window closed";
+    run = runs.first();
+    EXPECT_TRUE(road.WindowBarCaptions().filter(QStringLiteral("Backing up")).size() <= 1) << qPrintable(road.WindowBarCaptions().join(u','));
     if (auto* sub = qobject_cast<QMdiSubWindow*>(run->parentWidget())) sub->close();
     road.Settle(100);
 
@@ -1141,13 +1173,23 @@ TEST_P(FirebirdRoad, SweepValidationStatisticsShutdownAndRestartRunOnTheDatabase
     road.CloseMdiWindow(statistics);
     road.WaitFor([&] { return !road.MdiWindows().contains(statistics); }, 5000);
 
-    // Shutdown: forced at once; the server's mode says so
+    // Shutdown: forced at once to single-user maintenance; the dialog offers Firebird's states
+    // and a wait in whole seconds, and tells the state the server's header then shows
+    QStringList offered;
+    QString timeoutKind;
     road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
         if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmIBShutdownDatabase")) return false;
         r.dialog->show();
         auto* kind = qobject_cast<QComboBox*>(Labelled(r.dialog, QStringLiteral("Shutdown")));
+        auto* state = qobject_cast<QComboBox*>(Labelled(r.dialog, QStringLiteral("Mode")));
+        QWidget* timeout = Labelled(r.dialog, QStringLiteral("Timeout (seconds)"));
+        timeoutKind = timeout ? QString::fromLatin1(timeout->metaObject()->className()) : QString();
         QAbstractButton* ok = Button(r.dialog, QStringLiteral("OK"));
         if (kind) kind->setCurrentIndex(kind->findText(QStringLiteral("Force shutdown after timeout")));
+        if (state && state->isVisible()) {
+            for (int i = 0; i < state->count(); ++i) offered << state->itemText(i);
+            state->setCurrentIndex(state->findText(QStringLiteral("Single-user maintenance")));
+        }
         if (ok) road.ClickWidget(ok);
         a.result = r.dialog->result() == QDialog::Accepted ? mrOk : mrCancel;
         r.dialog->hide();
@@ -1156,7 +1198,12 @@ TEST_P(FirebirdRoad, SweepValidationStatisticsShutdownAndRestartRunOnTheDatabase
     road.ClearShown();
     ASSERT_TRUE(choose(QStringLiteral("Shutdown Database...")));
     ASSERT_TRUE(told(QStringLiteral("The database has been shut down"))) << qPrintable(Shown());
-    EXPECT_NE(shutdownMode(), QStringLiteral("0"));
+    EXPECT_EQ(offered, QStringList({QStringLiteral("Multi-user maintenance"), QStringLiteral("Single-user maintenance"),
+                                    QStringLiteral("Full shutdown")}));
+    EXPECT_EQ(timeoutKind, QStringLiteral("QSpinBox"));
+    EXPECT_FALSE(road.ShownTexts().filter(QStringLiteral("shut down to single-user maintenance")).isEmpty()) << qPrintable(Shown());
+    // 2: single-user maintenance in the database's header
+    EXPECT_EQ(shutdownMode(), QStringLiteral("2"));
 
     // Restart: online again
     road.ClearShown();
@@ -1164,6 +1211,88 @@ TEST_P(FirebirdRoad, SweepValidationStatisticsShutdownAndRestartRunOnTheDatabase
     ASSERT_TRUE(told(QStringLiteral("The database has been restarted and is ready for public use."))) << qPrintable(Shown());
     EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
     EXPECT_EQ(shutdownMode(), QStringLiteral("0"));
+}
+
+// Validation of a database this program has open in its navigator: the server's refusal comes
+// with the offer to disconnect the navigator; Yes disconnects it and the validation runs
+TEST_P(FirebirdRoad, ValidationRefusedForTheProgramsOwnNavigatorOffersToDisconnectIt) {
+    StartProgram();
+    const QString file = MakeDatabase(QStringLiteral("validate open"), {QStringLiteral("create table T (ID integer)")});
+    const QString alias = QString::fromUtf8("Road Prüfung %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Register(file, alias)) << qPrintable(road.NodeMiss() + u'\n' + Shown());
+    TfrmDatabaseNavigator* navigator = Connect(alias);
+    ASSERT_NE(navigator, nullptr) << qPrintable(Shown());
+    QPointer<TfrmDatabaseNavigator> open(navigator);
+    QStringList offers;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind == KPromptRequest::Dialog || !r.text.contains(QStringLiteral("Disconnect"), Qt::CaseInsensitive)) return false;
+        offers << r.text;
+        a.result = mrYes;
+        return true;
+    });
+    QString report;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        auto* wizard = qobject_cast<QWizard*>(r.dialog);
+        if (r.kind != KPromptRequest::Dialog || !wizard || !wizard->inherits("TfrmIBDBValidation")) return false;
+        wizard->show();
+        for (int step = 0; step < 6 && wizard->isVisible() && report.isEmpty(); ++step) {
+            road.ClickWidget(wizard->button(QWizard::NextButton));
+            road.Settle(20);
+            for (QPlainTextEdit* memo : wizard->currentPage()->findChildren<QPlainTextEdit*>())
+                if (!memo->toPlainText().isEmpty()) report = memo->toPlainText();
+        }
+        a.result = mrCancel;
+        wizard->hide();
+        return true;
+    });
+    road.ClearShown();
+    QMenu* popup = Popup(DatabasePath(alias));
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Database Validation & Repair...")));
+    ASSERT_TRUE(road.WaitFor([&] { return !report.isEmpty(); }, 60000)) << qPrintable(Shown());
+    ASSERT_FALSE(offers.isEmpty()) << qPrintable(Shown());
+    EXPECT_TRUE(offers.first().contains(QStringLiteral("The database is open in this program's navigator. Disconnect it and try again?")))
+        << qPrintable(offers.join(u'\n'));
+    EXPECT_TRUE(road.WaitFor([&] { return !open || !open->isVisible(); }, 10000)) << "the navigator disconnected";
+    EXPECT_EQ(report, QStringLiteral("No errors found.")) << qPrintable(Shown());
+}
+
+// A new backup project saved before it has a name: the name is asked for; Cancel saves nothing,
+// a name given there is the project's and the save goes on
+TEST_P(FirebirdRoad, ANewBackupProjectSavedWithoutANameAsksForOne) {
+    StartProgram();
+    QMenu* popup = Popup({QStringLiteral("Servers"), ServerCaption()});
+    ASSERT_TRUE(popup && road.Choose(popup, kAdmin + QStringLiteral("|Backup Projects...")));
+    TfrmEMBackup* backups = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] {
+        backups = road.MdiWindowsOf<TfrmEMBackup>().value(0);
+        return backups != nullptr;
+    })) << qPrintable(Shown());
+    EXPECT_TRUE(road.ShownInMdiArea(backups));
+    road.ClickWidget(backups->tbMain->widgetForAction(backups->aNew));
+    ASSERT_TRUE(backups->NamingNewProject());
+    const QString name = QString::fromUtf8("Nächtlich %1").arg(QCoreApplication::applicationPid() % 100000);
+    QString answer;
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Input) return false;
+        asked << r.text;
+        a.result = answer.isEmpty() ? mrCancel : mrOk;
+        a.value = answer;
+        return true;
+    });
+    road.AnswerYes({QStringLiteral("Save current project?")}, nullptr);
+    road.ClearShown();
+    road.ClickWidget(backups->tbMain->widgetForAction(backups->aSave));
+    road.Settle(50);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Project name:")});
+    EXPECT_TRUE(road.ShownTexts().filter(QStringLiteral("can't save")).isEmpty()) << qPrintable(Shown());
+    EXPECT_TRUE(backups->NamingNewProject()) << "Cancel saved nothing";
+    answer = name;
+    road.ClickWidget(backups->tbMain->widgetForAction(backups->aSave));
+    ASSERT_TRUE(road.WaitFor([&] { return !backups->NamingNewProject(); }, 10000)) << qPrintable(Shown());
+    EXPECT_EQ(backups->cbProjects->currentText(), name);
+    EXPECT_EQ(asked.size(), 2);
+    road.CloseMdiWindow(backups);
 }
 
 // ---- a user added and dropped --------------------------------------------------------------------

@@ -197,7 +197,7 @@ TEST_P(RoadDatabaseTest, TheDatabasePopupOffersConnectAndOnceConnectedDisconnect
     EXPECT_TRUE(items.contains(QStringLiteral("Disconnect"))) << qPrintable(items.join(QStringLiteral(", ")));
     EXPECT_FALSE(items.contains(QStringLiteral("Connect"))) << qPrintable(items.join(QStringLiteral(", ")));
     ASSERT_NE(popup->defaultAction(), nullptr);
-    EXPECT_EQ(popup->defaultAction()->text(), QStringLiteral("Disconnect"));
+    EXPECT_EQ(popup->defaultAction()->text(), QStringLiteral("Open Navigator")) << "a connected database opens its navigator";
     road.AnswerMessage(QStringLiteral("Disconnect"), mrYes);
     ASSERT_TRUE(road.Choose(popup, QStringLiteral("Disconnect")));
     EXPECT_TRUE(road.WaitFor([&] { return road.Navigator() == nullptr; }, 10000));

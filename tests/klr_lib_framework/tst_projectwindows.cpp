@@ -103,9 +103,28 @@ TEST_F(ProjectWindowTest, ANewProjectIsSavedThroughTheManagerAndItsNameMayNotRep
     EXPECT_EQ(w->WorkingProject()->Protocol(), 0);
     EXPECT_EQ(w->cbProjects->lineEdit()->maxLength(), 31);
 
-    // no name yet
+    // no name yet: asked for; Cancel (or an empty name) saves nothing and leaves it unnamed
+    for (const QString& given : {QString(), QStringLiteral("   ")}) {
+        prompter.Clear();
+        prompter.Push(given.isEmpty() ? mrCancel : mrOk, given);
+        w->aSave->trigger();
+        ASSERT_EQ(prompter.Count(), 1);
+        EXPECT_EQ(prompter.Requests()[0].kind, KPromptRequest::Input);
+        EXPECT_EQ(prompter.Requests()[0].text, QLatin1String("Project name:"));
+        EXPECT_EQ(BackupProjectManager().GetProjectCount(), 1);
+        EXPECT_TRUE(w->NamingNewProject());
+        EXPECT_TRUE(w->WorkingBackupProject()->ProjectName().isEmpty());
+    }
+    // a name given there: the project takes it, and the save goes on
+    prompter.Clear();
+    prompter.Push(mrOk, QStringLiteral("Dienstag"));
+    prompter.Push(mrNo);
     w->aSave->trigger();
-    EXPECT_EQ(LastText(), QLatin1String("Project has no name - can't save."));
+    ASSERT_EQ(prompter.Count(), 2);
+    EXPECT_EQ(prompter.Requests()[1].text, QLatin1String("Save current project?"));
+    EXPECT_EQ(w->WorkingBackupProject()->ProjectName(), QLatin1String("Dienstag"));
+    EXPECT_EQ(w->cbProjects->currentText(), QLatin1String("Dienstag"));
+    EXPECT_EQ(BackupProjectManager().GetProjectCount(), 1) << "No to saving stores nothing";
     // the stored name in other case
     w->cbProjects->setEditText(QStringLiteral("NIGHTLY"));
     EXPECT_EQ(w->WorkingBackupProject()->ProjectName(), QLatin1String("NIGHTLY"));

@@ -173,7 +173,7 @@ TEST_F(TdgWindow, EachFieldClassShowsItsListAndPagesAndSetsTheFillTypeOfThePageC
     } cases[] = {
         {"ID", "pcInteger", {"tsIntegerFixed", "tsIntegerRandom", "tsIntegerGenerator", "tsIntegerIncreasing", "tsIntegerReferential", "tsIntegerList"}, {1, 2, 5, 21, 4, 3}},
         {"PRICE", "pcFloat", {"tsFloatFixed", "tsFloatRandom", "tsFloatGenerator", "tsFloatIncreasing", "tsFloatReferential"}, {1, 2, 5, 21, 4}},
-        {"NAME", "pcText", {"tsTextFixed", "tsTextRandom", "tsTextFromFile", "tsTextReferential", "tsTextList"}, {1, 0, 2, 4, 3}},
+        {"NAME", "pcText", {"tsTextFixed", "tsTextRandom", "tsTextFromFile", "tsTextReferential", "tsTextList"}, {1, 18, 2, 4, 3}},
         {"BORN", "pcTimestamp", {"tsTimestampFixed", "tsTimestampRandom", "tsTimestampIncreasing"}, {1, 2, 21}},
         {"DOC", "pcBLOB", {"tsBLOBFile", "tsBLOBDirectory", "tsBLOBList"}, {1, 2, 3}},
         {"UID", "pcGUID", {"tsGUIDRandom", "tsGUIDReferential"}, {22, 4}},
@@ -201,6 +201,54 @@ TEST_F(TdgWindow, EachFieldClassShowsItsListAndPagesAndSetsTheFillTypeOfThePageC
     EXPECT_TRUE(window->pnlFieldPages->isHidden());
 }
 
+// A column's fill type chosen and run as it stands makes data: increasing values step by 1, a
+// random number lies in a range its type holds, the random text page has a kind chosen
+TEST_F(TdgWindow, TheDefaultsOfEachFillTypeMakeDataAsTheyStand) {
+    Open();
+    const struct {
+        const char* column;
+        int entry;  // in the fill-with list
+        double from, to;
+    } numbers[] = {
+        {"ID", 2, 0, 2147483647},  // integer, random
+        {"PRICE", 2, 0, 99999999.99},  // numeric(10,2), random
+        {"RATE", 2, 0, 1000000},   // double precision, random
+    };
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.column);
+        TCustomFillField* f = Select("ALL_TYPES", QString::fromLatin1(n.column));
+        ASSERT_TRUE(f);
+        window->cbFillWith->setCurrentIndex(n.entry);
+        EXPECT_EQ(f->FillType, 2);
+        EXPECT_TRUE(f->GetReadyForFilling()) << "the random range is not empty";
+        if (auto* i = dynamic_cast<TIntegerFillField*>(f)) {
+            EXPECT_EQ(i->RangeFrom, int(n.from));
+            EXPECT_EQ(i->RangeTo, int(n.to));
+            EXPECT_EQ(window->edIntegerRandomTo->value(), int(n.to));
+        } else if (auto* d = dynamic_cast<TFloatFillField*>(f)) {
+            EXPECT_DOUBLE_EQ(d->RangeFrom, n.from);
+            EXPECT_NEAR(d->RangeTo, n.to, 1e-6);
+            EXPECT_NEAR(window->edFloatRandomTo->value(), n.to, 1e-4);
+        } else {
+            ADD_FAILURE() << "not a numeric field";
+        }
+        // Increasing values: a step of 1
+        window->cbFillWith->setCurrentIndex(4);
+        EXPECT_EQ(f->FillType, 21);
+        EXPECT_TRUE(f->GetReadyForFilling()) << "the step is not 0";
+        if (dynamic_cast<TIntegerFillField*>(f)) EXPECT_EQ(window->edIntegerIncStep->value(), 1);
+        else EXPECT_DOUBLE_EQ(window->edFloatIncStep->value(), 1.0);
+        window->cbFillWith->setCurrentIndex(0);
+    }
+    // Random text: "Random values" chosen, the column filled
+    TCustomFillField* name = Select("ALL_TYPES", "NAME");
+    ASSERT_TRUE(name);
+    window->cbFillWith->setCurrentIndex(2);
+    EXPECT_TRUE(window->rbTextRandom[0]->isChecked());
+    EXPECT_EQ(name->FillType, 18);
+    EXPECT_TRUE(name->GetReadyForFilling());
+}
+
 TEST_F(TdgWindow, FillTypesFromAFileSelectTheirEntriesAndThoseWithoutOneAreShownAsTheyMust) {
     Open();
     // stored fill types come back on their entries, the text ones with their radio button
@@ -216,13 +264,15 @@ TEST_F(TdgWindow, FillTypesFromAFileSelectTheirEntriesAndThoseWithoutOneAreShown
         EXPECT_TRUE(window->rbTextRandom[radio]->isChecked()) << fillType;
         EXPECT_EQ(name->FillType, fillType);
     }
-    // a click on another button sets its type at once; no button checked sets 0
+    // a click on another button sets its type at once; with no button checked the first kind
+    // ("Random values") is chosen, so the column is filled
     window->rbTextRandom[6]->click();
     EXPECT_EQ(name->FillType, 9);
     name->FillType = 1;
     Select("ALL_TYPES", "NAME");
     window->cbFillWith->setCurrentIndex(2);
-    EXPECT_EQ(name->FillType, 0);
+    EXPECT_EQ(name->FillType, 18);
+    EXPECT_TRUE(window->rbTextRandom[0]->isChecked());
 
     // a date column of fill type 3 shows "[nothing]" and is not filled from then on
     born->FillType = 3;
@@ -362,6 +412,7 @@ TEST_F(TdgWindow, EditsReachTheirFieldsAndTheFolderEndsWithASlash) {
     EXPECT_TRUE(window->edTextRandom->isEnabled());  // a Varchar
     window->cbFillWith->setCurrentIndex(2);
     // the lengths are written only while "Random values" is chosen, the mask only for masks
+    window->rbTextRandom[10]->click();
     window->edTextRandom->setValue(5);
     EXPECT_NE(name->MinLength, 5);
     window->rbTextRandom[0]->click();

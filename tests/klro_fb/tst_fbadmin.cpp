@@ -242,6 +242,24 @@ TEST_F(FBAdminTest, TheDialogsAndTheLogCarryTheFirebirdNamesAndTheDatabasesValue
         EXPECT_EQ(dialog->objectName(), QStringLiteral("frmFBShutdownDatabase"));
         EXPECT_EQ(dialog->edDatabase->text(), QStringLiteral("/data/emp ü.fdb"));
         EXPECT_EQ(dialog->cbProtocol->currentIndex(), 0);
+        // Firebird's three states offered, multi-user maintenance first; each asked of the
+        // service by name and told as it is
+        const std::pair<QString, int> states[] = {{QStringLiteral("Multi-user maintenance"), IBX::ShutdownMulti},
+                                                  {QStringLiteral("Single-user maintenance"), IBX::ShutdownSingle},
+                                                  {QStringLiteral("Full shutdown"), IBX::ShutdownFull}};
+        ASSERT_EQ(dialog->cbShutdownState->count(), 3);
+        EXPECT_EQ(dialog->cbShutdownState->currentText(), states[0].first);
+        for (const auto& [caption, target] : states) {
+            SCOPED_TRACE(caption.toStdString());
+            dialog->cbShutdownState->setCurrentIndex(dialog->cbShutdownState->findText(caption));
+            dialog->seTimeout->setValue(30);
+            EXPECT_TRUE(dialog->DoShutdown());
+            EXPECT_EQ(fake.Log.Starts.back().Call, QStringLiteral("ShutdownDatabase(0,30,%1)").arg(target));
+            EXPECT_EQ(Asked().last(), IBShutdownDoneText(target));
+        }
+        EXPECT_TRUE(IBShutdownDoneText(IBX::ShutdownMulti).contains(QStringLiteral("multi-user maintenance")));
+        EXPECT_TRUE(IBShutdownDoneText(IBX::ShutdownSingle).contains(QStringLiteral("single-user")));
+        EXPECT_TRUE(IBShutdownDoneText(IBX::ShutdownFull).contains(QStringLiteral("no one can connect")));
     }
     {
         KModalDialog<TfrmFBDBValidation> wizard(new TfrmFBDBValidation(nullptr, d));

@@ -218,7 +218,7 @@ TEST_F(FBRegistration, DatabaseObjectsAndTheSessionsMaintenanceNodes) {
 using FBNodeActions = RegistrationTest;
 
 // Both menus as the module has them: the monitors but the memory monitor (Firebird keeps no
-// memory pools), no "Disconnect"; with no window of the module
+// memory pools), "Open Navigator" and "Disconnect" for a connected database; with no window of the module
 // built yet only the framework's project windows and the plain commands show
 TEST_F(FBNodeActions, TheMenusTheirDefaultsAndTheActionsWithoutWindows) {
     TdmodFirebird* dm = dmodFirebird();
@@ -228,17 +228,20 @@ TEST_F(FBNodeActions, TheMenusTheirDefaultsAndTheActionsWithoutWindows) {
                            QStringLiteral("Administration && Maintenance"), QStringLiteral("-"), QStringLiteral("Unregister Server"),
                            QStringLiteral("Registration Properties..."), QStringLiteral("-")}));
     EXPECT_EQ(MenuTexts(dm->pmDatabase),
-              (QStringList{QStringLiteral("Connect"), QStringLiteral("Connect As..."), QStringLiteral("Administration && Maintenance"),
+              (QStringList{QStringLiteral("Open Navigator"), QStringLiteral("Connect"), QStringLiteral("Connect As..."),
+                           QStringLiteral("Disconnect"), QStringLiteral("Administration && Maintenance"),
                            QStringLiteral("-"), QStringLiteral("Create New Database..."), QStringLiteral("Unregister Database"),
                            QStringLiteral("Registration Properties...")}));
-    EXPECT_EQ(dm->aDBDisconnect, nullptr);
+    ASSERT_NE(dm->aDBDisconnect, nullptr);
+    EXPECT_FALSE(dm->aDBDisconnect->isVisible()) << "shown only for a connected database";
+    EXPECT_FALSE(dm->aDBShowNavigator->isVisible());
     EXPECT_EQ(dm->NavigatorActions().size(), 9);
     EXPECT_EQ(dm->aDBNavManMemory, nullptr);
     for (QAction* a : {dm->aDBNavManConnectedUsers, dm->aDBNavManActiveStatements, dm->aDBNavManPerformance}) {
         ASSERT_NE(a, nullptr);
         EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
     }
-    EXPECT_EQ(dm->DatabaseActions().size(), 12);
+    EXPECT_EQ(dm->DatabaseActions().size(), 13);
     EXPECT_EQ(dm->pmDatabase->defaultAction(), dm->aDBConnect);
     for (QAction* a : {dm->aServerBackupProjects, dm->aServerRestoreProjects, dm->aDBConnect, dm->aDBConnectAs, dm->aDBDrop,
                        dm->aDBUnregister, dm->aServerUnregister, dm->aServerRegProperties, dm->aDBRegister, dm->aDBRegProperties, dm->aDBCreateNew,

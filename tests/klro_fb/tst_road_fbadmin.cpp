@@ -57,4 +57,26 @@ TEST_F(MainRoadTest, TheFirebirdSampleShowsItsDialectConnectsByItsDefaultItemAnd
                            QStringLiteral("Perform Sweep"), QStringLiteral("Shutdown Database"), QStringLiteral("Restart Database")}));
     EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
     road.Picture(QStringLiteral("navigator-maintenance"));
+
+    // Connected: the popup's default opens its navigator, and Disconnect is offered and ends it
+    TfrmDatabaseNavigator* navigator = road.Navigator();
+    ASSERT_TRUE(road.ShowEnterpriseManager());
+    popup = road.RightClick(em, road.Node(em, TMainRoad::SamplePath()));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->defaultAction(), nullptr);
+    EXPECT_EQ(popup->defaultAction()->text(), QStringLiteral("Open Navigator"));
+    const QStringList connected = TMainRoad::Items(popup);
+    EXPECT_TRUE(connected.contains(QStringLiteral("Disconnect"))) << qPrintable(connected.join(QStringLiteral(", ")));
+    EXPECT_FALSE(connected.contains(QStringLiteral("Connect"))) << qPrintable(connected.join(QStringLiteral(", ")));
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Open Navigator")));
+    road.Settle(100);
+    EXPECT_EQ(road.Navigator(), navigator) << "the navigator open, no second connection";
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+    ASSERT_TRUE(road.ShowEnterpriseManager());
+    popup = road.RightClick(em, road.Node(em, TMainRoad::SamplePath()));
+    ASSERT_NE(popup, nullptr);
+    road.AnswerYes({QString()}, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Disconnect")));
+    EXPECT_TRUE(road.WaitFor([&] { return road.Navigator(QStringLiteral("Local")) == nullptr && road.Navigator() == nullptr; }))
+        << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
 }

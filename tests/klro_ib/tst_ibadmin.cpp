@@ -767,9 +767,6 @@ protected:
 };
 
 TEST_F(IBMaintenanceTest, ShutdownModesTimeoutAndFailure) {
-    EXPECT_EQ(IBShutdownSeconds(1.5), 90);
-    EXPECT_EQ(IBShutdownSeconds(0.01), 1);
-    EXPECT_EQ(IBShutdownSeconds(0), 0);
     TDatabaseRegistration* d = Db();
     KModalDialog<TfrmIBShutdownDatabase> dialog(new TfrmIBShutdownDatabase);
     prompter.Push(mrCancel);
@@ -781,11 +778,16 @@ TEST_F(IBMaintenanceTest, ShutdownModesTimeoutAndFailure) {
         dialog->cbShutdownType->setCurrentIndex(index);
         EXPECT_EQ(dialog->ShutdownMode(), mode);
     }
-    dialog->seTimeout->setValue(1.5);
+    // The InterBase module names no state: the server's own, the row hidden; the wait in seconds
+    EXPECT_EQ(dialog->cbShutdownState->count(), 0);
+    EXPECT_EQ(dialog->ShutdownState(), int(IBX::ShutdownServerDefault));
+    EXPECT_EQ(dialog->seTimeout->maximum() >= 3600, true);
+    dialog->seTimeout->setValue(90);
     fake[TIBServiceKind::Config].RunningPolls = 2;
     EXPECT_TRUE(dialog->DoShutdown());
     EXPECT_EQ(fake.Log.Starts.back().Call, QStringLiteral("ShutdownDatabase(0,90)"));
-    EXPECT_EQ(Asked().last(), QStringLiteral("The database has been shut down and is currently in single-user mode."));
+    EXPECT_EQ(Asked().last(), QStringLiteral("The database has been shut down: only SYSDBA and the database owner can connect until it is brought online."));
+    EXPECT_FALSE(Asked().last().contains(QStringLiteral("single-user")));
     // A failure the server reports after the start: shown, the dialog stays for another try
     fake[TIBServiceKind::Config].RunningError = QStringLiteral("database shutdown unsuccessful");
     EXPECT_FALSE(dialog->DoShutdown());

@@ -454,7 +454,7 @@ protected:
         dialog->cbShutdownType->setCurrentIndex(2);
         dialog->seTimeout->setValue(0);
         ASSERT_TRUE(dialog->DoShutdown()) << Asked().join(u'|').toStdString();
-        EXPECT_EQ(Asked().last(), QStringLiteral("The database has been shut down and is currently in single-user mode."));
+        EXPECT_EQ(Asked().last(), IBShutdownDoneText(dialog->ShutdownState()));
         EXPECT_THROW(connectAsUser(), Exception);
         BringDatabaseOnline(d);
         EXPECT_EQ(Asked().last(), QStringLiteral("The database has been restarted and is ready for public use."));

@@ -185,8 +185,9 @@ public:
     void SetSweepInterval(int v) override { Action(QStringLiteral("SetSweepInterval(%1)").arg(v)); }
     void SetAsyncMode(bool v) override { Action(QStringLiteral("SetAsyncMode(%1)").arg(int(v))); }
     void SetReadOnly(bool v) override { Action(QStringLiteral("SetReadOnly(%1)").arg(int(v))); }
-    void ShutdownDatabase(int mode, int seconds) override {
-        Action(QStringLiteral("ShutdownDatabase(%1,%2)").arg(mode).arg(seconds));
+    void ShutdownDatabase(int mode, int seconds, int target = 0) override {
+        if (target == 0) Action(QStringLiteral("ShutdownDatabase(%1,%2)").arg(mode).arg(seconds));
+        else Action(QStringLiteral("ShutdownDatabase(%1,%2,%3)").arg(mode).arg(seconds).arg(target));
     }
     void BringDatabaseOnline() override { Action(QStringLiteral("BringDatabaseOnline")); }
 

@@ -247,8 +247,10 @@ void TfrmPreferences::LoadHighlighting() {
 }
 
 void TfrmPreferences::SaveHighlighting() {
-    SetSettingText(QStringLiteral("EditorFont"), cbFont->currentText());
-    SetSettingText(QStringLiteral("EditorFontsize"), QString::number(seFontSize->value()));
+    // The font the settings name, unless the user chose another: the box shows a stand-in for a
+    // font this machine lacks, and its size box a bounded size
+    SetSettingText(QStringLiteral("EditorFont"), m_scheme.FontName);
+    SetSettingText(QStringLiteral("EditorFontsize"), QString::number(m_scheme.FontSize));
     SetSettingText(QStringLiteral("EditorBColor"), QString::number(m_bColor));
     SetSettingText(QStringLiteral("EditorGutterColor"), QString::number(m_gutterColor));
     SetSettingText(QStringLiteral("EditorGutterWidth"), QString::number(m_gutterWidth));

@@ -14,6 +14,8 @@
 #include "KPrompter.h"
 #include "uGeneralGUI.h"
 #include "uIBManagement.h"
+#include "uKLR_DisconnectDatabase.h"
+#include "uKLR_GUI.h"
 
 namespace {
 
@@ -48,7 +50,8 @@ QPlainTextEdit* Report(QWizardPage* page) {
 
 }  // namespace
 
-TfrmIBDBValidation::TfrmIBDBValidation(QWidget* owner, const TIBFDatabaseTarget& database) : QWizard(owner) {
+TfrmIBDBValidation::TfrmIBDBValidation(QWidget* owner, const TIBFDatabaseTarget& database)
+    : QWizard(owner), m_registration(database.Registration) {
     setObjectName(QStringLiteral("frmIBDBValidation"));
     setWindowTitle(QStringLiteral("Database Validation & Repair Wizard"));
     setWizardStyle(QWizard::ModernStyle);
@@ -237,11 +240,33 @@ bool TfrmIBDBValidation::validateCurrentPage() {
         try {
             DoAction();
         } catch (const std::exception& e) {
-            Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK, this);
-            return false;
+            const QString refusal = QString::fromUtf8(e.what());
+            if (!OfferDisconnect(refusal)) {
+                Prompter().MessageDlg(refusal, mtError, mbOK, this);
+                return false;
+            }
+            try {
+                DoAction();
+            } catch (const std::exception& again) {
+                Prompter().MessageDlg(QString::fromUtf8(again.what()), mtError, mbOK, this);
+                return false;
+            }
         }
     }
     return QWizard::validateCurrentPage();
+}
+
+bool TfrmIBDBValidation::OfferDisconnect(const QString& refusal) {
+    // The server needs the database to itself; this program's own navigators are the attachment
+    // the user can end from here
+    if (!m_registration || !m_registration->IsConnected() || !KLR_DisconnectDatabase) return false;
+    QPointer<TfrmIBDBValidation> self(this);
+    const int answer = Prompter().MessageDlg(
+        refusal + QStringLiteral("\n\nThe database is open in this program's navigator. Disconnect it and try again?"),
+        mtConfirmation, mbYesNo, this);
+    if (!self || answer != mrYes) return false;
+    KLR_DisconnectDatabase(m_registration);
+    return self && !m_registration->IsConnected();
 }
 
 void TfrmIBDBValidation::reject() {

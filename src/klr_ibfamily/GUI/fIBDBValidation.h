@@ -3,7 +3,8 @@
 // Moving forward onto a report page runs the validation or the repair through the validation
 // service; a clean database ends with "No errors found." and the next step closes the wizard.
 // While a run reads, Cancel ends the service's work and the run (an error, never "No errors
-// found."). Main thread only.
+// found."). A run the server refuses while this program's own navigators are attached to the
+// database offers to disconnect them and then runs again. Main thread only.
 #pragma once
 
 #include <memory>
@@ -67,6 +68,10 @@ public:
 private:
     // Runs the service with the options into the memo; true when it reported nothing
     bool Run(int options, QPlainTextEdit* memo);
+    // A run the server refused while this program is attached to the database: asks (through
+    // the prompter) to disconnect its navigators; true once they are disconnected
+    bool OfferDisconnect(const QString& refusal);
+    TKLR_AvailableDatabaseConnection* m_registration = nullptr;
 
     TMode m_mode = vmValidation;
     int m_lastPage = pgWelcome;

@@ -16,6 +16,7 @@
 #include "uKLR_Types.h"
 
 class IKLR_User;
+class TKLR_AvailableDatabaseConnection;
 class TKLR_ServerRegistration;
 
 struct TIBFDatabaseTarget {
@@ -29,6 +30,9 @@ struct TIBFDatabaseTarget {
     bool HasServer = false;
     QString ServerProtocolText;  // the server's "PROTOCOL" attribute as stored (empty: none)
     int ServerProtocol = 2;      // the same as a number, 2 when missing or not a number
+    // The registration itself, for a modal window that must know whether this program is
+    // attached to the database (the registration outlives a modal window); nil where unknown
+    TKLR_AvailableDatabaseConnection* Registration = nullptr;
 };
 
 // The list of server users a window lends the registration (see TServerRegistrationT)
@@ -77,6 +81,7 @@ TIBFDatabaseTarget IBFDatabaseTargetOf(R* database) {
     t.DBFile = database->GetDBFile();
     t.UserName = database->UserName;
     t.Password = database->Password;
+    t.Registration = database;
     if (auto* server = database->FamilyServer()) {
         t.HasServer = true;
         t.ServerProtocolText = server->Attributes.Values(QStringLiteral("PROTOCOL"));

@@ -55,6 +55,8 @@ public:
     // Database actions
     QAction* aDBConnect = nullptr;
     QAction* aDBConnectAs = nullptr;
+    // A connected database's default: its navigator brought forward
+    QAction* aDBShowNavigator = nullptr;
     QAction* aDBDisconnect = nullptr;  // nil where the module has none
     QAction* aDBRegProperties = nullptr;
     QAction* aDBUnregister = nullptr;

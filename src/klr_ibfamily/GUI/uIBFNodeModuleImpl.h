@@ -51,8 +51,13 @@ TNodeModuleT<K>::TNodeModuleT() {
     this->aServerRestoreProjects = Make(QStringLiteral("aServerRestoreProjects"), QStringLiteral("Restore Projects..."), 47);
 
     this->aDBConnect = Make(QStringLiteral("aDBConnect"), QStringLiteral("Connect"), 159);
+    this->aDBShowNavigator = Make(QStringLiteral("aDBShowNavigator"), QStringLiteral("Open Navigator"), 159);
+    this->aDBShowNavigator->setVisible(false);
     this->aDBConnectAs = Make(QStringLiteral("aDBConnectAs"), QStringLiteral("Connect As..."), 159);
-    if (values.DisconnectAction) this->aDBDisconnect = Make(QStringLiteral("aDBDisconnect"), QStringLiteral("Disconnect"), -1);
+    if (values.DisconnectAction) {
+        this->aDBDisconnect = Make(QStringLiteral("aDBDisconnect"), QStringLiteral("Disconnect"), -1);
+        this->aDBDisconnect->setVisible(false);
+    }
     this->aDBRegProperties = Make(QStringLiteral("aDBRegProperties"), QStringLiteral("Registration Properties..."), 200);
     this->aDBUnregister = Make(QStringLiteral("aDBUnregister"), QStringLiteral("Unregister Database"), 68);
     this->aDBProperties = Make(QStringLiteral("aDBProperties"), QStringLiteral("Database Properties..."), 205);
@@ -100,20 +105,21 @@ TNodeModuleT<K>::TNodeModuleT() {
     // The database popup menu
     QMenu* pmDatabase = this->pmDatabase = new QMenu;
     pmDatabase->setObjectName(QString::fromLatin1(values.DatabaseMenuName));
+    pmDatabase->addAction(this->aDBShowNavigator);
     pmDatabase->addAction(this->aDBConnect);
     pmDatabase->setDefaultAction(this->aDBConnect);
     pmDatabase->addAction(this->aDBConnectAs);
-    if (this->aDBDisconnect) {
-        pmDatabase->addAction(this->aDBDisconnect);
-        // A connected database offers Disconnect first; Connect As opens a further connection
-        connect(pmDatabase, &QMenu::aboutToShow, this, [this] {
-            Registration* d = FocusedDatabase(this->aDBConnect);
-            const bool connected = d && d->IsConnected();
-            this->aDBConnect->setVisible(!connected);
-            this->aDBDisconnect->setVisible(connected);
-            this->pmDatabase->setDefaultAction(connected ? this->aDBDisconnect : this->aDBConnect);
-        });
-    }
+    if (this->aDBDisconnect) pmDatabase->addAction(this->aDBDisconnect);
+    // A connected database opens its navigator by default and offers Disconnect; Connect As
+    // opens a further connection
+    connect(pmDatabase, &QMenu::aboutToShow, this, [this] {
+        Registration* d = FocusedDatabase(this->aDBConnect);
+        const bool connected = d && d->IsConnected();
+        this->aDBConnect->setVisible(!connected);
+        this->aDBShowNavigator->setVisible(connected);
+        if (this->aDBDisconnect) this->aDBDisconnect->setVisible(connected);
+        this->pmDatabase->setDefaultAction(connected ? this->aDBShowNavigator : this->aDBConnect);
+    });
     QMenu* dbAdmin = pmDatabase->addMenu(QStringLiteral("Administration && Maintenance"));
     dbAdmin->setObjectName(QStringLiteral("miDatabaseAdministration"));
     dbAdmin->addAction(this->aDBBackup);
@@ -160,6 +166,7 @@ TNodeModuleT<K>::TNodeModuleT() {
     connect(this->aServerUserManager, &QAction::triggered, this, [this] { UserManager(this->aServerUserManager); });
 
     connect(this->aDBConnect, &QAction::triggered, this, [this] { Connect(this->aDBConnect); });
+    connect(this->aDBShowNavigator, &QAction::triggered, this, [this] { Connect(this->aDBShowNavigator); });
     connect(this->aDBConnectAs, &QAction::triggered, this, [this] { ConnectAs(this->aDBConnectAs); });
     if (this->aDBDisconnect)
         connect(this->aDBDisconnect, &QAction::triggered, this, [this] {
@@ -358,6 +365,8 @@ void TNodeModuleT<K>::Connect(QAction* sender) {
     // asked for, except where the in-process engine attaches (protocol 0), which checks none
     Server* server = GetServer(sender);
     const bool ask = d->LoginNeeded();
+    // Connected: its navigator comes forward (a double click on the node, the popup's default)
+    if (d->IsConnected() && KLR_ShowDatabaseNavigator && KLR_ShowDatabaseNavigator(d)) return;
     if (d->IsConnected() || ask) {
         ConnectAs(sender);
         return;

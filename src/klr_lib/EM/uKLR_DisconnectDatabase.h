@@ -16,3 +16,9 @@ extern TDisconnectDatabase KLR_DisconnectDatabase;
 // on the database are still connected. Main thread only.
 using TCloseLostSessions = std::function<int(TKLR_AvailableDatabaseConnection* database)>;
 extern TCloseLostSessions KLR_CloseLostSessions;
+
+// The Enterprise Manager's default on a connected database: the main program installs it; it
+// brings forward the navigator open on the database and answers whether one was there. Main
+// thread only.
+using TShowDatabaseNavigator = std::function<bool(TKLR_AvailableDatabaseConnection* database)>;
+extern TShowDatabaseNavigator KLR_ShowDatabaseNavigator;

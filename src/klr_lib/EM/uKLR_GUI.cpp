@@ -9,6 +9,7 @@
 TGetCurrentNavigatorForm GetSessionAsComponent;
 TDisconnectDatabase KLR_DisconnectDatabase;
 TCloseLostSessions KLR_CloseLostSessions;
+TShowDatabaseNavigator KLR_ShowDatabaseNavigator;
 
 namespace {
 TImageList* g_stdImageList = nullptr;

@@ -1,5 +1,6 @@
 #include "fEMProjectWindow.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
@@ -272,12 +273,20 @@ void TfrmEMProjectWindow::ShowError(const std::exception& e) { KLR_ShowException
 
 void TfrmEMProjectWindow::aSaveExecute() {
     if (!m_working) return;
-    const QString name = ProjectName(m_working.get());
     const bool isNew = cbProjects->isEditable();
-    if (name.trimmed().isEmpty()) {
-        Prompter().MessageDlg(tr("Project has no name - can't save."), mtError, mbOK, this);
-        return;
+    if (ProjectName(m_working.get()).trimmed().isEmpty()) {
+        // A new project is named when it is saved: the name is asked for; Cancel saves nothing
+        QString entered;
+        QPointer<TfrmEMProjectWindow> self(this);
+        const bool ok = Prompter().InputQuery(tr("Save Project"), tr("Project name:"), entered, this);
+        if (!self || !ok || entered.trimmed().isEmpty() || !m_working) return;
+        if (isNew) {
+            const int limit = cbProjects->lineEdit() ? cbProjects->lineEdit()->maxLength() : 32767;
+            cbProjects->setEditText(entered.trimmed().left(limit));
+        }
+        SetProjectName(m_working.get(), isNew ? cbProjects->currentText() : entered.trimmed());
     }
+    const QString name = ProjectName(m_working.get());
     if (isNew && StoredNameExists(name)) {
         Prompter().MessageDlg(tr("A project with name \"%1\" already exists for this server. You have to change the "
                                  "name if you want to save it.")

@@ -1,11 +1,13 @@
 #include "fRunOutputForm.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontDatabase>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
@@ -14,6 +16,14 @@
 
 #include "KPrompter.h"
 #include "uDSAMessage.h"
+
+namespace {
+// Every run window alive, oldest first
+QList<QPointer<TfrmRunOutputForm>>& RunWindows() {
+    static QList<QPointer<TfrmRunOutputForm>> windows;
+    return windows;
+}
+}  // namespace
 
 TfrmRunOutputForm::TfrmRunOutputForm(QWidget* owner) : TfrmIBSForm(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -46,9 +56,24 @@ TfrmRunOutputForm::TfrmRunOutputForm(QWidget* owner) : TfrmIBSForm(owner) {
     layout->addWidget(memOutput, 1);
     connect(btnCancel, &QPushButton::clicked, this, [this] { Cancel(); });
     KLR_OnActivation(this, [this] { DoActivate(); });
+    RunWindows().removeAll(nullptr);
+    RunWindows().append(this);
 }
 
-TfrmRunOutputForm::~TfrmRunOutputForm() = default;
+TfrmRunOutputForm::~TfrmRunOutputForm() { RunWindows().removeAll(this); }
+
+void TfrmRunOutputForm::CloseEarlierRuns() {
+    QList<QPointer<TfrmRunOutputForm>> earlier;
+    for (const QPointer<TfrmRunOutputForm>& w : RunWindows()) {
+        if (w == this) break;
+        if (w && !w->Running() && w->metaObject() == metaObject()) earlier << w;
+    }
+    for (const QPointer<TfrmRunOutputForm>& w : earlier) {
+        if (!w) continue;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+        else w->close();
+    }
+}
 
 void TfrmRunOutputForm::closeEvent(QCloseEvent* e) {
     if (m_running) {
@@ -68,6 +93,13 @@ void TfrmRunOutputForm::KeepResponsive() { QCoreApplication::processEvents(); }
 
 void TfrmRunOutputForm::DoActivate() {
     if (m_running || m_inActivate || m_done) return;
+    // A new run takes the place of the windows of the earlier ones that have ended
+    if (!m_replacedEarlier) {
+        m_replacedEarlier = true;
+        const QPointer<TfrmRunOutputForm> self(this);
+        CloseEarlierRuns();
+        if (!self) return;
+    }
     const int answer = [this] {
         const QScopedValueRollback<bool> activating(m_inActivate, true);
         return DSAIdentsMessageDlg(StartQuestion(), mtConfirmation, mbYesNoCancel, 0, QStringLiteral("em.backuprestore.start"),

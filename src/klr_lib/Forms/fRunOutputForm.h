@@ -3,8 +3,9 @@
 // goes on, and a Cancel button the run may offer. The run starts when the window is shown or
 // activated, after the user confirmed the start question, and happens at most once: the done flag
 // is set after the first confirmed attempt, successful or not; any other answer asks again at the
-// next activation. Closing is refused while the run goes on. Subclasses give the question and the
-// run. Main thread only.
+// next activation. Closing is refused while the run goes on. The first activation of a window
+// closes the windows of the same kind made before it that are not running (one window per run
+// would otherwise pile up). Subclasses give the question and the run. Main thread only.
 #pragma once
 
 #include <QtCore/QSize>
@@ -28,6 +29,8 @@ public:
 
     // What an activation does: asks and runs, unless a run goes on or was done
     void DoActivate();
+    // Closes the windows of this one's class made before it whose run is not going on
+    void CloseEarlierRuns();
     // Asks the run to stop (runs that offer the button read CancelRequested)
     void Cancel() { m_cancel = true; }
 
@@ -63,4 +66,5 @@ private:
     bool m_inActivate = false;
     bool m_done = false;
     bool m_cancel = false;
+    bool m_replacedEarlier = false;
 };

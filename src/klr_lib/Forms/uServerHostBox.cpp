@@ -1,5 +1,6 @@
 #include "uServerHostBox.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -37,7 +38,31 @@ void TServerHostBox::StartLookup() {
 }
 
 void TServerHostBox::HostLeft() {
-    if (m_alias && m_alias->text().isEmpty()) m_alias->setText(m_edit->currentText());
+    if (!m_alias || !m_alias->text().isEmpty()) return;
+    m_alias->setText(m_edit->currentText());
+    m_suggested = m_alias->text();
+}
+
+void TServerHostBox::SetAliasBox(QLineEdit* alias) {
+    if (m_alias) m_alias->removeEventFilter(this);
+    m_alias = alias;
+    m_suggested.clear();
+    if (!m_alias) return;
+    m_alias->installEventFilter(this);
+    // An alias edited by the user is the user's own, no longer the host's copy
+    connect(m_alias, &QLineEdit::textEdited, this, [this] { m_suggested.clear(); });
+}
+
+bool TServerHostBox::eventFilter(QObject* watched, QEvent* event) {
+    // The host copied into the alias is a suggestion, as a selected text: the first character
+    // typed replaces it instead of being added to the host's name
+    if (watched == m_alias && event->type() == QEvent::KeyPress && !m_suggested.isEmpty() && m_alias->text() == m_suggested) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            m_alias->clear();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QLineEdit* TServerHostBox::AddRows(QFormLayout* form, QWidget* page, const QString& hostCaption) {

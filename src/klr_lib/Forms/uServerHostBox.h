@@ -1,11 +1,13 @@
 // The host box of a server login page: an editable drop-down filled by the server-name lookup
 // thread, its browse button (hint "Browse for server"; there is no network computer browser on
 // this platform, so it stays hidden) and the alias rule: leaving the box with an empty alias
-// copies the host into it. The lookup still running when the box goes is stopped. Main thread
+// copies the host into it, as a suggestion the first character typed into the alias replaces (the
+// alias is a field of its own, never the host with the typed name added). The lookup still running when the box goes is stopped. Main thread
 // only.
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QString>
 
 class QComboBox;
 class QFormLayout;
@@ -28,7 +30,7 @@ public:
     void StartLookup();
     bool LookupRunning() const { return m_thread != nullptr; }
     // The page's alias box, which the rule fills
-    void SetAliasBox(QLineEdit* alias) { m_alias = alias; }
+    void SetAliasBox(QLineEdit* alias);
     // The host box was left: an empty alias takes the host
     void HostLeft();
 
@@ -40,10 +42,15 @@ public:
     // which the rule then fills; the alias box is returned
     QLineEdit* AddRows(QFormLayout* form, QWidget* page, const QString& hostCaption);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QComboBox* m_edit;
     QToolButton* m_browse;
     QHBoxLayout* m_row;
     QLineEdit* m_alias = nullptr;
+    // The host's name the rule put into the alias, while it stands there unedited
+    QString m_suggested;
     TGetServerListBaseThread* m_thread = nullptr;
 };

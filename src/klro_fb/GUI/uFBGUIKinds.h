@@ -31,7 +31,7 @@ inline constexpr TIBFamilyGUI kFBFamilyGUI{
     "Maintenance",
     true,
     false,
-    false,
+    true,
     "dmodFirebird",
     "pmFBServer",
     "pmFBDatabase",

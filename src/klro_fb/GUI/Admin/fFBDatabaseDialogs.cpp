@@ -2,6 +2,7 @@
 
 #include "KPrompter.h"
 #include "uFBRegistration.h"
+#include "uIBX_Services.h"
 
 TfrmFBDBProperties::TfrmFBDBProperties(QWidget* owner, klrfb::TDatabaseRegistration* database, TKLR_Connection* connection)
     : TfrmIBDBProperties(owner, IBFDatabaseTargetOf(database), connection, TIBFSubclassed{}) {
@@ -17,6 +18,10 @@ void TfrmFBDBProperties::ClassExecute(QWidget* owner, klrfb::TDatabaseRegistrati
 
 TfrmFBShutdownDatabase::TfrmFBShutdownDatabase(QWidget* owner) : TfrmIBShutdownDatabase(owner, TIBFSubclassed{}) {
     setObjectName(QStringLiteral("frmFBShutdownDatabase"));
+    // Firebird names the state a shutdown leaves; multi-user maintenance is what it does unasked
+    OfferStates({{QStringLiteral("Multi-user maintenance"), IBX::ShutdownMulti},
+                 {QStringLiteral("Single-user maintenance"), IBX::ShutdownSingle},
+                 {QStringLiteral("Full shutdown"), IBX::ShutdownFull}});
     AfterConstruction();
 }
 
