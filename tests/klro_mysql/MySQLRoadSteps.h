@@ -265,7 +265,8 @@ inline bool RegisterAdditionalDatabase(klrroad::TMainRoad& road, QTreeView* em, 
 
 // The quick backup from the navigator's "Maintenance" > "Backup Database": the chosen tables
 // moved to the right on the backup options page, the folder typed, the run started and its end
-// answered; the backup window, nil when it did not open. `before` sees the dialog as filled.
+// answered; the backup window, nil when it did not open. `before` sees the dialog as filled. No
+// tables given: "Backup all tables" checked instead.
 inline QWidget* QuickBackup(klrroad::TMainRoad& road, QTreeView* tree, const QModelIndex& maintenance, const QString& folder,
                             const QStringList& tables, const std::function<void(QDialog*)>& before = {}) {
     struct TState {
@@ -285,8 +286,14 @@ inline QWidget* QuickBackup(klrroad::TMainRoad& road, QTreeView* tree, const QMo
         road.WaitFor([page] { return page->isVisible(); });
         edFolder->setFocus();
         road.Type(edFolder, folder);
-        for (int i = 0; i < left->count(); ++i) left->item(i)->setSelected(tables.contains(left->item(i)->text()));
-        road.ClickWidget(add);
+        if (tables.isEmpty()) {
+            auto* all = page->findChild<QAbstractButton*>(QStringLiteral("cbAllTables"));
+            if (all && !all->isChecked()) road.ClickWidget(all);
+            if (all && !all->isChecked()) all->click();
+        } else {
+            for (int i = 0; i < left->count(); ++i) left->item(i)->setSelected(tables.contains(left->item(i)->text()));
+            road.ClickWidget(add);
+        }
         road.Settle(200);
         if (before) before(d);
         d->hide();
