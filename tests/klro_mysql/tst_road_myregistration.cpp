@@ -1,19 +1,28 @@
 // The MySQL server registration on the main road: the real main window with the modules of the
 // bin folder, the MariaDB test server registered as a MySQL server, its four folders in the
 // Enterprise Manager, the test's own database under "Databases" and the two nodes of "Server
-// Administration"; the registration is kept by the server project manager's store.
+// Administration"; the registration is kept by the server project manager's store. The register-
+// database wizard's options for a database the server lists, with the server's engines.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeView>
+#include <QtWidgets/QWizard>
 
 #include <memory>
 
 #include "KlrMainRoad.h"
 #include "MySQLRoadDatabase.h"
+#include "MySQLRoadSteps.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
 #include "fMain.h"
 #include "uEMTreeModel.h"
 #include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_Statement.h"
 #include "uKLR_GUI.h"
 #include "uServerProjectManager.h"
 
@@ -60,4 +69,92 @@ TEST_F(MainRoadTest, TheMySQLServerShowsItsFoldersDatabasesAndAdministration) {
     TKLR_ServerRegistration* kept = ServerProjectManager()->ServerByID(s->ID);
     ASSERT_EQ(kept, s);
     EXPECT_EQ(kept->Attributes.Values(QStringLiteral("PORT")), klrtest::Env("KLR_TEST_MYSQL_PORT"));
+}
+
+// "Register Additional Database..." for a database the server already lists: the options page
+// offers the server's own engines (SHOW ENGINES, those it supports) with its default chosen; the
+// options entered are kept for the listed database when the user says so (in the module's file,
+// no second node)
+TEST_F(MainRoadTest, TheRegisterDatabaseWizardOffersTheServersEnginesAndKeepsOptionsOfAListedDatabase) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    const QString db = QStringLiteral("klrtest_myregopt_%1").arg(QCoreApplication::applicationPid());
+    const KMySQLRoadDatabase scratch(db);
+    QStringList engines;
+    QString serverDefault;
+    {
+        std::unique_ptr<TKLR_Cursor> c(KLR_GetCursor(scratch.admin.get()));
+        c->GetSQL().SetText(QStringLiteral("SHOW ENGINES"));
+        c->Open();
+        for (; !c->GetEof(); c->Next()) {
+            const QString support = c->GetFieldAsStringByName(QStringLiteral("Support")).toUpper();
+            if (support == QLatin1String("YES") || support == QLatin1String("DEFAULT")) engines << c->GetFieldAsStringByName(QStringLiteral("Engine"));
+            if (support == QLatin1String("DEFAULT")) serverDefault = c->GetFieldAsStringByName(QStringLiteral("Engine"));
+        }
+        c->Close();
+    }
+    ASSERT_GE(engines.size(), 2);
+    ASSERT_FALSE(serverDefault.isEmpty());
+    const QString chosen = engines.first() == serverDefault ? engines[1] : engines.first();
+
+    ASSERT_NE(road.Start(), nullptr);
+    const QString caption = QStringLiteral("MariaDB options %1").arg(QCoreApplication::applicationPid());
+    TKLR_ServerRegistration* registration = klrmytest::RegisterRoadServer(road, caption);
+    ASSERT_NE(registration, nullptr);
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    const QStringList databases{QStringLiteral("Servers"), caption, QStringLiteral("Databases")};
+    ASSERT_TRUE(road.Node(em, QStringList(databases) << db).isValid()) << qPrintable(road.NodeMiss());
+    road.ClearShown();
+    road.AnswerMessage(QStringLiteral("already available on this server"), mrYes);
+    QStringList offered;
+    QString offeredCurrent;
+    const bool finished = myroad::RegisterAdditionalDatabase(road, em, databases, db, klrtest::Env("KLR_TEST_MYSQL_PASSWORD"), [&](QWizard* w) {
+        auto* type = w->findChild<QComboBox*>(QStringLiteral("cbMyTabletype"));
+        auto* preload = w->findChild<QAbstractButton*>(QStringLiteral("chkPreload"));
+        if (!type || !preload) return;
+        for (int i = 0; i < type->count(); ++i) offered << type->itemText(i);
+        offeredCurrent = type->currentText();
+        type->setCurrentIndex(type->findText(chosen));
+        preload->setChecked(true);
+    });
+    EXPECT_EQ(offered, engines);
+    EXPECT_EQ(offeredCurrent, serverDefault);
+    EXPECT_TRUE(road.ShownTexts().join('\n').contains(QStringLiteral("Database \"%1\" already available on this server.").arg(db)))
+        << qPrintable(road.ShownTexts().join('\n'));
+    ASSERT_TRUE(finished) << qPrintable(road.ShownTexts().join('\n'));
+
+    // The listed database took the options, the module's file keeps them, no second node
+    TKLR_AvailableDatabaseConnection* listed = nullptr;
+    for (TKLR_AvailableDatabaseConnection* d : registration->GetAvailableDatabases())
+        if (d->GetName() == db) {
+            EXPECT_EQ(listed, nullptr) << "one database of that name";
+            listed = d;
+        }
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->RegistrationOptions().Values(QStringLiteral("REGOPTION.MYSQL.DEFAULT_TABLETYPE")), chosen);
+    EXPECT_EQ(listed->RegistrationOptions().Values(QStringLiteral("REGOPTION.PRELOADOBJECTS")), QStringLiteral("1"));
+    QFile file(road.Home() + QStringLiteral("/data/EM/mydbs27.klr"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype entry = text.indexOf(QStringLiteral("DATABASE=\"%1\"").arg(db));
+    ASSERT_GE(entry, 0) << qPrintable(text);
+    const QString options = text.mid(entry, text.indexOf(QLatin1String("</DATABASE>"), entry) - entry);
+    EXPECT_TRUE(options.contains(QStringLiteral("REGOPTION.MYSQL.DEFAULT_TABLETYPE=\"%1\"").arg(chosen))) << qPrintable(options);
+    EXPECT_TRUE(options.contains(QStringLiteral("REGOPTION.PRELOADOBJECTS=\"1\""))) << qPrintable(options);
+    EXPECT_EQ(TMainRoad::Children(em, road.Node(em, databases)).count(db), 1);
+
+    // Opened again for it: the chosen engine, not the server's default
+    QStringList again;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        auto* dialog = r.kind == KPromptRequest::Dialog ? r.dialog : nullptr;
+        if (!dialog || !dialog->inherits("TfrmMySQLDBRegProperties")) return false;
+        if (auto* type = dialog->findChild<QComboBox*>(QStringLiteral("cbMyTabletype"))) again << type->currentText();
+        a.result = mrCancel;
+        return true;
+    });
+    QMenu* popup = road.RightClick(em, road.Node(em, QStringList(databases) << db));
+    ASSERT_TRUE(popup && road.Choose(popup, QStringLiteral("Options...")));
+    road.WaitFor([&] { return !again.isEmpty(); });
+    EXPECT_EQ(again, QStringList{chosen});
+    road.KeepNothing();
 }
