@@ -2,8 +2,10 @@
 // bin folder, the MariaDB test server registered as a MySQL server, its four folders in the
 // Enterprise Manager, the test's own database under "Databases" and the two nodes of "Server
 // Administration"; the registration is kept by the server project manager's store. The register-
-// database wizard's options for a database the server lists, with the server's engines.
+// database wizard's options for a database the server lists, with the server's engines; the copy
+// of a damaged registered-database file offered at the start.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
@@ -28,6 +30,68 @@
 
 using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
+
+// The registered-database file damaged, its copy from the last save beside it: the start offers
+// the copy; Yes reads it and writes nothing, and the next save (the options of a database
+// confirmed) first keeps the damaged file aside, then writes the current file from what was read,
+// the copy left as it was. First of the program: the module reads the file once it is loaded.
+TEST_F(MainRoadTest, ADamagedRegistrationFileOffersItsCopyAndKeepsTheDamagedFileAside) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    const QString db = QStringLiteral("klrtest_myregbak_%1").arg(QCoreApplication::applicationPid());
+    const KMySQLRoadDatabase scratch(db);
+    const QDir folder(road.Home() + QStringLiteral("/data/EM"));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    const QByteArray damaged("<?xml version=\"1.0\" standalone=\"yes\"?>\n");
+    const QByteArray copy(
+        "<?xml version=\"1.0\" standalone=\"yes\"?>\n<DATABASES>\n"
+        "\t<DATABASE SERVER=\"{0F0E0D0C-0B0A-4009-8807-060504030201}\" DATABASE=\"klrtest_from_copy\" USER=\"someone\" PASSWORD=\"\">\n"
+        "\t\t<REGOPTIONS REGOPTION.PRELOADOBJECTS=\"1\">\n\t\t</REGOPTIONS>\n\t</DATABASE>\n</DATABASES>\n");
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(folder.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    auto read = [&](const QString& name) {
+        QFile f(folder.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(write(QStringLiteral("mydbs27.klr"), damaged));
+    ASSERT_TRUE(write(QStringLiteral("mydbs27.bak"), copy));
+    road.AnswerMessage(QStringLiteral("mydbs27.bak"), mrYes);
+    ASSERT_NE(road.Start(), nullptr);
+    const QString said = road.ShownTexts().join('\n');
+    EXPECT_TRUE(said.contains(QStringLiteral("The copy from the last save, \"%1\", can be read. Use it?").arg(folder.filePath(QStringLiteral("mydbs27.bak")))))
+        << qPrintable(said);
+    // Nothing written yet
+    EXPECT_EQ(read(QStringLiteral("mydbs27.klr")), damaged);
+    EXPECT_EQ(read(QStringLiteral("mydbs27.bak")), copy);
+    EXPECT_TRUE(folder.entryList({QStringLiteral("*.damaged-*")}, QDir::Files).isEmpty());
+
+    // A save: the options of a database of the server confirmed
+    const QString caption = QStringLiteral("MariaDB copy %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NE(klrmytest::RegisterRoadServer(road, caption), nullptr);
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    const QModelIndex node = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), db});
+    ASSERT_TRUE(node.isValid()) << qPrintable(road.NodeMiss());
+    bool confirmed = false;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Dialog || !r.dialog || !r.dialog->inherits("TfrmMySQLDBRegProperties")) return false;
+        confirmed = true;
+        a.result = mrOk;
+        return true;
+    });
+    QMenu* popup = road.RightClick(em, node);
+    ASSERT_TRUE(popup && road.Choose(popup, QStringLiteral("Options...")));
+    ASSERT_TRUE(road.WaitFor([&] { return confirmed; }));
+    const QStringList aside = folder.entryList({QStringLiteral("mydbs27.klr.damaged-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << qPrintable(folder.entryList().join(u' '));
+    EXPECT_EQ(read(aside.first()), damaged);
+    EXPECT_EQ(read(QStringLiteral("mydbs27.bak")), copy);
+    const QString saved = QString::fromUtf8(read(QStringLiteral("mydbs27.klr")));
+    EXPECT_TRUE(saved.contains(QLatin1String("DATABASE=\"klrtest_from_copy\"")) && saved.contains(QStringLiteral("DATABASE=\"%1\"").arg(db)))
+        << qPrintable(saved);
+    road.KeepNothing();
+}
 
 TEST_F(MainRoadTest, TheMySQLServerShowsItsFoldersDatabasesAndAdministration) {
     KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
@@ -158,3 +222,4 @@ TEST_F(MainRoadTest, TheRegisterDatabaseWizardOffersTheServersEnginesAndKeepsOpt
     EXPECT_EQ(again, QStringList{chosen});
     road.KeepNothing();
 }
+
