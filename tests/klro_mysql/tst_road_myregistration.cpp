@@ -3,7 +3,7 @@
 // Enterprise Manager, the test's own database under "Databases" and the two nodes of "Server
 // Administration"; the registration is kept by the server project manager's store. The register-
 // database wizard's options for a database the server lists, with the server's engines; the copy
-// of a damaged registered-database file offered at the start.
+// of a damaged registered-database file offered at the start; an unreachable server's message.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -14,6 +14,11 @@
 #include <QtWidgets/QWizard>
 
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "KlrMainRoad.h"
 #include "MySQLRoadDatabase.h"
@@ -223,3 +228,39 @@ TEST_F(MainRoadTest, TheRegisterDatabaseWizardOffersTheServersEnginesAndKeepsOpt
     road.KeepNothing();
 }
 
+
+// A server registered on a port where nothing listens: opening its "Properties & Status" tells the
+// error by its name and the port it tried
+TEST_F(MainRoadTest, AnUnreachableServerIsNamedWithItsPortAndTheErrorsName) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    // A port the system just gave and took back
+    int port = 0;
+    {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(probe, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port = ntohs(address.sin_port);
+        ::close(probe);
+    }
+    ASSERT_NE(road.Start(), nullptr);
+    const QString caption = QStringLiteral("MariaDB unreachable %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NE(klrmytest::RegisterRoadServer(road, caption, klrtest::Env("KLR_TEST_MYSQL_USER"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD"),
+                                            QStringLiteral("127.0.0.1"), QString::number(port)),
+              nullptr);
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    road.ClearShown();
+    const QModelIndex administration = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Server Administration")});
+    ASSERT_TRUE(administration.isValid()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Expand(em, administration));
+    road.DoubleClick(em, TMainRoad::Child(em, administration, QStringLiteral("Properties & Status")));
+    const QString expected = QStringLiteral("Can't connect to server on '127.0.0.1' port %1 (").arg(port);
+    EXPECT_TRUE(road.WaitFor([&] { return road.ShownTexts().join('\n').contains(expected); })) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.ShownTexts().join('\n').contains(QLatin1String(": Connection refused)"))) << qPrintable(road.ShownTexts().join('\n'));
+    road.KeepNothing();
+}
