@@ -264,3 +264,27 @@ TEST_F(MainRoadTest, AnUnreachableServerIsNamedWithItsPortAndTheErrorsName) {
     EXPECT_TRUE(road.ShownTexts().join('\n').contains(QLatin1String(": Connection refused)"))) << qPrintable(road.ShownTexts().join('\n'));
     road.KeepNothing();
 }
+
+// The MySQL server's "Backup" folder opens the backup projects window without the InterBase
+// family's gbak item (nor the "More Tools" button that holds only it)
+TEST_F(MainRoadTest, TheMySQLBackupProjectsWindowOffersNoGbakTool) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    ASSERT_NE(road.Start(), nullptr);
+    const QString caption = QStringLiteral("MariaDB backups %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NE(klrmytest::RegisterRoadServer(road, caption), nullptr);
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    const QModelIndex backup = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Backup")});
+    ASSERT_TRUE(backup.isValid()) << qPrintable(road.NodeMiss());
+    road.DoubleClick(em, backup);
+    QWidget* w = nullptr;
+    ASSERT_TRUE(road.WaitFor([&] { return (w = myroad::MdiWindowOf(road, "TfrmEMBackup")) != nullptr; })) << qPrintable(road.ShownTexts().join('\n'));
+    road.Settle(100);
+    auto* more = w->findChild<QWidget*>(QStringLiteral("btnMoreTools"));
+    EXPECT_TRUE(!more || !more->isVisible()) << "More Tools shown";
+    for (QMenu* menu : w->findChildren<QMenu*>())
+        for (QAction* a : menu->actions())
+            EXPECT_FALSE(a->isVisible() && a->text().contains(QLatin1String("gbak"), Qt::CaseInsensitive)) << qPrintable(a->text());
+    road.CloseMdiWindow(w);
+    road.KeepNothing();
+}
