@@ -136,7 +136,18 @@ void TfrmMySQLProcessBackup::Backup(TKLR_Dataset* dataset, const QString& folder
     }
     Append(QStringLiteral("The following tables will be backed up:"));
     for (const QString& t : tables) Append(t);
-    KMyBackupObjects objects = MyBackupObjectNames(dataset, tables, m_project->AllTables());
+    // Servers that back up by files list their views, routines and triggers in information_schema
+    KMyBackupObjects objects;
+    if (newerThan51) {
+        try {
+            objects = MyBackupObjectNames(dataset, tables, m_project->AllTables());
+        } catch (const std::exception& e) {
+            objects = {};
+            Append(QString());
+            Append(QStringLiteral("The views, stored routines and triggers could not be listed and are not in this backup: ") +
+                   QString::fromUtf8(e.what()));
+        }
+    }
     if (!objects.Objects.empty()) {
         Append(QString());
         Append(QStringLiteral("The following views, stored routines and triggers will be backed up:"));
