@@ -53,6 +53,7 @@ protected:
             a.result = PrintResult;
         } else if (qobject_cast<QPrintPreviewDialog*>(r.dialog)) {
             ++Previews;
+            PreviewTitle = r.dialog->windowTitle();
         } else {
             ++Others;
             a.result = r.defaultResult;
@@ -103,5 +104,6 @@ protected:
     int PrintResult = mrOk;
     QString PdfFile = tmp.File(QStringLiteral("out.pdf"));
     int OptionsShown = 0, PrintDialogs = 0, Previews = 0, Others = 0, DialogMaxPage = 0;
+    QString PreviewTitle;
     QString ShownPage;
 };

@@ -147,6 +147,9 @@ TEST_F(Printing, PreviewModeShowsTheMergedDocumentOnTheScreen) {
     EXPECT_EQ(Previews, 1);
     EXPECT_EQ(PrintDialogs, 0);
     EXPECT_TRUE(KlrFiles().isEmpty());
+    // Titled by the report, not by the temporary file it was merged into
+    EXPECT_TRUE(PreviewTitle.startsWith(QStringLiteral("Print Preview - "))) << qPrintable(PreviewTitle);
+    EXPECT_FALSE(PreviewTitle.contains(QStringLiteral("klr"))) << qPrintable(PreviewTitle);
 }
 
 TEST_F(Printing, AnUnsupportedKindRaisesAndLeavesNoItemsAndNoTemporaryFile) {

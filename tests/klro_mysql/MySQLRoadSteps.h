@@ -231,14 +231,15 @@ inline bool RegisterThroughLoginPage(klrroad::TMainRoad& road, const TLoginPage&
 }
 
 // "Register Additional Database..." on the server's "Databases", its wizard filled with the
-// database and the password and finished; answers whether the wizard accepted
+// database and the password and finished; answers whether the wizard accepted. `onOptions` sees
+// the wizard on its last page (the options) before Finish.
 inline bool RegisterAdditionalDatabase(klrroad::TMainRoad& road, QTreeView* em, const QStringList& databasesPath, const QString& database,
-                                       const QString& password) {
+                                       const QString& password, const std::function<void(QWizard*)>& onOptions = {}) {
     struct TState {
         bool done = false, seen = false, registered = false;
     };
     auto state = std::make_shared<TState>();
-    road.Respond([database, password, state](const KPromptRequest& r, KPromptAnswer& a) {
+    road.Respond([database, password, onOptions, state](const KPromptRequest& r, KPromptAnswer& a) {
         auto* wizard = r.kind == KPromptRequest::Dialog && !state->done ? qobject_cast<QWizard*>(r.dialog) : nullptr;
         if (!wizard || !wizard->inherits("TfrmMySQLRegisterDB")) return false;
         state->seen = true;
@@ -251,6 +252,7 @@ inline bool RegisterAdditionalDatabase(klrroad::TMainRoad& road, QTreeView* em, 
         edPassword->setText(password);
         // On to the last page (the options), then Finish
         for (int i = 0; i < 5 && !wizard->button(QWizard::FinishButton)->isVisible(); ++i) wizard->next();
+        if (onOptions) onOptions(wizard);
         wizard->button(QWizard::FinishButton)->click();
         a.result = wizard->result();
         state->registered = a.result == QDialog::Accepted;
@@ -265,7 +267,8 @@ inline bool RegisterAdditionalDatabase(klrroad::TMainRoad& road, QTreeView* em, 
 
 // The quick backup from the navigator's "Maintenance" > "Backup Database": the chosen tables
 // moved to the right on the backup options page, the folder typed, the run started and its end
-// answered; the backup window, nil when it did not open. `before` sees the dialog as filled.
+// answered; the backup window, nil when it did not open. `before` sees the dialog as filled. No
+// tables given: "Backup all tables" checked instead.
 inline QWidget* QuickBackup(klrroad::TMainRoad& road, QTreeView* tree, const QModelIndex& maintenance, const QString& folder,
                             const QStringList& tables, const std::function<void(QDialog*)>& before = {}) {
     struct TState {
@@ -285,8 +288,14 @@ inline QWidget* QuickBackup(klrroad::TMainRoad& road, QTreeView* tree, const QMo
         road.WaitFor([page] { return page->isVisible(); });
         edFolder->setFocus();
         road.Type(edFolder, folder);
-        for (int i = 0; i < left->count(); ++i) left->item(i)->setSelected(tables.contains(left->item(i)->text()));
-        road.ClickWidget(add);
+        if (tables.isEmpty()) {
+            auto* all = page->findChild<QAbstractButton*>(QStringLiteral("cbAllTables"));
+            if (all && !all->isChecked()) road.ClickWidget(all);
+            if (all && !all->isChecked()) all->click();
+        } else {
+            for (int i = 0; i < left->count(); ++i) left->item(i)->setSelected(tables.contains(left->item(i)->text()));
+            road.ClickWidget(add);
+        }
         road.Settle(200);
         if (before) before(d);
         d->hide();

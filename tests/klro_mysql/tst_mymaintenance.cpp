@@ -325,6 +325,21 @@ TEST_F(MySQLBackupWindow, TheRunIsAskedForUntilConfirmedAndThenNeverAgain) {
     EXPECT_TRUE(w->close());
 }
 
+// What a backup on a newer server asks for the views, routines, triggers and events of the
+// database, each answered with no rows
+const QString kRoutinesListing = QStringLiteral(
+    "SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() ORDER BY ROUTINE_TYPE DESC, ROUTINE_NAME");
+const QString kViewsListing =
+    QStringLiteral("SELECT TABLE_NAME FROM information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME");
+const QString kTriggersListing = QStringLiteral("SELECT * FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()");
+const QString kEventsListing =
+    QStringLiteral("SELECT EVENT_NAME FROM information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE() ORDER BY EVENT_NAME");
+const QString kObjectListings =
+    QStringLiteral("> ") + kRoutinesListing + QStringLiteral("\ncolumns: ROUTINE_TYPE string(9), ROUTINE_NAME string(64)\n> ") + kViewsListing +
+    QStringLiteral("\ncolumns: TABLE_NAME string(64)\n> ") + kTriggersListing +
+    QStringLiteral("\ncolumns: EVENT_OBJECT_TABLE string(64), ACTION_ORDER string(10), TRIGGER_NAME string(64)\n> ") + kEventsListing +
+    QStringLiteral("\ncolumns: EVENT_NAME string(64)\n");
+
 TEST_F(MySQLBackupWindow, AnOldServerBacksUpWithBackupTableAndANewOneThroughFiles) {
     const QString result =
         QStringLiteral("columns: Table string(64), Op string(10), Msg_type string(10), Msg_text string(255)\n"
@@ -338,10 +353,12 @@ TEST_F(MySQLBackupWindow, AnOldServerBacksUpWithBackupTableAndANewOneThroughFile
           QStringLiteral("BACKUP TABLE `a b`, `orders` TO 'C:/bak/it''s'"), QStringLiteral("UNLOCK TABLES")},
          {QStringLiteral("shop.a b"), QStringLiteral("shop.orders")}},
         {QStringLiteral("10.11.6-MariaDB"),
+         kObjectListings +
          QStringLiteral("> SHOW CREATE TABLE `a b`\ncolumns: Table string(64), \"Create Table\" memo\nrow: 'a b', 'CREATE TABLE `a b` (c int)'\n"
                         "> SHOW CREATE TABLE `orders`\ncolumns: Table string(64), \"Create Table\" memo\nrow: 'orders', 'CREATE TABLE x'\n"
                         "> SELECT * INTO OUTFILE 'C:/bak/it''s/orders.txt' FROM `orders`\nerror: File 'C:/bak/it''s/orders.txt' already exists\n"),
-         {QStringLiteral("FLUSH TABLES `a b`, `orders` WITH READ LOCK"), QStringLiteral("SHOW CREATE TABLE `a b`"),
+         QStringList{kRoutinesListing, kViewsListing, kTriggersListing, kEventsListing} +
+         QStringList{QStringLiteral("FLUSH TABLES `a b`, `orders` WITH READ LOCK"), QStringLiteral("SHOW CREATE TABLE `a b`"),
           QStringLiteral("SELECT * INTO OUTFILE 'C:/bak/it''s/a@0020b.txt' FROM `a b`"),
           QStringLiteral("SELECT 'CREATE TABLE `a b` (c int)' INTO DUMPFILE 'C:/bak/it''s/a@0020b.sql'"),
           QStringLiteral("SHOW CREATE TABLE `orders`"), QStringLiteral("SELECT * INTO OUTFILE 'C:/bak/it''s/orders.txt' FROM `orders`"),

@@ -600,11 +600,12 @@ TEST_F(MySQLPropertiesWindowTest, InnoDBFollowsTheServersVersionAndEngines) {
         if (QLatin1String(c.statement) == QLatin1String("SHOW INNODB STATUS")) {
             EXPECT_EQ(pagesRead, QStringLiteral("123")) << "the older statement's first field";
         }
-        // Without figures the five rows of Performance / InnoDB stay, empty
-        const QStringList grouped =
-            Grouped(w->tvStatusVariables, w->StatusNode(QStringLiteral("Performance"), QStringLiteral("InnoDB")), w->grdStatus);
-        ASSERT_EQ(grouped.size(), 5);
-        for (const QString& row : grouped) EXPECT_EQ(row.endsWith(QLatin1Char('=')), !c.figures) << row.toStdString() << " " << c.version;
+        // Without figures the node of Performance / InnoDB has no rows and is hidden
+        QTreeWidgetItem* innoDB = w->StatusNode(QStringLiteral("Performance"), QStringLiteral("InnoDB"));
+        const QStringList grouped = Grouped(w->tvStatusVariables, innoDB, w->grdStatus);
+        ASSERT_EQ(grouped.size(), c.figures ? 5 : 0) << c.version;
+        for (const QString& row : grouped) EXPECT_FALSE(row.endsWith(QLatin1Char('='))) << row.toStdString() << " " << c.version;
+        EXPECT_EQ(innoDB->isHidden(), !c.figures) << c.version;
         window.reset();
     }
 }
@@ -627,7 +628,7 @@ TEST_F(MySQLPropertiesWindowTest, AnUptimeOfZeroAndAFailedSummaryGiveZeroQueries
     EXPECT_TRUE(shown.isEmpty()) << "no message";
 }
 
-TEST_F(MySQLPropertiesWindowTest, TheGroupedGridsOfEveryNodeShowTheirNamesWithTheValuesReadOrEmpty) {
+TEST_F(MySQLPropertiesWindowTest, TheGroupedGridsOfEveryNodeShowTheNamesTheServerReported) {
     Record();
     TfrmMySQLManServerProperties* w = Open();
     auto valueOf = [](const TPairs& values, const QString& name) {
@@ -657,20 +658,26 @@ TEST_F(MySQLPropertiesWindowTest, TheGroupedGridsOfEveryNodeShowTheirNamesWithTh
             for (const char* name : n.Names) {
                 const QString v = valueOf(t.values, QLatin1String(name));
                 (v.isEmpty() ? absent : present)++;
-                expected << (t.display ? MyVariableDisplayName(QLatin1String(name)) : QLatin1String(name)) + QLatin1Char('=') + v;
+                if (!v.isEmpty())
+                    expected << (t.display ? MyVariableDisplayName(QLatin1String(name)) : QLatin1String(name)) + QLatin1Char('=') + v;
             }
             EXPECT_EQ(Grouped(t.tree, node, t.grid), expected) << n.Group << " / " << (n.Child ? n.Child : "");
+            // A node none of whose names the server reported is hidden (a group while no child shows)
+            bool childShown = false;
+            for (int k = 0; k < node->childCount(); ++k) childShown = childShown || !node->child(k)->isHidden();
+            if (n.Child || !childShown) EXPECT_EQ(node->isHidden(), expected.isEmpty()) << n.Group << " / " << (n.Child ? n.Child : "");
         }
         EXPECT_GT(present, 5);
-        EXPECT_GT(absent, 5) << "names these servers do not have show empty values";
+        EXPECT_GT(absent, 5) << "names these servers do not have are left out";
     }
     // The trees: groups with their children, fully expanded
     EXPECT_EQ(Column(w->tvStatusVariables), (QStringList{"General", "Performance", "Networking", "Commands Executed", "Miscellaneous"}));
     EXPECT_EQ(Column(w->tvSysGrouped), (QStringList{"General", "Connections", "SQL", "Memory", "Table Types"}));
     EXPECT_TRUE(w->tvSysGrouped->topLevelItem(4)->isExpanded());
     EXPECT_EQ(w->tvSysGrouped->topLevelItem(2)->childCount(), 3);
-    // A group with no rows empties the grid; the display names
+    // A group with no rows of its own empties the grid and shows while a child shows; the display names
     EXPECT_TRUE(Grouped(w->tvStatusVariables, w->StatusNode(QStringLiteral("Miscellaneous")), w->grdStatus).isEmpty());
+    EXPECT_FALSE(w->StatusNode(QStringLiteral("Miscellaneous"))->isHidden());
     EXPECT_TRUE(Grouped(w->tvSysGrouped, w->VariableNode(QStringLiteral("SQL")), w->grdVariables)
                     .contains(QStringLiteral("SQL_mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,"
                                              "NO_ENGINE_SUBSTITUTION")));
@@ -686,7 +693,7 @@ TEST_F(MySQLPropertiesWindowTest, RefreshConnectsAgainAndAStatementThatFailsKeep
     TfrmMySQLManServerProperties* w = Open();
     w->pcServerProps->setCurrentIndex(1);
     w->tvStatusVariables->setCurrentItem(w->StatusNode(QStringLiteral("General"), QStringLiteral("Threads")));
-    EXPECT_EQ(Pairs(w->grdStatus), (QStringList{"Threads_cached=4", "Threads_connected=9", "Threads_created=", "Threads_running=2"}));
+    EXPECT_EQ(Pairs(w->grdStatus), (QStringList{"Threads_cached=4", "Threads_connected=9", "Threads_running=2"}));
     // The status statement fails from now on
     replay->OnSql(QStringLiteral("SHOW STATUS"), Reply{{}, -1, {QStringLiteral("Lost connection")}, {}});
     replay->OnSql(QStringLiteral("SHOW GLOBAL STATUS"), Reply{{}, -1, {QStringLiteral("Lost connection")}, {}});
@@ -697,7 +704,7 @@ TEST_F(MySQLPropertiesWindowTest, RefreshConnectsAgainAndAStatementThatFailsKeep
               QStringLiteral("innodb_buffer_pool_size innodb_buffer_free_buffers innodb_buffer_pages_read "
                              "innodb_buffer_pages_created innodb_buffer_pages_written"))
         << "every read starts from empty grids: the InnoDB figures alone";
-    EXPECT_EQ(Pairs(w->grdStatus), (QStringList{"Threads_cached=4", "Threads_connected=9", "Threads_created=", "Threads_running=2"}))
+    EXPECT_EQ(Pairs(w->grdStatus), (QStringList{"Threads_cached=4", "Threads_connected=9", "Threads_running=2"}))
         << "the status page's grouped grid filled again, from the values of the read before";
     EXPECT_EQ(w->grdVariablesAll->topLevelItemCount(), RecordedVariables().size());
     EXPECT_TRUE(shown.isEmpty());

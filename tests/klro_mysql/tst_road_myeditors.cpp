@@ -6,10 +6,11 @@
 // kept); a new table made from the navigator's "New Table..." with a primary key, a foreign key
 // to a unique key of another table and an index before its first save, then renamed and dropped
 // from the navigator, each step checked on the server; a DATETIME(3) column renamed in the table
-// editor, its fractions of a second kept.
+// editor, its fractions of a second kept; a new trigger's proposed name and source header.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -80,6 +81,13 @@ protected:
     QString Field(const QString& sql, int field = 0) {
         const QStringList rows = Rows(sql, field);
         return rows.isEmpty() ? QString() : rows.front();
+    }
+    // The newest window of that class in the MDI area now, nil when there is none
+    QWidget* MdiWindowOfNow(const char* cls) {
+        QWidget* found = nullptr;
+        for (QWidget* w : road.MdiWindows())
+            if (w->inherits(cls)) found = w;
+        return found;
     }
     // The newest window of that class in the MDI area
     QWidget* MdiWindowOf(const char* cls) {
@@ -767,4 +775,81 @@ TEST_F(MyEditorsRoad, ADuplicateUnderANameTheDatabaseHasIsRefusedBeforeAnythingR
     EXPECT_EQ(Rows(QStringLiteral("SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position) FROM information_schema.columns "
                                   "WHERE table_schema = '%1' AND table_name = 't_copy'").arg(db)),
               QStringList{QStringLiteral("id,n")});
+// "New Trigger..." of a table whose name needs quoting, in the navigator: the trigger editor
+// proposes the template's name without the backquotes of a statement, its source's header names the user (no "by ,"), and
+// the trigger saved has that plain name on the server
+TEST_F(MyEditorsRoad, ANewTriggerIsProposedWithAPlainNameAndItsHeaderNamesTheUser) {
+    QTreeView* tree = Connected({"CREATE TABLE `order items` (id INT PRIMARY KEY, n INT)"});
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    ASSERT_TRUE(Folder(tree, QStringLiteral("Tables")).contains(QStringLiteral("order items")));
+    const QModelIndex table = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("order items")});
+    ASSERT_TRUE(table.isValid()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(klrmytest::ChooseOnNode(road, tree, table, QStringLiteral("New|Trigger...")));
+    QWidget* editor = MdiWindowOf("TfrmEditTrigger");
+    ASSERT_NE(editor, nullptr) << qPrintable(road.ShownTexts().join('\n'));
+    auto* name = editor->findChild<QComboBox*>(QStringLiteral("cbTriggers"));
+    ASSERT_NE(name, nullptr);
+    const QString proposed = name->currentText();
+    EXPECT_FALSE(proposed.isEmpty());
+    EXPECT_FALSE(proposed.contains(u'`')) << qPrintable(proposed);
+    QsciScintilla* memo = nullptr;
+    for (QsciScintilla* m : editor->findChildren<QsciScintilla*>())
+        if (m->isVisible() && !m->isReadOnly() && m->text().contains(QStringLiteral("BEGIN"))) memo = m;
+    ASSERT_NE(memo, nullptr);
+    const QString source = memo->text();
+    EXPECT_FALSE(source.contains(QStringLiteral("by ,"))) << qPrintable(source);
+    EXPECT_TRUE(source.contains(QStringLiteral("by ") + klrtest::Env("KLR_TEST_MYSQL_USER"))) << qPrintable(source);
+
+    // The operation chosen as the user does
+    QWidget* operations = editor->findChild<QWidget*>(QStringLiteral("rgOperation"));
+    ASSERT_NE(operations, nullptr);
+    for (QAbstractButton* b : operations->findChildren<QAbstractButton*>())
+        if (b->text() == QLatin1String("Insert")) road.ClickWidget(b);
+
+    // Saved (the checks before the save continued, the question answered yes): the server has the
+    // trigger under the plain name
+    QStringList asked;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (auto* messages = qobject_cast<TfrmMessage*>(r.dialog)) {
+            asked << messages->RowsText();
+            a.result = messages->btnContinue->isEnabled() ? mrOk : mrCancel;
+            return true;
+        }
+        if (r.kind != KPromptRequest::Confirmation) return false;
+        asked << r.text;
+        a.result = mrYes;
+        return true;
+    });
+    ASSERT_TRUE(road.PressToolButton(editor, TMainRoad::SaveAction(editor)));
+    EXPECT_TRUE(road.WaitFor([&] {
+        return Field(QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '%1'").arg(db)) == proposed;
+    }, 10000)) << qPrintable(Rows(QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '%1'").arg(db)).join(u' ') +
+                             u'\n' + asked.join(u'\n') + u'\n' + road.ShownTexts().join('\n'));
+    road.CloseMdiWindow(editor);
+    road.WaitFor([&] { return MdiWindowOfNow("TfrmEditTrigger") == nullptr; }, 5000);
+
+    // The table editor's "New Trigger" on its triggers page offers the plain name too
+    road.DoubleClick(tree, road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("order items")}));
+    QWidget* tableEditor = MdiWindowOf("TfrmEditTable");
+    ASSERT_NE(tableEditor, nullptr) << qPrintable(road.ShownTexts().join('\n'));
+    auto* tables = qobject_cast<TfrmEditTable*>(tableEditor);
+    ASSERT_NE(tables, nullptr);
+    QTabWidget* pages = TMainRoad::EditorPages(tableEditor);
+    ASSERT_TRUE(pages && road.ShowPage(pages, QStringLiteral("Table Objects")));
+    ClickTab(tables->pcTableObjects, TabIndex(tables->pcTableObjects, QStringLiteral("Triggers")));
+    QString offered;
+    bool inputSeen = false;
+    road.Respond([&](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Input) return false;
+        inputSeen = true;
+        offered = r.value;
+        a.result = mrOk;
+        a.value = r.value + QStringLiteral("2");
+        return true;
+    });
+    ASSERT_TRUE(road.PressToolButton(tableEditor, QStringLiteral("aTriggerNew")));
+    ASSERT_TRUE(road.WaitFor([&] { return inputSeen; }, 5000));
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_FALSE(offered.contains(u'`')) << qPrintable(offered);
+    road.KeepNothing();
 }

@@ -1,5 +1,7 @@
 #include "fEditTable.h"
 
+#include "uDuplicateObjects.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
@@ -934,7 +936,8 @@ void TfrmEditTable::aIndexNewExecute() {
 
 void TfrmEditTable::aTriggerNewExecute() {
     if (!m_table) return;
-    QString name = GetNewTrigger(m_schema, m_table->GetName());
+    // The template's name comes delimited for statements; the user is offered the plain name
+    QString name = KLR_UndelimitedName(m_schema, GetNewTrigger(m_schema, m_table->GetName()));
     if (!PromptName(QStringLiteral("Trigger name:"), name)) return;
     IKLR_SchemaObject* object = m_schema->GetSchemaObjectFactory()->CreateSchemaObject(otTrigger);
     object->New();

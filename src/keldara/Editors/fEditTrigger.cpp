@@ -1,5 +1,7 @@
 #include "fEditTrigger.h"
 
+#include "uDuplicateObjects.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -606,7 +608,8 @@ void TfrmEditTrigger::btnNewClick() {
     if (!trigger->IsNew()) trigger->New();
     trigger->SetRelation(m_relation);
     trigger->SetRelationName(m_relation->GetName());
-    trigger->SetName(GetNewTrigger(m_schema, m_relation->GetName()));
+    // The template's name comes delimited for statements; the trigger keeps the plain name
+    trigger->SetName(KLR_UndelimitedName(m_schema, GetNewTrigger(m_schema, m_relation->GetName())));
     trigger->SetSource(KLR_NewTriggerSource(m_schema, m_relation));
     m_trigger = trigger;
     SetFileName(kEditTriggerUnnamed);

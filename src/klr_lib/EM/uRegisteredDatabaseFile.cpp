@@ -1,9 +1,22 @@
 #include "uRegisteredDatabaseFile.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include "KPrompter.h"
 #include "tvXMLParser.h"
+
+namespace {
+
+// The first root element of that tag, nil when there is none
+TtvXMLNode* RootOf(TtvXMLFile& document, const QString& tag) {
+    for (int i = 0; i < document.GetNodeCount(); ++i)
+        if (document.GetNode(i)->TagName().compare(tag, Qt::CaseInsensitive) == 0) return document.GetNode(i);
+    return nullptr;
+}
+
+}  // namespace
 
 QString TRegisteredDatabaseEntry::Value(const QString& name) const {
     for (const auto& a : Attributes)
@@ -25,14 +38,42 @@ TRegisteredDatabaseFile::TRegisteredDatabaseFile(const QString& folder, const QS
 bool TRegisteredDatabaseFile::CurrentExists() const { return QFileInfo::exists(m_file.CurrentPath()); }
 
 std::vector<TRegisteredDatabaseEntry> TRegisteredDatabaseFile::Load() {
+    m_damagedPath.clear();
+    std::vector<TRegisteredDatabaseEntry> entries = LoadFile();
+    if (m_file.Unreadable() && !m_readLegacy) OfferBackup(entries);
+    return entries;
+}
+
+void TRegisteredDatabaseFile::OfferBackup(std::vector<TRegisteredDatabaseEntry>& entries) {
+    const QString backup = m_file.BackupPath();
+    if (!QFileInfo::exists(backup)) return;
+    TtvXMLFile document;
+    try {
+        document.LoadFromFile(backup);
+    } catch (const EtvXMLError&) {
+        return;
+    }
+    TtvXMLNode* root = RootOf(document, m_rootTag);
+    if (!root) return;
+    const QString current = m_file.CurrentPath();
+    const QString question =
+        m_file.Error() + QStringLiteral("\n\nThe copy from the last save, \"%1\", can be read. Use it?\n\nYes reads the copy; the damaged "
+                                        "file is kept aside as \"%2.damaged-<time>\" when the registered databases are next saved, "
+                                        "and nothing is written before. No leaves both files as they are and saves nothing.")
+                             .arg(backup, current);
+    if (Prompter().MessageDlg(question, mtConfirmation, mbYesNo) != mrYes) return;
+    entries = EntriesOf(root);
+    m_file.SetUnreadable(QString());
+    m_damagedPath = current;
+}
+
+std::vector<TRegisteredDatabaseEntry> TRegisteredDatabaseFile::LoadFile() {
     std::vector<TRegisteredDatabaseEntry> entries;
     m_readLegacy = !QFileInfo::exists(m_file.CurrentPath()) && QFileInfo::exists(m_file.LegacyPath());
     TtvXMLFile document;
     m_file.Load(document);
     if (m_file.Unreadable()) return entries;
-    TtvXMLNode* root = nullptr;
-    for (int i = 0; i < document.GetNodeCount() && !root; ++i)
-        if (document.GetNode(i)->TagName().compare(m_rootTag, Qt::CaseInsensitive) == 0) root = document.GetNode(i);
+    TtvXMLNode* root = RootOf(document, m_rootTag);
     if (!root) {
         // An empty file (a first start) has no text; anything else, a declaration alone too
         // (what is left of a file cut after its first line), is not ours to replace
@@ -45,6 +86,11 @@ std::vector<TRegisteredDatabaseEntry> TRegisteredDatabaseFile::Load() {
         }
         return entries;
     }
+    return EntriesOf(root);
+}
+
+std::vector<TRegisteredDatabaseEntry> TRegisteredDatabaseFile::EntriesOf(TtvXMLNode* root) {
+    std::vector<TRegisteredDatabaseEntry> entries;
     for (int i = 0; i < root->GetNodeCount(); ++i) {
         TtvXMLNode* node = root->GetNode(i);
         TRegisteredDatabaseEntry entry;
@@ -90,6 +136,14 @@ void TRegisteredDatabaseFile::Save(const std::vector<TRegisteredDatabaseEntry>& 
             options->AddAttribute(name, entry.Options.ValueFromIndex(i));
         }
     }
+    if (!m_damagedPath.isEmpty() && QFileInfo::exists(m_damagedPath)) {
+        // The damaged file read from its copy goes aside first, so the copy is not replaced by it
+        const QString aside = m_damagedPath + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        if (!QFile::rename(m_damagedPath, aside))
+            throw EProjectFileError(QStringLiteral("The damaged file \"%1\" cannot be kept aside as \"%2\"; nothing is saved.")
+                                        .arg(m_damagedPath, aside));
+    }
+    m_damagedPath.clear();
     m_file.Save(document);
     // The legacy file has served: a failure to delete it is of no consequence
     QFile::remove(m_file.LegacyPath());

@@ -7,7 +7,10 @@
 // Reading goes through TProjectFile: the current file when it exists, else the legacy one; a
 // file that exists but cannot be read (or holds no root element of the expected name) leaves
 // the file unreadable, and Save refuses from then on, so it is never replaced by what little was
-// read. Element and attribute names are matched without regard to case.
+// read. Element and attribute names are matched without regard to case. When the current file is
+// unreadable and its copy "<name>.bak" reads, the user is asked (through the prompter) whether to
+// use the copy: Yes reads the entries from it, and the next Save first moves the damaged file
+// aside as "<name>.damaged-<time>" (so the copy stays as it is); nothing is written before.
 // Saving writes the current file whole (the previous one is kept as "<name>.bak") and then
 // deletes the legacy file, ignoring a failure to delete it.
 #pragma once
@@ -19,6 +22,8 @@
 
 #include "uKLR_StringList.h"
 #include "uProjectFile.h"
+
+class TtvXMLNode;
 
 // One entry element: its attributes in file order and its REGOPTIONS child
 struct TRegisteredDatabaseEntry {
@@ -38,11 +43,13 @@ public:
                             const QString& rootTag = QStringLiteral("DATABASES"),
                             const QString& entryTag = QStringLiteral("DATABASE"));
 
-    // Reads the file; never raises for file problems (see Unreadable). Answers the entries of
-    // the first root element in file order.
+    // Reads the file (or, when the user chooses it, its copy, see above); never raises for file
+    // problems (see Unreadable). Answers the entries of the first root element in file order.
     std::vector<TRegisteredDatabaseEntry> Load();
     // True when Load read the legacy file
     bool ReadLegacy() const { return m_readLegacy; }
+    // True when Load read the copy of a damaged file, until the next Save
+    bool ReadBackup() const { return !m_damagedPath.isEmpty(); }
     bool CurrentExists() const;
     bool Unreadable() const { return m_file.Unreadable(); }
     const QString& Error() const { return m_file.Error(); }
@@ -58,8 +65,13 @@ public:
     QString LegacyPath() const { return m_file.LegacyPath(); }
 
 private:
+    std::vector<TRegisteredDatabaseEntry> LoadFile();
+    void OfferBackup(std::vector<TRegisteredDatabaseEntry>& entries);
+    static std::vector<TRegisteredDatabaseEntry> EntriesOf(TtvXMLNode* root);
+
     TProjectFile m_file;
     QString m_rootTag;
     QString m_entryTag;
     bool m_readLegacy = false;
+    QString m_damagedPath;  // the damaged current file while its copy was read
 };

@@ -158,7 +158,13 @@ void TfrmEMProjectWindow::Open(bool fillFirst) {
     resize(size().expandedTo(minimumSizeHint()));
     // 2.
     const TKLR_ConnectionType type = m_registration->ServerType;
-    miShowgbakSwitches->setEnabled(type == ctInterBase || type == ctFirebird);
+    // The gbak switches belong to the InterBase family: elsewhere the item is not offered, nor the
+    // "More Tools" button that holds nothing else
+    const bool gbak = type == ctInterBase || type == ctFirebird;
+    miShowgbakSwitches->setEnabled(gbak);
+    miShowgbakSwitches->setVisible(gbak);
+    for (QAction* a : tbMain->actions())
+        if (tbMain->widgetForAction(a) == btnMoreTools) a->setVisible(gbak);
     // 3.
     if (fillFirst) GetProjects();
     EnableControls(false);

@@ -203,10 +203,12 @@ void PRINT_Selection(TKLR_Report* report, IKLR_Schema* schema, TKLR_ObjectLists 
     // A kind without a report stops the selection before anything is printed
     for (int t : kinds) PRINT_ReportName(TKLR_ObjectType(t));
     TfrmWaitAMoment::ShowForm(QStringLiteral("Please wait a moment..."), QString(), true, int(kinds.size()));
+    QStringList titles;
     cleanup.waitShown = true;
     for (int t : kinds) {
         TfrmWaitAMoment::SetText(QStringLiteral("Preparing the %1 report...").arg(PRINT_ReportName(TKLR_ObjectType(t))));
         report->LoadFromFile(PRINT_ReportFileName(schema->GetSchemaType(), TKLR_ObjectType(t)));
+        titles << report->Template().Name.trimmed();
         report->Parameters().Clear();
         report->Parameters().AddStrings(parameters);
         report->PrepareReport();
@@ -235,6 +237,10 @@ void PRINT_Selection(TKLR_Report* report, IKLR_Schema* schema, TKLR_ObjectLists 
     cleanup.waitShown = false;
 
     reader->ArchiveFileName = merge->DestinationFile;
+    // Titled by the reports, not by the temporary file they were merged into
+    titles.removeAll(QString());
+    titles.removeDuplicates();
+    reader->Title = titles.isEmpty() ? QStringLiteral("Metadata") : titles.join(QStringLiteral(", "));
     if (mode == pmPreview) reader->DeviceType = QStringLiteral("Screen");
     else if (mode == pmPrint) reader->DeviceType = QStringLiteral("Printer");
     reader->ShowPrintDialog = true;

@@ -136,5 +136,6 @@ void TKLR_Report::ClosePipelines() {
 
 bool TReportArchiveReader::Print() {
     const std::vector<TReportPage> pages = ReadPages();
-    return KLR_OutputReportPages(pages, DeviceType, ShowPrintDialog, QString(), QFileInfo(ArchiveFileName).completeBaseName(), Parent);
+    const QString title = Title.isEmpty() ? QFileInfo(ArchiveFileName).completeBaseName() : Title;
+    return KLR_OutputReportPages(pages, DeviceType, ShowPrintDialog, QString(), title, Parent);
 }

@@ -68,6 +68,8 @@ public:
     QString DeviceType = QStringLiteral("Printer");  // the reader's default device
     bool ShowPrintDialog = true;
     QWidget* Parent = nullptr;
+    // What the preview and the print job are titled; the archive file's name when empty
+    QString Title;
 
     // Raises "<file> is not a valid RAF file." for a damaged archive; false when cancelled
     bool Print();

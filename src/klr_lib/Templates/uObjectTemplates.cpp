@@ -65,11 +65,18 @@ QString LoadTemplate(const QString& fileName) {
 }
 
 QString FillGeneralPlaceholders(IKLR_Schema* schema, QString text) {
-    text = Replaced(text, QStringLiteral("%USER%"), Setting("AppUser"));
-    text = Replaced(text, QStringLiteral("%COMPANY%"), Setting("AppCompany"));
+    TKLR_Connection* connection = KLR_CurrentConnection();
+    // The user named in the settings, else the current login's user, else the system's; an
+    // empty company goes with the ", " before it ("by ann, " would be left otherwise)
+    QString user = Setting("AppUser").trimmed();
+    if (user.isEmpty() && connection) user = FileNamePart(connection->GetUserName());
+    if (user.isEmpty()) user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    const QString company = Setting("AppCompany");
+    if (company.trimmed().isEmpty()) text = Replaced(text, QStringLiteral(", %COMPANY%"), QString());
+    text = Replaced(text, QStringLiteral("%USER%"), user);
+    text = Replaced(text, QStringLiteral("%COMPANY%"), company);
     text = Replaced(text, QStringLiteral("%D"), QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
     text = Replaced(text, QStringLiteral("%B"), FileNamePart(schema->GetName()));
-    TKLR_Connection* connection = KLR_CurrentConnection();
     text = Replaced(text, QStringLiteral("%U"), connection ? FileNamePart(connection->GetUserName()) : QString());
     return text;
 }

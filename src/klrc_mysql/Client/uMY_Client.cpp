@@ -1,15 +1,22 @@
 #include "uMY_Client.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringEncoder>
 
 #include <mariadb_ctype.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <limits>
 #include <utility>
 
 #include "uKLR_PasswordMask.h"
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +32,59 @@ EMY_Error ErrorOf(MYSQL* my, const QString& context = QString()) {
     if (message.isEmpty()) message = QStringLiteral("Unknown client error");
     if (!context.isEmpty()) message = context + QStringLiteral(": ") + message;
     return EMY_Error(message, mysql_errno(my), QString::fromLatin1(mysql_sqlstate(my)));
+}
+
+// The reason a TCP connection to host:port fails (an errno), 0 when it does not fail or cannot
+// be told within a few seconds. The client connects without blocking and reports the
+// EINPROGRESS of that connect rather than its outcome; this tries once more and waits for it.
+int ConnectFailure(const QString& host, unsigned port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found) != 0 || !found) return 0;
+    int failure = 0;
+    const int s = ::socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol);
+    if (s >= 0) {
+        if (::connect(s, found->ai_addr, found->ai_addrlen) != 0) {
+            failure = errno;
+            if (failure == EINPROGRESS) {
+                pollfd p{s, POLLOUT, 0};
+                failure = 0;
+                if (::poll(&p, 1, 3000) == 1) {
+                    socklen_t length = sizeof failure;
+                    if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &failure, &length) != 0) failure = 0;
+                }
+            }
+        }
+        ::close(s);
+    }
+    ::freeaddrinfo(found);
+    return failure;
+}
+
+// The client's "Can't connect to server on 'host' (115)" names neither the port nor what the
+// number means: both are added ("... on 'host' port 3399 (111: Connection refused)")
+QString ConnectMessage(QString message, unsigned number, const QString& host, unsigned port) {
+    // CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR
+    if (number != 2002 && number != 2003) return message;
+    static const QRegularExpression kErrno(QStringLiteral("\\((\\d+)\\)\\s*$"));
+    if (const QRegularExpressionMatch m = kErrno.match(message); m.hasMatch()) {
+        int code = m.captured(1).toInt();
+        if (code == EINPROGRESS && port != 0)
+            if (const int failure = ConnectFailure(host, port); failure != 0) code = failure;
+        message.replace(m.capturedStart(), m.capturedLength(),
+                        QStringLiteral("(%1: %2)").arg(code).arg(QString::fromLocal8Bit(std::strerror(code))));
+    }
+    if (port != 0 && !message.contains(QLatin1String(" port "))) {
+        const QString on = QStringLiteral("'%1'").arg(host);
+        const qsizetype at = message.indexOf(on);
+        if (at >= 0)
+            message.insert(at + on.size(), QStringLiteral(" port %1").arg(port));
+        else
+            message += QStringLiteral(" (port %1)").arg(port);
+    }
+    return message;
 }
 
 constexpr size_t kLongDataChunk = size_t(1) << 20;
@@ -79,7 +139,9 @@ void KMY_Link::Open(const KMY_ConnectParams& params) {
     if (!mysql_real_connect(my, host.constData(), user.constData(), password.constData(),
                             db.isEmpty() ? nullptr : db.constData(), params.Port, nullptr,
                             CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS)) {
-        EMY_Error e = ErrorOf(my);
+        const unsigned number = mysql_errno(my);
+        const EMY_Error e(ConnectMessage(ErrorOf(my).Message(), number, QString::fromUtf8(host), params.Port), number,
+                          QString::fromLatin1(mysql_sqlstate(my)));
         mysql_close(my);
         throw e;
     }

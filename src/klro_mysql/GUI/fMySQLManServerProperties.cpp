@@ -161,9 +161,34 @@ void FillGrouped(QTreeWidget* tree, const std::vector<TMyPropertyNode>& nodes, T
     Clear(grid);
     for (const char* name : nodes[size_t(index)].Names) {
         const QString n = QLatin1String(name);
+        // What this server does not report is not shown (older servers' names, other engines')
+        if (values.IndexOfName(n) < 0) continue;
         new QTreeWidgetItem(grid, {display(n), values.Values(n)});
     }
     grid->Resort();
+}
+
+// Hides the nodes of a tree none of whose names the server reported (a group stays while a child
+// of it shows); all show while nothing was read
+void ShowReported(QTreeWidget* tree, const std::vector<TMyPropertyNode>& nodes, const KStringList& values) {
+    auto reported = [&](QTreeWidgetItem* item) {
+        if (values.Count() == 0) return true;
+        const int index = item->data(0, NodeRole).toInt();
+        if (index < 0 || size_t(index) >= nodes.size()) return true;
+        for (const char* name : nodes[size_t(index)].Names)
+            if (values.IndexOfName(QLatin1String(name)) >= 0) return true;
+        return false;
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* group = tree->topLevelItem(i);
+        bool shown = false;
+        for (int k = 0; k < group->childCount(); ++k) {
+            const bool child = reported(group->child(k));
+            group->child(k)->setHidden(!child);
+            shown = shown || child;
+        }
+        group->setHidden(!shown && !reported(group));
+    }
 }
 
 QString SameName(const QString& name) { return name; }
@@ -416,6 +441,8 @@ void TfrmMySQLManServerProperties::GetServerProperties() {
     // 8.
     InnoDBPass();
     for (TMySortedTree* grid : {grdInfo, grdStatusAll, grdVariablesAll}) grid->Resort();
+    ShowReported(tvStatusVariables, kStatusNodes, m_status);
+    ShowReported(tvSysGrouped, kVariableNodes, m_variables);
 }
 
 QString TfrmMySQLManServerProperties::ServerVersionText() const {

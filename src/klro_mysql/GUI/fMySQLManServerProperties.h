@@ -8,7 +8,8 @@
 // after a flush; nothing refreshes by itself. Each of the four reading passes keeps its own
 // errors: what was read before an error stays. On a server newer than 5.1 the InnoDB figures
 // come from "SHOW ENGINE INNODB STATUS" when the server lists InnoDB among its engines; older
-// servers give them through "SHOW INNODB STATUS" when "have_innodb" is "YES".
+// servers give them through "SHOW INNODB STATUS" when "have_innodb" is "YES". The grouped grids
+// show only the names the server reported, and a node none of whose names it reported is hidden.
 //
 // Main thread only.
 #pragma once

@@ -12,7 +12,9 @@
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_Statement.h"
+#include "uMySQLBackupObjects.h"
 #include "uMySQLManagement.h"
+#include "uMySQLObject.h"
 #include "uMySQLSchema.h"
 #include "uMySQLServerRegistration.h"
 #include "uServerProjectManager.h"
@@ -134,6 +136,29 @@ void TfrmMySQLProcessBackup::Backup(TKLR_Dataset* dataset, const QString& folder
     }
     Append(QStringLiteral("The following tables will be backed up:"));
     for (const QString& t : tables) Append(t);
+    // Servers that back up by files list their views, routines and triggers in information_schema
+    KMyBackupObjects objects;
+    if (newerThan51) {
+        try {
+            objects = MyBackupObjectNames(dataset, tables, m_project->AllTables());
+        } catch (const std::exception& e) {
+            objects = {};
+            Append(QString());
+            Append(QStringLiteral("The views, stored routines and triggers could not be listed and are not in this backup: ") +
+                   QString::fromUtf8(e.what()));
+        }
+    }
+    if (!objects.Objects.empty()) {
+        Append(QString());
+        Append(QStringLiteral("The following views, stored routines and triggers will be backed up:"));
+        for (const KMyBackupObject& o : objects.Objects) Append(MyBackupObjectCaption(o));
+    }
+    if (!objects.LeftOut.isEmpty()) {
+        Append(QString());
+        Append(m_project->AllTables() ? QStringLiteral("Left out of this backup:")
+                                      : QStringLiteral("Left out of this backup (only \"Backup all tables\" takes the views and stored routines):"));
+        for (const QString& o : objects.LeftOut) Append(o);
+    }
     const QString header = ResultLine(QStringLiteral("Table"), QStringLiteral("Operation"), QStringLiteral("Type"), QStringLiteral("Message"));
     if (newerThan51) {
         // No BACKUP TABLE here, and FLUSH TABLES refuses tables held by LOCK TABLES
@@ -173,7 +198,34 @@ void TfrmMySQLProcessBackup::Backup(TKLR_Dataset* dataset, const QString& folder
     Append(QString());
     Append(QStringLiteral("Unlocking tables..."));
     Execute(dataset, QStringLiteral("UNLOCK TABLES"));
+    if (!objects.Objects.empty()) BackupObjects(dataset, objects.Objects, folder);
     Append(QStringLiteral("Finished!"));
+}
+
+void TfrmMySQLProcessBackup::BackupObjects(TKLR_Dataset* dataset, std::vector<KMyBackupObject> objects, const QString& folder) {
+    Append(QString());
+    Append(QStringLiteral("Writing the views, stored routines and triggers..."));
+    std::vector<KMyBackupObject> read;
+    for (KMyBackupObject& o : objects) {
+        try {
+            MyReadBackupObjectText(dataset, o);
+            read.push_back(o);
+        } catch (const std::exception& e) {
+            Append(ResultLine(MyBackupObjectCaption(o), QStringLiteral("backup"), QStringLiteral("error"), QString::fromUtf8(e.what())));
+        }
+        KeepResponsive();
+    }
+    QString type = QStringLiteral("status");
+    QString message = QStringLiteral("OK");
+    const QString path = MyBackupObjectsFilePath(folder);
+    try {
+        Execute(dataset, QStringLiteral("SELECT ") + MySQLStringLiteral(MyBackupObjectsScript(read, m_project->Database())) +
+                             QStringLiteral(" INTO DUMPFILE ") + MySQLStringLiteral(path));
+    } catch (const std::exception& e) {
+        type = QStringLiteral("error");
+        message = FileError(e);
+    }
+    Append(ResultLine(path.section(QLatin1Char('/'), -1), QStringLiteral("backup"), type, message));
 }
 
 void TfrmMySQLProcessBackup::BackupTablesByFiles(TKLR_Dataset* dataset, const QStringList& tables, const QString& folder) {

@@ -158,8 +158,21 @@ void TfrmMySQLRegisterDB::done(int result) {
                 Q_UNUSED(e);
             }
             if (existing && existing != m_database) {
-                TfrmMessage::Execute(QStringLiteral("Database \"%1\" already available on this server.").arg(m_database->DatabaseName),
-                                     mlError);
+                // Its options stay with the database the server lists, when the user wants that
+                if (Prompter().MessageDlg(QStringLiteral("Database \"%1\" already available on this server.\n\nKeep the options "
+                                                         "entered here for it?")
+                                              .arg(m_database->DatabaseName),
+                                          mtConfirmation, mbYesNo, this) != mrYes)
+                    return;
+                const QStringList problems = m_options->TestOptions();
+                if (!problems.isEmpty()) {
+                    TfrmMessage::Execute(QStringList{tr("Cannot save settings:")} + problems, mlError);
+                    return;
+                }
+                existing->RegistrationOptions() = m_database->RegistrationOptions();
+                existing->ClearHintProps();
+                m_keptFor = existing;
+                QWizard::done(result);
                 return;
             }
         }
@@ -181,6 +194,13 @@ TRegisteredDatabase* TfrmMySQLRegisterDB::RegisterDatabase(TMySQLServerRegistrat
     {
         KModalDialog<TfrmMySQLRegisterDB> wizard(new TfrmMySQLRegisterDB(owner, registration, database.get()));
         if (!Finished(wizard)) return nullptr;
+        if (TAvailableDatabase* kept = wizard->KeptFor()) {
+            TDatabaseRegistrationList* list = DBRegList();
+            if (!list) throw Exception(QStringLiteral("The registered-database list is not loaded."));
+            list->SetRegistrationOptions(kept);
+            list->SaveList();
+            return nullptr;
+        }
     }
     TDatabaseRegistrationList* list = DBRegList();
     if (!list) throw Exception(QStringLiteral("The registered-database list is not loaded."));

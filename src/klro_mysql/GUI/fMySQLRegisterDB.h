@@ -3,7 +3,9 @@
 // welcome, login (database, user, password, a connection test) and the development options
 // (TfrmMySQLDBRegPropertiesFrame).
 //
-// Finish checks, in order: a new registration must not name a database the server already has;
+// Finish checks, in order: a new registration that names a database the server already lists
+// asks whether the options entered are kept for that database (Yes: they go to it and to the
+// module's list, and no second registration is made; No: the wizard stays open);
 // the connection test with the entered values (a failure asks whether to register anyway); the
 // options. Both tests connect to the server's host with the registration's attributes, so the
 // server's port is used. Run through the prompter. Main thread only.
@@ -29,7 +31,7 @@ public:
 
     // A new database registered by hand under the server; on Finish its entry is added to the
     // module's list, the list saved and the database added to the server. Answers it; nil when
-    // cancelled.
+    // cancelled or when the options were kept for a database the server lists.
     static TRegisteredDatabase* RegisterDatabase(TMySQLServerRegistration* registration, QWidget* owner = nullptr);
     // Edits the registration, opened on the login page with the database's name fixed; on Finish
     // the module's list takes the values and is saved. True on Finish.
@@ -49,6 +51,8 @@ public:
     bool EditMode() const { return m_editMode; }
     TAvailableDatabase* Database() const { return m_database; }
     TfrmMySQLDBRegPropertiesFrame* OptionsFrame() const { return m_options; }
+    // The database the server lists that took the options on Finish; nil otherwise
+    TAvailableDatabase* KeptFor() const { return m_keptFor; }
 
     QWizardPage* pageWelcome;
     QWizardPage* pageLogin;
@@ -67,4 +71,5 @@ private:
     TAvailableDatabase* m_database;
     TfrmMySQLDBRegPropertiesFrame* m_options;
     bool m_editMode = false;
+    TAvailableDatabase* m_keptFor = nullptr;
 };

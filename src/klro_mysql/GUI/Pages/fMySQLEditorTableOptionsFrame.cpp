@@ -1,5 +1,7 @@
 #include "fMySQLEditorTableOptionsFrame.h"
 
+#include "uMySQLTableTypes.h"
+
 #include <memory>
 
 #include <QtCore/QScopedValueRollback>
@@ -70,6 +72,9 @@ QStringList MyTableTypeEntries(const std::function<bool(int)>& supportsFeature) 
 TMyTableType MyDefaultTableType(const QString& registrationOption, const QString& setting) {
     bool ok = false;
     int number = registrationOption.trimmed().toInt(&ok);
+    // The registration names the server's engine (one this page does not list counts as none)
+    if (!ok)
+        if (const TMyTableType named = MyTableTypeFromEngine(registrationOption.trimmed()); named != ttUnknown) return named;
     if (!ok) number = setting.trimmed().toInt(&ok);
     if (!ok || number < 0 || number >= int(std::size(kDefaultTypes))) return ttUnknown;
     return kDefaultTypes[number];
