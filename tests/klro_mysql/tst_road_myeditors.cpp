@@ -775,6 +775,8 @@ TEST_F(MyEditorsRoad, ADuplicateUnderANameTheDatabaseHasIsRefusedBeforeAnythingR
     EXPECT_EQ(Rows(QStringLiteral("SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position) FROM information_schema.columns "
                                   "WHERE table_schema = '%1' AND table_name = 't_copy'").arg(db)),
               QStringList{QStringLiteral("id,n")});
+}
+
 // "New Trigger..." of a table whose name needs quoting, in the navigator: the trigger editor
 // proposes the template's name without the backquotes of a statement, its source's header names the user (no "by ,"), and
 // the trigger saved has that plain name on the server

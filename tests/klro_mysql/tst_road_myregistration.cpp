@@ -220,6 +220,8 @@ TEST_F(MainRoadTest, AfterARestartACancelledLoginLeavesTheDatabasesFolderEmptyUn
         << qPrintable(TMainRoad::Children(em, databases).join(QStringLiteral(", ")) + u'\n' + road.ShownTexts().join(QLatin1Char('\n')));
     EXPECT_EQ(seen.Asked, 1);
     EXPECT_EQ(road.Shown().size(), 2u) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+}
+
 // "Register Additional Database..." for a database the server already lists: the options page
 // offers the server's own engines (SHOW ENGINES, those it supports) with its default chosen; the
 // options entered are kept for the listed database when the user says so (in the module's file,
