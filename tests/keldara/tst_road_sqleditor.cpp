@@ -355,3 +355,96 @@ TEST_F(RoadSQLEditorCsvTest, TheResultExportedToCsvReadsBackWithEveryValueAsTheS
     EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select cast(TS as varchar(30)) from RT_BACK where ID = 1")),
               QStringList{QStringLiteral("2024-01-02 03:04:05.6789")});
 }
+
+namespace {
+
+// Completion as a user meets it: keys typed at a user's pace with pauses where the list comes up,
+// the list's order, a name chosen from it
+class RoadSQLEditorCompletionTest : public RoadSQLEditorTest {
+protected:
+    QString ExtraSql() const override {
+        return QStringLiteral("create table RT_BESTELLUNG (ID integer not null primary key, \"bestellt am\" date, MENGE integer);\n");
+    }
+    // Typed key by key, 60 to 120 ms apart, and a pause past the completion's delay after each
+    // character of `pauseAfter` (the list comes up there)
+    void TypeAtPace(TfrmEditSQL* w, const QString& text, const QString& pauseAfter) {
+        w->memSingle->setFocus(Qt::MouseFocusReason);
+        int k = 0;
+        for (QChar c : text) {
+            // through the window, as the window system delivers a key to the focused widget
+            QTest::keyClick(w->memSingle->window()->windowHandle(), c.toLatin1(), Qt::NoModifier, 60 + (k++ * 37) % 61);
+            if (pauseAfter.contains(c)) road.Settle(w->memSingle->TimedPopupDelay + 200);
+        }
+        road.Settle(50);
+    }
+    // The insert texts of the list shown
+    static QStringList ShownNames(TSyntaxMemo* memo) {
+        QStringList names;
+        const TSQLInsightItems& items = memo->ShownItems();
+        for (int i = 0; i < items.Count(); ++i) names.append(GetPartBefore(u'~', GetPartAfter(u'~', items.Strings(i))));
+        return names;
+    }
+};
+
+}  // namespace
+
+// The list comes up while the user types on: every key is in the text, a space after a word the
+// list offered included ("order by", not "orderby")
+TEST_F(RoadSQLEditorCompletionTest, EveryKeyTypedAtAUsersPaceIsInTheTextWhileTheListComesUp) {
+    TfrmEditSQL* w = OpenEditor();
+    ASSERT_NE(w, nullptr);
+    const QString typed = QStringLiteral("select c.city from customer c where c.name is not null order by c.city desc");
+    struct {
+        int popupDelay;
+        const char* pauses;
+    } const cases[] = {{500, "."}, {300, "rdyc."}, {50, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popupDelay);
+        SCOPED_TRACE(c.pauses);
+        w->memSingle->TimedPopupDelay = c.popupDelay;
+        w->memSingle->clear();
+        TypeAtPace(w, typed, QString::fromLatin1(c.pauses));
+        EXPECT_EQ(w->memSingle->text().toStdString(), typed.toStdString());
+        w->memSingle->CloseCompletion();
+    }
+}
+
+// After "cust" the table CUSTOMER comes before the procedure CUSTOMER_ORDERS: the name the typed
+// text matches exactly, or the shorter of two names it begins, first
+TEST_F(RoadSQLEditorCompletionTest, AnExactOrShorterMatchOfTheTypedTextRanksFirst) {
+    TfrmEditSQL* w = OpenEditor();
+    ASSERT_NE(w, nullptr);
+    road.Type(w->memSingle, QStringLiteral("select * from cust"));
+    road.Key(w->memSingle, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(road.WaitFor([&] { return w->memSingle->IsCompletionListShown(); }, 5000));
+    const QStringList names = ShownNames(w->memSingle);
+    ASSERT_GE(names.size(), 2) << qPrintable(names.join(u','));
+    EXPECT_EQ(names.first().toStdString(), "CUSTOMER") << qPrintable(names.join(u','));
+    EXPECT_LT(names.indexOf(QStringLiteral("CUSTOMER")), names.indexOf(QStringLiteral("CUSTOMER_ORDERS"))) << qPrintable(names.join(u','));
+    // Return takes the first
+    road.Key(w->memSingle, Qt::Key_Return);
+    EXPECT_EQ(w->memSingle->text().toStdString(), "select * from CUSTOMER");
+}
+
+// A column whose name needs quotes goes in quoted by the dialect (double quotes on dialect 3), a
+// plain one plain; the statement runs
+TEST_F(RoadSQLEditorCompletionTest, AColumnNameWithASpaceIsInsertedQuoted) {
+    TfrmEditSQL* w = OpenEditor();
+    ASSERT_NE(w, nullptr);
+    struct {
+        const char* typed;
+        const char* inserted;
+    } const cases[] = {{"b.best", "b.\"bestellt am\""}, {"b.men", "b.MENGE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->memSingle->setText(QStringLiteral("select \nfrom RT_BESTELLUNG b"));
+        w->memSingle->SetCaret(0, 7);
+        road.Type(w->memSingle, QString::fromLatin1(c.typed));
+        road.Key(w->memSingle, Qt::Key_Space, Qt::ControlModifier);
+        ASSERT_TRUE(road.WaitFor([&] { return w->memSingle->IsCompletionListShown(); }, 5000));
+        road.Key(w->memSingle, Qt::Key_Return);
+        EXPECT_EQ(w->memSingle->text().toStdString(), "select " + std::string(c.inserted) + "\nfrom RT_BESTELLUNG b");
+        EXPECT_EQ(RunForValue(w, w->memSingle->text()), QString());
+        EXPECT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
+    }
+}
