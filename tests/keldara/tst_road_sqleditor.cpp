@@ -448,3 +448,54 @@ TEST_F(RoadSQLEditorCompletionTest, AColumnNameWithASpaceIsInsertedQuoted) {
         EXPECT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
     }
 }
+
+namespace {
+
+// The script page as a user runs a script from its toolbar, the transaction not autocommitted
+class RoadSQLEditorScriptTest : public RoadSQLEditorTest {
+protected:
+    QString ExtraSql() const override { return QStringLiteral("create table RT_SCRIPTED (ID integer not null primary key);\n"); }
+    void RunScript(TfrmEditSQL* w, const QString& script) {
+        w->pcSQL->setCurrentWidget(w->tsScript);
+        road.Settle(50);
+        if (w->cbScriptAutoCommit->isChecked()) road.ClickWidget(w->cbScriptAutoCommit);
+        ASSERT_FALSE(w->cbScriptAutoCommit->isChecked());
+        w->memScript->setText(script);
+        w->memScript->FlushTextChanged();
+        ASSERT_TRUE(road.PressToolButton(w->tbScriptMain, QStringLiteral("aRun")));
+        ASSERT_TRUE(WaitIdle(w));
+    }
+};
+
+}  // namespace
+
+// A failing statement of a script is told once on the script page (and once in the Messages
+// window); a script that ends with COMMIT leaves the status saying so, Commit and Rollback
+// disabled as there is nothing left to end
+TEST_F(RoadSQLEditorScriptTest, AnErrorIsReportedOnceAndAScriptsCommitShowsCommitted) {
+    TfrmEditSQL* w = OpenEditor();
+    ASSERT_NE(w, nullptr);
+    // Go on after errors: the dialog does not stop it
+    if (w->btnStopOnError->isChecked()) w->btnStopOnError->trigger();
+    RunScript(w, QStringLiteral("insert into RT_SCRIPTED values (1);\ninsert into RT_NO_SUCH_TABLE values (2);\n"
+                                "insert into RT_SCRIPTED values (3);\ncommit;\n"));
+    const QString messages = w->ScriptMessageText();
+    EXPECT_EQ(messages.count(QLatin1String("RT_NO_SUCH_TABLE")), 1) << qPrintable(messages);
+    EXPECT_FALSE(w->aCommit->isEnabled());
+    EXPECT_FALSE(w->aRollback->isEnabled());
+    EXPECT_FALSE(w->StatusText(3).contains(QLatin1String("Not committed"))) << qPrintable(w->StatusText(3));
+    EXPECT_TRUE(w->StatusText(3).contains(QLatin1String("ommitted"))) << qPrintable(w->StatusText(3));
+    EXPECT_EQ(klrfbtest::FirstColumn(navigator->GetConnection(), QStringLiteral("select count(*) from RT_SCRIPTED")),
+              QStringList{QStringLiteral("2")});
+    // Without the COMMIT the work waits for Commit or Rollback, and the status says so
+    RunScript(w, QStringLiteral("insert into RT_SCRIPTED values (4);\n"));
+    EXPECT_TRUE(w->aCommit->isEnabled());
+    EXPECT_TRUE(w->StatusText(3).contains(QLatin1String("Not committed"))) << qPrintable(w->StatusText(3));
+    road.Picture(QStringLiteral("script-not-committed"));
+    ASSERT_TRUE(road.PressToolButton(w->tbScriptTransaction, QStringLiteral("aRollback")));
+    // Stopping at the error (the dialog's Abort): still told once on the page
+    if (!w->btnStopOnError->isChecked()) w->btnStopOnError->trigger();
+    RunScript(w, QStringLiteral("insert into RT_NO_SUCH_TABLE values (2);\ninsert into RT_SCRIPTED values (5);\n"));
+    const QString stopped = w->ScriptMessageText();
+    EXPECT_EQ(stopped.count(QLatin1String("RT_NO_SUCH_TABLE")), 1) << qPrintable(stopped);
+}

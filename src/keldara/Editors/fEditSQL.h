@@ -569,6 +569,10 @@ private:
     bool m_ignoreAllScriptErrors = false;
     // The user chose Abort in a script error dialog: the error that ends the run was shown
     bool m_scriptAbortAsked = false;
+    // The error that stopped the script is on the script page already (told as it came)
+    bool m_scriptStopErrorShown = false;
+    // The last COMMIT or ROLLBACK of the run (Open: none, or work after it)
+    TScriptWorkEnd m_scriptWorkEnd = TScriptWorkEnd::Open;
     bool m_scriptCancelled = false;
     int m_scriptStatementCount = 0;
     QElapsedTimer m_scriptTick;
