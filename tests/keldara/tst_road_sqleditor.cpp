@@ -499,3 +499,30 @@ TEST_F(RoadSQLEditorScriptTest, AnErrorIsReportedOnceAndAScriptsCommitShowsCommi
     const QString stopped = w->ScriptMessageText();
     EXPECT_EQ(stopped.count(QLatin1String("RT_NO_SUCH_TABLE")), 1) << qPrintable(stopped);
 }
+
+// The mouse over a toolbar button: its hint shows in a part of its own, the result of the run
+// stays in sight, and the hint goes when the mouse leaves
+TEST_F(RoadSQLEditorTest, AButtonsHintLeavesTheResultInTheStatusBar) {
+    TfrmEditSQL* w = OpenEditor();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(RunForValue(w, QStringLiteral("select count(*) from customer")), QStringLiteral("3"));
+    const QString result = w->StatusText(3);
+    ASSERT_FALSE(result.isEmpty());
+    ASSERT_TRUE(w->stbPanels[3]->isVisible());
+    QWidget* button = w->tbSQLMain->widgetForAction(w->aPrepare);
+    ASSERT_NE(button, nullptr);
+    ASSERT_FALSE(w->aPrepare->statusTip().isEmpty());
+    QTest::mouseMove(button, button->rect().center());
+    road.Settle(100);
+    EXPECT_EQ(w->StatusText(3), result);
+    EXPECT_TRUE(w->stbPanels[3]->isVisible());
+    EXPECT_TRUE(w->stbMain->currentMessage().isEmpty()) << qPrintable(w->stbMain->currentMessage());
+    EXPECT_EQ(w->ShownHint(), w->aPrepare->statusTip());
+    road.Picture(QStringLiteral("hint-beside-the-result"));
+    // Away from the button: the hint is gone, the result is still there
+    QTest::mouseMove(w->memSingle, w->memSingle->rect().center());
+    road.Settle(100);
+    EXPECT_TRUE(w->ShownHint().isEmpty()) << qPrintable(w->ShownHint());
+    EXPECT_EQ(w->StatusText(3), result);
+    EXPECT_TRUE(w->stbPanels[3]->isVisible());
+}

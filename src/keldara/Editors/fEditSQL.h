@@ -346,6 +346,9 @@ public:
     QCheckBox* cbFetchAll = nullptr;
     QStatusBar* stbMain = nullptr;
     QLabel* stbPanels[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The hovered control's hint, a part of its own at the status bar's end (the result stays)
+    QLabel* stbHint = nullptr;
+    QString ShownHint() const;
 
     QAction* aRun = nullptr;
     QAction* aRunAndFetchAll = nullptr;
