@@ -12,8 +12,10 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QWizard>
@@ -30,6 +32,7 @@
 #include "uEditorSettings.h"
 #include "uKLR_DataSetModel.h"
 #include "uSyntaxEditor.h"
+#include "Navigator/fSearchDB.h"
 #include "Tools/fExportData.h"
 #include "Tools/uExportDataWrapper.h"
 #include "uExportData.h"
@@ -525,4 +528,66 @@ TEST_F(RoadSQLEditorTest, AButtonsHintLeavesTheResultInTheStatusBar) {
     EXPECT_TRUE(w->ShownHint().isEmpty()) << qPrintable(w->ShownHint());
     EXPECT_EQ(w->StatusText(3), result);
     EXPECT_TRUE(w->stbPanels[3]->isVisible());
+}
+
+namespace {
+
+// Two navigators open: the sample embedded and its copy on the Firebird 3 test server
+class RoadSQLEditorTwoNavigatorsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString why;
+        if (!TMainRoad::TestServerAvailable(&why)) GTEST_SKIP() << qPrintable(why);
+        QString error;
+        ASSERT_TRUE(road.StartWithSample(klrroad::TWhere::Server, &error)) << qPrintable(error);
+        road.DesktopRoom();
+        road.KeepNothing();
+        local = road.OpenDatabase(road.SamplePath(klrroad::TWhere::Embedded), &error);
+        ASSERT_NE(local, nullptr) << qPrintable(error);
+        remote = road.OpenDatabase(road.SamplePath(klrroad::TWhere::Server), &error);
+        ASSERT_NE(remote, nullptr) << qPrintable(error);
+        ASSERT_NE(local, remote);
+    }
+    void TearDown() override { road.Leave(); }
+    // A click on the first node of the navigator's tree, as a user clicks in it
+    void ClickIn(TfrmDatabaseNavigator* navigator) {
+        const bool shown = road.ShowNavigator(navigator);
+        ASSERT_TRUE(shown) << navigator->isVisible() << " " << road.ShownInMainWindow(navigator).message();
+        QTreeView* tree = TMainRoad::NavigatorTree(navigator);
+        ASSERT_NE(tree, nullptr);
+        // (a click activates the window it lands in)
+        road.Main()->activateWindow();
+        road.WaitFor([&] { return road.Main()->isActiveWindow(); }, 2000);
+        road.Click(tree, tree->model()->index(0, 0));
+        road.Settle(50);
+        ASSERT_TRUE(tree->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+    TMainRoad road;
+    TfrmDatabaseNavigator* local = nullptr;
+    TfrmDatabaseNavigator* remote = nullptr;
+};
+
+}  // namespace
+
+// The user clicks in one navigator, then the other: the toolbar's connection box follows, and a
+// new SQL editor and Find in Database open on the connection of the navigator last clicked in
+TEST_F(RoadSQLEditorTwoNavigatorsTest, NewEditorsAndFindInDatabaseOpenOnTheNavigatorLastClickedIn) {
+    for (TfrmDatabaseNavigator* in : {local, remote, local}) {
+        SCOPED_TRACE(in == local ? "embedded" : "server");
+        ClickIn(in);
+        EXPECT_EQ(road.Main()->GetActiveNavigator(), in) << qPrintable(road.Main()->cbActiveSession->currentText());
+        TfrmEditSQL* w = road.OpenSQLEditor();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->SessionOfConnection(), in->GetConnection()->GetSession());
+        road.CloseMdiWindow(w);
+        road.Settle(50);
+        ClickIn(in);
+        ASSERT_TRUE(road.ChooseFromMenuBar(road.Main()->miSearch, QStringLiteral("Find in Database...")));
+        road.Settle(100);
+        const QList<TfrmSearchDB*> found = road.MdiWindowsOf<TfrmSearchDB>();
+        ASSERT_FALSE(found.isEmpty()) << qPrintable(road.WindowBarCaptions().join(u','));
+        EXPECT_EQ(found.first()->Session(), in->GetDatabaseSession());
+        road.CloseMdiWindow(found.first());
+        road.Settle(50);
+    }
 }

@@ -612,7 +612,8 @@ TfrmDatabaseNavigator* TMainRoad::Navigator(const QString& database) const {
 
 bool TMainRoad::ShowNavigator(TfrmDatabaseNavigator* navigator) {
     if (!m_main || !navigator) return false;
-    if (navigator->isVisible()) return bool(ShownInMainWindow(navigator));
+    // (a dock behind another's tab can stay visible, out of the main window's area)
+    if (navigator->isVisible() && ShownInMainWindow(navigator)) return true;
     QDockWidget* dock = nullptr;
     for (QWidget* w = navigator->parentWidget(); w && !dock; w = w->parentWidget()) dock = qobject_cast<QDockWidget*>(w);
     if (!dock) return false;
@@ -624,7 +625,7 @@ bool TMainRoad::ShowNavigator(TfrmDatabaseNavigator* navigator) {
                               (tabs->tabData(i).isNull() && tabs->tabText(i) == dock->windowTitle());
             if (!ours) continue;
             QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
-            WaitFor([navigator] { return navigator->isVisible(); }, 5000);
+            WaitFor([this, navigator] { return bool(ShownInMainWindow(navigator)); }, 5000);
             Settle(50);
             return bool(ShownInMainWindow(navigator));
         }
