@@ -586,7 +586,7 @@ void TSQLInsightFactory::FindStringInList(TSQLInsightItems& items, const QString
 void TSQLInsightFactory::RankItems(TSQLInsightItems& items, const QString& filter) const {
     // The schema's objects first, then the words the statement already uses, then the rest
     // (keywords and functions); within each group the name the filter matches exactly first,
-    // then by name (so of two names one begins, the shorter), the same names as they were
+    // the rest in the order they came (sorted by name: of two names one begins, the shorter first)
     QSet<QString> words;
     static const QRegularExpression wordPattern(QStringLiteral("[\\w$]+"));
     for (const QString& line : m_lines)
@@ -611,8 +611,7 @@ void TSQLInsightFactory::RankItems(TSQLInsightItems& items, const QString& filte
         if (ri != rj) return ri - rj;
         const bool ei = exact(i), ej = exact(j);
         if (ei != ej) return ei ? -1 : 1;
-        const int byName = name(i).compare(name(j), Qt::CaseInsensitive);
-        return byName != 0 ? byName : i - j;
+        return i - j;
     });
 }
 
