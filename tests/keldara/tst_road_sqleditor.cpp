@@ -3,7 +3,10 @@
 // turning (the main window repaints, a menu opens) and Cancel ends it at the server; closing the
 // editor mid-run cancels first; text typed key by key is exactly what was typed, with and without
 // auto-close and with completion lists opening on the way; the plan page follows Prepare; a result
-// exported to CSV from the grid reads back with every value as the server holds it.
+// exported to CSV from the grid reads back with every value as the server holds it; completion
+// ranks the exact name first and quotes a name that needs it; a script's errors are told once and
+// its own COMMIT shows; a button's hint leaves the result in sight; new editors and Find in
+// Database follow the navigator the user is in.
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
