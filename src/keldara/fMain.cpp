@@ -387,6 +387,20 @@ void TfrmMain::CreateComponents() {
     KLR_SetHint(cbActiveSession, tr("Current Connection (Click to select)|Connection currently active (Click to select)"));
     cbActiveSession->setItemDelegate(new TActiveSessionDelegate(this));
     connect(cbActiveSession, &QComboBox::activated, this, &TfrmMain::ActiveSessionActivated);
+    // The box follows the navigator the user is in (clicked in, or moved to by the keyboard):
+    // new SQL editors and Find in Database open on its connection
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (m_shuttingDown || !now) return;
+        for (QWidget* w = now; w; w = w->parentWidget()) {
+            auto* navigator = qobject_cast<TfrmNavigator*>(w);
+            if (!navigator) continue;
+            const int index = cbActiveSession->findData(QVariant::fromValue<QObject*>(navigator));
+            if (index < 0 || index == cbActiveSession->currentIndex() || navigator->ClosingByMainWindow()) return;
+            cbActiveSession->setCurrentIndex(index);
+            cbActiveSessionChange(false);
+            return;
+        }
+    });
     // The dock panels (the first one makes the dock handler)
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
     dockLeft = new TDockPanel(this, Qt::LeftDockWidgetArea, QStringLiteral("dockLeft"));

@@ -3,7 +3,10 @@
 // turning (the main window repaints, a menu opens) and Cancel ends it at the server; closing the
 // editor mid-run cancels first; text typed key by key is exactly what was typed, with and without
 // auto-close and with completion lists opening on the way; the plan page follows Prepare; a result
-// exported to CSV from the grid reads back with every value as the server holds it.
+// exported to CSV from the grid reads back with every value as the server holds it; completion
+// ranks the exact name first and quotes a name that needs it; a script's errors are told once and
+// its own COMMIT shows; a button's hint leaves the result in sight; new editors and Find in
+// Database follow the navigator the user is in.
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -12,8 +15,10 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QWizard>
@@ -30,6 +35,7 @@
 #include "uEditorSettings.h"
 #include "uKLR_DataSetModel.h"
 #include "uSyntaxEditor.h"
+#include "Navigator/fSearchDB.h"
 #include "Tools/fExportData.h"
 #include "Tools/uExportDataWrapper.h"
 #include "uExportData.h"
@@ -354,4 +360,237 @@ TEST_F(RoadSQLEditorCsvTest, TheResultExportedToCsvReadsBackWithEveryValueAsTheS
               QStringList{QStringLiteral("2")});
     EXPECT_EQ(klrfbtest::FirstColumn(c, QStringLiteral("select cast(TS as varchar(30)) from RT_BACK where ID = 1")),
               QStringList{QStringLiteral("2024-01-02 03:04:05.6789")});
+}
+
+namespace {
+
+// Completion as a user meets it: keys typed at a user's pace with pauses where the list comes up,
+// the list's order, a name chosen from it
+class RoadSQLEditorCompletionTest : public RoadSQLEditorTest {
+protected:
+    QString ExtraSql() const override {
+        return QStringLiteral("create table RT_BESTELLUNG (ID integer not null primary key, \"bestellt am\" date, MENGE integer);\n");
+    }
+    // Typed key by key, 60 to 120 ms apart, and a pause past the completion's delay after each
+    // character of `pauseAfter` (the list comes up there)
+    void TypeAtPace(TfrmEditSQL* w, const QString& text, const QString& pauseAfter) {
+        w->memSingle->setFocus(Qt::MouseFocusReason);
+        int k = 0;
+        for (QChar c : text) {
+            // through the window, as the window system delivers a key to the focused widget
+            QTest::keyClick(w->memSingle->window()->windowHandle(), c.toLatin1(), Qt::NoModifier, 60 + (k++ * 37) % 61);
+            if (pauseAfter.contains(c)) road.Settle(w->memSingle->TimedPopupDelay + 200);
+        }
+        road.Settle(50);
+    }
+    // The insert texts of the list shown
+    static QStringList ShownNames(TSyntaxMemo* memo) {
+        QStringList names;
+        const TSQLInsightItems& items = memo->ShownItems();
+        for (int i = 0; i < items.Count(); ++i) names.append(GetPartBefore(u'~', GetPartAfter(u'~', items.Strings(i))));
+        return names;
+    }
+};
+
+}  // namespace
+
+// The list comes up while the user types on: every key is in the text, a space after a word the
+// list offered included ("order by", not "orderby")
+TEST_F(RoadSQLEditorCompletionTest, EveryKeyTypedAtAUsersPaceIsInTheTextWhileTheListComesUp) {
+    TfrmEditSQL* w = OpenEditor();
+    ASSERT_NE(w, nullptr);
+    const QString typed = QStringLiteral("select c.city from customer c where c.name is not null order by c.city desc");
+    struct {
+        int popupDelay;
+        const char* pauses;
+    } const cases[] = {{500, "."}, {300, "rdyc."}, {50, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popupDelay);
+        SCOPED_TRACE(c.pauses);
+        w->memSingle->TimedPopupDelay = c.popupDelay;
+        w->memSingle->clear();
+        TypeAtPace(w, typed, QString::fromLatin1(c.pauses));
+        EXPECT_EQ(w->memSingle->text().toStdString(), typed.toStdString());
+        w->memSingle->CloseCompletion();
+    }
+}
+
+// After "cust" the table CUSTOMER comes before the procedure CUSTOMER_ORDERS: the name the typed
+// text matches exactly, or the shorter of two names it begins, first
+TEST_F(RoadSQLEditorCompletionTest, AnExactOrShorterMatchOfTheTypedTextRanksFirst) {
+    TfrmEditSQL* w = OpenEditor();
+    ASSERT_NE(w, nullptr);
+    road.Type(w->memSingle, QStringLiteral("select * from cust"));
+    road.Key(w->memSingle, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(road.WaitFor([&] { return w->memSingle->IsCompletionListShown(); }, 5000));
+    const QStringList names = ShownNames(w->memSingle);
+    ASSERT_GE(names.size(), 2) << qPrintable(names.join(u','));
+    EXPECT_EQ(names.first().toStdString(), "CUSTOMER") << qPrintable(names.join(u','));
+    EXPECT_LT(names.indexOf(QStringLiteral("CUSTOMER")), names.indexOf(QStringLiteral("CUSTOMER_ORDERS"))) << qPrintable(names.join(u','));
+    // Return takes the first
+    road.Key(w->memSingle, Qt::Key_Return);
+    EXPECT_EQ(w->memSingle->text().toStdString(), "select * from CUSTOMER");
+}
+
+// A column whose name needs quotes goes in quoted by the dialect (double quotes on dialect 3), a
+// plain one plain; the statement runs
+TEST_F(RoadSQLEditorCompletionTest, AColumnNameWithASpaceIsInsertedQuoted) {
+    TfrmEditSQL* w = OpenEditor();
+    ASSERT_NE(w, nullptr);
+    struct {
+        const char* typed;
+        const char* inserted;
+    } const cases[] = {{"b.best", "b.\"bestellt am\""}, {"b.men", "b.MENGE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->memSingle->setText(QStringLiteral("select \nfrom RT_BESTELLUNG b"));
+        w->memSingle->SetCaret(0, 7);
+        road.Type(w->memSingle, QString::fromLatin1(c.typed));
+        road.Key(w->memSingle, Qt::Key_Space, Qt::ControlModifier);
+        ASSERT_TRUE(road.WaitFor([&] { return w->memSingle->IsCompletionListShown(); }, 5000));
+        road.Key(w->memSingle, Qt::Key_Return);
+        EXPECT_EQ(w->memSingle->text().toStdString(), "select " + std::string(c.inserted) + "\nfrom RT_BESTELLUNG b");
+        EXPECT_EQ(RunForValue(w, w->memSingle->text()), QString());
+        EXPECT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
+    }
+}
+
+namespace {
+
+// The script page as a user runs a script from its toolbar, the transaction not autocommitted
+class RoadSQLEditorScriptTest : public RoadSQLEditorTest {
+protected:
+    QString ExtraSql() const override { return QStringLiteral("create table RT_SCRIPTED (ID integer not null primary key);\n"); }
+    void RunScript(TfrmEditSQL* w, const QString& script) {
+        w->pcSQL->setCurrentWidget(w->tsScript);
+        road.Settle(50);
+        if (w->cbScriptAutoCommit->isChecked()) road.ClickWidget(w->cbScriptAutoCommit);
+        ASSERT_FALSE(w->cbScriptAutoCommit->isChecked());
+        w->memScript->setText(script);
+        w->memScript->FlushTextChanged();
+        ASSERT_TRUE(road.PressToolButton(w->tbScriptMain, QStringLiteral("aRun")));
+        ASSERT_TRUE(WaitIdle(w));
+    }
+};
+
+}  // namespace
+
+// A failing statement of a script is told once on the script page (and once in the Messages
+// window); a script that ends with COMMIT leaves the status saying so, Commit and Rollback
+// disabled as there is nothing left to end
+TEST_F(RoadSQLEditorScriptTest, AnErrorIsReportedOnceAndAScriptsCommitShowsCommitted) {
+    TfrmEditSQL* w = OpenEditor();
+    ASSERT_NE(w, nullptr);
+    // Go on after errors: the dialog does not stop it
+    if (w->btnStopOnError->isChecked()) w->btnStopOnError->trigger();
+    RunScript(w, QStringLiteral("insert into RT_SCRIPTED values (1);\ninsert into RT_NO_SUCH_TABLE values (2);\n"
+                                "insert into RT_SCRIPTED values (3);\ncommit;\n"));
+    const QString messages = w->ScriptMessageText();
+    EXPECT_EQ(messages.count(QLatin1String("RT_NO_SUCH_TABLE")), 1) << qPrintable(messages);
+    EXPECT_FALSE(w->aCommit->isEnabled());
+    EXPECT_FALSE(w->aRollback->isEnabled());
+    EXPECT_FALSE(w->StatusText(3).contains(QLatin1String("Not committed"))) << qPrintable(w->StatusText(3));
+    EXPECT_TRUE(w->StatusText(3).contains(QLatin1String("ommitted"))) << qPrintable(w->StatusText(3));
+    EXPECT_EQ(klrfbtest::FirstColumn(navigator->GetConnection(), QStringLiteral("select count(*) from RT_SCRIPTED")),
+              QStringList{QStringLiteral("2")});
+    // Without the COMMIT the work waits for Commit or Rollback, and the status says so
+    RunScript(w, QStringLiteral("insert into RT_SCRIPTED values (4);\n"));
+    EXPECT_TRUE(w->aCommit->isEnabled());
+    EXPECT_TRUE(w->StatusText(3).contains(QLatin1String("Not committed"))) << qPrintable(w->StatusText(3));
+    road.Picture(QStringLiteral("script-not-committed"));
+    ASSERT_TRUE(road.PressToolButton(w->tbScriptTransaction, QStringLiteral("aRollback")));
+    // Stopping at the error (the dialog's Abort): still told once on the page
+    if (!w->btnStopOnError->isChecked()) w->btnStopOnError->trigger();
+    RunScript(w, QStringLiteral("insert into RT_NO_SUCH_TABLE values (2);\ninsert into RT_SCRIPTED values (5);\n"));
+    const QString stopped = w->ScriptMessageText();
+    EXPECT_EQ(stopped.count(QLatin1String("RT_NO_SUCH_TABLE")), 1) << qPrintable(stopped);
+}
+
+// The mouse over a toolbar button: its hint shows in a part of its own, the result of the run
+// stays in sight, and the hint goes when the mouse leaves
+TEST_F(RoadSQLEditorTest, AButtonsHintLeavesTheResultInTheStatusBar) {
+    TfrmEditSQL* w = OpenEditor();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(RunForValue(w, QStringLiteral("select count(*) from customer")), QStringLiteral("3"));
+    const QString result = w->StatusText(3);
+    ASSERT_FALSE(result.isEmpty());
+    ASSERT_TRUE(w->stbPanels[3]->isVisible());
+    QWidget* button = w->tbSQLMain->widgetForAction(w->aPrepare);
+    ASSERT_NE(button, nullptr);
+    ASSERT_FALSE(w->aPrepare->statusTip().isEmpty());
+    QTest::mouseMove(button, button->rect().center());
+    road.Settle(100);
+    EXPECT_EQ(w->StatusText(3), result);
+    EXPECT_TRUE(w->stbPanels[3]->isVisible());
+    EXPECT_TRUE(w->stbMain->currentMessage().isEmpty()) << qPrintable(w->stbMain->currentMessage());
+    EXPECT_EQ(w->ShownHint(), w->aPrepare->statusTip());
+    road.Picture(QStringLiteral("hint-beside-the-result"));
+    // Away from the button: the hint is gone, the result is still there
+    QTest::mouseMove(w->memSingle, w->memSingle->rect().center());
+    road.Settle(100);
+    EXPECT_TRUE(w->ShownHint().isEmpty()) << qPrintable(w->ShownHint());
+    EXPECT_EQ(w->StatusText(3), result);
+    EXPECT_TRUE(w->stbPanels[3]->isVisible());
+}
+
+namespace {
+
+// Two navigators open: the sample embedded and its copy on the Firebird 3 test server
+class RoadSQLEditorTwoNavigatorsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString why;
+        if (!TMainRoad::TestServerAvailable(&why)) GTEST_SKIP() << qPrintable(why);
+        QString error;
+        ASSERT_TRUE(road.StartWithSample(klrroad::TWhere::Server, &error)) << qPrintable(error);
+        road.DesktopRoom();
+        road.KeepNothing();
+        local = road.OpenDatabase(road.SamplePath(klrroad::TWhere::Embedded), &error);
+        ASSERT_NE(local, nullptr) << qPrintable(error);
+        remote = road.OpenDatabase(road.SamplePath(klrroad::TWhere::Server), &error);
+        ASSERT_NE(remote, nullptr) << qPrintable(error);
+        ASSERT_NE(local, remote);
+    }
+    void TearDown() override { road.Leave(); }
+    // A click on the first node of the navigator's tree, as a user clicks in it
+    void ClickIn(TfrmDatabaseNavigator* navigator) {
+        const bool shown = road.ShowNavigator(navigator);
+        ASSERT_TRUE(shown) << navigator->isVisible() << " " << road.ShownInMainWindow(navigator).message();
+        QTreeView* tree = TMainRoad::NavigatorTree(navigator);
+        ASSERT_NE(tree, nullptr);
+        // (a click activates the window it lands in)
+        road.Main()->activateWindow();
+        road.WaitFor([&] { return road.Main()->isActiveWindow(); }, 2000);
+        road.Click(tree, tree->model()->index(0, 0));
+        road.Settle(50);
+        ASSERT_TRUE(tree->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+    TMainRoad road;
+    TfrmDatabaseNavigator* local = nullptr;
+    TfrmDatabaseNavigator* remote = nullptr;
+};
+
+}  // namespace
+
+// The user clicks in one navigator, then the other: the toolbar's connection box follows, and a
+// new SQL editor and Find in Database open on the connection of the navigator last clicked in
+TEST_F(RoadSQLEditorTwoNavigatorsTest, NewEditorsAndFindInDatabaseOpenOnTheNavigatorLastClickedIn) {
+    for (TfrmDatabaseNavigator* in : {local, remote, local}) {
+        SCOPED_TRACE(in == local ? "embedded" : "server");
+        ClickIn(in);
+        EXPECT_EQ(road.Main()->GetActiveNavigator(), in) << qPrintable(road.Main()->cbActiveSession->currentText());
+        TfrmEditSQL* w = road.OpenSQLEditor();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->SessionOfConnection(), in->GetConnection()->GetSession());
+        road.CloseMdiWindow(w);
+        road.Settle(50);
+        ClickIn(in);
+        ASSERT_TRUE(road.ChooseFromMenuBar(road.Main()->miSearch, QStringLiteral("Find in Database...")));
+        road.Settle(100);
+        const QList<TfrmSearchDB*> found = road.MdiWindowsOf<TfrmSearchDB>();
+        ASSERT_FALSE(found.isEmpty()) << qPrintable(road.WindowBarCaptions().join(u','));
+        EXPECT_EQ(found.first()->Session(), in->GetDatabaseSession());
+        road.CloseMdiWindow(found.first());
+        road.Settle(50);
+    }
 }

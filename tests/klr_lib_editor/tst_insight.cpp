@@ -212,6 +212,19 @@ TEST_F(InsightTest, TheSchemasObjectsAndTheStatementsWordsRankBeforeRareWords) {
     EXPECT_EQ(index, 0);
 }
 
+// The name the typed text matches exactly comes first, whatever order the list came in
+TEST_F(InsightTest, TheExactMatchOfTheTypedTextRanksFirst) {
+    auto* orders = Make<TQuotedTable>("CUSTOMER_ORDERS", ib, "SALES");
+    auto* customer = Make<TQuotedTable>("CUSTOMER", ib, "SALES");
+    Opens(QStringLiteral("select * from customer|"), ib);
+    TSQLInsightItems items;
+    items.Add(QStringLiteral("~CUSTOMER_ORDERS~ table"), orders);
+    items.Add(QStringLiteral("~CUSTOMER~ table"), customer);
+    int index = -1;
+    SQLInsight().FindStringInList(items, QStringLiteral("customer"), index);
+    EXPECT_EQ(items.Texts(), (QStringList{QStringLiteral("~CUSTOMER~ table"), QStringLiteral("~CUSTOMER_ORDERS~ table")}));
+}
+
 TEST_F(InsightTest, InsertRulesByObjectKindServerAndStatement) {
     auto* ibProcIn = Make<TProcedure>("GET_ITEMS", ib);
     ibProcIn->Inputs = 2;
@@ -352,7 +365,8 @@ TEST_F(InsightTest, SortSchemasFirstThenObjectTypeThenText) {
     for (const char* t : {"~b~", "~C~", "~a~"}) plain.Add(QString::fromUtf8(t));
     plain.Add(QStringLiteral("~B_PROC~"), procB);
     plain.CustomSort(SQLInsightResultSort);
-    EXPECT_EQ(plain.Texts(), (QStringList{QStringLiteral("~a~"), QStringLiteral("~B_PROC~"), QStringLiteral("~b~"),
+    // by the names inserted: a name before a longer one it begins
+    EXPECT_EQ(plain.Texts(), (QStringList{QStringLiteral("~a~"), QStringLiteral("~b~"), QStringLiteral("~B_PROC~"),
                                           QStringLiteral("~C~")}));
 }
 

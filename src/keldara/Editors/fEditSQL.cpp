@@ -9,6 +9,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QStatusTipEvent>
 #include <QtGui/QKeyEvent>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtWidgets/QCheckBox>
@@ -631,7 +632,12 @@ void TfrmEditSQL::BuildControls() {
         stbPanels[i]->setMinimumWidth(widths[i]);
         stbMain->addWidget(stbPanels[i], i == 3 ? 1 : 0);
     }
+    stbHint = new QLabel(stbMain);
+    stbHint->setObjectName(QStringLiteral("stbHint"));
+    stbMain->addPermanentWidget(stbHint);
     InnerWindow()->setStatusBar(stbMain);
+    // A hovered control's hint would hide the panels as a temporary message: it goes to its part
+    InnerWindow()->installEventFilter(this);
     InnerWindow()->addAction(btnCloseWithoutSaving);
 
     // Page changes are refused while running
@@ -962,7 +968,13 @@ bool TfrmEditSQL::event(QEvent* e) {
     return TfrmIBSEditorForm::event(e);
 }
 
+QString TfrmEditSQL::ShownHint() const { return stbHint ? stbHint->text() : QString(); }
+
 bool TfrmEditSQL::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::StatusTip && watched == InnerWindow() && stbHint) {
+        stbHint->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
     if (watched == tsgResults && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_End) {

@@ -346,6 +346,9 @@ public:
     QCheckBox* cbFetchAll = nullptr;
     QStatusBar* stbMain = nullptr;
     QLabel* stbPanels[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The hovered control's hint, a part of its own at the status bar's end (the result stays)
+    QLabel* stbHint = nullptr;
+    QString ShownHint() const;
 
     QAction* aRun = nullptr;
     QAction* aRunAndFetchAll = nullptr;
@@ -569,6 +572,10 @@ private:
     bool m_ignoreAllScriptErrors = false;
     // The user chose Abort in a script error dialog: the error that ends the run was shown
     bool m_scriptAbortAsked = false;
+    // The error that stopped the script is on the script page already (told as it came)
+    bool m_scriptStopErrorShown = false;
+    // The last COMMIT or ROLLBACK of the run (Open: none, or work after it)
+    TScriptWorkEnd m_scriptWorkEnd = TScriptWorkEnd::Open;
     bool m_scriptCancelled = false;
     int m_scriptStatementCount = 0;
     QElapsedTimer m_scriptTick;

@@ -126,6 +126,8 @@ void TfrmEditSQL::ExecuteScript() {
     timer.start();
     m_ignoreAllScriptErrors = false;
     m_scriptAbortAsked = false;
+    m_scriptStopErrorShown = false;
+    m_scriptWorkEnd = TScriptWorkEnd::Open;
     m_scriptCancelled = false;
     m_scriptStatementCount = 0;
     m_scriptTick.invalidate();
@@ -150,14 +152,22 @@ void TfrmEditSQL::ExecuteScript() {
         m_script->Execute();
     } catch (const std::exception& e) {
         if (!self) return;
-        AppendScriptMessage(EditSQLScriptErrorText(e), true);
+        // The error a statement raised is on the page already; another (a cancel, an INPUT) not
+        if (!m_scriptStopErrorShown) AppendScriptMessage(EditSQLScriptErrorText(e), true);
         // An error the user saw in the script error dialog and stopped at is not shown twice
         if (!m_scriptAbortAsked) TfrmMessage::Execute(EditSQLScriptErrorText(e), mlError);
     }
     if (!self) return;
     // 6.
     stbPanels[2]->setText(QStringLiteral("Statements: %1").arg(m_scriptStatementCount));
-    stbPanels[3]->setText(EDITSQL_ScriptTransactionText(autoCommit));
+    // A transaction the script's own COMMIT or ROLLBACK ended says so; one with work waits
+    TScriptWorkEnd end = m_scriptWorkEnd;
+    try {
+        if (m_transaction && (m_transaction->GetInTransaction() || m_transaction->GetActive())) end = TScriptWorkEnd::Open;
+    } catch (const std::exception&) {
+        end = TScriptWorkEnd::Open;
+    }
+    stbPanels[3]->setText(EDITSQL_ScriptTransactionText(autoCommit, end));
     AppendScriptMessage(EDITSQL_ScriptProcessedText(timer.elapsed()), false);
     m_scriptRunning = false;
     m_inputChain.clear();
@@ -191,6 +201,7 @@ void TfrmEditSQL::ScriptStatement(TKLR_Script* sender, QString& statement, bool&
         // definitions wait for its own commit
         MarkCommittedDefinitions();
         NoteDefinition(statement, stUnknown);
+        m_scriptWorkEnd = EDITSQL_ScriptStatementEnd(statement);
         return;
     }
     skip = true;
@@ -256,8 +267,12 @@ void TfrmEditSQL::ScriptError(const KStringList& messages, bool& raiseException)
     // 2.
     if (EDITSQL_IntSetting(QStringLiteral("SQLEditorShowDialogOnScriptError"), 1) && btnStopOnError->isChecked())
         goOn = AskIgnoreScriptError(EDITSQL_ScriptErrorMessage(messages.Lines()));
+    // Each error is told once on the page, as it comes; the one that stops the script is not
+    // told again when the run ends
+    AppendScriptMessage(EDITSQL_ScriptErrorMessage(messages.Lines()).trimmed(), true);
     // The executor stops when it is to raise
     raiseException = !goOn;
+    m_scriptStopErrorShown = raiseException;
 }
 
 bool TfrmEditSQL::AskIgnoreScriptError(const QString& message) {

@@ -57,9 +57,29 @@ TScriptStatementDecision EDITSQL_ScriptStatement(const QString& statement, bool 
     return decision;
 }
 
-QString EDITSQL_ScriptTransactionText(bool autoCommit) {
-    return autoCommit ? QStringLiteral("Autocommit: each statement of the script was committed as it ran")
-                      : QStringLiteral("Not committed: Commit or Rollback ends the script's changes, definitions too");
+QString EDITSQL_ScriptTransactionText(bool autoCommit, TScriptWorkEnd end) {
+    if (autoCommit) return QStringLiteral("Autocommit: each statement of the script was committed as it ran");
+    switch (end) {
+        case TScriptWorkEnd::Committed:
+            return QStringLiteral("Committed: the script's COMMIT ended its transaction");
+        case TScriptWorkEnd::RolledBack:
+            return QStringLiteral("Rolled back: the script's ROLLBACK ended its transaction");
+        case TScriptWorkEnd::Open:
+            break;
+    }
+    return QStringLiteral("Not committed: Commit or Rollback ends the script's changes, definitions too");
+}
+
+TScriptWorkEnd EDITSQL_ScriptStatementEnd(const QString& statement) {
+    QString bare = ReCommentText(WithoutLeadingBlockComment(statement).toUpper());
+    RemoveCommentsFromStatement(bare);
+    const QStringList words = bare.simplified().remove(QLatin1Char(';')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty() || words.contains(QLatin1String("RETAIN")) || words.contains(QLatin1String("TO")) ||
+        words.contains(QLatin1String("SAVEPOINT")))
+        return TScriptWorkEnd::Open;
+    if (words.first() == QLatin1String("COMMIT")) return TScriptWorkEnd::Committed;
+    if (words.first() == QLatin1String("ROLLBACK")) return TScriptWorkEnd::RolledBack;
+    return TScriptWorkEnd::Open;
 }
 
 QString EDITSQL_ScriptProcessedText(qint64 milliseconds) {

@@ -34,9 +34,14 @@ struct TScriptStatementDecision {
 // themselves; every other server runs the statement (MySQL's CREATE DATABASE makes a schema)
 TScriptStatementDecision EDITSQL_ScriptStatement(const QString& statement, bool createDatabaseOnClient = true);
 
+// How a script run left its transaction: open with its work, or ended by the script's own
+// COMMIT or ROLLBACK
+enum class TScriptWorkEnd { Open, Committed, RolledBack };
 // The status bar's word on how a script run's changes end: committed statement by statement
-// (autocommit), or waiting for Commit or Rollback
-QString EDITSQL_ScriptTransactionText(bool autoCommit);
+// (autocommit), committed or rolled back by the script itself, or waiting for Commit or Rollback
+QString EDITSQL_ScriptTransactionText(bool autoCommit, TScriptWorkEnd end = TScriptWorkEnd::Open);
+// A statement that ends the transaction (COMMIT or ROLLBACK, not to a savepoint, not RETAIN), or Open
+TScriptWorkEnd EDITSQL_ScriptStatementEnd(const QString& statement);
 // "Script processed in %d min, %d.%.3d sec", or "Script processed in %d.%.3d sec" under a minute
 QString EDITSQL_ScriptProcessedText(qint64 milliseconds);
 // The message of a failed script statement for the error dialog: the messages' text with

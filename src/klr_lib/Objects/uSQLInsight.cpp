@@ -57,6 +57,13 @@ QString InsertPart(const QString& text) {
     return text.mid(first + 1, second - first - 1);
 }
 
+// Two items by the names they insert (a name before a longer one it begins: "~" sorts after
+// "_"), then by their whole texts
+int CompareItemNames(const QString& a, const QString& b) {
+    const int byName = InsertPart(a).compare(InsertPart(b), Qt::CaseInsensitive);
+    return byName != 0 ? byName : a.compare(b, Qt::CaseInsensitive);
+}
+
 IKLR_BaseInterface* BaseOf(IInterface* object) { return object ? Supports<IKLR_BaseInterface>(object) : nullptr; }
 
 QStringList ColumnNames(TKLR_InterfaceList* columns, KStringList* names) {
@@ -81,7 +88,7 @@ struct TBusy {
 int SQLInsightResultSort(const TSQLInsightItems& items, int i, int j) {
     IKLR_BaseInterface* a = BaseOf(items.Objects(i));
     IKLR_BaseInterface* b = BaseOf(items.Objects(j));
-    const int byText = items.Strings(i).compare(items.Strings(j), Qt::CaseInsensitive);
+    const int byText = CompareItemNames(items.Strings(i), items.Strings(j));
     if (!a || !b) return byText;
     const TKLR_ObjectType ta = a->GetObjectType();
     const TKLR_ObjectType tb = b->GetObjectType();
@@ -475,7 +482,7 @@ void TSQLInsight::AddObjectItems(TKLR_InterfaceList* list, TSQLInsightItems& ite
 }
 
 void TSQLInsight::SortItemsByText(TSQLInsightItems& items) {
-    items.CustomSort([](const TSQLInsightItems& l, int i, int j) { return l.Strings(i).compare(l.Strings(j), Qt::CaseInsensitive); });
+    items.CustomSort([](const TSQLInsightItems& l, int i, int j) { return CompareItemNames(l.Strings(i), l.Strings(j)); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -572,13 +579,14 @@ void TSQLInsightFactory::FindStringInList(TSQLInsightItems& items, const QString
             match = StartsWith(base->GetName(), filter, true) || StartsWith(GetAfterDot(text), filter, true);
         if (!match) items.Delete(i);
     }
-    RankItems(items);
+    RankItems(items, filter);
     if (!items.IsEmpty()) index = 0;
 }
 
-void TSQLInsightFactory::RankItems(TSQLInsightItems& items) const {
+void TSQLInsightFactory::RankItems(TSQLInsightItems& items, const QString& filter) const {
     // The schema's objects first, then the words the statement already uses, then the rest
-    // (keywords and functions); the order within each group stays as it was
+    // (keywords and functions); within each group the name the filter matches exactly first,
+    // the rest in the order they came (sorted by name: of two names one begins, the shorter first)
     QSet<QString> words;
     static const QRegularExpression wordPattern(QStringLiteral("[\\w$]+"));
     for (const QString& line : m_lines)
@@ -589,9 +597,21 @@ void TSQLInsightFactory::RankItems(TSQLInsightItems& items) const {
         if (name.contains(QLatin1Char('~'))) name = GetPartBefore(QLatin1Char('~'), name);
         return words.contains(name.trimmed().toUpper()) ? 1 : 2;
     };
+    auto name = [&](int i) {
+        QString n = InsertPart(items.Strings(i));
+        if (n.isEmpty()) n = GetPartAfter(QLatin1Char('~'), items.Strings(i));
+        return m_current ? m_current->RemovePrefilterQuotes(n) : n;
+    };
+    auto exact = [&](int i) {
+        const QString n = name(i);
+        return n.compare(filter, Qt::CaseInsensitive) == 0 || GetAfterDot(n).compare(filter, Qt::CaseInsensitive) == 0;
+    };
     items.CustomSort([&](const TSQLInsightItems&, int i, int j) {
         const int ri = rank(i), rj = rank(j);
-        return ri != rj ? ri - rj : i - j;
+        if (ri != rj) return ri - rj;
+        const bool ei = exact(i), ej = exact(j);
+        if (ei != ej) return ei ? -1 : 1;
+        return i - j;
     });
 }
 
@@ -682,7 +702,14 @@ void TSQLInsightFactory::InsertHint(TKLR_StatementType statementType, QString& t
         return;
     }
     if (Supports<IKLR_Column>(object)) {
+        // The item is the column's name, alone or after an alias (or NEW. and OLD.) as the
+        // statement writes it: the name goes in quoted by the dialect where it needs it
         text = InsertPart(text);
+        const QString name = base->GetName();
+        if (name.isEmpty() || !text.endsWith(name) || CaretInDelimitedIdentifier()) return;
+        const QString prefix = text.left(text.size() - name.size());
+        if (!prefix.isEmpty() && !prefix.endsWith(QLatin1Char('.'))) return;
+        text = prefix + base->GetDelimitedName();
         return;
     }
     if (base) {

@@ -233,7 +233,8 @@ public:
     void GetCodeInsightItems(ISQLInsightMemo& memo, IKLR_Schema* schema, TSQLInsightItems& items, bool& allowPopup,
                              TPopupType& popupType, IKLR_BaseInterface* relation);
     // Keeps the entries that start with the typed text, ranked: the schema's objects first, then
-    // the words the current statement already uses, then the rest
+    // the words the current statement already uses, then the rest; within each the exact match
+    // of the typed text first, then by name
     void FindStringInList(TSQLInsightItems& items, const QString& preFilter, int& index);
     // The chosen item's text becomes the text to insert
     void InsertHint(ISQLInsightMemo& memo, IKLR_Schema* schema, QString& text, IInterface* object);
@@ -248,7 +249,7 @@ public:
     TSQLInsight* Current() const { return m_current; }
 
 private:
-    void RankItems(TSQLInsightItems& items) const;
+    void RankItems(TSQLInsightItems& items, const QString& filter) const;
     QString ObjectName(IKLR_BaseInterface* object, bool qualified) const;
     bool CaretInDelimitedIdentifier() const;
 

@@ -637,7 +637,7 @@ bool TMainRoad::ShowNavigator(TfrmDatabaseNavigator* navigator) {
                               (tabs->tabData(i).isNull() && tabs->tabText(i) == dock->windowTitle());
             if (!ours) continue;
             QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
-            WaitFor([navigator] { return navigator->isVisible(); }, 5000);
+            WaitFor([this, navigator] { return bool(ShownInMainWindow(navigator)); }, 5000);
             Settle(50);
             return bool(ShownInMainWindow(navigator));
         }
