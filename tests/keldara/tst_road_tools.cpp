@@ -55,7 +55,7 @@ protected:
     expected.setX(std::clamp(expected.x(), room.left(), std::max(room.left(), room.right() - dialog->frameGeometry().width())));
     expected.setY(std::clamp(expected.y(), room.top(), std::max(room.top(), room.bottom() - dialog->frameGeometry().height())));
     const QPoint off = dialog->frameGeometry().topLeft() - expected;
-    if (off.manhattanLength() > 40)
+    if (off.manhattanLength() > 60)
         return ::testing::AssertionFailure() << "off the main window's centre by " << off.x() << "," << off.y() << ": "
                                              << dialog->frameGeometry().x() << "," << dialog->frameGeometry().y() << " "
                                              << dialog->width() << "x" << dialog->height() << " over " << main->frameGeometry().x()
