@@ -1,5 +1,7 @@
 #include "fVQB.h"
 
+#include <algorithm>
+
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QDrag>
@@ -17,6 +19,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "KDialogOwner.h"
 #include "fMessage.h"
 #include "fTipDialog.h"
 #include "tvSettings.h"
@@ -34,6 +37,7 @@
 #include "uSettings.h"
 #include "uSyntaxEditor.h"
 #include "uVQBDiagram.h"
+#include "uVQBDiagramLayout.h"
 #include "uVQBSyntaxProvider.h"
 
 namespace {
@@ -199,6 +203,17 @@ void TfrmVQB::BuildControls() {
     tvMetadataObjects->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tvMetadataObjects->setDragEnabled(true);
     tvMetadataObjects->setDragDropMode(QAbstractItemView::DragOnly);
+    // A double click on an object adds it to the diagram as a drop does, to the right of the
+    // boxes there
+    connect(tvMetadataObjects, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+        auto* object = item ? static_cast<TVQBMetadataObject*>(item->data(0, TVQBMetadataTree::ObjectRole).value<void*>()) : nullptr;
+        if (!object) return;
+        TVQBQueryPage* page = acQB->MainPage();
+        QPoint at(TVQBDiagramLayout::DropStep, TVQBDiagramLayout::DropStep);
+        for (const TVQBBoxGeometry& box : page->Canvas()->Geometries())
+            at.setX(std::max(at.x(), box.Rect.right() + 1 + TVQBDiagramLayout::DropStep));
+        acQB->DropObjects({object}, at, page->Path());
+    });
     across->setStretchFactor(0, 4);
     across->setStretchFactor(1, 1);
     vqbLayout->addWidget(across);
@@ -398,7 +413,7 @@ void TfrmVQB::ShowTip() {
 // ---- the caller's entry ----------------------------------------------------------------------------
 
 bool TfrmVQB::ClassExecute(IKLR_DatabaseSession* session, QString& sql) {
-    std::unique_ptr<TfrmVQB> form(KLR_CreateForm<TfrmVQB>(nullptr, session));
+    std::unique_ptr<TfrmVQB> form(KLR_CreateForm<TfrmVQB>(KLR_DialogOwner() ? KLR_DialogOwner()->window() : nullptr, session));
     form->Prepare(sql);
     if (Prompter().ExecDialog(*form) != mrOk) return false;
     sql = form->memSQL->text();

@@ -252,6 +252,11 @@ TEST_F(ExportWizard, TheColumnsOfAQueryWithADuplicateAreListedTwiceAndWarnedOfOn
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(Messages[0], "This query contains duplicate field names. Only the first available field will be exported.\n"
                            "The following names are duplicates: \nID");
+    // Every column starts checked but the duplicate, which the export would not find
+    EXPECT_EQ(w->CheckedColumns(), (QStringList{w->lvColumns->item(0)->text(), w->lvColumns->item(1)->text()}));
+    EXPECT_EQ(w->lvColumns->item(2)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(w->currentPage()->isComplete());
+    w->SelectColumns(false);
     EXPECT_FALSE(w->currentPage()->isComplete());
     w->lvColumns->item(1)->setCheckState(Qt::Checked);
     EXPECT_TRUE(w->currentPage()->isComplete());
@@ -261,6 +266,7 @@ TEST_F(ExportWizard, SortingThreeTimesRestoresTheListingOrderWithTheMarks) {
     auto w = Wizard("select NOTE, ID, NAME from PEOPLE");
     for (int i = 0; i < 5; ++i) w->next();
     ASSERT_EQ(w->currentId(), TfrmExportData::pgFields);
+    w->SelectColumns(false);
     w->lvColumns->item(1)->setCheckState(Qt::Checked);  // ID
     auto order = [&] {
         QStringList names;
@@ -378,7 +384,7 @@ TEST_F(ExportWizard, BeforeADbfExportTheWizardNamesTheTextTheCodePageCannotHold)
         QStringList warnings;
         prompter.SetHandler([&](const KPromptRequest& r) {
             if (r.kind == KPromptRequest::Dialog) return Answer(r);
-            warnings << r.text;
+            if (!r.text.contains(QStringLiteral(" rows exported"))) warnings << r.text;
             KPromptAnswer a;
             a.result = answer;
             return a;
@@ -615,6 +621,7 @@ TEST_F(ExportWizard, TheSingleWizardWritesItsChoicesIntoTheExportObject) {
             w->edCustom->setText(r);
         }
         w->next();
+        w->SelectColumns(false);
         w->lvColumns->item(1)->setCheckState(Qt::Checked);
         std::unique_ptr<TExportData> data(
             CreateExportResultsetObject(db->conn.get(), db->schema, w->Query, nullptr, w->SelectedFormat()));

@@ -2,6 +2,7 @@
 // with NULLs, quotes, delimiters, line breaks and non-ASCII text exported to CSV through the
 // wizard (byte for byte), that file imported into an empty table with two bad rows, and a server
 // that ends the export's attachment mid-run (failed status, partial file removed, no hang).
+#include <QtCore/QDir>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
@@ -161,7 +162,8 @@ TEST_P(ExportServers, AnAwkwardTableGoesToCsvByteForByteAndComesBackWithTwoBadRo
     const QString file = dir.File("people.csv");
     OnDialog = [&](QDialog* d) { return FinishCsv(d, file); };
     ExportData(db.conn.get(), db.schema, "select ID, NAME, NOTE from PEOPLE order by ID", QString(), nullptr);
-    ASSERT_TRUE(Messages.isEmpty()) << Messages.join("; ").toStdString();
+    // Only what was written: its rows and its file
+    ASSERT_EQ(Messages, QStringList{QStringLiteral("4 rows exported to \"%1\".").arg(QDir::toNativeSeparators(file))});
     ASSERT_EQ(KLR_LastExportRun().Outcome, TExportOutcome::Finished) << KLR_LastExportRun().Error.toStdString();
     const QByteArray want = QString::fromUtf8("ID,NAME,NOTE\r\n1,\"Ann\",\"\"\r\n2,\"quote \"\" , ; tab\t LF\n end\",\"two\"\r\n"
                                               "3,\"Grüße àéü 東京\",\"x\"\r\n4,\"O'Brien\",\"\"\r\n")

@@ -413,7 +413,9 @@ void TfrmExportData::FillColumns() {
         seen << name;
         auto* item = new QListWidgetItem(name, lvColumns);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        // Every column is exported unless the user leaves it out; of a duplicate name only the
+        // first, the one the export finds
+        item->setCheckState(seen.count(name) == 1 ? Qt::Checked : Qt::Unchecked);
     }
     if (!duplicates.isEmpty())
         Prompter().MessageDlg(tr("This query contains duplicate field names. Only the first available field will be exported.") +

@@ -211,6 +211,23 @@ TExportRunResult KLR_RunExport(TExportData* data, const QString& waitText, int p
     return result;
 }
 
+QString KLR_ExportDoneText(const TExportData* data, int64_t rows) {
+    const QString written = QObject::tr("%L1 rows exported").arg(qlonglong(rows));
+    if (data->OutputTarget == otClipboard) return written + QObject::tr(" to the clipboard.");
+    if (data->OutputFilename.isEmpty()) return written + QLatin1Char('.');
+    return written + QObject::tr(" to \"%1\".").arg(QDir::toNativeSeparators(data->OutputFilename));
+}
+
+namespace {
+
+// A finished run ends with what it wrote, where it went; a failure was shown already
+void TellExportDone(const TExportData* data, const TExportRunResult& run) {
+    if (run.Outcome == TExportOutcome::Finished)
+        Prompter().MessageDlg(KLR_ExportDoneText(data, run.RowsWritten), mtInformation, mbOK, KLR_MainWindow());
+}
+
+}  // namespace
+
 bool KLR_CodePageOnly(TExportFormat format) { return format == xfDBF || format == xfExcel || format == xfLotus123; }
 
 bool KLR_ConfirmCodePage(TExportData* check) {
@@ -250,7 +267,7 @@ void ExportData(TKLR_Connection* connection, IKLR_Schema* schema, const QString&
         CreateExportResultsetObject(work.Connection, schema, wizard->Query, nullptr, wizard->SelectedFormat()));
     data->OnRequestQueryParameters = std::move(onRequestQueryParameters);
     wizard->FillExportObject(data.get(), tableName);
-    KLR_RunExport(data.get(), QStringLiteral("Please wait while exporting..."));
+    TellExportDone(data.get(), KLR_RunExport(data.get(), QStringLiteral("Please wait while exporting...")));
 }
 
 void ExportDataMultiple(TKLR_Connection* connection, IKLR_Schema* schema, bool fromODBC) {
@@ -270,9 +287,10 @@ void ExportDataMultiple(TKLR_Connection* connection, IKLR_Schema* schema, bool f
     wizard->hide();
     KLR_WaitCursorScope wait;
     TExportMultipleProgress progress;
-    KLR_RunExport(data.get(), QString(), data->Relations.Count(), &progress);
+    const TExportRunResult run = KLR_RunExport(data.get(), QString(), data->Relations.Count(), &progress);
     // Queued progress texts of the thread reach a hidden wait window at most
     QCoreApplication::sendPostedEvents(&progress);
+    TellExportDone(data.get(), run);
 }
 
 void CreateInsertScriptFromODBC() { ExportDataMultiple(nullptr, nullptr, true); }

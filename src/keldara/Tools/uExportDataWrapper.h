@@ -76,6 +76,8 @@ TExportRunResult KLR_RunExport(TExportData* data, const QString& waitText, int p
                                TExportMultipleProgress* progress = nullptr);
 // The result of the last export run (for the status bar and tests)
 const TExportRunResult& KLR_LastExportRun();
+// What a finished export tells its user: "<n> rows exported to "<file>"." (or "to the clipboard.")
+QString KLR_ExportDoneText(const TExportData* data, int64_t rows);
 
 // Whether the format holds text in Windows-1252 only (dBASE, Excel, Lotus)
 bool KLR_CodePageOnly(TExportFormat format);

@@ -1,4 +1,5 @@
 #include "KPrompter.h"
+#include "KDialogOwner.h"
 
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -87,8 +89,35 @@ KPromptAnswer AskMessageBox(const KPromptRequest& r) {
 
 }  // namespace
 
+QWidget* KLR_DialogOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
+    return nullptr;
+}
+
+void KLR_OwnDialog(QDialog* dialog, QWidget* owner) {
+    if (!dialog || dialog->isVisible()) return;
+    Qt::WindowFlags flags = dialog->windowFlags();
+    // A dialog made a plain child lost its window flags: it would show frameless inside its parent
+    if (!dialog->isWindow()) flags = (flags & ~(Qt::WindowType_Mask | Qt::FramelessWindowHint)) | Qt::Dialog;
+    if (!dialog->parentWidget()) {
+        if (!owner) owner = KLR_DialogOwner();
+        if (owner && owner != dialog) owner = owner->window();
+        if (owner == dialog) owner = nullptr;
+        if (owner) {
+            dialog->setParent(owner, flags);
+            return;
+        }
+    }
+    if (flags != dialog->windowFlags()) dialog->setWindowFlags(flags);
+}
+
 int KLR_ExecModal(QDialog* dialog) {
     if (!dialog) return mrCancel;
+    // Not a frameless child over the docks: a window of its own over its owner
+    KLR_OwnDialog(dialog);
     // One modal loop per dialog: a second request while its loop runs (a handler that asks
     // again) is refused rather than nested
     if (dialog->property(kInModalLoop).toBool()) return mrCancel;
