@@ -72,7 +72,10 @@ class TStatementThreads : public TNonCountedObject, public virtual IKLR_Statemen
 public:
     void KLR_StatementEvent(IKLR_StatementEvent* event) override {
         std::lock_guard<std::mutex> lock(mutex);
-        if (event->GetEventType() == setOpen) openThread = QThread::currentThread();
+        if (event->GetEventType() == setOpen) {
+            openThread = QThread::currentThread();
+            ++openCount;
+        }
         if (event->GetEventType() == setExecute) executeThread = QThread::currentThread();
         if (event->GetEventType() == setDestroy) {
             destroyed = true;
@@ -84,6 +87,7 @@ public:
     QThread* executeThread = nullptr;
     std::atomic<bool> destroyed{false};
     std::atomic<int> destroyCount{0};
+    std::atomic<int> openCount{0};
 };
 
 // A table of the fixture as a schema list holds it
@@ -537,15 +541,26 @@ TEST_F(SQLEditorServer, ABrowseEditorRunsOnceWhenFirstActivated) {
     SetClone(false);
     TfrmEditSQL* w = TfrmEditSQL::CreateBrowse(navigator, navigator->GetConnection(), dept);
     windows << w;
+    TStatementThreads opens;
+    w->Dataset()->RegisterListener(&opens);
     EXPECT_EQ(w->memSingle->text(), QStringLiteral("select\r\n  *\r\nfrom\r\n  DEPT\r\n"));
-    EXPECT_TRUE(w->RunOnActivate());
-    w->FormActivate();
+    // The work area activates the window as it comes in; the run waits for the event loop, the
+    // statement in place, and nothing runs while the window is being made
+    EXPECT_TRUE(w->FirstActivated());
     EXPECT_FALSE(w->RunOnActivate());
+    EXPECT_FALSE(w->Running());
+    EXPECT_EQ(opens.openCount.load(), 0);
     ASSERT_TRUE(klrtest::WaitUntil([&] {
         QCoreApplication::processEvents();
         return w->StatusText(3).contains(QLatin1String("rows fetched"));
     }));
     EXPECT_FALSE(w->MessageShownAsError()) << w->MessageText().toStdString();
+    // Activated again, it does not run the browse a second time
+    w->FormActivate();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(WaitIdle(w));
+    EXPECT_EQ(opens.openCount.load(), 1);
+    w->Dataset()->UnregisterListener(&opens);
 }
 
 TEST_F(SQLEditorServer, AStatementOnTheSharedConnectionKeepsTheProgramTurningAndOthersAreToldItIsBusy) {

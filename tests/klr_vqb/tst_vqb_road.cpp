@@ -97,7 +97,8 @@ TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
         // Run shows the rows
         road.ClickWidget(w->tbVQB->widgetForAction(w->btnRun));
         EXPECT_TRUE(w->btnRun->isChecked()) << qPrintable(w->LastError());
-        road.WaitFor([&] { return w->dsResults->rowCount() > 0; }, 20000);
+        // Every row: the grid fetches them in batches as it lays out, after the first row is in
+        EXPECT_TRUE(road.WaitFor([&] { return w->dsResults->rowCount() > 0 && !w->dsResults->canFetchMore(QModelIndex()); }, 20000));
         builderRows = VQBRows(w->dsResults);
         EXPECT_FALSE(builderRows.isEmpty());
         road.Picture(QStringLiteral("results"));
@@ -130,7 +131,9 @@ TEST_F(RoadVQBTest, BuiltFromTheSQLEditorRunAndAcceptedIntoIt) {
     ASSERT_TRUE(road.WaitFor([&] { return !editor->Running(); }, 30000));
     ASSERT_FALSE(editor->MessageShownAsError()) << qPrintable(editor->MessageText());
     // The same rows; the statement has no order, so they are compared as a set of rows
-    road.WaitFor([&] { return editor->ResultModel()->rowCount() >= builderRows.size(); }, 20000);
+    EXPECT_TRUE(road.WaitFor([&] {
+        return editor->ResultModel()->rowCount() >= builderRows.size() && !editor->ResultModel()->canFetchMore(QModelIndex());
+    }, 20000));
     QStringList editorRows = VQBRows(editor->ResultModel());
     editorRows.sort();
     builderRows.sort();
