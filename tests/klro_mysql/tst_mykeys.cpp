@@ -781,3 +781,45 @@ TEST(MySQLKeyRecovery, TheDropOfAChangedCopyCarriesTheOriginal) {
     Owned<TObject> freshCopy(fresh->Copy()->GetImplementor());
     EXPECT_TRUE(dynamic_cast<TMySQLIndex*>(freshCopy.get())->ExtractDDL({})->Get(0)->RecoverySQL.isEmpty());
 }
+
+// ---------------------------------------------------------------------------------------------
+// Names that are no plain names in every statement the table's builders write
+
+TEST(MySQLStatementNames, EveryBuilderQuotesNamesThatAreNoPlainNames) {
+    struct Case {
+        QString name, quoted;
+    };
+    const Case cases[] = {
+        {QStringLiteral("#orders"), QStringLiteral("`#orders`")}, {QStringLiteral("a b"), QStringLiteral("`a b`")},
+        {QStringLiteral("q`uote"), QStringLiteral("`q``uote`")},  {QStringLiteral("--dash"), QStringLiteral("`--dash`")},
+        {QStringLiteral("Größe"), QStringLiteral("`Größe`")},     {QStringLiteral("@v"), QStringLiteral("`@v`")},
+        {QStringLiteral("plain_1"), QStringLiteral("plain_1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        KeysFixture f(c.name);
+        EXPECT_EQ(f.table->GetDropSQL(), QStringLiteral("DROP TABLE ") + c.quoted);
+        EXPECT_TRUE(f.table->GetCreateSQL().startsWith(QStringLiteral("CREATE TABLE ") + c.quoted + QStringLiteral(" ("))) << f.table->GetCreateSQL().toStdString();
+
+        Owned<TMySQLIndex> index = f.Index(c.name, {QStringLiteral("a")});
+        EXPECT_EQ(index->GetCreateSQL(), QStringLiteral("CREATE INDEX ") + c.quoted + QStringLiteral(" ") + CRLF + QStringLiteral(" ON ") + c.quoted +
+                                             QStringLiteral("(a)"));
+        EXPECT_EQ(index->GetDropSQL(), QStringLiteral("DROP INDEX ") + c.quoted + QStringLiteral(" ON ") + c.quoted);
+
+        Owned<TMySQLForeignKeyConstraint> fk =
+            f.ForeignKey(c.name, {QStringLiteral("id")}, c.name, {QStringLiteral("id")}, rrCascade, rrRestricted);
+        EXPECT_TRUE(fk->GetCreateSQL().startsWith(QStringLiteral("ALTER TABLE ") + c.quoted + QStringLiteral(" ADD CONSTRAINT ") + c.quoted +
+                                                  QStringLiteral(" FOREIGN KEY (id)") + CRLF + QStringLiteral("  REFERENCES ") + c.quoted +
+                                                  QStringLiteral(" (id)")))
+            << fk->GetCreateSQL().toStdString();
+        EXPECT_EQ(fk->GetDropSQL(), QStringLiteral("ALTER TABLE ") + c.quoted + QStringLiteral(" DROP FOREIGN KEY ") + c.quoted);
+
+        Owned<TMySQLPrimaryKeyConstraint> key(new TMySQLPrimaryKeyConstraint);
+        key->Loading();
+        key->SetSchema(f.schema.get());
+        key->SetRelation(f.table.get());
+        key->GetColumnNames()->Add(QStringLiteral("id"));
+        key->Loaded();
+        EXPECT_EQ(key->GetDropSQL(), QStringLiteral("ALTER TABLE ") + c.quoted + QStringLiteral(" DROP PRIMARY KEY"));
+    }
+}

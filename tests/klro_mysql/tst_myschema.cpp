@@ -195,7 +195,9 @@ TEST(MySQLVersions, EngineNamesMapToTableTypes) {
 // ---------------------------------------------------------------------------------------------
 // Quoting and name checks
 
-TEST(MySQLNames, DelimitedNamesQuoteOnlyWhatNeedsIt) {
+// A name stands bare only where the server reads it alike in every mode: "#" would start a
+// comment, "--" may, "@x" names a variable
+TEST(MySQLNames, DelimitedNamesQuoteWhatIsNotAPlainName) {
     const QString name64(64, QLatin1Char('n'));
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("order_items"), QStringLiteral("order_items")},
@@ -204,19 +206,29 @@ TEST(MySQLNames, DelimitedNamesQuoteOnlyWhatNeedsIt) {
         {QStringLiteral("2nd"), QStringLiteral("`2nd`")},
         {QStringLiteral("my table"), QStringLiteral("`my table`")},
         {QStringLiteral("a-b"), QStringLiteral("`a-b`")},
+        {QStringLiteral("--dash"), QStringLiteral("`--dash`")},
         {QStringLiteral("_tmp"), QStringLiteral("_tmp")},
-        {QStringLiteral("#t"), QStringLiteral("#t")},
-        {QStringLiteral("@x"), QStringLiteral("@x")},
+        {QStringLiteral("#t"), QStringLiteral("`#t`")},
+        {QStringLiteral("#orders"), QStringLiteral("`#orders`")},
+        {QStringLiteral("a#b"), QStringLiteral("`a#b`")},
+        {QStringLiteral("@x"), QStringLiteral("`@x`")},
+        {QStringLiteral("a@b"), QStringLiteral("`a@b`")},
         {QStringLiteral("a$1"), QStringLiteral("a$1")},
+        {QStringLiteral("$a"), QStringLiteral("`$a`")},
         {QString(), QString()},
         {QStringLiteral("a`b"), QStringLiteral("`a``b`")},
+        {QStringLiteral("q`uote"), QStringLiteral("`q``uote`")},
         {QStringLiteral("`"), QStringLiteral("````")},
         {QStringLiteral("Zürich"), QStringLiteral("`Zürich`")},
+        {QStringLiteral("Größe"), QStringLiteral("`Größe`")},
         {QStringLiteral("x.y"), QStringLiteral("`x.y`")},
         {name64, name64},
     };
     SchemaPtr s = NewSchema();
-    for (const auto& [name, expected] : cases) EXPECT_EQ(s->GetObjectDelimitedName(name, false), expected) << name.toStdString();
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(s->GetObjectDelimitedName(name, false), expected) << name.toStdString();
+        EXPECT_EQ(MySQLDelimitedName(name), expected) << name.toStdString();
+    }
 }
 
 TEST(MySQLNames, StringLiteralsDoubleQuoteAndBackslash) {

@@ -504,7 +504,7 @@ TEST(MySQLReplayedCatalogue, TablesAndViewsOfTheStatusRows) {
         "row: 'fed', 'FEDERATED', 'Dynamic', '', 'latin1_swedish_ci'\n"
         "row: 'mrg', 'MRG_MyISAM', 'Fixed', '', 'utf8_general_ci'\n"
         "row: 'HAS VIEW', NULL, NULL, NULL, NULL\n"
-        "> SHOW CREATE TABLE `mrg`\ncolumns: Table string(64), \"Create Table\" memo\n"
+        "> SHOW CREATE TABLE mrg\ncolumns: Table string(64), \"Create Table\" memo\n"
         "row: 'mrg', 'CREATE TABLE `mrg` (`a` int(11)) ENGINE=MRG_MyISAM INSERT_METHOD=FIRST UNION=(`opts`,`a``b`)'\n"
         "> SHOW CREATE VIEW `HAS VIEW`\ncolumns: View string(64), \"Create View\" memo\n"
         "row: 'HAS VIEW', 'CREATE ALGORITHM=UNDEFINED VIEW `HAS VIEW` AS select 1 AS `x`'\n"

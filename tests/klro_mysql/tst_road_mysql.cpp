@@ -486,6 +486,51 @@ TEST_F(MySQLRoad, EachKindOpensInItsEditorAndASourceChangeIsSavedAndReadBack) {
     }
 }
 
+// Tables whose names are no plain names ("#" would start a comment, "--" may) in a database whose
+// name holds a blank and a letter outside ASCII: the navigator lists every table and "#orders"
+// opens in the table editor, nothing shown as an error
+TEST_F(MySQLRoad, TablesNamedWithCommentCharactersAreListedAndOpenInTheTableEditor) {
+    db += QStringLiteral(" Zä");
+    QTreeView* tree = Connected({"CREATE TABLE `#orders` (`#id` INT NOT NULL PRIMARY KEY, `the city` VARCHAR(20), KEY `#city` (`the city`))",
+                                 "CREATE TABLE `a b` (`k k` INT NOT NULL PRIMARY KEY, `#oid` INT, "
+                                 "CONSTRAINT `#fk` FOREIGN KEY (`#oid`) REFERENCES `#orders` (`#id`))",
+                                 "CREATE TABLE `q``uote` (`a``b` INT)", "CREATE TABLE `--dash` (`--c` INT)",
+                                 "CREATE TABLE `Größe` (`Maß` INT)"});
+    ASSERT_NE(tree, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join('\n'));
+    road.ClearShown();
+    QStringList tables = Folder(tree, QStringLiteral("Tables"));
+    tables.sort();
+    QStringList expected{QStringLiteral("#orders"), QStringLiteral("a b"), QStringLiteral("q`uote"), QStringLiteral("--dash"),
+                         QStringLiteral("Größe")};
+    expected.sort();
+    EXPECT_EQ(tables, expected) << qPrintable(Errors().join('\n'));
+    EXPECT_TRUE(Errors().isEmpty()) << qPrintable(Errors().join('\n'));
+
+    const QModelIndex orders = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("#orders")});
+    ASSERT_TRUE(orders.isValid()) << qPrintable(road.NodeMiss());
+    road.DoubleClick(tree, orders);
+    QWidget* editor = nullptr;
+    road.WaitFor([&] {
+        for (QWidget* w : road.MdiWindows())
+            if (w->inherits("TfrmEditTable")) editor = w;
+        return editor != nullptr;
+    }, 10000);
+    ASSERT_NE(editor, nullptr) << qPrintable(road.ShownTexts().join('\n'));
+    EXPECT_TRUE(road.ShownInMdiArea(editor));
+    // The editor read the table's columns
+    bool columnsShown = false;
+    road.WaitFor([&] {
+        for (QTableView* grid : editor->findChildren<QTableView*>(QStringLiteral("tsgFixed")))
+            for (int r = 0; grid->model() && r < grid->model()->rowCount(); ++r)
+                if (grid->model()->index(r, 2).data().toString() == QLatin1String("the city")) columnsShown = true;
+        return columnsShown;
+    }, 5000);
+    EXPECT_TRUE(columnsShown);
+    EXPECT_TRUE(Errors().isEmpty()) << qPrintable(Errors().join('\n'));
+    road.CloseMdiWindow(editor);
+    road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000);
+}
+
 // Names that need quoting (a backquote, quotes, blanks, letters outside ASCII, a reserved word,
 // the longest allowed) on a table, its index and its trigger: each shown in the navigator and
 // opened in its editor; the trigger's source changed, saved and read back

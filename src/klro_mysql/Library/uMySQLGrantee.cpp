@@ -34,11 +34,7 @@ QString ObjectWord(TKLR_ObjectType t) {
     return QString();
 }
 
-QString BackquotedPart(const QString& part) {
-    QString doubled = part;
-    doubled.replace(QLatin1Char('`'), QStringLiteral("``"));
-    return QLatin1Char('`') + doubled + QLatin1Char('`');
-}
+QString BackquotedPart(const QString& part) { return MySQLBackquotedName(part); }
 
 }  // namespace
 

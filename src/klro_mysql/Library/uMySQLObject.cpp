@@ -20,10 +20,25 @@ bool StartsWithNonDelimitedSpecial(const QString& name) {
 
 bool MySQLHasExtraOrdinaryCharacters(const QString& name) { return HasExtraOrdinaryCharacters(name, MySQLTextDialect()); }
 
+namespace {
+
+// A name the server reads alike without backquotes in every sql_mode: an ASCII letter or "_"
+// first, then only ASCII letters, digits, "_" and "$". "#" (a comment), "@" (a variable), "-"
+// ("--" a comment) and everything else are not plain
+bool IsPlainMySQLName(const QString& name) {
+    if (name.isEmpty()) return false;
+    const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
+    if (!letter(name.front())) return false;
+    for (QChar c : name)
+        if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'$') return false;
+    return true;
+}
+
+}  // namespace
+
 QString MySQLDelimitedName(const QString& name) {
-    if ((StartsWithAlpha(name) || StartsWithNonDelimitedSpecial(name)) && !MySQLHasExtraOrdinaryCharacters(name) &&
-        !IsReservedKeyword(stMySQL, name))
-        return name;
+    if (name.isEmpty()) return QString();
+    if (IsPlainMySQLName(name) && !IsReservedKeyword(stMySQL, name)) return name;
     return MySQLBackquotedName(name);
 }
 

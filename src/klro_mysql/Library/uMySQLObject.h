@@ -7,9 +7,10 @@
 //                       constraints, triggers, routines): they own a cursor on the schema's
 //                       connection, made on first use and never the schema's metadata cursor
 //
-// Names: a plain MySQL name starts with an ASCII letter, "#", "@" or "_" and holds only those,
-// "$" and digits; any other name (and a reserved word) is written in backquotes, a backquote
-// inside doubled (TMySQLSchema::GetObjectDelimitedName). Names carried as string values are
+// Names: a name put into a statement stands bare only when it is a plain ASCII name (a letter or
+// "_", then letters, digits, "_" and "$") and no reserved word; any other name ("#orders",
+// "@x", "a b", "Größe") is written in backquotes, a backquote inside doubled (MySQLDelimitedName,
+// TMySQLSchema::GetObjectDelimitedName). "#" and "@" are allowed in names but never bare. Names carried as string values are
 // written as catalogue strings (MySQLCatalogueString) where an expression may stand, else as
 // MySQL string literals (MySQLStringLiteral).
 #pragma once
@@ -32,9 +33,10 @@ const TSQLTextDialect& MySQLTextDialect();
 bool StartsWithNonDelimitedSpecial(const QString& name);
 // True when a character of the name lies outside "#", "$", digits, "@", ASCII letters and "_"
 bool MySQLHasExtraOrdinaryCharacters(const QString& name);
-// The name as it may stand in a statement: unchanged when it starts with a letter, "#", "@" or
-// "_", has only plain characters and is no reserved MySQL word; else in backquotes with every
-// backquote inside doubled
+// The name as it stands in a statement: unchanged when it is an ASCII letter or "_" followed by
+// ASCII letters, digits, "_" and "$" and no reserved MySQL word; else in backquotes with every
+// backquote inside doubled ("#" starts a comment, "--" may, "@" marks a variable). An empty name
+// stays empty
 QString MySQLDelimitedName(const QString& name);
 // The name always in backquotes, every backquote inside doubled (for names as the user typed them)
 QString MySQLBackquotedName(const QString& name);

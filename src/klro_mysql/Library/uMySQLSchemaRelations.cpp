@@ -166,8 +166,7 @@ void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
 
 void TMySQLSchema::ReadMergeDetails(TMySQLTable* table) {
     std::unique_ptr<TKLR_Cursor> q(GetConnection()->NewCursor(QStringLiteral("get merge table details")));
-    q->GetSQL().Add(QStringLiteral("SHOW CREATE TABLE `") + QString(table->GetName()).replace(QLatin1Char('`'), QLatin1String("``")) +
-                    QLatin1Char('`'));
+    q->GetSQL().Add(QStringLiteral("SHOW CREATE TABLE ") + GetObjectDelimitedName(table->GetName(), false));
     q->Open();
     QString ddl;
     try {

@@ -17,11 +17,7 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-QString Backquoted(const QString& part) {
-    QString doubled = part;
-    doubled.replace(QLatin1Char('`'), QStringLiteral("``"));
-    return QLatin1Char('`') + doubled + QLatin1Char('`');
-}
+QString Backquoted(const QString& part) { return MySQLBackquotedName(part); }
 
 // The columns of `mysql.db` and their privileges; from Create_view_priv on only where the table
 // has the 5.0 columns
