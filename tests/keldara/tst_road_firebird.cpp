@@ -845,7 +845,9 @@ TEST_P(FirebirdRoad, ADatabaseIsCreatedRegisteredConnectedAndDropped) {
     ASSERT_TRUE(road.Choose(popup, kAdmin + QStringLiteral("|Drop Database"))) << qPrintable(TMainRoad::Items(popup).join(u','));
     ASSERT_TRUE(road.WaitFor([&] { return !QFile::exists(file); }, 20000)) << qPrintable(Shown());
     EXPECT_TRUE(road.WaitFor([&] { return !road.Node(Em(), DatabasePath(alias)).isValid(); }, 5000));
-    EXPECT_EQ(Messages().size(), 1) << qPrintable(Shown());
+    // The question, then the drop confirmed
+    EXPECT_EQ(Messages().size(), 2) << qPrintable(Shown());
+    EXPECT_EQ(road.ShownTexts().filter(QStringLiteral("was dropped")).size(), 1) << qPrintable(Shown());
 }
 
 // ---- every administration item of the popups and of the "Maintenance" folder --------------------

@@ -5,6 +5,7 @@
 #include <QtWidgets/QWidget>
 
 #include "IBRegistrationSupport.h"
+#include "KPrompter.h"
 #include "WidgetFixture.h"
 #include "fIBManServerConnectionsFrame.h"
 #include "uIBMonitorFrame.h"
@@ -155,6 +156,13 @@ TEST_F(RegisteredDatabaseFile, AMalformedFileIsShownOnceAtTheModuleStartAndNever
 // A registration file cut at any line end (the entries after the cut are lost) is reported as
 // unreadable and never saved over: neither the file nor its ".bak" changes
 TEST_F(RegisteredDatabaseFile, AFileCutAtAnyLineEndIsNeverSavedOver) {
+    // The offer to read the ".bak" copy instead is declined each time
+    KScriptedPrompter prompter;
+    prompter.SetHandler([](const KPromptRequest&) {
+        KPromptAnswer a;
+        a.result = mrNo;
+        return a;
+    });
     TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
     s->RegisteredDatabases();
     Database(s, QStringLiteral("First"), QStringLiteral("/db/first.fdb"));

@@ -212,7 +212,11 @@ TEST_F(IBToolsServer, CompletionOverTheSchemaAsItReads) {
     EXPECT_TRUE(has(items, QStringLiteral("~DEPARTMENT~")) && has(items, QStringLiteral("~EMPLOYEE~"))) << items.join(u' ').toStdString();
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const QString& s) { return s.startsWith(QStringLiteral("~SEL_EMP~")); }));
     EXPECT_FALSE(std::any_of(items.begin(), items.end(), [](const QString& s) { return s.startsWith(QStringLiteral("~EXE_EMP~")); }));
-    EXPECT_TRUE(std::is_sorted(items.begin(), items.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }));
+    // Sorted by the names they insert (the text between the first two "~"), a shorter name first
+    const auto insertedName = [](const QString& item) { return item.section(QLatin1Char('~'), 1, 1); };
+    EXPECT_TRUE(std::is_sorted(items.begin(), items.end(), [&](const QString& a, const QString& b) {
+        return insertedName(a).compare(insertedName(b), Qt::CaseInsensitive) < 0;
+    })) << items.join(u' ').toStdString();
     EXPECT_EQ(Complete(QStringLiteral("SELECT GEN_ID(|")), QStringList{QStringLiteral("~GEN_EMP~")});
     EXPECT_EQ(Complete(QStringLiteral("EXECUTE PROCEDURE |")), (QStringList{"~EXE_EMP~", "~SEL_EMP~"}));
     EXPECT_EQ(Complete(QStringLiteral("EXCEPTION |")), QStringList{QStringLiteral("~E_BAD~")});
