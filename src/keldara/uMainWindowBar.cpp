@@ -77,8 +77,11 @@ void TMainWindowBar::Refresh() {
     QList<QPointer<QWidget>> windows;
     QList<QWidget*> present;
     if (!m_area) return;
+    // The area may still list a sub-window that is being destroyed (an activation signalled from
+    // its destructor): only those still whole as sub-windows are asked for their window
+    const QList<QMdiSubWindow*> whole = m_area->findChildren<QMdiSubWindow*>();
     for (QMdiSubWindow* sub : m_area->subWindowList(QMdiArea::CreationOrder))
-        if (sub->widget()) present << sub->widget();
+        if (whole.contains(sub) && sub->widget()) present << sub->widget();
     for (const QPointer<QWidget>& w : std::as_const(m_registered)) {
         if (!w || present.contains(w.data())) continue;
         // A window in a sub-window the area no longer holds was closed: its deletion may still
