@@ -79,7 +79,7 @@ void TMainWindowBar::Refresh() {
     if (!m_area) return;
     // The area may still list a sub-window that is being destroyed (an activation signalled from
     // its destructor): only those still whole as sub-windows are asked for their window
-    const QList<QMdiSubWindow*> whole = m_area->findChildren<QMdiSubWindow*>();
+    const QList<QMdiSubWindow*> whole = m_area->viewport()->findChildren<QMdiSubWindow*>(Qt::FindDirectChildrenOnly);
     for (QMdiSubWindow* sub : m_area->subWindowList(QMdiArea::CreationOrder))
         if (whole.contains(sub) && sub->widget()) present << sub->widget();
     for (const QPointer<QWidget>& w : std::as_const(m_registered)) {
