@@ -287,13 +287,16 @@ using FBGUIFactoryTest = WidgetTest;
 TEST_F(FBGUIFactoryTest, EveryCategoryAndIdentifier) {
     TFBGUIFactory f;
     QWidget owner;
-    IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);  // never looked at by a nil row
+    // Never looked at by a nil row or an error; the rows that make a page over a schema (the
+    // monitors read its connection) are asked without one
+    IKLR_Schema* schema = reinterpret_cast<IKLR_Schema*>(&owner);
     const QString none = QStringLiteral("<nil>");
     const QString object = QStringLiteral("<object>");
     auto schemaRow = [&](int category, int id) {
         QString r = none;
+        const bool readsSchema = category == 300 && (id == 10 || id == 20 || id == 30);
         const QString e = ErrorOf([&] {
-            if (f.GetGUIComponent(&owner, schema, category, id)) r = object;
+            if (f.GetGUIComponent(&owner, readsSchema ? static_cast<IKLR_Schema*>(nullptr) : schema, category, id)) r = object;
         });
         return e == QLatin1String("<no error>") ? r : e;
     };

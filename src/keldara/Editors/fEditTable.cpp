@@ -1,7 +1,5 @@
 #include "fEditTable.h"
 
-#include "uDuplicateObjects.h"
-
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>

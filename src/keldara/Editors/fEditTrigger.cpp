@@ -1,7 +1,5 @@
 #include "fEditTrigger.h"
 
-#include "uDuplicateObjects.h"
-
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>

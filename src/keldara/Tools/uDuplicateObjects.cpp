@@ -52,15 +52,6 @@ bool IsMSSQLTable(IKLR_BaseInterface* object, IKLR_Database* database) {
 
 }  // namespace
 
-QString KLR_UndelimitedName(IKLR_Schema* schema, const QString& name) {
-    IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
-    QString quote = options ? options->GetOption(QStringLiteral("SO_OBJ_DELIMITER")) : QString();
-    if (quote.isEmpty()) quote = QStringLiteral("\"");
-    if (name.size() < 2 || !name.startsWith(quote) || !name.endsWith(quote)) return name;
-    QString inner = name.mid(quote.size(), name.size() - 2 * quote.size());
-    return inner.replace(quote + quote, quote);
-}
-
 namespace uDuplicateObjects {
 
 QString NameTakenMessage(IKLR_Schema* target, IKLR_SchemaObject* object, const QString& newName) {

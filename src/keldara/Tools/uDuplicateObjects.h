@@ -41,9 +41,5 @@ void DuplicateObject(IKLR_SchemaObject* object, TKLR_InterfaceList* schemaList);
 
 }  // namespace uDuplicateObjects
 
-// A name as typed from its quoted form: the schema's delimiter around it removed and doubled
-// delimiters inside made single; other names unchanged
-QString KLR_UndelimitedName(IKLR_Schema* schema, const QString& name);
-
 // Fills the navigator's duplicate slots and the table editor's "Duplicate Table..."
 void KLR_InstallDuplicateObjects();

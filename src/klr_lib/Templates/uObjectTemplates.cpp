@@ -220,6 +220,15 @@ QString GetNewPrimaryKey(IKLR_Schema* schema, const QString& tableName) {
                                         "Unable to create primary key name from template ", tableName, nullptr));
 }
 
+QString KLR_UndelimitedName(IKLR_Schema* schema, const QString& name) {
+    IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
+    QString quote = options ? options->GetOption(QStringLiteral("SO_OBJ_DELIMITER")) : QString();
+    if (quote.isEmpty()) quote = QStringLiteral("\"");
+    if (name.size() < 2 || !name.startsWith(quote) || !name.endsWith(quote)) return name;
+    QString inner = name.mid(quote.size(), name.size() - 2 * quote.size());
+    return inner.replace(quote + quote, quote);
+}
+
 QString GetNewTrigger(IKLR_Schema* schema, const QString& tableName) {
     return Delimited(schema, FittedName(schema, "TempTrigger", otTrigger, "Unable to create trigger name from template ",
                                         tableName, nullptr));

@@ -39,6 +39,10 @@ QString GetNewAutoIncGenerator(IKLR_Schema* schema, const QString& tableName);
 QString GetNewAutoIncTrigger(IKLR_Schema* schema, const QString& tableName);
 QString GetNewPrimaryKey(IKLR_Schema* schema, const QString& tableName);
 QString GetNewTrigger(IKLR_Schema* schema, const QString& tableName);
+// A name as typed from its quoted form (the name templates give names delimited for statements):
+// the schema's delimiter around it removed and doubled delimiters inside made single; other names
+// unchanged
+QString KLR_UndelimitedName(IKLR_Schema* schema, const QString& name);
 // kind: "S", "U", "I", "D" or "IU"
 QString GetNewSUIDProcName(IKLR_Schema* schema, const QString& tableName, const QString& kind);
 QString GetNewAutoIndexField(IKLR_Schema* schema, const QString& tableName, const QString& columnName,
