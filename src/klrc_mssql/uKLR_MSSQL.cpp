@@ -135,7 +135,7 @@ QString MSSQLOleDbConnectionString(const QString& provider, const TKLR_MSSQLLogi
 }
 
 QString MSSQLOdbcConnectionString(const QString& driver, const TKLR_MSSQLLogin& login) {
-    TKLR_ODBCConnectionString items;
+    TKLR_ODBCConnectionString items(true);
     QString server = login.Server.trimmed();
     QString port;
     const qsizetype comma = server.indexOf(QLatin1Char(','));
@@ -254,12 +254,7 @@ int KLR_MSSQLLiveConnectionCount() { return Hub().LiveCount(); }
 void TKLR_MSSQLConnection::ResetConnectionInfo() { GetConnectionInfo().Clear(); }
 bool TKLR_MSSQLConnection::GetConnected() { return m_ado->Connected(); }
 
-void TKLR_MSSQLConnection::OnInfoMessage(const KOdbcDiagList& records) {
-    for (const KOdbcDiag& d : records) {
-        DoServerOutputMulti(QStringLiteral("< "), KLR_ODBCServerText(d.Message));
-        DoServerOutput(QString());
-    }
-}
+void TKLR_MSSQLConnection::OnInfoMessage(const KOdbcDiagList& records) { KLR_ODBCInfoToOutput(*this, records); }
 
 void TKLR_MSSQLConnection::TellSharedTransactions() {
     for (int i = 0; i < GetTransactionCount(); ++i) {

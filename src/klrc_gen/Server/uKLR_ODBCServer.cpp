@@ -3,15 +3,23 @@
 #include <algorithm>
 
 #include "KOdbcCatalogRules.h"
+#include "KOdbcConnectionString.h"
 #include "KOdbcQuery.h"
 #include "uKLR_PasswordMask.h"
 
 // ---- connection strings ----
 
-TKLR_ODBCConnectionString& TKLR_ODBCConnectionString::Add(const char* key, const QString& value) {
+void TKLR_ODBCConnectionString::AddBraced(const char* key, const QString& value) {
     QString v = value;
     v.replace(QLatin1String("}"), QLatin1String("}}"));
     m_items.append(QLatin1String(key) + QLatin1String("={") + v + QLatin1Char('}'));
+}
+
+TKLR_ODBCConnectionString& TKLR_ODBCConnectionString::Add(const char* key, const QString& value) {
+    if (m_braceEvery)
+        AddBraced(key, value);
+    else
+        m_items.append(QLatin1String(key) + QLatin1Char('=') + OdbcQuoteValue(value));
     return *this;
 }
 
@@ -21,7 +29,9 @@ TKLR_ODBCConnectionString& TKLR_ODBCConnectionString::AddRaw(const char* key, co
 }
 
 TKLR_ODBCConnectionString& TKLR_ODBCConnectionString::AddSourceOrDriver(const QString& dsn, const QString& driver) {
-    return dsn.trimmed().isEmpty() ? Add("Driver", driver.trimmed()) : Add("DSN", dsn.trimmed());
+    if (!dsn.trimmed().isEmpty()) return Add("DSN", dsn.trimmed());
+    AddBraced("Driver", driver.trimmed());
+    return *this;
 }
 
 // ---- errors ----
@@ -84,6 +94,13 @@ EKLR_DatabaseException KLR_ODBCDatabaseError(const std::exception& e) {
     EKLR_DatabaseException out{KStringList(lines)};
     out.SetMessage(lines.join(QLatin1Char('\n')));
     return out;
+}
+
+void KLR_ODBCInfoToOutput(TKLR_Connection& connection, const KOdbcDiagList& records) {
+    for (const KOdbcDiag& d : records) {
+        connection.DoServerOutputMulti(QStringLiteral("< "), KLR_ODBCServerText(d.Message));
+        connection.DoServerOutput(QString());
+    }
 }
 
 QVariant KLR_ODBCFirstValue(KOdbcConnection& odbc, const QString& sql) {

@@ -14,19 +14,26 @@
 
 #include "KOdbcConnection.h"
 #include "uKLR_AccessObjects.h"
+#include "uKLR_Connection.h"
 #include "uKLR_DBEvents.h"
 
-// A connection string built item by item: every value in braces with "}" doubled, so that no
-// value (a password holding ";" or "}") can end its item or add another; raw items as written
+// A connection string built item by item. Every value that holds a character which would end or
+// open it (";", "{", "}", blanks at its ends) goes in braces with "}" doubled, so no value (a
+// password holding ";" or "}") can end its item or add another; the others stay plain, since
+// some drivers take braces literally. `braceEvery` braces every value (drivers that want them).
+// The driver's name is braced always, as the driver manager expects it; raw items as written.
 class TKLR_ODBCConnectionString {
 public:
+    explicit TKLR_ODBCConnectionString(bool braceEvery = false) : m_braceEvery(braceEvery) {}
     TKLR_ODBCConnectionString& Add(const char* key, const QString& value);
     TKLR_ODBCConnectionString& AddRaw(const char* key, const QString& value);
-    // "DSN={dsn}" when a data source is named, else "Driver={driver}"
+    // "DSN=dsn" when a data source is named, else "Driver={driver}"
     TKLR_ODBCConnectionString& AddSourceOrDriver(const QString& dsn, const QString& driver);
     QString Text() const { return m_items.join(QLatin1Char(';')); }
 
 private:
+    void AddBraced(const char* key, const QString& value);
+    bool m_braceEvery;
     QStringList m_items;
 };
 
@@ -50,6 +57,10 @@ QString KLR_ODBCLinkLostText();
 // are the server's own texts, unchanged but for the driver's "[vendor][driver]" prefixes. A lost
 // link comes first as KLR_ODBCLinkLostText. Any other exception keeps its message.
 EKLR_DatabaseException KLR_ODBCDatabaseError(const std::exception& e);
+
+// The informational messages of a driver (what the server said besides results) as the
+// connection's server output: each "< " and its text, then an empty line
+void KLR_ODBCInfoToOutput(TKLR_Connection& connection, const KOdbcDiagList& records);
 
 // First column of the first row of `sql` on the connection; an invalid QVariant without a row
 QVariant KLR_ODBCFirstValue(KOdbcConnection& odbc, const QString& sql);
