@@ -6,5 +6,6 @@
 namespace klrtest {
 
 INSTANTIATE_TEST_SUITE_P(Oracle, KlrOdbcStandIn, ::testing::ValuesIn(StandInCases(KLR_OracleEntryPoints(), true)), StandInName);
+INSTANTIATE_TEST_SUITE_P(Oracle, KlrOdbcStandInLink, ::testing::ValuesIn(StandInLinkCases(KLR_OracleEntryPoints(), true)), StandInName);
 
 }  // namespace klrtest

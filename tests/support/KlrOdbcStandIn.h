@@ -6,6 +6,7 @@
 // its library's record inside namespace klrtest, e.g.
 //     INSTANTIATE_TEST_SUITE_P(Oracle, KlrOdbcStandIn, ::testing::ValuesIn(StandInCases(KLR_OracleEntryPoints(), true)),
 //                              StandInName);
+// and the lost-link suite KlrOdbcStandInLink with StandInLinkCases the same way.
 // Each process works in tables of its own: every test program of the run shares the servers.
 #pragma once
 
@@ -36,6 +37,11 @@ struct StandInCase {
 inline std::vector<StandInCase> StandInCases(const TKLR_ConnectivityDLLEntryPoints& library, bool commitsOnlyWhenTold) {
     return {StandInCase{library, Server::OdbcSqlite, commitsOnlyWhenTold},
             StandInCase{library, Server::OdbcMariaDB, commitsOnlyWhenTold}};
+}
+
+// The MariaDB case alone: the lost-link suite, since a file database has no link to lose
+inline std::vector<StandInCase> StandInLinkCases(const TKLR_ConnectivityDLLEntryPoints& library, bool commitsOnlyWhenTold) {
+    return {StandInCase{library, Server::OdbcMariaDB, commitsOnlyWhenTold}};
 }
 
 inline void PrintTo(const StandInCase& c, std::ostream* os) {
@@ -178,8 +184,9 @@ TEST_P(KlrOdbcStandIn, ServerErrorsComeInTheServersWords) {
     EXPECT_EQ(Count(conn.get()), 0);
 }
 
-TEST_P(KlrOdbcStandIn, ALostConnectionGivesOneClearError) {
-    if (!OnMariaDB()) GTEST_SKIP() << "a file database has no connection to lose";
+class KlrOdbcStandInLink : public KlrOdbcStandIn {};
+
+TEST_P(KlrOdbcStandInLink, ALostConnectionGivesOneClearError) {
     std::unique_ptr<TKLR_Cursor> id(KLR_GetCursor(conn.get()));
     id->GetSQL().SetText(QStringLiteral("select connection_id()"));
     id->Open();

@@ -165,7 +165,7 @@ void TKLR_ODBCDataset::SetParamDataType(int index, TFieldType type) { Param(inde
 
 Exception* TKLR_ODBCDataset::Failure(const Exception& e) {
     auto* c = static_cast<TKLR_ODBCConnection*>(BoundConnection());
-    return c ? c->Failure(e) : e.Clone();
+    return c ? c->Failure(e, m_query.Query().SQLText()) : e.Clone();
 }
 
 void TKLR_ODBCDataset::Execute() {

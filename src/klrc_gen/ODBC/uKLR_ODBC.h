@@ -42,8 +42,12 @@ public:
     // SQL_TXN_CAPABLE (46) between 1 and 4, asked anew at every call
     bool SupportsTransactions();
     // What a failure of the connection, its transactions and statements raises (a new object the
-    // caller raises): the generic library's as it came; a server library's in its server's words
-    virtual Exception* Failure(const Exception& e) { return e.Clone(); }
+    // caller raises), `statement` the text that failed if any: the generic library's as it came;
+    // a server library's in its server's words
+    virtual Exception* Failure(const Exception& e, const QString& statement = QString()) {
+        (void)statement;
+        return e.Clone();
+    }
     [[noreturn]] void RaiseFailure(const Exception& e);
 
 private:

@@ -52,14 +52,19 @@ void TKLR_ODBCServerConnection::Disconnect() {
     DoAfterDisconnect();
 }
 
-Exception* TKLR_ODBCServerConnection::Failure(const Exception& e) {
-    EKLR_DatabaseException x = KLR_ODBCDatabaseError(e);
-    // A password the server or the driver repeats is masked; a very short one would mask
-    // letters of every word instead
-    const QString password = GetPassword();
-    if (password.size() < 3 || !x.Message().contains(password)) return x.Clone();
+QStringList TKLR_ODBCServerConnection::Secrets() { return {GetPassword()}; }
+
+Exception* TKLR_ODBCServerConnection::Failure(const Exception& e, const QString& statement) {
+    const EKLR_DatabaseException x = KLR_ODBCDatabaseError(e);
+    // A very short secret is left alone: it would mask letters of every word instead
+    QStringList secrets;
+    for (const QString& s : Secrets())
+        if (s.size() >= 3) secrets.append(s);
     QStringList lines;
-    for (const QString& line : x.Messages()) lines.append(MaskPasswordValue(line, {password}));
+    for (QString line : x.Messages()) {
+        if (!statement.isEmpty()) line = MaskPasswordsInServerMessage(line, statement);
+        lines.append(MaskPasswordValue(line, secrets));
+    }
     auto* masked = new EKLR_DatabaseException(KStringList(lines));
     masked->SetMessage(lines.join(QLatin1Char('\n')));
     return masked;

@@ -23,7 +23,9 @@ public:
 
     void Connect() override;
     void Disconnect() override;
-    Exception* Failure(const Exception& e) override;
+    // The failure in the server's words, the passwords of the statement that failed and the
+    // secrets of the connection masked wherever the text repeats them
+    Exception* Failure(const Exception& e, const QString& statement = QString()) override;
 
     // The data source named in the parameters (ODBC_DSN), else empty
     QString DataSourceName();
@@ -39,6 +41,8 @@ protected:
     // After the driver connected, before the connect event: the session's settings; its answer
     // is the server's version text
     virtual QString AfterOpen() = 0;
+    // What no error text may show: the login password (more in a library that has more)
+    virtual QStringList Secrets();
     // Where the error of a missing driver tells the user to name another
     static QString DriverSettingPlace();
 
