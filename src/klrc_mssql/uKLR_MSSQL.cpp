@@ -280,14 +280,18 @@ void TKLR_MSSQLConnection::CheckTransactionCount() {
 void TKLR_MSSQLConnection::Connect() {
     DoBeforeConnect();
     const QString driver = KAdoConnection::SqlServerDriverName();
-    m_ado->SetConnectionString(MSSQLOdbcConnectionString(driver, Login()));
-    try {
-        m_ado->Open();
-    } catch (const std::exception& e) {
-        if (!MessageOf(e).toUpper().contains(QLatin1String("PROVIDER"))) throw;
-        m_ado->SetConnectionString(MSSQLOdbcConnectionString(driver, Login()));
-        m_ado->Open();
-    }
+    KLR_ODBCOpenNamingDriver(
+        [&] {
+            m_ado->SetConnectionString(MSSQLOdbcConnectionString(driver, Login()));
+            try {
+                m_ado->Open();
+            } catch (const std::exception& e) {
+                if (!MessageOf(e).toUpper().contains(QLatin1String("PROVIDER"))) throw;
+                m_ado->SetConnectionString(MSSQLOdbcConnectionString(driver, Login()));
+                m_ado->Open();
+            }
+        },
+        QString(), driver, QStringLiteral("the setting KLR_SQLSERVER_ODBC_DRIVER"));
     ExecuteOnComponent(QStringLiteral("SET IMPLICIT_TRANSACTIONS ON"));
     ExecuteOnComponent(QStringLiteral("SET LOCK_TIMEOUT 10000"));
     const QVariant v = FirstValueOnComponent(QStringLiteral("select @@version"));
