@@ -1,19 +1,12 @@
 // The NexusDB script executor: a statement ends with ";" at the end of a line, the body of a
 // routine or trigger with a line holding only ";"; the ";" is not sent
-#include <gtest/gtest.h>
-
-#include "KlrQStringPrint.h"
+#include "KlrScriptSplit.h"
 #include "uKLR_NexusDBScript.h"
 
 namespace {
 
 TEST(NexusDBScriptSplit, Statements) {
-    struct Case {
-        const char* name;
-        QStringList script;
-        QStringList statements;
-    };
-    const Case cases[] = {
+    klrtest::ExpectScriptSplits<TKLR_NexusDBScript>({
         {"plain statements", {"CREATE TABLE T (A INTEGER);", "INSERT INTO T VALUES (1);", "SELECT * FROM T"},
          {"CREATE TABLE T (A INTEGER)\r\n", "INSERT INTO T VALUES (1)\r\n", "SELECT * FROM T\r\n"}},
         {"a procedure as the module writes it, ended by a lone semicolon",
@@ -26,18 +19,7 @@ TEST(NexusDBScriptSplit, Statements) {
         {"a semicolon inside an open string literal", {"INSERT INTO T VALUES ('a;", "b');", "SELECT 1"},
          {"INSERT INTO T VALUES ('a;\r\nb')\r\n", "SELECT 1\r\n"}},
         {"an empty script", {}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TKLR_NexusDBScript s;
-        s.SetScript(KStringList(c.script));
-        QStringList got;
-        for (int read = 0; read < 30; ++read) {
-            const QString b = s.ReadNextBatch();
-            if (!b.trimmed().isEmpty()) got.append(b);
-        }
-        EXPECT_EQ(got, c.statements);
-    }
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "KlrOdbcServerFake.h"
 
 #include "KOdbcQuery.h"
+#include "KlrScriptSplit.h"
 #include "uKLRC_Oracle.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Oracle.h"
@@ -14,12 +15,7 @@ using namespace klrtest;
 namespace {
 
 TEST(OracleScriptSplit, Statements) {
-    struct Case {
-        const char* name;
-        QStringList script;
-        QStringList statements;
-    };
-    const Case cases[] = {
+    klrtest::ExpectScriptSplits<TKLR_OracleScript>({
         {"plain statements end with a semicolon, which is not sent",
          {"create table t (a number);", "insert into t values (1);", "select * from t"},
          {"create table t (a number)\r\n", "insert into t values (1)\r\n", "select * from t\r\n"}},
@@ -44,19 +40,7 @@ TEST(OracleScriptSplit, Statements) {
         {"slash lines in a row", {"select 1 from dual", "/", "/", "select 2 from dual"},
          {"select 1 from dual\r\n", "select 2 from dual\r\n"}},
         {"an empty script", {}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TKLR_OracleScript s;
-        s.SetScript(KStringList(c.script));
-        QStringList got;
-        // the statements in order; an end line right after another gives an empty one, passed over
-        for (int read = 0; read < 30; ++read) {
-            const QString b = s.ReadNextBatch();
-            if (!b.trimmed().isEmpty()) got.append(b);
-        }
-        EXPECT_EQ(got, c.statements);
-    }
+    });
 }
 
 class OracleScriptRun : public ServerFakeTest {

@@ -15,6 +15,7 @@
 #include "KOdbcConnection.h"
 #include "uKLR_AccessObjects.h"
 #include "uKLR_Connection.h"
+#include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DBEvents.h"
 
 // A connection string built item by item. Every value that holds a character which would end or
@@ -103,3 +104,20 @@ private:
 
     TKLR_ODBCMonitorHub& m_hub;
 };
+
+// The entry-point record of a server library: each creator makes one of the named classes (the
+// dataset class also serves as the library's statement). No procedure runner: a library that
+// has one sets CreateStoredProcedure itself; the factory refuses an empty entry clearly.
+template <class Connection, class Transaction, class Dataset, class Cursor, class Script, class Monitor>
+TKLR_ConnectivityDLLEntryPoints KLR_ODBCServerEntryPoints(TKLR_ConnectionType type) {
+    TKLR_ConnectivityDLLEntryPoints e;
+    e.ConnectionType = type;
+    e.CreateConnection = []() -> TKLR_Connection* { return new Connection(); };
+    e.CreateTransaction = []() -> TKLR_Transaction* { return new Transaction(); };
+    e.CreateStatement = []() -> TKLR_Statement* { return new Dataset(); };
+    e.CreateCursor = []() -> TKLR_Cursor* { return new Cursor(); };
+    e.CreateDataset = []() -> TKLR_Dataset* { return new Dataset(); };
+    e.CreateScript = []() -> TKLR_Script* { return new Script(); };
+    e.CreateSQLMonitor = []() -> TKLR_SQLMonitor* { return new Monitor(); };
+    return e;
+}
