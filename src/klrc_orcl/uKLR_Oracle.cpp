@@ -13,6 +13,15 @@ const char* const kOracleReadServerOutput =
     ":more := m; :text := t; END;";
 
 namespace {
+bool IsServerOutput(const QString& name) { return name.compare(QLatin1String("SERVEROUTPUT"), Qt::CaseInsensitive) == 0; }
+// 1 for ON, 0 for OFF, -1 for anything else
+int OnOff(const QString& value) {
+    const QString v = value.trimmed().toUpper();
+    if (v == QLatin1String("ON") || v == QLatin1String("1") || v == QLatin1String("TRUE")) return 1;
+    if (v == QLatin1String("OFF") || v == QLatin1String("0") || v == QLatin1String("FALSE")) return 0;
+    return -1;
+}
+
 // The text after the comments and blanks it starts with
 QString AfterLeadingComments(const QString& sql) {
     qsizetype i = 0;
@@ -114,10 +123,9 @@ QString TKLR_OracleConnection::AfterOpen() {
         // an older dictionary, or a data source that is no Oracle: the driver's answer
     }
     if (version.trimmed().isEmpty()) version = Odbc().Version();
-    const QString wanted = Param("SERVEROUTPUT").toUpper();
-    m_serverOutput = false;
-    if (wanted == QLatin1String("ON") || wanted == QLatin1String("1") || wanted == QLatin1String("TRUE"))
-        SetServerOutput(true);
+    // the parameter decides; else what the session was switched to before stays
+    if (OnOff(Param("SERVEROUTPUT")) >= 0) m_serverOutput = OnOff(Param("SERVEROUTPUT")) == 1;
+    if (m_serverOutput) SetServerOutput(true);
     return OracleVersionText(version);
 }
 
@@ -172,6 +180,30 @@ void TKLR_OracleConnection::BeforeStatement(const QString& sql) {
     } catch (const Exception& e) {
         RaiseFailure(e);
     }
+    TellTransactions();
+}
+
+void TKLR_OracleConnection::TellTransactions() {
     for (int i = 0; i < GetTransactionCount(); ++i)
         if (TKLR_Transaction* t = GetTransaction(i)) t->DoOnStatusChanged();
+}
+
+void TKLR_OracleConnection::CommitOpenTransaction() {
+    if (!GetConnected() || !Odbc().InTransaction()) return;
+    try {
+        Odbc().Commit();
+    } catch (const Exception& e) {
+        RaiseFailure(e);
+    }
+    TellTransactions();
+}
+
+
+QString TKLR_OracleConnection::GetProperty(const QString& name) {
+    if (!IsServerOutput(name)) return QString();
+    return m_serverOutput ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
+
+void TKLR_OracleConnection::SetProperty(const QString& name, const QString& value) {
+    if (IsServerOutput(name) && OnOff(value) >= 0) SetServerOutput(OnOff(value) == 1);
 }

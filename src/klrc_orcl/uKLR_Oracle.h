@@ -7,7 +7,7 @@
 //
 // Oracle commits only when told: a statement that may change data opens a transaction when none
 // is open, and it stays open until the caller commits or rolls back. When the session asks for
-// server output (parameter SERVEROUTPUT=ON, or SetServerOutput), the lines DBMS_OUTPUT holds
+// server output (parameter or property SERVEROUTPUT=ON), the lines DBMS_OUTPUT holds
 // after a statement go to the connection's listeners.
 #pragma once
 
@@ -57,41 +57,58 @@ public:
     QString ConnectionString() override;
     TKLR_OracleLogin Login();
 
-    // Server output: on, the lines DBMS_OUTPUT holds are read after every statement
+    // Server output: on, the lines DBMS_OUTPUT holds are read after every statement. Kept for
+    // the next session; on a connected one DBMS_OUTPUT is enabled or disabled at once.
     bool GetServerOutput() const { return m_serverOutput; }
     void SetServerOutput(bool on);
     // The DBMS_OUTPUT lines waiting now (read and so taken from the server)
     QStringList ReadServerOutput();
     // Before a statement runs: a transaction for one that may change data
     void BeforeStatement(const QString& sql);
+    // Commits the session's transaction when one is open (a statement that commits on its own)
+    void CommitOpenTransaction();
+    // "SERVEROUTPUT": "ON" or "OFF", as SetServerOutput
+    QString GetProperty(const QString& name) override;
+    void SetProperty(const QString& name, const QString& value) override;
 
 protected:
     QString DefaultDriver() const override { return QString::fromLatin1(kOracleDefaultDriver); }
     QString AfterOpen() override;
 
 private:
+    void TellTransactions();
     bool m_serverOutput = false;
 };
 
 // A statement, cursor or dataset of the library: opens a transaction before a statement that
-// may change data, and hands on the server output after it
+// may change data, and hands on the server output after it. Its property "AUTOCOMMIT" = "1"
+// makes it commit on its own: it opens no transaction, and commits the session's when one is
+// open ("0" ends that).
 template <class Base>
 class TKLR_OracleStatementT : public Base {
 public:
+    void SetProperty(const QString& name, const QString& value) override {
+        if (name.compare(QLatin1String("AUTOCOMMIT"), Qt::CaseInsensitive) != 0) return;
+        if (value == QLatin1String("1")) m_autoCommit = true;
+        if (value == QLatin1String("0")) m_autoCommit = false;
+    }
     void Execute() override {
         TKLR_OracleConnection* c = Conn();
-        if (c) c->BeforeStatement(this->GetSQL().Text());
+        if (c && !m_autoCommit) c->BeforeStatement(this->GetSQL().Text());
         Base::Execute();
+        if (c && m_autoCommit) c->CommitOpenTransaction();
         if (!c || !c->GetServerOutput() || !this->GetServerOutputToConnection()) return;
         for (const QString& line : c->ReadServerOutput()) this->DoServerOutput(QStringLiteral("< ") + line);
     }
     void Open(bool fetchAll = false) override {
-        if (TKLR_OracleConnection* c = Conn()) c->BeforeStatement(this->GetSQL().Text());
+        TKLR_OracleConnection* c = Conn();
+        if (c && !m_autoCommit) c->BeforeStatement(this->GetSQL().Text());
         Base::Open(fetchAll);
     }
 
 private:
     TKLR_OracleConnection* Conn() { return dynamic_cast<TKLR_OracleConnection*>(this->BoundConnection()); }
+    bool m_autoCommit = false;
 };
 
 using TKLR_OracleDataset = TKLR_OracleStatementT<TKLR_ODBCDataset>;

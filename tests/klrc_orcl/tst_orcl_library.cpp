@@ -332,6 +332,48 @@ TEST_F(OracleFake, ServerOutputReachesTheListenersWhenAskedFor) {
     EXPECT_EQ(SentStatements(fake), QStringList{QStringLiteral("begin dbms_output.put_line('hello'); end;")});
 }
 
+TEST_F(OracleFake, TheSessionAsksForServerOutputThroughItsProperty) {
+    auto c = Unconnected();
+    c->SetProperty(QStringLiteral("SERVEROUTPUT"), QStringLiteral("on"));  // kept for the session to come
+    EXPECT_EQ(c->GetProperty(QStringLiteral("serveroutput")), QStringLiteral("ON"));
+    c->Connect();
+    EXPECT_TRUE(SentStatements(fake).contains(QStringLiteral("BEGIN DBMS_OUTPUT.ENABLE(NULL); END;")));
+    ServerOutputHolds(QStringLiteral("line\n"));
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c.get()));
+    s->SetServerOutputToConnection(true);
+    s->GetSQL().SetText(QStringLiteral("begin null; end;"));
+    s->Execute();
+    EXPECT_EQ(out.Lines, QStringList{QStringLiteral("< line")});
+    c->SetProperty(QStringLiteral("SERVEROUTPUT"), QStringLiteral("OFF"));
+    EXPECT_EQ(c->GetProperty(QStringLiteral("SERVEROUTPUT")), QStringLiteral("OFF"));
+    EXPECT_TRUE(SentStatements(fake).contains(QStringLiteral("BEGIN DBMS_OUTPUT.DISABLE; END;")));
+    c->SetProperty(QStringLiteral("SERVEROUTPUT"), QStringLiteral("maybe"));  // neither: unchanged
+    EXPECT_FALSE(c->GetServerOutput());
+}
+
+TEST_F(OracleFake, AStatementThatCommitsOnItsOwnOpensNoTransaction) {
+    auto c = Connected();
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c.get()));
+    s->SetProperty(QStringLiteral("AUTOCOMMIT"), QStringLiteral("1"));
+    s->GetSQL().SetText(QStringLiteral("update emp set sal = 1"));
+    fake.ClearLog();
+    s->Execute();
+    EXPECT_FALSE(c->Odbc().InTransaction());
+    EXPECT_EQ(fake.Count(QStringLiteral("autocommit")), 0);
+    // a session with its transaction open: the statement commits it
+    std::unique_ptr<TKLR_Statement> other(KLR_GetStatement(c.get()));
+    other->GetSQL().SetText(QStringLiteral("delete from emp"));
+    other->Execute();
+    EXPECT_TRUE(c->Odbc().InTransaction());
+    s->Execute();
+    EXPECT_FALSE(c->Odbc().InTransaction());
+    EXPECT_EQ(fake.Count(QStringLiteral("commit")), 1);
+    // switched back, it opens one again
+    s->SetProperty(QStringLiteral("AUTOCOMMIT"), QStringLiteral("0"));
+    s->Execute();
+    EXPECT_TRUE(c->Odbc().InTransaction());
+}
+
 TEST_F(OracleFake, ServerOutputIsNotReadUnlessTheSessionAsked) {
     auto c = Connected();
     EXPECT_FALSE(c->GetServerOutput());
