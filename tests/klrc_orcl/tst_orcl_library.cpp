@@ -303,6 +303,19 @@ TEST_F(OracleFake, AChangingStatementOpensATransactionThatStaysUntilTold) {
     EXPECT_EQ(fake.Count(QStringLiteral("commit")), 0);
 }
 
+TEST_F(OracleFake, AConnectionFreedWithItsTransactionOpenRollsItBack) {
+    auto c = Connected();
+    std::unique_ptr<TKLR_Statement> s(KLR_GetStatement(c.get()));
+    s->GetSQL().SetText(QStringLiteral("delete from emp"));
+    s->Execute();
+    ASSERT_TRUE(c->Odbc().InTransaction());
+    fake.ClearLog();
+    c.reset();
+    EXPECT_EQ(fake.Count(QStringLiteral("rollback")), 1);
+    EXPECT_EQ(fake.Count(QStringLiteral("commit")), 0);
+    EXPECT_EQ(s->GetConnection(), nullptr);
+}
+
 TEST_F(OracleFake, ServerOutputReachesTheListenersWhenAskedFor) {
     ServerOutputHolds(QStringLiteral("hello\n\nworld\n"));
     auto c = Connected({QStringLiteral("SERVEROUTPUT=ON")});

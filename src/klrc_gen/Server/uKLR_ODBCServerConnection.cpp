@@ -9,6 +9,12 @@ TKLR_ODBCServerConnection::TKLR_ODBCServerConnection(TKLR_ODBCMonitorHub& hub) :
 }
 
 TKLR_ODBCServerConnection::~TKLR_ODBCServerConnection() {
+    try {
+        // an open transaction is rolled back, never committed by leaving
+        if (Odbc().Connected()) Odbc().Disconnect();
+    } catch (...) {
+        // a dying connection never raises
+    }
     FireDestroy();
     m_hub.Leave(Odbc());
     Odbc().SetInfoHandler(nullptr);
