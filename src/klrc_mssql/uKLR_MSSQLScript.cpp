@@ -1,7 +1,5 @@
 #include "uKLR_MSSQLScript.h"
 
-#include "uKLR_MSSQL.h"
-
 namespace {
 TKLR_ScriptRules MSSQLScriptRules() {
     TKLR_ScriptRules r;
@@ -14,10 +12,4 @@ TKLR_ScriptRules MSSQLScriptRules() {
 }
 }  // namespace
 
-TKLR_MSSQLScript::TKLR_MSSQLScript() : TKLR_BatchScript(MSSQLScriptRules()) {}
-
-void TKLR_MSSQLScript::SetConnection(TKLR_Connection* connection) {
-    KLR_ASSERT(dynamic_cast<TKLR_MSSQLConnection*>(connection) != nullptr, "uKLR_MSSQLScript",
-               "TKLR_MSSQLScript.SetConnection");
-    TKLR_Script::SetConnection(connection);
-}
+TKLR_MSSQLScript::TKLR_MSSQLScript() : TKLR_BatchScriptOf(MSSQLScriptRules()) {}

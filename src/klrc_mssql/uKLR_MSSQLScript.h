@@ -3,11 +3,10 @@
 // one after the other through one statement, reporting each as server output.
 #pragma once
 
+#include "uKLR_MSSQL.h"
 #include "uKLR_ODBCScript.h"
 
-class TKLR_MSSQLScript : public TKLR_BatchScript {
+class TKLR_MSSQLScript : public TKLR_BatchScriptOf<TKLR_MSSQLConnection> {
 public:
     TKLR_MSSQLScript();
-
-    void SetConnection(TKLR_Connection* connection) override;
 };

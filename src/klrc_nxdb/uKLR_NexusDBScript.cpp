@@ -1,7 +1,5 @@
 #include "uKLR_NexusDBScript.h"
 
-#include "uKLR_NexusDB.h"
-
 namespace {
 TKLR_ScriptRules NexusDBScriptRules() {
     TKLR_ScriptRules r;
@@ -14,10 +12,4 @@ TKLR_ScriptRules NexusDBScriptRules() {
 }
 }  // namespace
 
-TKLR_NexusDBScript::TKLR_NexusDBScript() : TKLR_BatchScript(NexusDBScriptRules()) {}
-
-void TKLR_NexusDBScript::SetConnection(TKLR_Connection* connection) {
-    KLR_ASSERT(dynamic_cast<TKLR_NexusDBConnection*>(connection) != nullptr, "uKLR_NexusDBScript",
-               "TKLR_NexusDBScript.SetConnection");
-    TKLR_Script::SetConnection(connection);
-}
+TKLR_NexusDBScript::TKLR_NexusDBScript() : TKLR_BatchScriptOf(NexusDBScriptRules()) {}

@@ -3,11 +3,10 @@
 // a line holding only ";", as the module writes its scripts. The ";" is not sent.
 #pragma once
 
+#include "uKLR_NexusDB.h"
 #include "uKLR_ODBCScript.h"
 
-class TKLR_NexusDBScript : public TKLR_BatchScript {
+class TKLR_NexusDBScript : public TKLR_BatchScriptOf<TKLR_NexusDBConnection> {
 public:
     TKLR_NexusDBScript();
-
-    void SetConnection(TKLR_Connection* connection) override;
 };

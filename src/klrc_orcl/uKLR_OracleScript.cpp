@@ -1,7 +1,5 @@
 #include "uKLR_OracleScript.h"
 
-#include "uKLR_Oracle.h"
-
 namespace {
 TKLR_ScriptRules OracleScriptRules() {
     TKLR_ScriptRules r;
@@ -18,13 +16,7 @@ TKLR_ScriptRules OracleScriptRules() {
 }
 }  // namespace
 
-TKLR_OracleScript::TKLR_OracleScript() : TKLR_BatchScript(OracleScriptRules()) {}
-
-void TKLR_OracleScript::SetConnection(TKLR_Connection* connection) {
-    KLR_ASSERT(dynamic_cast<TKLR_OracleConnection*>(connection) != nullptr, "uKLR_OracleScript",
-               "TKLR_OracleScript.SetConnection");
-    TKLR_Script::SetConnection(connection);
-}
+TKLR_OracleScript::TKLR_OracleScript() : TKLR_BatchScriptOf(OracleScriptRules()) {}
 
 void TKLR_OracleScript::StatementDone(TKLR_Statement&) {
     auto* c = dynamic_cast<TKLR_OracleConnection*>(GetConnection());

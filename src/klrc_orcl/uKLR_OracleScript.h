@@ -5,13 +5,12 @@
 // DBMS_OUTPUT lines follow its report.
 #pragma once
 
+#include "uKLR_Oracle.h"
 #include "uKLR_ODBCScript.h"
 
-class TKLR_OracleScript : public TKLR_BatchScript {
+class TKLR_OracleScript : public TKLR_BatchScriptOf<TKLR_OracleConnection> {
 public:
     TKLR_OracleScript();
-
-    void SetConnection(TKLR_Connection* connection) override;
 
 protected:
     void StatementDone(TKLR_Statement& statement) override;

@@ -50,3 +50,16 @@ private:
     std::unique_ptr<TKLR_Statement> m_statement;
     std::unique_ptr<TSQLTokenizer> m_tokenizer;
 };
+
+// The batch script of one library: it runs on that library's connections only
+template <class Connection>
+class TKLR_BatchScriptOf : public TKLR_BatchScript {
+public:
+    using TKLR_BatchScript::TKLR_BatchScript;
+
+    void SetConnection(TKLR_Connection* connection) override {
+        KLR_ASSERT(dynamic_cast<Connection*>(connection) != nullptr, "uKLR_ODBCScript",
+                   "SetConnection - a connection of another library");
+        TKLR_Script::SetConnection(connection);
+    }
+};
