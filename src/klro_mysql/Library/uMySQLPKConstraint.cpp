@@ -1,6 +1,7 @@
 #include "uMySQLPKConstraint.h"
 
 #include "uKLR_DDLList.h"
+#include "uMySQLTable.h"
 
 namespace {
 const QString kKeyLineBreak = QStringLiteral("\r\n");
@@ -12,6 +13,9 @@ TDDLList* TMySQLPrimaryKeyConstraint::ExtractDDL(TMetadataExtractOptions options
     const QString columns = kKeyLineBreak + QStringLiteral("    (") + DelimitedColumns().join(QStringLiteral(", ")) + QLatin1Char(')');
     const QString create = QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY %2").arg(TableText(), columns);
     if (options.Contains(meoModified)) AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Constraint"));
+    // The key of an AUTO_INCREMENT column is made with its table in a script
+    auto* table = GetRelation() ? dynamic_cast<TMySQLTable*>(GetRelation()->GetImplementor()) : nullptr;
+    if (options.Contains(meoScript) && !options.Contains(meoModified) && table && table->PrimaryKeyMadeWithTable()) return GetDDL();
     AddDDLItem(create + terminator, QStringLiteral("Create Constraint"));
     return GetDDL();
 }

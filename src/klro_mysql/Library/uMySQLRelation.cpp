@@ -5,6 +5,7 @@
 #include "uKLR_MessageList.h"
 #include "uKLR_Statement.h"
 #include "uMySQLColumn.h"
+#include "uMySQLObject.h"
 #include "uMySQLSchema.h"
 
 namespace {
@@ -67,8 +68,35 @@ void TMySQLRelation::ReadColumns() {
     auto* my = dynamic_cast<TMySQLSchema*>(schema->GetImplementor());
     TKLR_Cursor* q = Getq();
     q->GetSQL().Clear();
-    q->GetSQL().Add((feature1 ? QStringLiteral("SHOW FULL COLUMNS FROM ") : QStringLiteral("SHOW COLUMNS FROM ")) +
-                    schema->GetObjectDelimitedName(GetName(), NameIsLowerCase()));
+    // Where the catalogue writes defaults as SQL (a literal quoted, an expression bare) and holds
+    // the generation expressions, the columns come from it, under the names SHOW FULL COLUMNS
+    // gives them
+    const bool catalogue = my && my->CatalogueDefaults;
+    const bool checks = catalogue && my->CheckLevels;
+    if (catalogue) {
+        const QString database = MySQLCatalogueString(schema->GetName()), table = MySQLCatalogueString(GetName());
+        // The checks of the columns by constant names too, so that the server reads only this
+        // table's
+        q->GetSQL().Add(QStringLiteral("SELECT c.COLUMN_NAME AS `Field`, c.COLUMN_TYPE AS `Type`, c.COLLATION_NAME AS `Collation`, "
+                                       "c.IS_NULLABLE AS `Null`, c.COLUMN_KEY AS `Key`, c.COLUMN_DEFAULT AS `Default`, c.EXTRA AS `Extra`, "
+                                       "c.COLUMN_COMMENT AS `Comment`, c.GENERATION_EXPRESSION AS `Generation`") +
+                        (checks ? QStringLiteral(", k.CHECK_CLAUSE AS `Check`") : QString()) +
+                        QStringLiteral(", s.INDEX_NAME AS `Primary` FROM information_schema.COLUMNS c") +
+                        // COLUMN_KEY says PRI of a unique key the server takes for a table
+                        // without a primary key: the key named PRIMARY tells
+                        QStringLiteral(" LEFT JOIN information_schema.STATISTICS s ON s.TABLE_SCHEMA = ") + database +
+                        QStringLiteral(" AND s.TABLE_NAME = ") + table +
+                        QStringLiteral(" AND s.INDEX_NAME = 'PRIMARY' AND s.COLUMN_NAME = c.COLUMN_NAME") +
+                        (checks ? QStringLiteral(" LEFT JOIN information_schema.CHECK_CONSTRAINTS k ON k.CONSTRAINT_SCHEMA = ") + database +
+                                      QStringLiteral(" AND k.TABLE_NAME = ") + table +
+                                      QStringLiteral(" AND k.LEVEL = 'Column' AND k.CONSTRAINT_NAME = c.COLUMN_NAME")
+                                : QString()) +
+                        QStringLiteral(" WHERE c.TABLE_SCHEMA = ") + database + QStringLiteral(" AND c.TABLE_NAME = ") + table +
+                        QStringLiteral(" ORDER BY c.ORDINAL_POSITION"));
+    } else {
+        q->GetSQL().Add((feature1 ? QStringLiteral("SHOW FULL COLUMNS FROM ") : QStringLiteral("SHOW COLUMNS FROM ")) +
+                        schema->GetObjectDelimitedName(GetName(), NameIsLowerCase()));
+    }
     q->Open();
     try {
         while (!q->GetEof()) {
@@ -79,13 +107,28 @@ void TMySQLRelation::ReadColumns() {
             const QString null = q->GetFieldAsStringByName(QStringLiteral("Null"));
             column->SetNotNULL(null != QLatin1String("YES") && null != QLatin1String("Y"));
             column->ParseTypeText(q->GetFieldAsStringByName(QStringLiteral("Type")));
-            if (!q->FieldIsNullByName(QStringLiteral("Default"))) {
+            const QString extra = q->GetFieldAsStringByName(QStringLiteral("Extra"));
+            const bool generated = extra.contains(QLatin1String("GENERATED"), Qt::CaseInsensitive) ||
+                                   extra.compare(QLatin1String("PERSISTENT"), Qt::CaseInsensitive) == 0 ||
+                                   extra.compare(QLatin1String("VIRTUAL"), Qt::CaseInsensitive) == 0;
+            if (catalogue) {
+                if (!q->FieldIsNullByName(QStringLiteral("Default")))
+                    column->SetDefault(MySQLDefaultFromCatalogue(q->GetFieldAsStringByName(QStringLiteral("Default"))));
+                if (generated && !q->FieldIsNullByName(QStringLiteral("Generation"))) {
+                    column->SetComputedBy(q->GetFieldAsStringByName(QStringLiteral("Generation")));
+                    column->SetGeneratedStored(!extra.startsWith(QLatin1String("VIRTUAL"), Qt::CaseInsensitive));
+                    column->SetDefault(QString());
+                }
+            } else if (!q->FieldIsNullByName(QStringLiteral("Default"))) {
                 // An empty text is the default '' (no default is NULL): kept as its literal
                 const QString value = q->GetFieldAsStringByName(QStringLiteral("Default"));
                 column->SetDefault(value.isEmpty() ? QStringLiteral("''") : value);
             }
-            column->SetPrimaryKey(q->GetFieldAsStringByName(QStringLiteral("Key")) == QLatin1String("PRI"));
-            const QString extra = q->GetFieldAsStringByName(QStringLiteral("Extra"));
+            if (checks && !q->FieldIsNullByName(QStringLiteral("Check")))
+                column->SetColumnCheck(q->GetFieldAsStringByName(QStringLiteral("Check")));
+            if (q->FieldExists(QStringLiteral("Comment"))) column->SetComment(q->GetFieldAsStringByName(QStringLiteral("Comment")));
+            column->SetPrimaryKey(catalogue ? !q->FieldIsNullByName(QStringLiteral("Primary"))
+                                            : q->GetFieldAsStringByName(QStringLiteral("Key")) == QLatin1String("PRI"));
             column->SetAutoInc(extra.toLower().contains(QLatin1String("auto_increment")));
             // "on update current_timestamp()" stays with the column, so that a CHANGE keeps it
             const int onUpdate = extra.indexOf(QLatin1String("on update "), 0, Qt::CaseInsensitive);

@@ -40,7 +40,11 @@ void TMySQLRoutineParameter::SetDatatypeString(const QString& value) { SetDataty
 QString TMySQLRoutineParameter::GetDatatypeStringFull() {
     // A type the module has no value for is written as it was read
     const QString type = m_datatype == dtUnknown && !m_rawType.isEmpty() ? m_rawType : GetDatatypeString();
-    const QString length = GetLength();
+    // Besides the editable lengths: the fractional digits of a time type (DATETIME(6)), the
+    // display width of an integer, the digits of a float, as the server holds them
+    const bool kept = m_datatype == dtTime || m_datatype == dtDateTime || m_datatype == dtTimeStamp || IntTypes.Contains(m_datatype) ||
+                      FloatTypes.Contains(m_datatype);
+    const QString length = kept ? m_length : GetLength();
     QString text;
     if (!m_scale.isEmpty() && (m_datatype == dtDecimal || m_datatype == dtNumeric))
         text = QStringLiteral("%1(%2, %3)").arg(type, length, m_scale);

@@ -48,12 +48,22 @@ void TMySQLUniqueConstraint::RemoveColumn(IKLR_Column* column) {
         if (IKLR_BaseInterface* listed = m_columns->ByName(name, QString(), false)) m_columns->DeleteItem(listed);
 }
 
+void TMySQLUniqueConstraint::SetColumnDescending(const QString& name, bool value) {
+    if (GetColumnDescending(name) == value) return;
+    if (value) m_descending << name;
+    else m_descending.removeAll(name);
+    Changed();
+}
+
 QStringList TMySQLUniqueConstraint::DelimitedColumns() {
     QStringList columns;
+    const auto part = [&](const QString& delimited, const QString& name) {
+        return GetColumnDescending(name) ? delimited + QStringLiteral(" DESC") : delimited;
+    };
     if (m_columns) {
-        for (int i = 0; i < m_columns->Count(); ++i) columns << m_columns->Get(i)->GetDelimitedName();
+        for (int i = 0; i < m_columns->Count(); ++i) columns << part(m_columns->Get(i)->GetDelimitedName(), m_columns->Get(i)->GetName());
     } else {
-        for (const QString& name : m_columnNames) columns << SchemaDelimited(name);
+        for (const QString& name : m_columnNames) columns << part(SchemaDelimited(name), name);
     }
     return columns;
 }
@@ -63,6 +73,7 @@ IKLR_BaseInterface* TMySQLUniqueConstraint::Copy() {
     auto* copy = dynamic_cast<TMySQLUniqueConstraint*>(copyIntf->GetImplementor());
     copy->Loading();
     copy->m_columnNames.Assign(m_columnNames);
+    copy->m_descending = m_descending;
     copy->SetRelation(GetRelation());
     copy->Loaded();
     return copyIntf;

@@ -30,14 +30,19 @@ public:
     void AddColumn(IKLR_Column* column) override;
     void RemoveColumn(IKLR_Column* column) override;
 
-protected:
+    // A key part in descending order (the index's part written "DESC")
+    bool GetColumnDescending(const QString& name) const { return m_descending.contains(name); }
+    void SetColumnDescending(const QString& name, bool value);
     // The key's columns for a statement: "(a, b)" from the column objects once built, else
-    // from the names
+    // from the names, each descending part followed by DESC
     QStringList DelimitedColumns();
+
+protected:
     void DropColumnObjects() { m_columns.reset(); }
 
 private:
     QString m_indexName;
     KStringList m_columnNames;
+    QStringList m_descending;
     std::unique_ptr<TKLR_InterfaceList> m_columns;
 };
