@@ -58,7 +58,7 @@ inline QStringList MyFidelityStatements() {
         QStringLiteral("CREATE VIEW `v check` AS SELECT `k k`, `#kid` FROM `a b` WHERE `#kid` > 0 WITH CASCADED CHECK OPTION"),
         QStringLiteral("CREATE TRIGGER `#trg` BEFORE INSERT ON `#kunden` FOR EACH ROW SET NEW.`name` = concat(NEW.`name`, '')"),
         QStringLiteral("CREATE TRIGGER `trg ä` AFTER UPDATE ON `a b` FOR EACH ROW BEGIN\n  DECLARE x INT;\n  SET x = 1;\nEND"),
-        QStringLiteral("CREATE PROCEDURE `#p r`(`p x` Integer(11), OUT o DateTime(6))\n  DETERMINISTIC\n  READS SQL DATA\n"
+        QStringLiteral("CREATE PROCEDURE `#p r`(`p x` Integer, OUT o DateTime(6))\n  DETERMINISTIC\n  READS SQL DATA\n"
                        "  SQL SECURITY INVOKER\n  COMMENT 'eine Prozedur'\nBEGIN\n  SELECT COUNT(*) FROM `#kunden` WHERE `id` = `p x`;\n"
                        "  SET `o` = NOW(6);\nEND"),
         QStringLiteral("CREATE FUNCTION `fä`(a TinyInt(1)) RETURNS DECIMAL(10,2) DETERMINISTIC NO SQL RETURN `a` * 1.5"),

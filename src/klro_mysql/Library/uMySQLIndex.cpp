@@ -143,6 +143,7 @@ TIndexSortOrder TMySQLIndex::GetColumnSortOrder(int column) {
 
 void TMySQLIndex::SetColumnSortOrder(int column, TIndexSortOrder value) {
     if (column >= 0 && column < m_columnNames.Count()) SetColumnDescending(m_columnNames[column], value == soDescending);
+    if (value != soDescending) m_sortOrder = value;
 }
 
 void TMySQLIndex::SetColumnDescending(const QString& columnName, bool value) {
