@@ -10,11 +10,20 @@
 // The server keeps a routine's parameter list as it was written: the routines' lists are written
 // as the module writes them, so that the server's dumps of the database and of its copy compare.
 //
-// Header only; MyFidelityStatements() gives the statements in the order that builds the database.
+// Header only; MyFidelityStatements() gives the statements in the order that builds the database,
+// MyFidelityScript() the module's script of every object of a schema, MyFidelityScriptStatements()
+// the statements of such a script.
 #pragma once
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include <memory>
+
+#include "uExtractMetadata.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_InterfaceList.h"
 
 inline QStringList MyFidelityStatements() {
     return {
@@ -67,4 +76,45 @@ inline QStringList MyFidelityStatements() {
         QStringLiteral("CREATE TRIGGER `trg ansi` BEFORE UPDATE ON child FOR EACH ROW SET NEW.\"code\" = 'x' || 'y'"),
         QStringLiteral("SET SESSION sql_mode = DEFAULT"),
     };
+}
+
+// The script of every object of the schema, as the extraction window makes it with tables
+// selected (the primary keys with their tables)
+inline QStringList MyFidelityScript(IKLR_Schema* s) {
+    TMetadataSelection selection;
+    InitLists(selection);
+    for (TKLR_InterfaceList* list : {s->GetTables(), s->GetIndices(), s->GetForeignKeyConstraints(), s->GetCheckConstraints(), s->GetViews(),
+                                     s->GetTriggers(), s->GetStoredProcedures(), s->GetStoredFunctions()})
+        AddObjectsToExtract(list, selection);
+    std::unique_ptr<KStringList> script = ExtractDDL(s, {meoScript, meoPrimaryKeyConstraint, meoViewDependenciesTracking}, selection, nullptr, false);
+    FreeLists(selection);
+    return script->Lines();
+}
+
+// The statements of an extracted script: a routine or trigger ends at a line "/", any other
+// statement at a line ending in ";"
+inline QStringList MyFidelityScriptStatements(const QStringList& lines) {
+    QStringList statements;
+    QString current;
+    bool block = false;
+    static const QRegularExpression blockStart(QStringLiteral("^CREATE\\s+(?:DEFINER\\s*=\\s*\\S+\\s+)?(?:PROCEDURE|FUNCTION|TRIGGER)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (const QString& line : lines) {
+        if (current.isEmpty() && line.trimmed().isEmpty()) continue;
+        if (current.isEmpty()) block = blockStart.match(line.trimmed()).hasMatch();
+        if (block && line.trimmed() == QLatin1String("/")) {
+            statements << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += line + QLatin1Char('\n');
+        if (!block && line.trimmed().endsWith(QLatin1Char(';'))) {
+            QString s = current.trimmed();
+            s.chop(1);
+            statements << s;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty()) statements << current.trimmed();
+    return statements;
 }

@@ -13,40 +13,11 @@
 
 #include "MyFidelitySchema.h"
 #include "MyServerDatabases.h"
-#include "uExtractMetadata.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_MyInterfaces.h"
 
 namespace {
-
-// The statements of an extracted script: a routine or trigger ends at a line "/", any other
-// statement at a line ending in ";"
-QStringList FidelityScriptStatements(const QStringList& lines) {
-    QStringList statements;
-    QString current;
-    bool block = false;
-    static const QRegularExpression blockStart(QStringLiteral("^CREATE\\s+(?:DEFINER\\s*=\\s*\\S+\\s+)?(?:PROCEDURE|FUNCTION|TRIGGER)\\b"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    for (const QString& line : lines) {
-        if (current.isEmpty() && line.trimmed().isEmpty()) continue;
-        if (current.isEmpty()) block = blockStart.match(line.trimmed()).hasMatch();
-        if (block && line.trimmed() == QLatin1String("/")) {
-            statements << current.trimmed();
-            current.clear();
-            continue;
-        }
-        current += line + QLatin1Char('\n');
-        if (!block && line.trimmed().endsWith(QLatin1Char(';'))) {
-            QString s = current.trimmed();
-            s.chop(1);
-            statements << s;
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty()) statements << current.trimmed();
-    return statements;
-}
 
 // The server's dump of one database's definitions, in a form two databases compare in
 QString FidelityDump(const QString& database, QString* error) {
@@ -85,23 +56,6 @@ protected:
         for (const QString& sql : MyFidelityStatements()) Exec(sql);
     }
 
-    // The script of every object, as the extraction window makes it with tables selected
-    QStringList Script(IKLR_Schema* s) {
-        TMetadataSelection selection;
-        InitLists(selection);
-        AddObjectsToExtract(s->GetTables(), selection);
-        AddObjectsToExtract(s->GetIndices(), selection);
-        AddObjectsToExtract(s->GetForeignKeyConstraints(), selection);
-        AddObjectsToExtract(s->GetCheckConstraints(), selection);
-        AddObjectsToExtract(s->GetViews(), selection);
-        AddObjectsToExtract(s->GetTriggers(), selection);
-        AddObjectsToExtract(s->GetStoredProcedures(), selection);
-        AddObjectsToExtract(s->GetStoredFunctions(), selection);
-        std::unique_ptr<KStringList> script =
-            ExtractDDL(s, {meoScript, meoPrimaryKeyConstraint, meoViewDependenciesTracking}, selection, nullptr, false);
-        FreeLists(selection);
-        return script->Lines();
-    }
     IKLR_MyColumn* MyColumn(const QString& table, const QString& column) {
         IKLR_BaseInterface* c = Table(table)->GetColumns()->ByName(column, QString(), false);
         return c ? Supports<IKLR_MyColumn>(c) : nullptr;
@@ -190,12 +144,12 @@ TEST_F(MySQLServerFidelity, TheModelHoldsWhatTheServerHolds) {
 
 TEST_F(MySQLServerFidelity, TheExtractedScriptLoadsAndTheDumpsAreEqual) {
     IKLR_Schema* s = NewSchema();
-    const QStringList script = Script(s);
+    const QStringList script = MyFidelityScript(s);
     ASSERT_FALSE(script.isEmpty());
     EXPECT_TRUE(script.first().contains(QLatin1String("SET @OLD_CHARACTER_SET_CLIENT")));
     EXPECT_TRUE(script.join(QLatin1Char('\n')).contains(QLatin1String("FOREIGN_KEY_CHECKS = 0")));
     int errors = 0;
-    for (const QString& sql : FidelityScriptStatements(script)) {
+    for (const QString& sql : MyFidelityScriptStatements(script)) {
         try {
             second->ExecuteDirect(sql);
         } catch (const Exception& e) {

@@ -7,6 +7,7 @@
 
 #include "KlrIBCatalogueFixture.h"
 #include "KlrScratchMariaDB.h"
+#include "MyFidelitySchema.h"
 #include "MyServerTrip.h"
 #include "tvSettings.h"
 #include "uKLR_MyInterfaces.h"
@@ -178,4 +179,27 @@ TEST_F(MySQLBetweenMariaDBs, AnEngineTheServerLacksLeavesTheTablesToItsDefaultEn
                                                           "database() and table_name = 'KLR_ENGINE'")),
                   QStringLiteral("InnoDB"));
     }
+}
+
+// A database of every kind of definition (MyFidelitySchema.h: generated columns, checks,
+// partitions, options, descending keys, views, triggers and routines) and the copy its extracted
+// script makes: the plug-in's comparer finds nothing different, and the script that would make
+// the copy like the source is empty
+TEST_F(MySQLBetweenMariaDBs, TheCopyOfAnExtractedScriptComparesEqualAndNeedsNoScript) {
+    for (const QString& sql : MyFidelityStatements()) my->ExecuteDirect(sql);
+    TKLR_Connection* other = NewMariaDB(QStringLiteral("b"));
+    IKLR_Schema* source = OpenModule(my, stMySQL);
+    for (const QString& sql : MyFidelityScriptStatements(MyFidelityScript(source))) other->ExecuteDirect(sql);
+    IKLR_Schema* a = OpenModule(my, stMySQL);
+    IKLR_Schema* b = OpenModule(other, stMySQL);
+    const TCompareOptions options{coTableIncludeIndices, coTableIncludeConstraints, coTableIncludeTriggers};
+    TCompareStateList states;
+    const QStringList script = ScriptToMakeAlike(a, b, options, states);
+    EXPECT_EQ(Joined(DifferencesOf(states)), "");
+    FreeCompareResults(states);
+    QStringList statements;
+    for (const QString& line : script)
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QLatin1String("/*")) && !line.trimmed().startsWith(QLatin1String("--")))
+            statements << line;
+    EXPECT_EQ(Joined(statements), "");
 }

@@ -103,7 +103,7 @@ QString TMySQLIndex::PartList() {
     const auto part = [&](const QString& delimited, const QString& name) {
         const int length = GetColumnPrefixLength(name);
         QString text = length > 0 ? delimited + QLatin1Char('(') + QString::number(length) + QLatin1Char(')') : delimited;
-        return GetColumnDescending(name) ? text + QStringLiteral(" DESC") : text;
+        return GetColumnDescending(name) || m_sortOrder == soDescending ? text + QStringLiteral(" DESC") : text;
     };
     if (m_columns) {
         for (int i = 0; i < m_columns->Count(); ++i) {
@@ -135,6 +135,12 @@ QString TMySQLIndex::GetTableClause() {
                                                               : m_spatial  ? QStringLiteral("SPATIAL KEY ")
                                                                            : QStringLiteral("KEY ");
     return kind + GetDelimitedName() + QLatin1Char(' ') + PartList() + CommentClause();
+}
+
+TIndexSortOrder TMySQLIndex::GetSortOrder() {
+    bool all = m_columnNames.Count() > 0;
+    for (const QString& name : m_columnNames) all = all && GetColumnDescending(name);
+    return all ? soDescending : m_sortOrder;
 }
 
 TIndexSortOrder TMySQLIndex::GetColumnSortOrder(int column) {

@@ -56,7 +56,8 @@ public:
     KStringList* GetColumnNames() override { return &m_columnNames; }
     void SetColumnNames(const KStringList& names) override { m_columnNames.Assign(names); }
     QString GetColumnList() override { return m_columnNames.Lines().join(QStringLiteral(", ")); }
-    TIndexSortOrder GetSortOrder() override { return m_sortOrder; }
+    // Descending where every part is, else the order set
+    TIndexSortOrder GetSortOrder() override;
     void SetSortOrder(TIndexSortOrder value) override;
     bool GetFullTextIndex() override { return m_fullText; }
     void SetFullTextIndex(bool value) override;
@@ -78,7 +79,8 @@ public:
     int GetColumnPrefixLength(const QString& columnName) const { return m_prefixLengths.value(columnName, 0); }
     void SetColumnPrefixLength(const QString& columnName, int length);
 
-    // A part of the index kept in descending order (written "DESC")
+    // A part of the index kept in descending order (written "DESC"); an index whose order is
+    // soDescending (a migration's, the editor's) writes every part so
     bool GetColumnDescending(const QString& columnName) const { return m_descending.contains(columnName); }
     void SetColumnDescending(const QString& columnName, bool value);
     QString GetComment() const { return m_comment; }

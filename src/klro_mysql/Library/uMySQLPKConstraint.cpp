@@ -8,7 +8,7 @@ const QString kKeyLineBreak = QStringLiteral("\r\n");
 }  // namespace
 
 TDDLList* TMySQLPrimaryKeyConstraint::ExtractDDL(TMetadataExtractOptions options) {
-    TMySQLUniqueConstraint::ExtractDDL(options);
+    TMySQLConstraint::ExtractDDL(options);
     const QString terminator = options.Contains(meoScript) ? QStringLiteral(";") + kKeyLineBreak : QString();
     const QString columns = kKeyLineBreak + QStringLiteral("    (") + DelimitedColumns().join(QStringLiteral(", ")) + QLatin1Char(')');
     const QString create = QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY %2").arg(TableText(), columns);

@@ -10,6 +10,7 @@
 #include "uMySQLIndex.h"
 #include "uMySQLPKConstraint.h"
 #include "uMySQLTable.h"
+#include "uMySQLUniqueConstraint.h"
 #include "uMySQLView.h"
 
 #include <exception>
@@ -134,6 +135,7 @@ const std::vector<std::pair<TKLR_ConstraintType, TMySQLSchema::TConstraintMaker>
         {ctPrimaryKeyConstraint, [] { return static_cast<IKLR_Constraint*>(new TMySQLPrimaryKeyConstraint()); }},
         {ctForeignKeyConstraint, [] { return static_cast<IKLR_Constraint*>(new TMySQLForeignKeyConstraint()); }},
         {ctCheckConstraint, [] { return static_cast<IKLR_Constraint*>(new TMySQLCheckConstraint()); }},
+        {ctUniqueConstraint, [] { return static_cast<IKLR_Constraint*>(new TMySQLUniqueConstraint()); }},
     };
     return classes;
 }

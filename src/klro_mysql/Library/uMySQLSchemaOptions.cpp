@@ -162,7 +162,8 @@ bool TMySQLSchema::SupportsObjectType(TKLR_ObjectType objectType) {
 }
 
 bool TMySQLSchema::SupportsConstraintType(TKLR_ConstraintType constraintType) {
-    return constraintType == ctPrimaryKeyConstraint || constraintType == ctForeignKeyConstraint ||
+    // A unique constraint is made (the server keeps it as a unique index, which the module reads)
+    return constraintType == ctPrimaryKeyConstraint || constraintType == ctForeignKeyConstraint || constraintType == ctUniqueConstraint ||
            (constraintType == ctCheckConstraint && CheckConstraints);
 }
 

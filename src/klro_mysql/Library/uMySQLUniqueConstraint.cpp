@@ -11,7 +11,17 @@ TMySQLUniqueConstraint::TMySQLUniqueConstraint() = default;
 
 TMySQLUniqueConstraint::~TMySQLUniqueConstraint() = default;
 
-QString TMySQLUniqueConstraint::GetDropSQL() { KLR_ABSTRACT(TMySQLUniqueConstraint, GetDropSQL); }
+QString TMySQLUniqueConstraint::GetDropSQL() { return QStringLiteral("ALTER TABLE ") + TableText() + QStringLiteral(" DROP INDEX ") + GetDelimitedName(); }
+
+TDDLList* TMySQLUniqueConstraint::ExtractDDL(TMetadataExtractOptions options) {
+    TMySQLConstraint::ExtractDDL(options);
+    const QString terminator = options.Contains(meoScript) ? QStringLiteral(";\r\n") : QString();
+    if (options.Contains(meoModified)) AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Constraint"));
+    AddDDLItem(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 UNIQUE (%3)").arg(TableText(), GetDelimitedName(), DelimitedColumns().join(QStringLiteral(", "))) +
+                   terminator,
+               QStringLiteral("Create Constraint"));
+    return GetDDL();
+}
 
 TKLR_InterfaceList* TMySQLUniqueConstraint::GetColumns() {
     if (m_columns) return m_columns.get();
