@@ -1,5 +1,7 @@
 #include "uMySQLRelation.h"
 
+#include <QtCore/QMap>
+
 #include "uKLR_Connection.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_MessageList.h"
@@ -75,31 +77,36 @@ void TMySQLRelation::ReadColumns() {
     const bool checks = catalogue && my->CheckLevels;
     if (catalogue) {
         const QString database = MySQLCatalogueString(schema->GetName()), table = MySQLCatalogueString(GetName());
-        // The checks of the columns by constant names too, so that the server reads only this
-        // table's
-        q->GetSQL().Add(QStringLiteral("SELECT c.COLUMN_NAME AS `Field`, c.COLUMN_TYPE AS `Type`, c.COLLATION_NAME AS `Collation`, "
-                                       "c.IS_NULLABLE AS `Null`, c.COLUMN_KEY AS `Key`, c.COLUMN_DEFAULT AS `Default`, c.EXTRA AS `Extra`, "
-                                       "c.COLUMN_COMMENT AS `Comment`, c.GENERATION_EXPRESSION AS `Generation`") +
-                        (checks ? QStringLiteral(", k.CHECK_CLAUSE AS `Check`") : QString()) +
-                        QStringLiteral(", s.INDEX_NAME AS `Primary` FROM information_schema.COLUMNS c") +
-                        // COLUMN_KEY says PRI of a unique key the server takes for a table
-                        // without a primary key: the key named PRIMARY tells
-                        QStringLiteral(" LEFT JOIN information_schema.STATISTICS s ON s.TABLE_SCHEMA = ") + database +
-                        QStringLiteral(" AND s.TABLE_NAME = ") + table +
-                        QStringLiteral(" AND s.INDEX_NAME = 'PRIMARY' AND s.COLUMN_NAME = c.COLUMN_NAME") +
-                        (checks ? QStringLiteral(" LEFT JOIN information_schema.CHECK_CONSTRAINTS k ON k.CONSTRAINT_SCHEMA = ") + database +
-                                      QStringLiteral(" AND k.TABLE_NAME = ") + table +
-                                      QStringLiteral(" AND k.LEVEL = 'Column' AND k.CONSTRAINT_NAME = c.COLUMN_NAME")
+        // Every part names the table by constants, so that the server reads only this table's
+        // rows (a join reads every table's). COLUMN_KEY says PRI of a unique key the server takes
+        // for a table without a primary key: the key named PRIMARY tells. The checks of the
+        // columns come first, their conditions under "Default"
+        q->GetSQL().Add(QStringLiteral("SELECT 'C' AS `Kind`, c.ORDINAL_POSITION AS `Position`, c.COLUMN_NAME AS `Field`, "
+                                       "c.COLUMN_TYPE AS `Type`, c.COLLATION_NAME AS `Collation`, c.IS_NULLABLE AS `Null`, "
+                                       "c.COLUMN_KEY AS `Key`, c.COLUMN_DEFAULT AS `Default`, c.EXTRA AS `Extra`, c.COLUMN_COMMENT AS `Comment`, "
+                                       "c.GENERATION_EXPRESSION AS `Generation`, (SELECT COUNT(*) FROM information_schema.STATISTICS s "
+                                       "WHERE s.TABLE_SCHEMA = ") +
+                        database + QStringLiteral(" AND s.TABLE_NAME = ") + table +
+                        QStringLiteral(" AND s.INDEX_NAME = 'PRIMARY') AS `Primary` FROM information_schema.COLUMNS c WHERE c.TABLE_SCHEMA = ") +
+                        database + QStringLiteral(" AND c.TABLE_NAME = ") + table +
+                        (checks ? QStringLiteral(" UNION ALL SELECT 'K', 0, k.CONSTRAINT_NAME, NULL, NULL, NULL, NULL, k.CHECK_CLAUSE, NULL, NULL, "
+                                                 "NULL, NULL FROM information_schema.CHECK_CONSTRAINTS k WHERE k.CONSTRAINT_SCHEMA = ") +
+                                      database + QStringLiteral(" AND k.TABLE_NAME = ") + table + QStringLiteral(" AND k.LEVEL = 'Column'")
                                 : QString()) +
-                        QStringLiteral(" WHERE c.TABLE_SCHEMA = ") + database + QStringLiteral(" AND c.TABLE_NAME = ") + table +
-                        QStringLiteral(" ORDER BY c.ORDINAL_POSITION"));
+                        QStringLiteral(" ORDER BY 1 DESC, 2"));
     } else {
         q->GetSQL().Add((feature1 ? QStringLiteral("SHOW FULL COLUMNS FROM ") : QStringLiteral("SHOW COLUMNS FROM ")) +
                         schema->GetObjectDelimitedName(GetName(), NameIsLowerCase()));
     }
     q->Open();
+    QMap<QString, QString> columnChecks;
     try {
         while (!q->GetEof()) {
+            if (catalogue && q->GetFieldAsStringByName(QStringLiteral("Kind")) == QLatin1String("K")) {
+                columnChecks.insert(q->GetFieldAsStringByName(QStringLiteral("Field")), q->GetFieldAsStringByName(QStringLiteral("Default")));
+                q->Next();
+                continue;
+            }
             auto column = std::make_unique<TMySQLColumn>();
             column->Loading();
             column->SetRelation(this);
@@ -124,11 +131,10 @@ void TMySQLRelation::ReadColumns() {
                 const QString value = q->GetFieldAsStringByName(QStringLiteral("Default"));
                 column->SetDefault(value.isEmpty() ? QStringLiteral("''") : value);
             }
-            if (checks && !q->FieldIsNullByName(QStringLiteral("Check")))
-                column->SetColumnCheck(q->GetFieldAsStringByName(QStringLiteral("Check")));
+            column->SetColumnCheck(columnChecks.value(column->GetName()));
             if (q->FieldExists(QStringLiteral("Comment"))) column->SetComment(q->GetFieldAsStringByName(QStringLiteral("Comment")));
-            column->SetPrimaryKey(catalogue ? !q->FieldIsNullByName(QStringLiteral("Primary"))
-                                            : q->GetFieldAsStringByName(QStringLiteral("Key")) == QLatin1String("PRI"));
+            column->SetPrimaryKey(q->GetFieldAsStringByName(QStringLiteral("Key")) == QLatin1String("PRI") &&
+                                  (!catalogue || q->GetFieldAsIntegerByName(QStringLiteral("Primary")) > 0));
             column->SetAutoInc(extra.toLower().contains(QLatin1String("auto_increment")));
             // "on update current_timestamp()" stays with the column, so that a CHANGE keeps it
             const int onUpdate = extra.indexOf(QLatin1String("on update "), 0, Qt::CaseInsensitive);
