@@ -103,25 +103,19 @@ TKLR_InterfaceList* TMySQLTable::GetIndices() {
     return m_indices.get();
 }
 
-TKLR_InterfaceList* TMySQLTable::GetForeignKeyConstraints() {
-    if (m_foreignKeys) return m_foreignKeys.get();
-    m_foreignKeys = std::make_unique<TKLR_InterfaceList>(otConstraint);
-    if (!ListsFromSchema()) return m_foreignKeys.get();
-    TKLR_InterfaceList* all = GetSchema()->GetForeignKeyConstraints();
-    for (int i = 0; all && i < all->Count(); ++i)
-        if (auto* fk = Supports<IKLR_Constraint>(all->Get(i)); fk && fk->GetRelationName() == GetName()) AddConstraint(fk);
-    return m_foreignKeys.get();
+TKLR_InterfaceList* TMySQLTable::ConstraintsOfKind(std::unique_ptr<TKLR_InterfaceList>& list, TKLR_InterfaceList* (IKLR_Schema::*all)()) {
+    if (list) return list.get();
+    list = std::make_unique<TKLR_InterfaceList>(otConstraint);
+    if (!ListsFromSchema()) return list.get();
+    TKLR_InterfaceList* listed = (GetSchema()->*all)();
+    for (int i = 0; listed && i < listed->Count(); ++i)
+        if (auto* c = Supports<IKLR_Constraint>(listed->Get(i)); c && c->GetRelationName() == GetName()) AddConstraint(c);
+    return list.get();
 }
 
-TKLR_InterfaceList* TMySQLTable::GetCheckConstraints() {
-    if (m_checks) return m_checks.get();
-    m_checks = std::make_unique<TKLR_InterfaceList>(otConstraint);
-    if (!ListsFromSchema()) return m_checks.get();
-    TKLR_InterfaceList* all = GetSchema()->GetCheckConstraints();
-    for (int i = 0; all && i < all->Count(); ++i)
-        if (auto* check = Supports<IKLR_Constraint>(all->Get(i)); check && check->GetRelationName() == GetName()) AddConstraint(check);
-    return m_checks.get();
-}
+TKLR_InterfaceList* TMySQLTable::GetForeignKeyConstraints() { return ConstraintsOfKind(m_foreignKeys, &IKLR_Schema::GetForeignKeyConstraints); }
+
+TKLR_InterfaceList* TMySQLTable::GetCheckConstraints() { return ConstraintsOfKind(m_checks, &IKLR_Schema::GetCheckConstraints); }
 
 TKLR_InterfaceList* TMySQLTable::GetConstraints() {
     if (m_constraints) return m_constraints.get();

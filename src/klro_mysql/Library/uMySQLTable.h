@@ -133,6 +133,8 @@ private:
     void AssignOptions(const TMySQLTable& other);
     // Whether the table takes its indices and constraints from its schema's lists
     bool ListsFromSchema();
+    // The list of one kind of constraints, gathered from the schema's on first request
+    TKLR_InterfaceList* ConstraintsOfKind(std::unique_ptr<TKLR_InterfaceList>& list, TKLR_InterfaceList* (IKLR_Schema::*all)());
     void FreePrimaryKey();
     QString Delimited(const QString& name);
 
