@@ -376,6 +376,10 @@ QString TMySQLSchemaMigrator::ForeignKeyNotKept(int index, IKLR_ForeignKeyConstr
     return QString();
 }
 
+bool TMySQLSchemaMigrator::TargetMakesConstraint(TKLR_ConstraintType kind) {
+    return kind == ctUniqueConstraint || TDefaultSchemaMigrator::TargetMakesConstraint(kind);
+}
+
 void TMySQLSchemaMigrator::MigrateConstraint(int index, IKLR_Constraint* source) {
     if (auto* key = Supports<IKLR_ForeignKeyConstraint>(source); key && !SchemaTypesEqual()) {
         const QString why = ForeignKeyNotKept(index, key);

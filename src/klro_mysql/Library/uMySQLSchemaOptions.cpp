@@ -162,8 +162,9 @@ bool TMySQLSchema::SupportsObjectType(TKLR_ObjectType objectType) {
 }
 
 bool TMySQLSchema::SupportsConstraintType(TKLR_ConstraintType constraintType) {
-    // A unique constraint is made (the server keeps it as a unique index, which the module reads)
-    return constraintType == ctPrimaryKeyConstraint || constraintType == ctForeignKeyConstraint || constraintType == ctUniqueConstraint ||
+    // (a unique constraint can be made, but the server keeps it as a unique index, which the
+    // module reads as such: no list of unique constraints)
+    return constraintType == ctPrimaryKeyConstraint || constraintType == ctForeignKeyConstraint ||
            (constraintType == ctCheckConstraint && CheckConstraints);
 }
 
