@@ -202,4 +202,22 @@ TEST_F(MySQLBetweenMariaDBs, TheCopyOfAnExtractedScriptComparesEqualAndNeedsNoSc
         if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QLatin1String("/*")) && !line.trimmed().startsWith(QLatin1String("--")))
             statements << line;
     EXPECT_EQ(Joined(statements), "");
+
+    // The data pump writes no generated column (the server refuses a value for one): the rows of
+    // the stored columns go across, and the copy computes the generated ones alike
+    my->ExecuteDirect(QStringLiteral("INSERT INTO `#kunden` (`name`, `flag`, `größe`) VALUES ('a', 1, 2.5), ('b', 2, 0)"));
+    const QString kunden = QStringLiteral("#kunden");
+    EXPECT_FALSE(klrsmtest::ColumnNames(a, kunden, true).contains(QStringLiteral("g v")));
+    std::unique_ptr<TKLR_Connection> pump = klrmytest::NewServerConnection(myDatabases[1]);
+    pump->Connect();
+    pump->ExecuteDirect(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')"));
+    std::unique_ptr<TKLR_Connection> from = klrmytest::NewServerConnection(myDatabases[0]);
+    from->Connect();
+    from->ExecuteDirect(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')"));
+    QStringList log;
+    const QString fatal = klrsmtest::PumpTables(from.get(), pump.get(), a, {kunden}, &log);
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString() << "\n" << Joined(log);
+    const QString select = QStringLiteral("SELECT `id`, `name`, `flag`, `größe`, `g v`, `g s` FROM `#kunden`");
+    EXPECT_EQ(Joined(klrsmtest::SortedRows(other, select)), Joined(klrsmtest::SortedRows(my, select))) << Joined(log);
+    EXPECT_EQ(klrsmtest::SortedRows(other, select).size(), 2);
 }
