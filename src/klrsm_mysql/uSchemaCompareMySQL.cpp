@@ -74,6 +74,7 @@ bool TMySQLSchemaComparer::DoCompareColumn(int parentIndex, int index, IKLR_Colu
               (!source->GetIsComputed() || from->GetGeneratedStored() == to->GetGeneratedStored()),
           "Generated column expression or kind is different.");
     check(from->GetComment() == to->GetComment(), "Comment is different.");
+    check(from->GetDisplayWidth() == to->GetDisplayWidth(), "Display width is different.");
     check(TrimText(from->GetColumnCheck()) == TrimText(to->GetColumnCheck()), "Column check is different.");
     return equal;
 }

@@ -420,4 +420,5 @@ void TMySQLSchemaMigrator::MigrateColumn(int index, IKLR_Column* source, IKLR_Co
     to->SetGeneratedStored(from->GetGeneratedStored());
     to->SetComment(from->GetComment());
     to->SetColumnCheck(from->GetColumnCheck());
+    to->SetDisplayWidth(from->GetDisplayWidth());
 }

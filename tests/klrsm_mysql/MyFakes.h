@@ -40,8 +40,10 @@ public:
     void SetGeneratedStored(bool v) override { GeneratedStored = v; }
     QString GetColumnCheck() override { return ColumnCheck; }
     void SetColumnCheck(const QString& v) override { ColumnCheck = v; }
+    QString GetDisplayWidth() override { return DisplayWidth; }
+    void SetDisplayWidth(const QString& v) override { DisplayWidth = v; }
     bool Unsigned = false, ZeroFill = false, Binary = false, GeneratedStored = false;
-    QString CharacterSet, Collation, Comment, ColumnCheck;
+    QString CharacterSet, Collation, Comment, ColumnCheck, DisplayWidth;
 };
 
 class TMyTable : public TFakeTable, public virtual IKLR_MyTable {

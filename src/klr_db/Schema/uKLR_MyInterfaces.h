@@ -106,6 +106,10 @@ public:
     // The condition of the check written in the column's definition; empty for none
     virtual QString GetColumnCheck() = 0;
     virtual void SetColumnCheck(const QString& value) = 0;
+    // An integer's display width as the server holds it ("1" of tinyint(1)); empty for the
+    // type's own, and cleared by another data type (a length of another server is none)
+    virtual QString GetDisplayWidth() = 0;
+    virtual void SetDisplayWidth(const QString& value) = 0;
 };
 
 // A MySQL table's options beside IKLR_Table; every setter marks the table changed only when the

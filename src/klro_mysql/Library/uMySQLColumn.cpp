@@ -113,7 +113,10 @@ QString TMySQLColumn::DelimitedName(const QString& name) {
     Changed();
 
 void TMySQLColumn::SetDatatype(TKLR_Datatype value) {
-    if (m_datatype != value) m_rawType.clear();
+    if (m_datatype != value) {
+        m_rawType.clear();
+        m_displayWidth.clear();
+    }
     KLR_MY_SET(m_datatype, value)
 }
 void TMySQLColumn::SetNotNULL(bool value) { KLR_MY_SET(m_notNull, value) }
@@ -129,6 +132,7 @@ void TMySQLColumn::SetComputedBy(const QString& value) { KLR_MY_SET(m_generated,
 void TMySQLColumn::SetComment(const QString& value) { KLR_MY_SET(m_comment, value) }
 void TMySQLColumn::SetGeneratedStored(bool value) { KLR_MY_SET(m_generatedStored, value) }
 void TMySQLColumn::SetColumnCheck(const QString& value) { KLR_MY_SET(m_check, value) }
+void TMySQLColumn::SetDisplayWidth(const QString& value) { KLR_MY_SET(m_displayWidth, value) }
 
 #undef KLR_MY_SET
 
@@ -211,6 +215,8 @@ void TMySQLColumn::ParseTypeText(const QString& typeText) {
             SetScale(comma < 0 ? QString() : inner.mid(comma + 1));
         } else {
             SetLength(Between(rest, QLatin1Char('('), QLatin1Char(')')));
+            // An integer's is its display width, as the server holds it
+            if (IntTypes.Contains(m_datatype)) SetDisplayWidth(m_length);
         }
     }
     SetUnsigned(lower.contains(QLatin1String("unsigned")));
@@ -230,7 +236,7 @@ QString TMySQLColumn::GetDatatypeStringFull() {
         return QStringLiteral("%1(%2, %3)").arg(name, m_length, m_scale);
     if (DT_LENGTH_EDITABLE.Contains(m_datatype) && !m_length.isEmpty()) return QStringLiteral("%1(%2)").arg(name, m_length);
     // The display width the server holds (tinyint(1) is not tinyint(4)), the digits of a float
-    if (IntTypes.Contains(m_datatype) && !m_length.isEmpty()) return QStringLiteral("%1(%2)").arg(name, m_length);
+    if (IntTypes.Contains(m_datatype) && !m_displayWidth.isEmpty()) return QStringLiteral("%1(%2)").arg(name, m_displayWidth);
     if (FloatTypes.Contains(m_datatype) && !m_length.isEmpty())
         return m_scale.isEmpty() ? QStringLiteral("%1(%2)").arg(name, m_length) : QStringLiteral("%1(%2,%3)").arg(name, m_length, m_scale);
     // Newer servers take the length of a time type as its fractional seconds, not a display width:
@@ -338,6 +344,7 @@ void TMySQLColumn::AssignFrom(TMySQLColumn& o) {
     m_generatedStored = o.m_generatedStored;
     m_comment = o.m_comment;
     m_check = o.m_check;
+    m_displayWidth = o.m_displayWidth;
 }
 
 IKLR_BaseInterface* TMySQLColumn::Copy() {

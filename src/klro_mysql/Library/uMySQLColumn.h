@@ -115,6 +115,8 @@ public:
     void SetGeneratedStored(bool value) override;
     QString GetColumnCheck() override { return m_check; }
     void SetColumnCheck(const QString& value) override;
+    QString GetDisplayWidth() override { return m_displayWidth; }
+    void SetDisplayWidth(const QString& value) override;
     QString GetOldDefault() const { return m_oldDefault; }
     // The primary-key flag at the last load (the server's key)
     bool GetOldPrimaryKey() const { return m_oldPrimaryKey; }
@@ -127,7 +129,7 @@ private:
     IKLR_Relation* m_relation = nullptr;
     bool m_primaryKey = false, m_notNull = false, m_zeroFill = false, m_binary = false, m_unsigned = false, m_autoInc = false;
     bool m_oldPrimaryKey = false, m_generatedStored = false;
-    QString m_generated, m_comment, m_check;
+    QString m_generated, m_comment, m_check, m_displayWidth;
     QString m_length, m_scale, m_default, m_oldDefault, m_oldName, m_collation, m_characterSet;
     QString m_rawType, m_onUpdate;
     KStringList m_values;
