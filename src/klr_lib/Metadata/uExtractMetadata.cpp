@@ -88,6 +88,14 @@ private:
     void ProcedureBodies();
     void Grants();
     void OrderViews();
+    // The lines of a header or footer, then an empty line; nothing for an empty text
+    void AddScriptFrame(const QString& text) {
+        if (text.isEmpty()) return;
+        KStringList lines;
+        lines.SetText(text.trimmed());
+        m_lines->AddStrings(lines);
+        m_lines->Add(QString());
+    }
 
     IKLR_Schema* m_schema;
     TMetadataExtractOptions m_options;
@@ -265,6 +273,10 @@ void TExtractor::OrderViews() {
 }
 
 std::unique_ptr<KStringList> TExtractor::Run() {
+    // The statements the schema's server needs around a script (the session set up for loading
+    // and put back at the end), from its options
+    IKLR_SchemaOptions* options = m_options.Contains(meoScript) ? Options() : nullptr;
+    if (options) AddScriptFrame(options->GetOption(QStringLiteral("SO_SCRIPT_HEADER")));
     if (Comments()) AddBanner(*m_lines, QStringLiteral("Selected metadata objects"));
     Plain(otUser, THeaderTest::Schema);
     Plain(otRole, THeaderTest::Schema);
@@ -294,6 +306,7 @@ std::unique_ptr<KStringList> TExtractor::Run() {
     ProcedureBodies();
     Plain(otDatabaseTrigger, THeaderTest::Database);
     Grants();
+    if (options) AddScriptFrame(options->GetOption(QStringLiteral("SO_SCRIPT_FOOTER")));
     return std::move(m_lines);
 }
 

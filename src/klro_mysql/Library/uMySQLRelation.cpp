@@ -1,10 +1,13 @@
 #include "uMySQLRelation.h"
 
+#include <QtCore/QMap>
+
 #include "uKLR_Connection.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_MessageList.h"
 #include "uKLR_Statement.h"
 #include "uMySQLColumn.h"
+#include "uMySQLObject.h"
 #include "uMySQLSchema.h"
 
 namespace {
@@ -67,11 +70,43 @@ void TMySQLRelation::ReadColumns() {
     auto* my = dynamic_cast<TMySQLSchema*>(schema->GetImplementor());
     TKLR_Cursor* q = Getq();
     q->GetSQL().Clear();
-    q->GetSQL().Add((feature1 ? QStringLiteral("SHOW FULL COLUMNS FROM ") : QStringLiteral("SHOW COLUMNS FROM ")) +
-                    schema->GetObjectDelimitedName(GetName(), NameIsLowerCase()));
+    // Where the catalogue writes defaults as SQL (a literal quoted, an expression bare) and holds
+    // the generation expressions, the columns come from it, under the names SHOW FULL COLUMNS
+    // gives them
+    const bool catalogue = my && my->CatalogueDefaults;
+    const bool checks = catalogue && my->CheckLevels;
+    if (catalogue) {
+        const QString database = MySQLCatalogueString(schema->GetName()), table = MySQLCatalogueString(GetName());
+        // Every part names the table by constants, so that the server reads only this table's
+        // rows (a join reads every table's). COLUMN_KEY says PRI of a unique key the server takes
+        // for a table without a primary key: the key named PRIMARY tells. The checks of the
+        // columns come first, their conditions under "Default"
+        q->GetSQL().Add(QStringLiteral("SELECT 'C' AS `Kind`, c.ORDINAL_POSITION AS `Position`, c.COLUMN_NAME AS `Field`, "
+                                       "c.COLUMN_TYPE AS `Type`, c.COLLATION_NAME AS `Collation`, c.IS_NULLABLE AS `Null`, "
+                                       "c.COLUMN_KEY AS `Key`, c.COLUMN_DEFAULT AS `Default`, c.EXTRA AS `Extra`, c.COLUMN_COMMENT AS `Comment`, "
+                                       "c.GENERATION_EXPRESSION AS `Generation`, (SELECT COUNT(*) FROM information_schema.STATISTICS s "
+                                       "WHERE s.TABLE_SCHEMA = ") +
+                        database + QStringLiteral(" AND s.TABLE_NAME = ") + table +
+                        QStringLiteral(" AND s.INDEX_NAME = 'PRIMARY') AS `Primary` FROM information_schema.COLUMNS c WHERE c.TABLE_SCHEMA = ") +
+                        database + QStringLiteral(" AND c.TABLE_NAME = ") + table +
+                        (checks ? QStringLiteral(" UNION ALL SELECT 'K', 0, k.CONSTRAINT_NAME, NULL, NULL, NULL, NULL, k.CHECK_CLAUSE, NULL, NULL, "
+                                                 "NULL, NULL FROM information_schema.CHECK_CONSTRAINTS k WHERE k.CONSTRAINT_SCHEMA = ") +
+                                      database + QStringLiteral(" AND k.TABLE_NAME = ") + table + QStringLiteral(" AND k.LEVEL = 'Column'")
+                                : QString()) +
+                        QStringLiteral(" ORDER BY 1 DESC, 2"));
+    } else {
+        q->GetSQL().Add((feature1 ? QStringLiteral("SHOW FULL COLUMNS FROM ") : QStringLiteral("SHOW COLUMNS FROM ")) +
+                        schema->GetObjectDelimitedName(GetName(), NameIsLowerCase()));
+    }
     q->Open();
+    QMap<QString, QString> columnChecks;
     try {
         while (!q->GetEof()) {
+            if (catalogue && q->GetFieldAsStringByName(QStringLiteral("Kind")) == QLatin1String("K")) {
+                columnChecks.insert(q->GetFieldAsStringByName(QStringLiteral("Field")), q->GetFieldAsStringByName(QStringLiteral("Default")));
+                q->Next();
+                continue;
+            }
             auto column = std::make_unique<TMySQLColumn>();
             column->Loading();
             column->SetRelation(this);
@@ -79,13 +114,27 @@ void TMySQLRelation::ReadColumns() {
             const QString null = q->GetFieldAsStringByName(QStringLiteral("Null"));
             column->SetNotNULL(null != QLatin1String("YES") && null != QLatin1String("Y"));
             column->ParseTypeText(q->GetFieldAsStringByName(QStringLiteral("Type")));
-            if (!q->FieldIsNullByName(QStringLiteral("Default"))) {
+            const QString extra = q->GetFieldAsStringByName(QStringLiteral("Extra"));
+            const bool generated = extra.contains(QLatin1String("GENERATED"), Qt::CaseInsensitive) ||
+                                   extra.compare(QLatin1String("PERSISTENT"), Qt::CaseInsensitive) == 0 ||
+                                   extra.compare(QLatin1String("VIRTUAL"), Qt::CaseInsensitive) == 0;
+            if (catalogue) {
+                if (!q->FieldIsNullByName(QStringLiteral("Default")))
+                    column->SetDefault(MySQLDefaultFromCatalogue(q->GetFieldAsStringByName(QStringLiteral("Default"))));
+                if (generated && !q->FieldIsNullByName(QStringLiteral("Generation"))) {
+                    column->SetComputedBy(q->GetFieldAsStringByName(QStringLiteral("Generation")));
+                    column->SetGeneratedStored(!extra.startsWith(QLatin1String("VIRTUAL"), Qt::CaseInsensitive));
+                    column->SetDefault(QString());
+                }
+            } else if (!q->FieldIsNullByName(QStringLiteral("Default"))) {
                 // An empty text is the default '' (no default is NULL): kept as its literal
                 const QString value = q->GetFieldAsStringByName(QStringLiteral("Default"));
                 column->SetDefault(value.isEmpty() ? QStringLiteral("''") : value);
             }
-            column->SetPrimaryKey(q->GetFieldAsStringByName(QStringLiteral("Key")) == QLatin1String("PRI"));
-            const QString extra = q->GetFieldAsStringByName(QStringLiteral("Extra"));
+            column->SetColumnCheck(columnChecks.value(column->GetName()));
+            if (q->FieldExists(QStringLiteral("Comment"))) column->SetComment(q->GetFieldAsStringByName(QStringLiteral("Comment")));
+            column->SetPrimaryKey(q->GetFieldAsStringByName(QStringLiteral("Key")) == QLatin1String("PRI") &&
+                                  (!catalogue || q->GetFieldAsIntegerByName(QStringLiteral("Primary")) > 0));
             column->SetAutoInc(extra.toLower().contains(QLatin1String("auto_increment")));
             // "on update current_timestamp()" stays with the column, so that a CHANGE keeps it
             const int onUpdate = extra.indexOf(QLatin1String("on update "), 0, Qt::CaseInsensitive);

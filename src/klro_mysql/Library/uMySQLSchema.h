@@ -42,6 +42,16 @@ struct TMyVersionInfo {
 };
 TMyVersionInfo GetMyVersionInfo(const QString& versionText);
 TMyVersion GetVersionFromVersionString(const QString& versionText);
+// What a MariaDB server's catalogue holds, by its version text (none for other servers):
+// information_schema.COLUMNS writes defaults as SQL (10.2.7 on) and CHECK_CONSTRAINTS tells a
+// column's check from the table's (LEVEL, 10.5.10 on); the checks are listed there from 10.2.22
+struct TMyCatalogueInfo {
+    bool SQLDefaults = false;
+    bool CheckLevels = false;
+    // information_schema.CHECK_CONSTRAINTS (10.2.22 on)
+    bool CheckConstraints = false;
+};
+TMyCatalogueInfo GetMyCatalogueInfo(const QString& versionText);
 
 // A routine's parameter text split into one item per parameter: commas inside one level of
 // parentheses do not split; items keep their blanks; a blank last item is dropped
@@ -94,6 +104,12 @@ public:
     bool LowerCaseTableNames = false;
     // explicit_defaults_for_timestamp is on: a NOT NULL TIMESTAMP gets no implicit default
     bool ExplicitDefaultsForTimestamp = false;
+    // The columns are read from information_schema.COLUMNS (GetMyCatalogueInfo): defaults as
+    // SQL, generation expressions; with CheckLevels the checks of each column too
+    bool CatalogueDefaults = false;
+    bool CheckLevels = false;
+    // The server keeps CHECK constraints, listed in information_schema.CHECK_CONSTRAINTS
+    bool CheckConstraints = false;
     TMyTableTypes AvailableTableTypes;
 
     // IKLR_Schema
@@ -228,7 +244,8 @@ private:
     void ReadRelations(const QString& likeName);
     // One row of "show table status"; the names of sequences are skipped
     void FillRelation(TKLR_Cursor* q, const QStringList& sequences);
-    void ReadMergeDetails(class TMySQLTable* table);
+    // SHOW CREATE TABLE of a merge or partitioned table: the merge sources, the partitioning
+    void ReadCreateDetails(class TMySQLTable* table);
     void ReadViewSource(class TMySQLView* view);
     QString ShowIndexSQL(const QString& tableName);
     // One row of "show index from": the index made (or found) and the row's column added; `asked`
@@ -236,6 +253,8 @@ private:
     void FillIndex(TKLR_Cursor* q, class TMySQLTable* asked);
     // The table and object parts of a load key "TABLE~NAME"; without a "~" the hook's assertion
     void SplitObjectKey(const QString& key, const char* hook, const char* form, QString& tableName, QString& objectName);
+    // The checks of information_schema.CHECK_CONSTRAINTS, one statement for the database
+    void ReadCheckConstraints();
     // The name of the key of the table over exactly these columns: the primary key, else a
     // unique index; empty when there is none
     QString ReferredKeyName(const QString& tableName, const QStringList& columns);
@@ -257,11 +276,15 @@ private:
 };
 
 class TMySQLTable;
-// The options of "Create_options" into the table: name=value pairs separated by blanks or commas
+// The options of "Create_options" into the table: name=value pairs separated by blanks or commas;
+// those the table has no property for (all but row_format) become its server options
 void MySQLApplyCreateOptions(TMySQLTable& table, const QString& createOptions);
 // The insert method and source tables of a merge table from its SHOW CREATE TABLE text; raises
 // "Unhandled merge insert method: ..." for a method it does not know
 void MySQLApplyMergeDetails(TMySQLTable& table, const QString& createTable);
+// The partitioning clause of a SHOW CREATE TABLE text ("PARTITION BY ..." to its end, out of a
+// version comment where the server writes one); empty for a table without partitions
+QString MySQLPartitionClause(const QString& createTable);
 // The name as a LIKE pattern that matches only itself, as a string literal; its escapes are
 // backslashes, which NO_BACKSLASH_ESCAPES does not read as such: for servers without that mode
 QString MySQLLikeLiteral(const QString& name);

@@ -9,6 +9,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
+#include "uMySQLCheckConstraint.h"
 #include "uMySQLFKConstraint.h"
 #include "uMySQLFKLine.h"
 #include "uMySQLIndex.h"
@@ -85,8 +86,12 @@ void TMySQLSchema::FillIndex(TKLR_Cursor* q, TMySQLTable* asked) {
     index->Loading();
     const QString column = q->GetFieldAsStringByName(QStringLiteral("Column_name"));
     index->GetColumnNames()->Add(column);
+    index->SetColumnDescending(column, q->GetFieldAsStringByName(QStringLiteral("Collation")) == QLatin1String("D"));
+    if (q->FieldExists(QStringLiteral("Index_comment"))) index->SetComment(q->GetFieldAsStringByName(QStringLiteral("Index_comment")));
     // A prefix of the column ("Sub_part"), as TEXT and BLOB columns are indexed
-    if (q->FieldExists(QStringLiteral("Sub_part")) && !q->FieldIsNullByName(QStringLiteral("Sub_part")))
+    // (a SPATIAL index reports a length of its own that no statement takes)
+    if (q->FieldExists(QStringLiteral("Sub_part")) && !q->FieldIsNullByName(QStringLiteral("Sub_part")) &&
+        q->GetFieldAsStringByName(QStringLiteral("Index_type")) != QLatin1String("SPATIAL"))
         index->SetColumnPrefixLength(column, q->GetFieldAsIntegerByName(QStringLiteral("Sub_part")));
     index->Loaded();
 }
@@ -191,7 +196,9 @@ void TMySQLSchema::DoGetPrimaryKeyConstraints() {
             key->Loading();
             key->SetRelation(table);
             key->SetRelationName(table->GetName());
-            key->GetColumnNames()->Add(q->GetFieldAsStringByName(QStringLiteral("Column_name")));
+            const QString column = q->GetFieldAsStringByName(QStringLiteral("Column_name"));
+            key->GetColumnNames()->Add(column);
+            key->SetColumnDescending(column, q->GetFieldAsStringByName(QStringLiteral("Collation")) == QLatin1String("D"));
             key->Loaded();
             table->SetPrimaryKeyName(key->GetName());
         });
@@ -243,6 +250,7 @@ void TMySQLSchema::DoGetConstraints() {
             fk->SetReferredColumnNames(KStringList(line.ReferredColumns));
             fk->SetDeleteRule(line.DeleteRule);
             fk->SetUpdateRule(line.UpdateRule);
+            fk->SetRulesNamed(line.DeleteRule != rrRestricted || line.DeleteNoAction, line.UpdateRule != rrRestricted || line.UpdateNoAction);
             const bool ownDatabase = line.ReferencedSchema.isEmpty() || line.ReferencedSchema == GetName();
             // No key found (a parent of another database among them): the foreign key stays
             fk->SetRefConstraintName(ownDatabase ? ReferredKeyName(line.ReferencedTable, line.ReferredColumns) : QString());
@@ -253,6 +261,32 @@ void TMySQLSchema::DoGetConstraints() {
             table->AddConstraint(fk);
         }
     }
+    ReadCheckConstraints();
+}
+
+void TMySQLSchema::ReadCheckConstraints() {
+    if (!CheckConstraints) return;
+    TKLR_InterfaceList* all = List(lkConstraints);
+    TKLR_InterfaceList* checks = List(lkCheckConstraints);
+    ForEachRow(QStringLiteral("SELECT * FROM information_schema.CHECK_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = ") + MySQLCatalogueString(GetName()),
+               [&](TKLR_Cursor* q) {
+                   const QString tableName = q->GetFieldAsStringByName(QStringLiteral("TABLE_NAME"));
+                   auto* table = KeysImplementor<TMySQLTable>(GetTables()->ByName(tableName, QString(), false));
+                   if (!table) return;
+                   std::unique_ptr<IKLR_Constraint> made(CreateConstraintObject(ctCheckConstraint));
+                   auto* check = KeysImplementor<TMySQLCheckConstraint>(made.get());
+                   check->Loading();
+                   check->SetName(q->GetFieldAsStringByName(QStringLiteral("CONSTRAINT_NAME")));
+                   check->SetRelation(table);
+                   check->SetCheckSource(q->GetFieldAsStringByName(QStringLiteral("CHECK_CLAUSE")));
+                   check->SetColumnLevel(q->FieldExists(QStringLiteral("LEVEL")) &&
+                                         q->GetFieldAsStringByName(QStringLiteral("LEVEL")) == QLatin1String("Column"));
+                   check->Loaded();
+                   made.release();
+                   all->Add(check);
+                   checks->Add(check);
+                   table->AddConstraint(check);
+               });
 }
 
 void TMySQLSchema::DoLoadConstraint(const QString& name, TKLR_ConstraintType) {

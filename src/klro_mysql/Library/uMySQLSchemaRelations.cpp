@@ -18,6 +18,7 @@ using namespace klrmy;
 void MySQLApplyCreateOptions(TMySQLTable& table, const QString& createOptions) {
     // Older servers separate the pairs with commas, newer ones with blanks
     const QStringList pairs = createOptions.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    QStringList others;
     for (const QString& pair : pairs) {
         const int eq = pair.indexOf(QLatin1Char('='));
         if (eq < 0) continue;
@@ -29,7 +30,24 @@ void MySQLApplyCreateOptions(TMySQLTable& table, const QString& createOptions) {
         else if (name == QLatin1String("pack_keys")) table.SetPackKeys(ok && value == 1);
         else if (name == QLatin1String("checksum")) table.SetChecksum(ok && value == 1);
         else if (name == QLatin1String("delay_key_write")) table.SetDelayKeyWrite(ok && value == 1);
+        // The row format is the caller's; any other option is kept as the server wrote it
+        else if (name != QLatin1String("row_format")) others << name.toUpper() + QLatin1Char('=') + pair.mid(eq + 1).trimmed();
     }
+    table.SetServerOptions(others.join(QLatin1Char(' ')));
+}
+
+QString MySQLPartitionClause(const QString& createTable) {
+    static const QRegularExpression start(QStringLiteral("(?:/\\*!\\d+\\s*)?\\bPARTITION BY\\b"));
+    // After the column list: the clause follows the table options
+    const int close = createTable.lastIndexOf(QLatin1String("\n)"));
+    const QRegularExpressionMatch m = start.match(createTable, close < 0 ? 0 : close);
+    if (!m.hasMatch()) return QString();
+    QString clause = createTable.mid(m.capturedStart()).trimmed();
+    if (clause.startsWith(QLatin1String("/*!"))) {
+        clause = clause.mid(clause.indexOf(QLatin1String("PARTITION BY")));
+        if (clause.endsWith(QLatin1String("*/"))) clause.chop(2);
+    }
+    return clause.trimmed();
 }
 
 void MySQLApplyMergeDetails(TMySQLTable& table, const QString& createTable) {
@@ -147,8 +165,16 @@ void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
             rowFormat = m.hasMatch() ? m.captured(1).toLower() : QString();
         }
         table->SetRowFormat(rowFormat == QLatin1String("dynamic") ? rfDynamic : rowFormat == QLatin1String("fixed") ? rfFixed : rfDefault);
+        // COMPRESSED, COMPACT, REDUNDANT, PAGE: kept by their name
+        if (NewerThan51 && !rowFormat.isEmpty() && rowFormat != QLatin1String("dynamic") && rowFormat != QLatin1String("fixed"))
+            table->SetRowFormatName(rowFormat);
         MySQLApplyCreateOptions(*table, createOptions);
-        if (type == ttMerge) ReadMergeDetails(table);
+        if (NewerThan51) {
+            table->SetTableComment(q->GetFieldAsStringByName(QStringLiteral("Comment")));
+            if (!q->FieldIsNullByName(QStringLiteral("Auto_increment")))
+                table->SetAutoIncrementStart(q->GetFieldAsInt64ByName(QStringLiteral("Auto_increment")));
+        }
+        if (type == ttMerge || createOptions.contains(QLatin1String("partitioned"), Qt::CaseInsensitive)) ReadCreateDetails(table);
         if (SupportsFeature(1)) {
             const QString collation = q->GetFieldAsStringByName(QStringLiteral("Collation"));
             IKLR_BaseInterface* c = GetCollations()->ByName(collation, QString(), false);
@@ -164,7 +190,7 @@ void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
     table->Loaded();
 }
 
-void TMySQLSchema::ReadMergeDetails(TMySQLTable* table) {
+void TMySQLSchema::ReadCreateDetails(TMySQLTable* table) {
     std::unique_ptr<TKLR_Cursor> q(GetConnection()->NewCursor(QStringLiteral("get merge table details")));
     q->GetSQL().Add(QStringLiteral("SHOW CREATE TABLE ") + GetObjectDelimitedName(table->GetName(), false));
     q->Open();
@@ -176,7 +202,8 @@ void TMySQLSchema::ReadMergeDetails(TMySQLTable* table) {
         throw;
     }
     q->Close();
-    MySQLApplyMergeDetails(*table, ddl);
+    if (table->GetMyTableType() == ttMerge) MySQLApplyMergeDetails(*table, ddl);
+    table->SetPartitionClause(MySQLPartitionClause(ddl));
 }
 
 void TMySQLSchema::ReadViewSource(TMySQLView* view) {
@@ -187,5 +214,6 @@ void TMySQLSchema::ReadViewSource(TMySQLView* view) {
     source.SetText(MySQLViewSourceFromCreate(create, delimited));
     view->Loading();
     view->SetViewSource(source);
+    view->ApplyCreateText(create);
     view->Loaded();
 }
