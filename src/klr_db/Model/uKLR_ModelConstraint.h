@@ -110,13 +110,13 @@ public:
         else if (this->IsLoading()) m_found.reset();
     }
     void AddColumn(IKLR_Column* column) override {
-        if (!column || !Accept<Mod>(TAttr::KeyColumns) || m_s.Columns.IndexOf(column->GetName()) >= 0) return;
+        if (!Accept<Mod>(TAttr::KeyColumns) || !column || m_s.Columns.IndexOf(column->GetName()) >= 0) return;
         m_s.Columns.Add(column->GetName());
         m_found.reset();
         this->Changed();
     }
     void RemoveColumn(IKLR_Column* column) override {
-        const int i = column && Accept<Mod>(TAttr::KeyColumns) ? m_s.Columns.IndexOf(column->GetName()) : -1;
+        const int i = Accept<Mod>(TAttr::KeyColumns) && column ? m_s.Columns.IndexOf(column->GetName()) : -1;
         if (i < 0) return;
         m_s.Columns.Delete(i);
         m_found.reset();
@@ -212,13 +212,13 @@ public:
     void SetDeleteRule(TKLR_ReferentialRule value) override { Edit<Mod>(*this, TAttr::Rules, m_s.DeleteRule, value); }
     // A referring column at the end (once), or out
     void AddColumn(IKLR_Column* column) override {
-        if (!column || !Accept<Mod>(TAttr::KeyColumns) || m_s.Referring.IndexOf(column->GetName()) >= 0) return;
+        if (!Accept<Mod>(TAttr::KeyColumns) || !column || m_s.Referring.IndexOf(column->GetName()) >= 0) return;
         m_s.Referring.Add(column->GetName());
         Forget();
         this->Changed();
     }
     void RemoveColumn(IKLR_Column* column) override {
-        const int i = column && Accept<Mod>(TAttr::KeyColumns) ? m_s.Referring.IndexOf(column->GetName()) : -1;
+        const int i = Accept<Mod>(TAttr::KeyColumns) && column ? m_s.Referring.IndexOf(column->GetName()) : -1;
         if (i < 0) return;
         m_s.Referring.Delete(i);
         Forget();

@@ -136,7 +136,7 @@ void TIndexT<Base, Mod>::SetColumnSortOrder(int position, TIndexSortOrder value)
 
 template <class Base, class Mod>
 void TIndexT<Base, Mod>::AddColumn(IKLR_BaseInterface* column) {
-    if (!column || !Accept<Mod>(TAttr::Segments) || m_s.ColumnNames.IndexOf(column->GetName()) >= 0) return;
+    if (!Accept<Mod>(TAttr::Segments) || !column || m_s.ColumnNames.IndexOf(column->GetName()) >= 0) return;
     m_s.ColumnNames.Add(column->GetName());
     if (m_columns) m_columns->Add(column);
     this->Changed();
@@ -144,7 +144,7 @@ void TIndexT<Base, Mod>::AddColumn(IKLR_BaseInterface* column) {
 
 template <class Base, class Mod>
 void TIndexT<Base, Mod>::RemoveColumn(IKLR_BaseInterface* column) {
-    if (!column || !Accept<Mod>(TAttr::Segments)) return;
+    if (!Accept<Mod>(TAttr::Segments) || !column) return;
     const int i = m_s.ColumnNames.IndexOf(column->GetName());
     if (i < 0) return;
     m_s.ColumnNames.Delete(i);

@@ -102,6 +102,8 @@ struct TModuleRecordT {
     static void LoadConstraints(IKLR_Table*) {}
     template <class Grantee>
     static void LoadGrants(Grantee&) {}
+    // The primary key a table makes of its key columns (SetPrimaryKeyInfo)
+    static IKLR_PrimaryKeyConstraint* NewPrimaryKey() { return new typename Self::PrimaryKey(); }
     // Whether two kinds of grantable are one to the grant records
     static bool SameGrantable(TKLR_ObjectType a, TKLR_ObjectType b) { return a == b; }
     // Whether a caller selects from a procedure: the neutral answer, it has outputs

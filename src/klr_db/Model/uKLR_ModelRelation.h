@@ -82,7 +82,7 @@ public:
     QStringList ModifyStatements();
 
     // Loading: the primary key's name and its columns in key order, for a key the table makes
-    // itself (Mod::PrimaryKey) when no primary key constraint was added
+    // itself (Mod::NewPrimaryKey) when no primary key constraint was added
     void SetPrimaryKeyInfo(const QString& name, const KStringList& columns);
     const KStringList& PrimaryKeyColumns() const { return m_keyColumns; }
 

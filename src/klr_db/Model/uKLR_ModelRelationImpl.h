@@ -56,7 +56,7 @@ TKLR_InterfaceList* TRelationT<Base, Mod>::GetTriggers() {
 
 template <class Base, class Mod>
 void TRelationT<Base, Mod>::AddColumn(IKLR_Column* column) {
-    if (!column || !Accept<Mod>(TAttr::Columns)) return;
+    if (!Accept<Mod>(TAttr::Columns) || !column) return;
     TKLR_InterfaceList* columns = GetColumns();
     if (columns->IIndexOf(column) >= 0) return;
     column->SetRelation(this);
@@ -66,7 +66,7 @@ void TRelationT<Base, Mod>::AddColumn(IKLR_Column* column) {
 
 template <class Base, class Mod>
 void TRelationT<Base, Mod>::RemoveColumn(IKLR_Column* column) {
-    if (!column || !Accept<Mod>(TAttr::Columns)) return;
+    if (!Accept<Mod>(TAttr::Columns) || !column) return;
     TKLR_InterfaceList* columns = GetColumns();
     const int index = columns->IIndexOf(column);
     if (index < 0) return;
@@ -78,12 +78,12 @@ void TRelationT<Base, Mod>::RemoveColumn(IKLR_Column* column) {
 
 template <class Base, class Mod>
 void TRelationT<Base, Mod>::AddTrigger(IKLR_Trigger* trigger) {
-    if (trigger && Accept<Mod>(TAttr::Triggers) && GetTriggers()->IIndexOf(trigger) < 0) GetTriggers()->Add(trigger);
+    if (Accept<Mod>(TAttr::Triggers) && trigger && GetTriggers()->IIndexOf(trigger) < 0) GetTriggers()->Add(trigger);
 }
 
 template <class Base, class Mod>
 void TRelationT<Base, Mod>::RemoveTrigger(IKLR_Trigger* trigger) {
-    if (trigger && Accept<Mod>(TAttr::Triggers)) GetTriggers()->DeleteItem(trigger);
+    if (Accept<Mod>(TAttr::Triggers) && trigger) GetTriggers()->DeleteItem(trigger);
 }
 
 template <class Base, class Mod>
@@ -206,7 +206,7 @@ IKLR_PrimaryKeyConstraint* TTableT<Base, Mod>::GetPrimaryKey() {
             if (auto* key = dynamic_cast<IKLR_PrimaryKeyConstraint*>(uniques->Get(i))) return key;
     if (m_keyColumns.Count() == 0) return nullptr;
     if (!m_ownKey) {
-        m_ownKey = new typename Mod::PrimaryKey();
+        m_ownKey = Mod::NewPrimaryKey();
         m_ownKey->Loading();
         m_ownKey->SetSchema(this->GetSchema());
         m_ownKey->SetName(m_keyName);
@@ -267,19 +267,19 @@ TKLR_InterfaceList* TTableT<Base, Mod>::KindList(TKLR_ConstraintType type) {
 
 template <class Base, class Mod>
 void TTableT<Base, Mod>::AddIndex(IKLR_Index* index) {
-    if (!index || !Accept<Mod>(TAttr::Indices)) return;
+    if (!Accept<Mod>(TAttr::Indices) || !index) return;
     if (!m_indices) m_indices = std::make_unique<TKLR_InterfaceList>(otIndex);
     m_indices->AddByName(index);
 }
 
 template <class Base, class Mod>
 void TTableT<Base, Mod>::RemoveIndex(IKLR_Index* index) {
-    if (index && m_indices && Accept<Mod>(TAttr::Indices)) m_indices->DeleteItemBySimpleName(index->GetName());
+    if (Accept<Mod>(TAttr::Indices) && index && m_indices) m_indices->DeleteItemBySimpleName(index->GetName());
 }
 
 template <class Base, class Mod>
 void TTableT<Base, Mod>::AddConstraint(IKLR_Constraint* constraint) {
-    if (!constraint || !Accept<Mod>(TAttr::ConstraintAdded)) return;
+    if (!Accept<Mod>(TAttr::ConstraintAdded) || !constraint) return;
     MakeLists();
     m_lists.Constraints->AddByName(constraint);
     if (TKLR_InterfaceList* kind = KindList(constraint->GetConstraintType())) kind->AddByName(constraint);
@@ -287,7 +287,7 @@ void TTableT<Base, Mod>::AddConstraint(IKLR_Constraint* constraint) {
 
 template <class Base, class Mod>
 void TTableT<Base, Mod>::RemoveConstraint(IKLR_Constraint* constraint) {
-    if (!constraint || !Accept<Mod>(TAttr::ConstraintRemoved) || !m_lists.Constraints) return;
+    if (!Accept<Mod>(TAttr::ConstraintRemoved) || !constraint || !m_lists.Constraints) return;
     m_lists.Constraints->DeleteItem(constraint);
     if (TKLR_InterfaceList* kind = KindList(constraint->GetConstraintType())) kind->DeleteItem(constraint);
 }

@@ -110,7 +110,7 @@ IKLR_RoutineParameter* TRoutineT<Base, Mod>::CreateParameter(TKLR_RoutineParamTy
 
 template <class Base, class Mod>
 void TRoutineT<Base, Mod>::AddParameter(IKLR_RoutineParameter* parameter) {
-    if (!parameter || !Accept<Mod>(TAttr::Parameters) || m_parameters.IIndexOf(parameter) >= 0) return;
+    if (!Accept<Mod>(TAttr::Parameters) || !parameter || m_parameters.IIndexOf(parameter) >= 0) return;
     parameter->SetRoutine(this);
     m_parameters.Add(parameter);
     this->Changed();
@@ -118,7 +118,7 @@ void TRoutineT<Base, Mod>::AddParameter(IKLR_RoutineParameter* parameter) {
 
 template <class Base, class Mod>
 void TRoutineT<Base, Mod>::RemoveParameter(IKLR_RoutineParameter* parameter) {
-    if (!parameter || !Accept<Mod>(TAttr::Parameters)) return;
+    if (!Accept<Mod>(TAttr::Parameters) || !parameter) return;
     const int i = m_parameters.IIndexOf(parameter);
     if (i < 0) return;
     TObject* object = m_parameters.GetObject(i);

@@ -66,12 +66,12 @@ public:
     QString GetGrantSQL() override { return MemberStatements(QStringLiteral("GRANT %1 TO %2")); }
     QString GetRevokeSQL() override { return MemberStatements(QStringLiteral("REVOKE %1 FROM %2")); }
     void AddMember(IKLR_RoleMember* member) override {
-        if (!member || !Accept<Mod>(TAttr::Members) || m_members.IndexOf(member) >= 0) return;
+        if (!Accept<Mod>(TAttr::Members) || !member || m_members.IndexOf(member) >= 0) return;
         m_members.Add(member);
         this->Changed();
     }
     void RemoveMember(IKLR_RoleMember* member) override {
-        if (!member || !Accept<Mod>(TAttr::Members) || m_members.IndexOf(member) < 0) return;
+        if (!Accept<Mod>(TAttr::Members) || !member || m_members.IndexOf(member) < 0) return;
         m_members.Remove(member);
         this->Changed();
     }
