@@ -121,10 +121,12 @@ TEST(ModelObjects, GranteePendingChangesBecomeStatementsAndSettle) {
     EXPECT_TRUE(grantee.GetGrantStatements(stAll, "Other")->IsEmpty());
 }
 
-// A read-only record: the loader's attributes are kept, the domain refused, the rest ignored
+// A read-only record: the loader's attributes are kept (the precision without a change notice),
+// the domain refused, the rest ignored
 struct TFrozenModule : klrmodel::TModuleRecordT<TFrozenModule> {
     static TEdit EditOf(TAttr a) {
         if (a == TAttr::Domain || a == TAttr::DomainName) return teRefuse;
+        if (a == TAttr::Precision) return teQuiet;
         return a == TAttr::Datatype || a == TAttr::Length ? teKeep : teIgnore;
     }
 };
@@ -147,6 +149,13 @@ TEST(ModelObjects, AReadOnlyRecordRefusesOrIgnoresWhatItDoesNotKeep) {
     }
     EXPECT_EQ(message, "Current implementation doesn't support this feature");
     EXPECT_EQ(column.GetDomainName(), QString());
+
+    column.Loaded();
+    column.SetPrecision("5");
+    EXPECT_EQ(column.GetPrecision(), "5");
+    EXPECT_TRUE(column.IsClean());
+    column.SetLength("4");
+    EXPECT_TRUE(column.IsChanged());
 }
 
 }  // namespace

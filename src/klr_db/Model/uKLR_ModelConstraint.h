@@ -13,6 +13,7 @@
 
 #include "uKLR_InterfaceList.h"
 #include "uKLR_ModelRecord.h"
+#include "uKLR_ModelState.h"
 
 namespace klrmodel {
 
@@ -67,64 +68,44 @@ struct TKeyState {
 
 // A unique key (I = IKLR_UniqueConstraint) or the primary key (I = IKLR_PrimaryKeyConstraint)
 template <class Base, class Mod, class I = IKLR_UniqueConstraint>
-class TKeyT : public Base, public virtual I {
+class TKeyT : public TStatefulT<Base, TKeyState>, public virtual I {
+    using Stateful = TStatefulT<Base, TKeyState>;
+
 public:
     TKLR_ConstraintType GetConstraintType() override {
         return std::is_same_v<I, IKLR_PrimaryKeyConstraint> ? ctPrimaryKeyConstraint : ctUniqueConstraint;
     }
-    void Loaded() override {
-        Base::Loaded();
-        m_saved = m_s;
-    }
-    IKLR_BaseInterface* Copy() override {
-        IKLR_BaseInterface* result = Base::Copy();
-        if (auto* copy = dynamic_cast<TKeyT*>(result ? result->GetImplementor() : nullptr)) {
-            copy->m_s = m_s;
-            copy->m_saved = m_saved;
-        }
-        return result;
-    }
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override {
-        if (auto* c = dynamic_cast<TKeyT*>(copy ? copy->GetImplementor() : nullptr)) m_s = c->m_s;
         m_found.reset();
-        Base::ModifyFromChangedCopy(copy);
+        Stateful::ModifyFromChangedCopy(copy);
     }
     QStringList ModifyStatements() {
-        if (m_s == m_saved) return {};
-        return {this->DropSQL(), this->GetCreateSQL()};
+        if (this->AsSaved()) return {};
+        return {Mod::DropConstraint(*this), this->GetCreateSQL()};
     }
-    const TKeyState& Saved() const { return m_saved; }
 
-    QString GetIndexName() override { return m_s.IndexName; }
-    void SetIndexName(const QString& value) override { Edit<Mod>(*this, TAttr::IndexName, m_s.IndexName, value); }
+    QString GetIndexName() override { return this->m_s.IndexName; }
+    void SetIndexName(const QString& value) override { Edit<Mod>(*this, TAttr::IndexName, this->m_s.IndexName, value); }
     TKLR_InterfaceList* GetColumns() override {
         if (!m_found) {
             m_found = std::make_unique<TKLR_InterfaceList>(otColumn);
-            FindColumns(this->GetRelation(), m_s.Columns, *m_found);
+            FindColumns(this->GetRelation(), this->m_s.Columns, *m_found);
         }
         return m_found.get();
     }
-    KStringList* GetColumnNames() override { return &m_s.Columns; }
+    KStringList* GetColumnNames() override { return &this->m_s.Columns; }
     void SetColumnNames(const KStringList& names) override {
-        if (Edit<Mod>(*this, TAttr::KeyColumns, m_s.Columns, names)) m_found.reset();
-        else if (this->IsLoading()) m_found.reset();
+        Edit<Mod>(*this, TAttr::KeyColumns, this->m_s.Columns, names);
+        m_found.reset();
     }
     void AddColumn(IKLR_Column* column) override {
-        if (!Accept<Mod>(TAttr::KeyColumns) || !column || m_s.Columns.IndexOf(column->GetName()) >= 0) return;
-        m_s.Columns.Add(column->GetName());
-        m_found.reset();
-        this->Changed();
+        if (AddColumnName<Mod>(*this, TAttr::KeyColumns, this->m_s.Columns, column)) m_found.reset();
     }
     void RemoveColumn(IKLR_Column* column) override {
-        const int i = Accept<Mod>(TAttr::KeyColumns) && column ? m_s.Columns.IndexOf(column->GetName()) : -1;
-        if (i < 0) return;
-        m_s.Columns.Delete(i);
-        m_found.reset();
-        this->Changed();
+        if (RemoveColumnName<Mod>(*this, TAttr::KeyColumns, this->m_s.Columns, column) >= 0) m_found.reset();
     }
 
 private:
-    TKeyState m_s, m_saved;
     std::unique_ptr<TKLR_InterfaceList> m_found;
 };
 
@@ -141,43 +122,30 @@ struct TForeignKeyState {
 };
 
 template <class Base, class Mod>
-class TForeignKeyT : public Base, public virtual IKLR_ForeignKeyConstraint {
+class TForeignKeyT : public TStatefulT<Base, TForeignKeyState>, public virtual IKLR_ForeignKeyConstraint {
+    using Stateful = TStatefulT<Base, TForeignKeyState>;
+
 public:
     TKLR_ConstraintType GetConstraintType() override { return ctForeignKeyConstraint; }
-    void Loaded() override {
-        Base::Loaded();
-        m_saved = m_s;
-    }
-    IKLR_BaseInterface* Copy() override {
-        IKLR_BaseInterface* result = Base::Copy();
-        if (auto* copy = dynamic_cast<TForeignKeyT*>(result ? result->GetImplementor() : nullptr)) {
-            copy->m_s = m_s;
-            copy->m_saved = m_saved;
-        }
-        return result;
-    }
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override {
-        if (auto* c = dynamic_cast<TForeignKeyT*>(copy ? copy->GetImplementor() : nullptr)) m_s = c->m_s;
         Forget();
-        Base::ModifyFromChangedCopy(copy);
+        Stateful::ModifyFromChangedCopy(copy);
     }
     QStringList ModifyStatements() {
-        if (m_s == m_saved) return {};
-        return {this->DropSQL(), this->GetCreateSQL()};
+        if (this->AsSaved()) return {};
+        return {Mod::DropConstraint(*this), this->GetCreateSQL()};
     }
-    const TForeignKeyState& State() const { return m_s; }
-    const TForeignKeyState& Saved() const { return m_saved; }
 
-    QString GetIndexName() override { return m_s.IndexName; }
-    void SetIndexName(const QString& value) override { Edit<Mod>(*this, TAttr::IndexName, m_s.IndexName, value); }
-    KStringList* GetReferringColumnNames() override { return &m_s.Referring; }
+    QString GetIndexName() override { return this->m_s.IndexName; }
+    void SetIndexName(const QString& value) override { Edit<Mod>(*this, TAttr::IndexName, this->m_s.IndexName, value); }
+    KStringList* GetReferringColumnNames() override { return &this->m_s.Referring; }
     void SetReferringColumnNames(const KStringList& names) override {
-        Edit<Mod>(*this, TAttr::KeyColumns, m_s.Referring, names);
+        Edit<Mod>(*this, TAttr::KeyColumns, this->m_s.Referring, names);
         Forget();
     }
-    KStringList* GetReferredColumnNames() override { return &m_s.Referred; }
+    KStringList* GetReferredColumnNames() override { return &this->m_s.Referred; }
     void SetReferredColumnNames(const KStringList& names) override {
-        Edit<Mod>(*this, TAttr::ReferredColumns, m_s.Referred, names);
+        Edit<Mod>(*this, TAttr::ReferredColumns, this->m_s.Referred, names);
         Forget();
     }
     // The referenced table's columns: the table is the schema's table of the name
@@ -185,44 +153,37 @@ public:
         if (!m_referred) {
             m_referred = std::make_unique<TKLR_InterfaceList>(otColumn);
             IKLR_Schema* schema = this->GetSchema();
-            TKLR_InterfaceList* tables = schema && !m_s.RefRelation.isEmpty() ? schema->GetTables() : nullptr;
-            auto* table = tables ? dynamic_cast<IKLR_Relation*>(tables->ByName(m_s.RefRelation, QString(), false)) : nullptr;
-            FindColumns(table, m_s.Referred, *m_referred);
+            TKLR_InterfaceList* tables = schema && !this->m_s.RefRelation.isEmpty() ? schema->GetTables() : nullptr;
+            auto* table = tables ? dynamic_cast<IKLR_Relation*>(tables->ByName(this->m_s.RefRelation, QString(), false)) : nullptr;
+            FindColumns(table, this->m_s.Referred, *m_referred);
         }
         return m_referred.get();
     }
     TKLR_InterfaceList* GetReferringColumns() override {
         if (!m_referring) {
             m_referring = std::make_unique<TKLR_InterfaceList>(otColumn);
-            FindColumns(this->GetRelation(), m_s.Referring, *m_referring);
+            FindColumns(this->GetRelation(), this->m_s.Referring, *m_referring);
         }
         return m_referring.get();
     }
-    QString GetRefRelationSchemaName() override { return m_s.RefSchema; }
-    void SetRefRelationSchemaName(const QString& value) override { Edit<Mod>(*this, TAttr::RefRelationSchema, m_s.RefSchema, value); }
-    QString GetRefRelationName() override { return m_s.RefRelation; }
+    QString GetRefRelationSchemaName() override { return this->m_s.RefSchema; }
+    void SetRefRelationSchemaName(const QString& value) override { Edit<Mod>(*this, TAttr::RefRelationSchema, this->m_s.RefSchema, value); }
+    QString GetRefRelationName() override { return this->m_s.RefRelation; }
     void SetRefRelationName(const QString& value) override {
-        if (Edit<Mod>(*this, TAttr::RefRelation, m_s.RefRelation, value) || this->IsLoading()) Forget();
+        if (Edit<Mod>(*this, TAttr::RefRelation, this->m_s.RefRelation, value) || this->IsLoading()) Forget();
     }
-    QString GetRefConstraintName() override { return m_s.RefConstraint; }
-    void SetRefConstraintName(const QString& value) override { Edit<Mod>(*this, TAttr::RefConstraint, m_s.RefConstraint, value); }
-    TKLR_ReferentialRule GetUpdateRule() override { return m_s.UpdateRule; }
-    void SetUpdateRule(TKLR_ReferentialRule value) override { Edit<Mod>(*this, TAttr::Rules, m_s.UpdateRule, value); }
-    TKLR_ReferentialRule GetDeleteRule() override { return m_s.DeleteRule; }
-    void SetDeleteRule(TKLR_ReferentialRule value) override { Edit<Mod>(*this, TAttr::Rules, m_s.DeleteRule, value); }
+    QString GetRefConstraintName() override { return this->m_s.RefConstraint; }
+    void SetRefConstraintName(const QString& value) override { Edit<Mod>(*this, TAttr::RefConstraint, this->m_s.RefConstraint, value); }
+    TKLR_ReferentialRule GetUpdateRule() override { return this->m_s.UpdateRule; }
+    void SetUpdateRule(TKLR_ReferentialRule value) override { Edit<Mod>(*this, TAttr::Rules, this->m_s.UpdateRule, value); }
+    TKLR_ReferentialRule GetDeleteRule() override { return this->m_s.DeleteRule; }
+    void SetDeleteRule(TKLR_ReferentialRule value) override { Edit<Mod>(*this, TAttr::Rules, this->m_s.DeleteRule, value); }
     // A referring column at the end (once), or out
     void AddColumn(IKLR_Column* column) override {
-        if (!Accept<Mod>(TAttr::KeyColumns) || !column || m_s.Referring.IndexOf(column->GetName()) >= 0) return;
-        m_s.Referring.Add(column->GetName());
-        Forget();
-        this->Changed();
+        if (AddColumnName<Mod>(*this, TAttr::KeyColumns, this->m_s.Referring, column)) Forget();
     }
     void RemoveColumn(IKLR_Column* column) override {
-        const int i = Accept<Mod>(TAttr::KeyColumns) && column ? m_s.Referring.IndexOf(column->GetName()) : -1;
-        if (i < 0) return;
-        m_s.Referring.Delete(i);
-        Forget();
-        this->Changed();
+        if (RemoveColumnName<Mod>(*this, TAttr::KeyColumns, this->m_s.Referring, column) >= 0) Forget();
     }
 
 private:
@@ -230,39 +191,19 @@ private:
         m_referring.reset();
         m_referred.reset();
     }
-    TForeignKeyState m_s, m_saved;
     std::unique_ptr<TKLR_InterfaceList> m_referring, m_referred;
 };
 
 template <class Base, class Mod>
-class TCheckT : public Base, public virtual IKLR_CheckConstraint {
+class TCheckT : public TStatefulT<Base, QString>, public virtual IKLR_CheckConstraint {
 public:
     TKLR_ConstraintType GetConstraintType() override { return ctCheckConstraint; }
-    void Loaded() override {
-        Base::Loaded();
-        m_saved = m_source;
-    }
-    IKLR_BaseInterface* Copy() override {
-        IKLR_BaseInterface* result = Base::Copy();
-        if (auto* copy = dynamic_cast<TCheckT*>(result ? result->GetImplementor() : nullptr)) {
-            copy->m_source = m_source;
-            copy->m_saved = m_saved;
-        }
-        return result;
-    }
-    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override {
-        if (auto* c = dynamic_cast<TCheckT*>(copy ? copy->GetImplementor() : nullptr)) m_source = c->m_source;
-        Base::ModifyFromChangedCopy(copy);
-    }
     QStringList ModifyStatements() {
-        if (m_source == m_saved) return {};
-        return {this->DropSQL(), this->GetCreateSQL()};
+        if (this->AsSaved()) return {};
+        return {Mod::DropConstraint(*this), this->GetCreateSQL()};
     }
-    QString GetCheckSource() override { return m_source; }
-    void SetCheckSource(const QString& value) override { Edit<Mod>(*this, TAttr::CheckSource, m_source, value); }
-
-private:
-    QString m_source, m_saved;
+    QString GetCheckSource() override { return this->m_s; }
+    void SetCheckSource(const QString& value) override { Edit<Mod>(*this, TAttr::CheckSource, this->m_s, value); }
 };
 
 }  // namespace klrmodel

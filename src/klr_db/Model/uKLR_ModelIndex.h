@@ -18,6 +18,7 @@
 
 #include "uKLR_InterfaceList.h"
 #include "uKLR_ModelRecord.h"
+#include "uKLR_ModelState.h"
 
 namespace klrmodel {
 
@@ -32,69 +33,66 @@ struct TIndexState {
 };
 
 template <class Base, class Mod>
-class TIndexT : public Base, public virtual IKLR_Index {
+class TIndexT : public TStatefulT<Base, TIndexState>, public virtual IKLR_Index {
+    using Stateful = TStatefulT<Base, TIndexState>;
+
 public:
     TKLR_ObjectType GetObjectType() override { return otIndex; }
-    // Saves the state for the modify statements
-    void Loaded() override;
     // Drops the columns, the names, the orders and the lengths
     void New() override;
+    // The state's copy with the relation
     IKLR_BaseInterface* Copy() override;
+    // The state's take-over; the columns are found again
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
     QString GetCreateSQL() override { return Mod::CreateIndex(*this); }
     QString DropSQL() { return Mod::DropIndex(*this, this->GetName()); }
     // Nothing for an index as it was loaded; else its drop and its creation
     QStringList ModifyStatements();
 
-    const TIndexState& State() const { return m_s; }
-    const TIndexState& Saved() const { return m_saved; }
     // The prefix length of a segment (0: the whole column)
-    int GetSegmentLength(const QString& columnName) const { return m_s.Lengths.value(columnName, 0); }
+    int GetSegmentLength(const QString& columnName) const { return this->m_s.Lengths.value(columnName, 0); }
     void SetSegmentLength(const QString& columnName, int length);
     // How many segment orders an index with one per segment holds
-    int SortOrderCount() const { return int(m_s.Orders.size()); }
+    int SortOrderCount() const { return int(this->m_s.Orders.size()); }
 
     // IKLR_Index
-    bool GetActive() override { return m_s.Active; }
-    void SetActive(bool value) override { Edit<Mod>(*this, TAttr::Active, m_s.Active, value); }
-    bool GetSystemIndex() override { return m_s.System; }
-    void SetSystemIndex(bool value) override { Edit<Mod>(*this, TAttr::SystemIndex, m_s.System, value); }
-    // The relation's name where the index has its relation, else the name it was given
-    QString GetRelationName() override { return m_relation ? m_relation->GetName() : m_s.RelationName; }
-    void SetRelationName(const QString& value) override { Edit<Mod>(*this, TAttr::RelationName, m_s.RelationName, value); }
+    bool GetActive() override { return this->m_s.Active; }
+    void SetActive(bool value) override { Edit<Mod>(*this, TAttr::Active, this->m_s.Active, value); }
+    bool GetSystemIndex() override { return this->m_s.System; }
+    void SetSystemIndex(bool value) override { Edit<Mod>(*this, TAttr::SystemIndex, this->m_s.System, value); }
+    // The name given, or the relation's when it was bound (SetRelation)
+    QString GetRelationName() override { return this->m_s.RelationName; }
+    void SetRelationName(const QString& value) override { Edit<Mod>(*this, TAttr::RelationName, this->m_s.RelationName, value); }
     IKLR_Relation* GetRelation() override { return m_relation; }
     // Takes the relation's name too
     void SetRelation(IKLR_Relation* value) override;
-    bool GetUnique() override { return m_s.Unique; }
-    void SetUnique(bool value) override { Edit<Mod>(*this, TAttr::Unique, m_s.Unique, value); }
+    bool GetUnique() override { return this->m_s.Unique; }
+    void SetUnique(bool value) override { Edit<Mod>(*this, TAttr::Unique, this->m_s.Unique, value); }
     TKLR_InterfaceList* GetColumns() override;
-    KStringList* GetColumnNames() override { return &m_s.ColumnNames; }
-    void SetColumnNames(const KStringList& names) override { Edit<Mod>(*this, TAttr::ColumnNames, m_s.ColumnNames, names); }
-    QString GetColumnList() override { return m_s.ColumnNames.Lines().join(QStringLiteral(", ")); }
+    KStringList* GetColumnNames() override { return &this->m_s.ColumnNames; }
+    void SetColumnNames(const KStringList& names) override { Edit<Mod>(*this, TAttr::ColumnNames, this->m_s.ColumnNames, names); }
+    QString GetColumnList() override { return this->m_s.ColumnNames.Lines().join(QStringLiteral(", ")); }
     TIndexSortOrder GetSortOrder() override;
     void SetSortOrder(TIndexSortOrder value) override;
-    bool GetFullTextIndex() override { return m_s.FullText; }
-    void SetFullTextIndex(bool value) override { Edit<Mod>(*this, TAttr::FullText, m_s.FullText, value); }
+    bool GetFullTextIndex() override { return this->m_s.FullText; }
+    void SetFullTextIndex(bool value) override { Edit<Mod>(*this, TAttr::FullText, this->m_s.FullText, value); }
     TIndexSortOrder GetColumnSortOrder(int position) override;
     void SetColumnSortOrder(int position, TIndexSortOrder value) override;
-    QString GetExpression() override { return m_s.Expression; }
-    void SetExpression(const QString& value) override { Edit<Mod>(*this, TAttr::Expression, m_s.Expression, value); }
-    bool IsExpressionIndex() override { return !m_s.Expression.isEmpty(); }
+    QString GetExpression() override { return this->m_s.Expression; }
+    void SetExpression(const QString& value) override { Edit<Mod>(*this, TAttr::Expression, this->m_s.Expression, value); }
+    bool IsExpressionIndex() override { return !this->m_s.Expression.isEmpty(); }
     // A segment of the column at the end (once), or out
     void AddColumn(IKLR_BaseInterface* column) override;
     void RemoveColumn(IKLR_BaseInterface* column) override;
 
 protected:
-    TIndexState m_s;
+    void DiscardColumns() { m_columns.reset(); }
+
+    IKLR_Relation* m_relation = nullptr;            // not owned
+    std::unique_ptr<TKLR_InterfaceList> m_columns;  // the columns found, made when asked
 
 private:
     TIndexSortOrder& Order(int position);
-    void DiscardColumns() { m_columns.reset(); }
-
-    TIndexState m_saved;
-    QString m_savedName;
-    IKLR_Relation* m_relation = nullptr;  // not owned
-    std::unique_ptr<TKLR_InterfaceList> m_columns;
 };
 
 }  // namespace klrmodel

@@ -9,8 +9,9 @@
 // are. It derives from TModuleRecordT below, which gives the neutral answer of every entry, and
 // hides what its server does differently:
 //
-//   static TEdit EditOf(TAttr)         whether an attribute is kept (teKeep), refused with
-//                                      NotSupported (teRefuse) or ignored quietly (teIgnore);
+//   static TEdit EditOf(TAttr)         whether an attribute is kept (teKeep; teQuiet without a
+//                                      change notice), refused with NotSupported (teRefuse) or
+//                                      ignored quietly (teIgnore);
 //                                      a read-only record keeps only what its loaders fill
 //   [[noreturn]] NotSupported()        the module's error for a refused edit
 //   Delimited(schema, name)            a name as it stands in a statement
@@ -68,7 +69,9 @@ enum class TAttr : uint8_t {
     UserNames, Password, Members, SystemRole
 };
 
-enum TEdit : uint8_t { teKeep, teIgnore, teRefuse };
+// teQuiet keeps the value without a change notice (a name list a caller fills the way a loader
+// does, where the module's objects never counted that as an edit)
+enum TEdit : uint8_t { teKeep, teIgnore, teRefuse, teQuiet };
 
 enum class TIndexOrder : uint8_t { OneForAll, PerSegment };
 
@@ -168,7 +171,7 @@ struct TModuleRecord : TModuleRecordT<TModuleRecord> {};
 template <class Mod>
 bool Accept(TAttr a) {
     switch (Mod::EditOf(a)) {
-    case teKeep: return true;
+    case teKeep: case teQuiet: return true;
     case teIgnore: return false;
     case teRefuse: Mod::NotSupported();
     }
@@ -187,8 +190,28 @@ template <class Mod, class Obj, class T, class V>
 bool Edit(Obj& object, TAttr a, T& field, const V& value) {
     if (!Accept<Mod>(a) || field == value) return false;
     field = value;
+    if (Mod::EditOf(a) != teQuiet) object.Changed();
+    return true;
+}
+
+// Appends a column's name to a name list (once) and tells the object; answers whether it did
+template <class Mod, class Obj>
+bool AddColumnName(Obj& object, TAttr a, KStringList& names, IKLR_BaseInterface* column) {
+    if (!Accept<Mod>(a) || !column || names.IndexOf(column->GetName()) >= 0) return false;
+    names.Add(column->GetName());
     object.Changed();
     return true;
+}
+
+// Takes a column's name out of a name list and tells the object; answers where it stood, -1 when
+// it was not there
+template <class Mod, class Obj>
+int RemoveColumnName(Obj& object, TAttr a, KStringList& names, IKLR_BaseInterface* column) {
+    const int i = Accept<Mod>(a) && column ? names.IndexOf(column->GetName()) : -1;
+    if (i < 0) return -1;
+    names.Delete(i);
+    object.Changed();
+    return i;
 }
 
 }  // namespace klrmodel

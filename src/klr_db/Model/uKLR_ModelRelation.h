@@ -19,6 +19,7 @@
 
 #include "uKLR_InterfaceList.h"
 #include "uKLR_ModelColumn.h"
+#include "uKLR_ModelState.h"
 
 namespace klrmodel {
 
@@ -129,43 +130,26 @@ private:
     IKLR_PrimaryKeyConstraint* m_ownKey = nullptr;  // owned
 };
 
+// The view's state is its source
 template <class Base, class Mod>
-class TViewT : public Base, public virtual IKLR_View {
+class TViewT : public TStatefulT<Base, KStringList>, public virtual IKLR_View {
 public:
-    using Base::Base;
+    using TStatefulT<Base, KStringList>::TStatefulT;
     TKLR_ObjectType GetObjectType() override { return otView; }
-    QString GetCreateSQL() override { return Mod::CreateView(*this, m_source); }
+    QString GetCreateSQL() override { return Mod::CreateView(*this, this->m_s); }
     QString DropSQL() { return Mod::DropObject(QStringLiteral("VIEW"), Mod::TableName(*this)); }
     // A changed view is written again whole
-    QStringList ModifyStatements() { return {DropSQL(), GetCreateSQL()}; }
-    void Loaded() override {
-        Base::Loaded();
-        m_savedSource = m_source;
-    }
-    const KStringList& SavedSource() const { return m_savedSource; }
-    IKLR_BaseInterface* Copy() override {
-        IKLR_BaseInterface* result = Base::Copy();
-        if (auto* copy = dynamic_cast<TViewT*>(result ? result->GetImplementor() : nullptr)) {
-            copy->m_source = m_source;
-            copy->m_savedSource = m_savedSource;
-        }
-        return result;
-    }
-    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override {
-        if (auto* c = dynamic_cast<TViewT*>(copy ? copy->GetImplementor() : nullptr)) m_source = c->m_source;
-        Base::ModifyFromChangedCopy(copy);
-        m_savedSource = m_source;
+    QStringList ModifyStatements() {
+        if (this->AsSaved()) return {};
+        return {DropSQL(), GetCreateSQL()};
     }
 
     // IKLR_View
     KStringList* GetViewSource() override {
         RefuseRead<Mod>(TAttr::ViewSource);
-        return &m_source;
+        return &this->m_s;
     }
-    void SetViewSource(const KStringList& lines) override { Edit<Mod>(*this, TAttr::ViewSource, m_source, lines); }
-
-private:
-    KStringList m_source, m_savedSource;
+    void SetViewSource(const KStringList& lines) override { Edit<Mod>(*this, TAttr::ViewSource, this->m_s, lines); }
 };
 
 }  // namespace klrmodel

@@ -179,7 +179,7 @@ QStringList TTableT<Base, Mod>::ModifyStatements() {
         auto* column = dynamic_cast<IKLR_Column*>(removed.get());
         if (!column || column->IsNew()) continue;
         auto* model = dynamic_cast<TColumnStateful*>(removed.get());
-        const QString name = model ? model->SavedName() : column->GetName();
+        const QString name = model ? model->SavedColumnName() : column->GetName();
         if (saved.IndexOf(name) >= 0) out << Mod::DropColumn(*this, name);
     }
     TKLR_InterfaceList* columns = this->GetColumns();
@@ -187,7 +187,7 @@ QStringList TTableT<Base, Mod>::ModifyStatements() {
         auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i));
         auto* model = dynamic_cast<TColumnStateful*>(columns->GetObject(i));
         if (!column) continue;
-        if (column->IsNew() || !model || saved.IndexOf(model->SavedName()) < 0) out << Mod::AddColumn(*this, *column);
+        if (column->IsNew() || !model || saved.IndexOf(model->SavedColumnName()) < 0) out << Mod::AddColumn(*this, *column);
         else out << Mod::AlterColumn(*this, *column, model->SavedState());
     }
     return out;

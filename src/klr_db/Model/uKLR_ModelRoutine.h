@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "uKLR_InterfaceList.h"
-#include "uKLR_ModelRecord.h"
+#include "uKLR_ModelColumn.h"
 
 namespace klrmodel {
 
@@ -24,58 +24,47 @@ struct TParameterState {
 };
 
 template <class Base, class Mod>
-class TParameterT : public Base, public virtual IKLR_RoutineParameter {
+class TParameterT : public TSizedT<Base, Mod, IKLR_RoutineParameter, TParameterState> {
+    using Stateful = TSizedT<Base, Mod, IKLR_RoutineParameter, TParameterState>;
+
 public:
     TKLR_ObjectType GetObjectType() override { return otRoutineParameter; }
     IKLR_Schema* GetCurrentSchema() override { return m_routine ? m_routine->GetSchema() : nullptr; }
     void Changed() override {
-        Base::Changed();
+        Stateful::Changed();
         if (m_routine && !this->IsLoading()) m_routine->Changed();
     }
+    // The state's copy with the routine and the user type
     IKLR_BaseInterface* Copy() override {
-        IKLR_BaseInterface* result = Base::Copy();
+        IKLR_BaseInterface* result = Stateful::Copy();
         if (auto* copy = dynamic_cast<TParameterT*>(result ? result->GetImplementor() : nullptr)) {
-            copy->m_s = m_s;
             copy->m_routine = m_routine;
             copy->m_domain = m_domain;
         }
         return result;
     }
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override {
-        if (auto* c = dynamic_cast<TParameterT*>(copy ? copy->GetImplementor() : nullptr)) {
-            m_s = c->m_s;
-            m_domain = c->m_domain;
-        }
-        Base::ModifyFromChangedCopy(copy);
+        if (auto* c = dynamic_cast<TParameterT*>(copy ? copy->GetImplementor() : nullptr)) m_domain = c->m_domain;
+        Stateful::ModifyFromChangedCopy(copy);
     }
-    const TParameterState& State() const { return m_s; }
 
-    TKLR_Datatype GetDatatype() override { return m_s.Datatype; }
-    void SetDatatype(TKLR_Datatype value) override { Edit<Mod>(*this, TAttr::Datatype, m_s.Datatype, value); }
-    QString GetDatatypeString() override { return m_s.TypeText; }
-    void SetDatatypeString(const QString& value) override { Edit<Mod>(*this, TAttr::Datatype, m_s.TypeText, value); }
+    QString GetDatatypeString() override { return this->m_s.TypeText; }
+    void SetDatatypeString(const QString& value) override { Edit<Mod>(*this, TAttr::Datatype, this->m_s.TypeText, value); }
     QString GetDatatypeStringFull() override { return Mod::ParameterTypeText(*this); }
     IKLR_Routine* GetRoutine() override { return m_routine; }
     void SetRoutine(IKLR_Routine* value) override { m_routine = value; }
-    void SetParameterType(TKLR_RoutineParamType value) override { Edit<Mod>(*this, TAttr::ParameterType, m_s.Type, value); }
-    TKLR_RoutineParamType GetParameterType() override { return m_s.Type; }
-    QString GetLength() override { return Mod::HasLength(m_s.Datatype) ? m_s.Length : QString(); }
-    void SetLength(const QString& value) override { Edit<Mod>(*this, TAttr::Length, m_s.Length, value); }
-    QString GetScale() override { return Mod::HasScale(m_s.Datatype) ? m_s.Scale : QString(); }
-    void SetScale(const QString& value) override { Edit<Mod>(*this, TAttr::Scale, m_s.Scale, value); }
-    QString GetPrecision() override { return m_s.Precision; }
-    void SetPrecision(const QString& value) override { Edit<Mod>(*this, TAttr::Precision, m_s.Precision, value); }
-    QString GetParamDefault() override { return m_s.Default; }
-    void SetParamDefault(const QString& value) override { Edit<Mod>(*this, TAttr::Default, m_s.Default, value); }
+    void SetParameterType(TKLR_RoutineParamType value) override { Edit<Mod>(*this, TAttr::ParameterType, this->m_s.Type, value); }
+    TKLR_RoutineParamType GetParameterType() override { return this->m_s.Type; }
+    QString GetParamDefault() override { return this->m_s.Default; }
+    void SetParamDefault(const QString& value) override { Edit<Mod>(*this, TAttr::Default, this->m_s.Default, value); }
     IKLR_Domain* GetDomain() override { return m_domain; }
     void SetDomain(IKLR_Domain* value) override {
         if (!Accept<Mod>(TAttr::Domain)) return;
         m_domain = value;
-        Edit<Mod>(*this, TAttr::Domain, m_s.DomainName, value ? value->GetName() : QString());
+        Edit<Mod>(*this, TAttr::Domain, this->m_s.DomainName, value ? value->GetName() : QString());
     }
 
 private:
-    TParameterState m_s;
     IKLR_Routine* m_routine = nullptr;  // not owned: the routine owns its parameters
     IKLR_Domain* m_domain = nullptr;    // not owned
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "uKLR_ModelRecord.h"
+#include "uKLR_ModelState.h"
 
 namespace klrmodel {
 
@@ -20,74 +21,57 @@ struct TTriggerState {
 };
 
 template <class Base, class Mod>
-class TTriggerT : public Base, public virtual IKLR_Trigger {
+class TTriggerT : public TStatefulT<Base, TTriggerState>, public virtual IKLR_Trigger {
+    using Stateful = TStatefulT<Base, TTriggerState>;
+
 public:
     TKLR_ObjectType GetObjectType() override { return otTrigger; }
-    void Loaded() override {
-        Base::Loaded();
-        m_saved = m_s;
-        m_savedName = this->GetName();
-    }
+    // The state's copy on the same relation
     IKLR_BaseInterface* Copy() override {
-        IKLR_BaseInterface* result = Base::Copy();
-        if (auto* copy = dynamic_cast<TTriggerT*>(result ? result->GetImplementor() : nullptr)) {
-            copy->m_s = m_s;
-            copy->m_saved = m_saved;
-            copy->m_savedName = m_savedName;
-            copy->m_relation = m_relation;
-        }
+        IKLR_BaseInterface* result = Stateful::Copy();
+        if (auto* copy = dynamic_cast<TTriggerT*>(result ? result->GetImplementor() : nullptr)) copy->m_relation = m_relation;
         return result;
-    }
-    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override {
-        if (auto* c = dynamic_cast<TTriggerT*>(copy ? copy->GetImplementor() : nullptr)) m_s = c->m_s;
-        Base::ModifyFromChangedCopy(copy);
     }
     QString GetCreateSQL() override { return Mod::CreateTrigger(*this); }
     QString DropSQL() { return Mod::DropObject(QStringLiteral("TRIGGER"), Mod::Delimited(this->GetSchema(), this->GetName())); }
     // Nothing for a trigger as it was loaded; else the drop of the saved name and the creation
     QStringList ModifyStatements() {
-        if (m_s == m_saved && this->GetName() == m_savedName) return {};
-        return {Mod::DropObject(QStringLiteral("TRIGGER"), Mod::Delimited(this->GetSchema(), m_savedName)), GetCreateSQL()};
+        if (this->AsSaved()) return {};
+        return {Mod::DropObject(QStringLiteral("TRIGGER"), Mod::Delimited(this->GetSchema(), this->m_savedName)), GetCreateSQL()};
     }
-    const TTriggerState& Saved() const { return m_saved; }
 
-    bool GetActive() override { return m_s.Active; }
-    void SetActive(bool value) override { Edit<Mod>(*this, TAttr::Active, m_s.Active, value); }
-    QString GetRelationName() override { return m_s.RelationName; }
-    void SetRelationName(const QString& value) override { Edit<Mod>(*this, TAttr::RelationName, m_s.RelationName, value); }
+    bool GetActive() override { return this->m_s.Active; }
+    void SetActive(bool value) override { Edit<Mod>(*this, TAttr::Active, this->m_s.Active, value); }
+    QString GetRelationName() override { return this->m_s.RelationName; }
+    void SetRelationName(const QString& value) override { Edit<Mod>(*this, TAttr::RelationName, this->m_s.RelationName, value); }
     IKLR_Relation* GetRelation() override { return m_relation; }
     // Takes the relation's name too
     void SetRelation(IKLR_Relation* value) override {
         m_relation = value;
-        if (value) Edit<Mod>(*this, TAttr::RelationName, m_s.RelationName, value->GetName());
+        if (value) Edit<Mod>(*this, TAttr::RelationName, this->m_s.RelationName, value->GetName());
     }
-    QString GetSource() override { return m_s.Source; }
-    void SetSource(const QString& value) override { Edit<Mod>(*this, TAttr::Source, m_s.Source, value); }
-    QString GetWhenCondition() override { return m_s.WhenCondition; }
-    void SetWhenCondition(const QString& value) override { Edit<Mod>(*this, TAttr::WhenCondition, m_s.WhenCondition, value); }
-    QString GetRefOldAs() override { return m_s.RefOldAs; }
-    void SetRefOldAs(const QString& value) override { Edit<Mod>(*this, TAttr::RefNames, m_s.RefOldAs, value); }
-    QString GetRefNewAs() override { return m_s.RefNewAs; }
-    void SetRefNewAs(const QString& value) override { Edit<Mod>(*this, TAttr::RefNames, m_s.RefNewAs, value); }
-    KStringList* GetForUpdateOfColumns() override { return &m_s.UpdateColumns; }
+    QString GetSource() override { return this->m_s.Source; }
+    void SetSource(const QString& value) override { Edit<Mod>(*this, TAttr::Source, this->m_s.Source, value); }
+    QString GetWhenCondition() override { return this->m_s.WhenCondition; }
+    void SetWhenCondition(const QString& value) override { Edit<Mod>(*this, TAttr::WhenCondition, this->m_s.WhenCondition, value); }
+    QString GetRefOldAs() override { return this->m_s.RefOldAs; }
+    void SetRefOldAs(const QString& value) override { Edit<Mod>(*this, TAttr::RefNames, this->m_s.RefOldAs, value); }
+    QString GetRefNewAs() override { return this->m_s.RefNewAs; }
+    void SetRefNewAs(const QString& value) override { Edit<Mod>(*this, TAttr::RefNames, this->m_s.RefNewAs, value); }
+    KStringList* GetForUpdateOfColumns() override { return &this->m_s.UpdateColumns; }
     void SetForUpdateOfColumns(const KStringList& columns) override {
-        Edit<Mod>(*this, TAttr::UpdateColumns, m_s.UpdateColumns, columns);
+        Edit<Mod>(*this, TAttr::UpdateColumns, this->m_s.UpdateColumns, columns);
     }
-    TKLR_TriggerFireTiming GetFireTiming() override { return m_s.Timing; }
-    void SetFireTiming(TKLR_TriggerFireTiming value) override { Edit<Mod>(*this, TAttr::Timing, m_s.Timing, value); }
-    TKLR_TriggerFireOperations GetFireOperations() override { return m_s.Operations; }
+    TKLR_TriggerFireTiming GetFireTiming() override { return this->m_s.Timing; }
+    void SetFireTiming(TKLR_TriggerFireTiming value) override { Edit<Mod>(*this, TAttr::Timing, this->m_s.Timing, value); }
+    TKLR_TriggerFireOperations GetFireOperations() override { return this->m_s.Operations; }
     void SetFireOperations(TKLR_TriggerFireOperations value) override {
-        Edit<Mod>(*this, TAttr::Operations, m_s.Operations, value);
+        Edit<Mod>(*this, TAttr::Operations, this->m_s.Operations, value);
     }
-    TKLR_TriggerFireType GetFireType() override { return m_s.FireType; }
-    void SetFireType(TKLR_TriggerFireType value) override { Edit<Mod>(*this, TAttr::FireType, m_s.FireType, value); }
-
-protected:
-    TTriggerState m_s;
+    TKLR_TriggerFireType GetFireType() override { return this->m_s.FireType; }
+    void SetFireType(TKLR_TriggerFireType value) override { Edit<Mod>(*this, TAttr::FireType, this->m_s.FireType, value); }
 
 private:
-    TTriggerState m_saved;
-    QString m_savedName;
     IKLR_Relation* m_relation = nullptr;  // not owned
 };
 
