@@ -135,6 +135,7 @@ TEST(ModelTables, IndexSegmentsAndTheirStatements) {
     i->AddColumn(ColumnOf(table.get(), "ID"));
     i->AddColumn(ColumnOf(table.get(), "ID"));  // once
     index.SetSegmentLength("Name", 10);
+    i->SetSystemIndex(true);
     i->Loaded();
     EXPECT_EQ(i->GetColumnList(), "Name, ID");
     EXPECT_EQ(i->GetRelationName(), "T");
@@ -142,6 +143,12 @@ TEST(ModelTables, IndexSegmentsAndTheirStatements) {
     EXPECT_EQ(index.GetSegmentLength("Name"), 10);
     EXPECT_EQ(i->GetCreateSQL(), "CREATE INDEX IX_T ON T (\"Name\", ID)");
     EXPECT_TRUE(Statements(i, {meoModified}).isEmpty());  // unchanged
+    // a copy takes the whole state, the system flag and the prefix lengths too
+    std::unique_ptr<TMemIndex> copy(dynamic_cast<TMemIndex*>(i->Copy()->GetImplementor()));
+    EXPECT_TRUE(copy->GetSystemIndex());
+    EXPECT_EQ(copy->GetSegmentLength("Name"), 10);
+    EXPECT_EQ(copy->GetRelation(), table.get());
+    EXPECT_TRUE(copy->ModifyStatements().isEmpty());
 
     // one order for all segments: setting one sets the index's
     i->SetColumnSortOrder(1, soDescending);
