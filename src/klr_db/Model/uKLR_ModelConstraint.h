@@ -25,6 +25,13 @@ inline void FindColumns(IKLR_Relation* relation, const KStringList& names, TKLR_
         if (IKLR_BaseInterface* column = columns->ByName(name, QString(), false)) into.Add(column);
 }
 
+// A changed constraint's statements: its drop and its addition; nothing for one as it was saved
+template <class Mod, class K>
+QStringList DropAndAdd(K& constraint) {
+    if (constraint.AsSaved()) return {};
+    return {Mod::DropConstraint(constraint), constraint.GetCreateSQL()};
+}
+
 template <class Base, class Mod>
 class TConstraintT : public Base, public virtual IKLR_Constraint {
 public:
@@ -79,10 +86,7 @@ public:
         m_found.reset();
         Stateful::ModifyFromChangedCopy(copy);
     }
-    QStringList ModifyStatements() {
-        if (this->AsSaved()) return {};
-        return {Mod::DropConstraint(*this), this->GetCreateSQL()};
-    }
+    QStringList ModifyStatements() { return DropAndAdd<Mod>(*this); }
 
     QString GetIndexName() override { return this->m_s.IndexName; }
     void SetIndexName(const QString& value) override { Edit<Mod>(*this, TAttr::IndexName, this->m_s.IndexName, value); }
@@ -131,10 +135,7 @@ public:
         Forget();
         Stateful::ModifyFromChangedCopy(copy);
     }
-    QStringList ModifyStatements() {
-        if (this->AsSaved()) return {};
-        return {Mod::DropConstraint(*this), this->GetCreateSQL()};
-    }
+    QStringList ModifyStatements() { return DropAndAdd<Mod>(*this); }
 
     QString GetIndexName() override { return this->m_s.IndexName; }
     void SetIndexName(const QString& value) override { Edit<Mod>(*this, TAttr::IndexName, this->m_s.IndexName, value); }
@@ -198,10 +199,7 @@ template <class Base, class Mod>
 class TCheckT : public TStatefulT<Base, QString>, public virtual IKLR_CheckConstraint {
 public:
     TKLR_ConstraintType GetConstraintType() override { return ctCheckConstraint; }
-    QStringList ModifyStatements() {
-        if (this->AsSaved()) return {};
-        return {Mod::DropConstraint(*this), this->GetCreateSQL()};
-    }
+    QStringList ModifyStatements() { return DropAndAdd<Mod>(*this); }
     QString GetCheckSource() override { return this->m_s; }
     void SetCheckSource(const QString& value) override { Edit<Mod>(*this, TAttr::CheckSource, this->m_s, value); }
 };
