@@ -25,8 +25,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
 
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_Schema.h"
@@ -88,10 +92,21 @@ private:
     QString m_characterSet;
 };
 
+struct TMySQLForeignKeyLine;
+
+// One row of a table's index listing: one column of one key
+struct TMySQLIndexRow {
+    QString Table, Key, Type, Collation, Column, Comment;
+    bool Unique = false;
+    bool HasComment = false;
+    std::optional<int> SubPart;
+};
+
 class TMySQLSchema : public TKLR_Schema,
                      public virtual IKLR_MySchema,
                      public virtual IKLR_SchemaObjectFactory,
-                     public virtual IKLR_SchemaOptions {
+                     public virtual IKLR_SchemaOptions,
+                     public virtual IKLR_ColumnBatchReader {
 public:
     TMySQLSchema();
     ~TMySQLSchema() override;
@@ -123,6 +138,14 @@ public:
     QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural) override;
     // The server's names of one kind; raises for a kind the module has no query for
     void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;
+
+    // IKLR_ColumnBatchReader: where the catalogue writes defaults as SQL (CatalogueDefaults),
+    // the columns of every table and view of the database with one statement, kept for this
+    // schema's relations asked that have not read theirs; elsewhere each relation reads its own.
+    // The navigator reads a table's own columns only ("SO_FOLDER_COLUMNS"): the whole database's
+    // columns open every table on the server
+    void ReadColumnsOf(const std::vector<IKLR_Relation*>& relations) override;
+    bool ColumnsUnread(IKLR_Relation* relation) override;
 
     // IKLR_MySchema
     TKLR_InterfaceList* CollationsByCharacterSet(const QString& characterSet) override;
@@ -248,11 +271,22 @@ private:
     void ReadCreateDetails(class TMySQLTable* table);
     void ReadViewSource(class TMySQLView* view);
     QString ShowIndexSQL(const QString& tableName);
-    // One row of "show index from": the index made (or found) and the row's column added; `asked`
-    // is the table the statement named, when known
-    void FillIndex(TKLR_Cursor* q, class TMySQLTable* asked);
+    // A row of "show index from" (or of information_schema.STATISTICS under its names)
+    static TMySQLIndexRow IndexRow(TKLR_Cursor* q);
+    // The index rows of every listed table, table by table in the list's order with the listed
+    // table: of the primary keys, of the other indices, or all; one statement for the database
+    // on servers after 5.1, else one per table
+    enum class TIndexRows { Primary, Indices, All };
+    void ForEachIndexRow(TIndexRows which, const std::function<void(const TMySQLIndexRow&, class TMySQLTable*)>& row);
+    // One index row: the index made (or found) and the row's column added; `asked` is the table
+    // the statement named, when known
+    void FillIndex(const TMySQLIndexRow& row, class TMySQLTable* asked);
     // The table and object parts of a load key "TABLE~NAME"; without a "~" the hook's assertion
     void SplitObjectKey(const QString& key, const char* hook, const char* form, QString& tableName, QString& objectName);
+    // The foreign keys of every listed table by table name, in the order its definition writes
+    // them: of information_schema with one statement (servers after 5.1), else of each table's
+    // SHOW CREATE TABLE
+    QHash<QString, QList<TMySQLForeignKeyLine>> ReadForeignKeyLines();
     // The checks of information_schema.CHECK_CONSTRAINTS, one statement for the database
     void ReadCheckConstraints();
     // The name of the key of the table over exactly these columns: the primary key, else a

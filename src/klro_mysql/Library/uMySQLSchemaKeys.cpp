@@ -1,8 +1,13 @@
-// The keys of the catalogue: the indices and primary keys of "show index from", one statement per
-// table, and the foreign keys of each table's definition (SHOW CREATE TABLE); loading and
-// reloading one index, and the refresh of the index list against the server's names.
+// The keys of the catalogue: the indices and primary keys, of information_schema.STATISTICS with
+// one statement for the database (servers after 5.1; older ones "show index from" per table),
+// and the foreign keys (information_schema's referential constraints, one statement; older
+// servers each table's definition, SHOW CREATE TABLE); loading and reloading one index, and the
+// refresh of the index list against the server's names.
 #include <algorithm>
 #include <memory>
+#include <vector>
+
+#include <QtCore/QHash>
 
 #include "uKLR_Connection.h"
 #include "uKLR_DBEvents.h"
@@ -32,37 +37,84 @@ bool SameNames(const KStringList* a, const QStringList& b) { return a && a->Line
 
 QString TMySQLSchema::ShowIndexSQL(const QString& tableName) { return QStringLiteral("show index from ") + GetObjectDelimitedName(tableName, false); }
 
+TMySQLIndexRow TMySQLSchema::IndexRow(TKLR_Cursor* q) {
+    TMySQLIndexRow row;
+    row.Table = q->GetFieldAsStringByName(QStringLiteral("Table"));
+    row.Key = q->GetFieldAsStringByName(QStringLiteral("Key_name"));
+    row.Type = q->GetFieldAsStringByName(QStringLiteral("Index_type"));
+    row.Unique = q->GetFieldAsIntegerByName(QStringLiteral("Non_unique")) == 0;
+    row.Collation = q->GetFieldAsStringByName(QStringLiteral("Collation"));
+    row.Column = q->GetFieldAsStringByName(QStringLiteral("Column_name"));
+    row.HasComment = q->FieldExists(QStringLiteral("Index_comment"));
+    if (row.HasComment) row.Comment = q->GetFieldAsStringByName(QStringLiteral("Index_comment"));
+    if (q->FieldExists(QStringLiteral("Sub_part")) && !q->FieldIsNullByName(QStringLiteral("Sub_part")))
+        row.SubPart = q->GetFieldAsIntegerByName(QStringLiteral("Sub_part"));
+    return row;
+}
+
+void TMySQLSchema::ForEachIndexRow(TIndexRows which, const std::function<void(const TMySQLIndexRow&, TMySQLTable*)>& row) {
+    const TCatalogueRead read(*this);
+    TKLR_InterfaceList* tables = GetTables();
+    const auto wanted = [which](const QString& key) {
+        return which == TIndexRows::All || (which == TIndexRows::Primary) == (key == QLatin1String("PRIMARY"));
+    };
+    if (!NewerThan51) {
+        for (int i = 0; i < tables->Count(); ++i) {
+            auto* table = KeysImplementor<TMySQLTable>(tables->Get(i));
+            std::vector<TMySQLIndexRow> rows;
+            ForEachRow(ShowIndexSQL(tables->Get(i)->GetName()), [&](TKLR_Cursor* q) {
+                if (wanted(q->GetFieldAsStringByName(QStringLiteral("Key_name")))) rows.push_back(IndexRow(q));
+            });
+            for (const TMySQLIndexRow& r : rows) row(r, table);
+        }
+        return;
+    }
+    // The rows of the database, each table's in the order of its keys and their columns as the
+    // server lists them (no ORDER BY: the catalogue has no key ordinal); handed on table by table
+    // in the order of the table list, the tables the list lacks (sequences) passed over
+    QHash<QString, std::vector<TMySQLIndexRow>> byTable;
+    const QString condition = which == TIndexRows::All       ? QString()
+                              : which == TIndexRows::Primary ? QStringLiteral(" AND INDEX_NAME = 'PRIMARY'")
+                                                             : QStringLiteral(" AND INDEX_NAME <> 'PRIMARY'");
+    ForEachRow(QStringLiteral("SELECT TABLE_NAME AS `Table`, NON_UNIQUE AS `Non_unique`, INDEX_NAME AS `Key_name`, SEQ_IN_INDEX AS `Seq_in_index`, "
+                              "COLUMN_NAME AS `Column_name`, COLLATION AS `Collation`, SUB_PART AS `Sub_part`, INDEX_TYPE AS `Index_type`, "
+                              "INDEX_COMMENT AS `Index_comment` FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = ") +
+                   MySQLCatalogueString(GetName()) + condition,
+               [&](TKLR_Cursor* q) {
+                   TMySQLIndexRow r = IndexRow(q);
+                   byTable[r.Table].push_back(std::move(r));
+               });
+    for (int i = 0; i < tables->Count() && !byTable.isEmpty(); ++i) {
+        const auto found = byTable.constFind(tables->Get(i)->GetName());
+        if (found == byTable.constEnd()) continue;
+        auto* table = KeysImplementor<TMySQLTable>(tables->Get(i));
+        for (const TMySQLIndexRow& r : found.value()) row(r, table);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Indices
 
 void TMySQLSchema::DoGetIndices() {
     TKLR_Schema::DoGetIndices();
-    const TCatalogueRead read(*this);
-    TKLR_InterfaceList* tables = GetTables();
-    for (int i = 0; i < tables->Count(); ++i) {
-        auto* table = KeysImplementor<TMySQLTable>(tables->Get(i));
-        ForEachRow(ShowIndexSQL(tables->Get(i)->GetName()), [&](TKLR_Cursor* q) {
-            if (q->GetFieldAsStringByName(QStringLiteral("Key_name")) != QLatin1String("PRIMARY")) FillIndex(q, table);
-        });
-    }
+    ForEachIndexRow(TIndexRows::Indices, [&](const TMySQLIndexRow& r, TMySQLTable* table) { FillIndex(r, table); });
 }
 
-void TMySQLSchema::FillIndex(TKLR_Cursor* q, TMySQLTable* asked) {
-    const QString tableName = q->GetFieldAsStringByName(QStringLiteral("Table"));
+void TMySQLSchema::FillIndex(const TMySQLIndexRow& row, TMySQLTable* asked) {
+    const QString& tableName = row.Table;
     // The rows name the table asked for: the lookup in the table list is for any other name
     TMySQLTable* table = asked && asked->GetName() == tableName ? asked : nullptr;
     if (!table) table = KeysImplementor<TMySQLTable>(GetTables()->ByName(tableName, QString(), false));
     if (!table) throw Exception(QStringLiteral("Table \"%1\" not found.").arg(tableName));
-    const QString name = q->GetFieldAsStringByName(QStringLiteral("Key_name"));
+    const QString& name = row.Key;
     IKLR_BaseInterface* listed = table->GetIndices()->ByName(name, QString(), false);
     if (!listed) listed = GetSystemIndices()->ByName(name, QString(), false);
     auto* index = KeysImplementor<TMySQLIndex>(listed);
     const auto applyRow = [&] {
-        const QString type = q->GetFieldAsStringByName(QStringLiteral("Index_type"));
-        index->SetUnique(q->GetFieldAsIntegerByName(QStringLiteral("Non_unique")) == 0);
-        index->SetFullTextIndex(type == QLatin1String("FULLTEXT"));
-        index->SetSpatial(type == QLatin1String("SPATIAL"));
-        index->SetSortOrder(q->GetFieldAsStringByName(QStringLiteral("Collation")) == QLatin1String("A") ? soAscending : soNone);
+        index->SetUnique(row.Unique);
+        index->SetFullTextIndex(row.Type == QLatin1String("FULLTEXT"));
+        index->SetSpatial(row.Type == QLatin1String("SPATIAL"));
+        index->SetSortOrder(row.Collation == QLatin1String("A") ? soAscending : soNone);
     };
     if (index && index->IsNew()) {
         // Put back to new by a reload: the row's properties apply again
@@ -84,15 +136,12 @@ void TMySQLSchema::FillIndex(TKLR_Cursor* q, TMySQLTable* asked) {
         List(lkIndices)->Add(index);
     }
     index->Loading();
-    const QString column = q->GetFieldAsStringByName(QStringLiteral("Column_name"));
-    index->GetColumnNames()->Add(column);
-    index->SetColumnDescending(column, q->GetFieldAsStringByName(QStringLiteral("Collation")) == QLatin1String("D"));
-    if (q->FieldExists(QStringLiteral("Index_comment"))) index->SetComment(q->GetFieldAsStringByName(QStringLiteral("Index_comment")));
+    index->GetColumnNames()->Add(row.Column);
+    index->SetColumnDescending(row.Column, row.Collation == QLatin1String("D"));
+    if (row.HasComment) index->SetComment(row.Comment);
     // A prefix of the column ("Sub_part"), as TEXT and BLOB columns are indexed
     // (a SPATIAL index reports a length of its own that no statement takes)
-    if (q->FieldExists(QStringLiteral("Sub_part")) && !q->FieldIsNullByName(QStringLiteral("Sub_part")) &&
-        q->GetFieldAsStringByName(QStringLiteral("Index_type")) != QLatin1String("SPATIAL"))
-        index->SetColumnPrefixLength(column, q->GetFieldAsIntegerByName(QStringLiteral("Sub_part")));
+    if (row.SubPart && row.Type != QLatin1String("SPATIAL")) index->SetColumnPrefixLength(row.Column, *row.SubPart);
     index->Loaded();
 }
 
@@ -120,9 +169,11 @@ void TMySQLSchema::SplitObjectKey(const QString& key, const char* hook, const ch
 void TMySQLSchema::DoLoadIndex(const QString& name) {
     QString tableName, indexName;
     SplitObjectKey(name, "DoLoadIndex", "TABLENAME~INDEXNAME", tableName, indexName);
+    std::vector<TMySQLIndexRow> rows;
     ForEachRow(ShowIndexSQL(tableName), [&](TKLR_Cursor* q) {
-        if (q->GetFieldAsStringByName(QStringLiteral("Key_name")) == indexName) FillIndex(q, nullptr);
+        if (q->GetFieldAsStringByName(QStringLiteral("Key_name")) == indexName) rows.push_back(IndexRow(q));
     });
+    for (const TMySQLIndexRow& row : rows) FillIndex(row, nullptr);
 }
 
 void TMySQLSchema::DoReloadIndex(const QString& name, const QString& relationName) {
@@ -170,39 +221,35 @@ void TMySQLSchema::RefreshObjectList(TKLR_ObjectType objectType) {
 
 void TMySQLSchema::DoGetPrimaryKeyConstraints() {
     const TCatalogueRead read(*this);
-    TKLR_InterfaceList* tables = GetTables();
-    if (!tables) throw Exception(QStringLiteral("No tables?"));
+    if (!GetTables()) throw Exception(QStringLiteral("No tables?"));
     TKLR_InterfaceList* keys = List(lkPrimaryKeyConstraints);
-    for (int i = 0; i < tables->Count(); ++i) {
-        auto* table = KeysImplementor<TMySQLTable>(tables->Get(i));
-        if (!table) continue;
-        TMySQLPrimaryKeyConstraint* key = nullptr;
-        ForEachRow(ShowIndexSQL(table->GetName()), [&](TKLR_Cursor* q) {
-            if (q->GetFieldAsStringByName(QStringLiteral("Key_name")) != QLatin1String("PRIMARY")) return;
-            if (!key) {
-                std::unique_ptr<IKLR_Constraint> made(CreateConstraintObject(ctPrimaryKeyConstraint));
-                key = KeysImplementor<TMySQLPrimaryKeyConstraint>(made.get());
-                key->Loading();
-                key->SetSchema(this);
-                key->RegisterObjectListener(this);
-                key->SetIndexName(QStringLiteral("PRIMARY"));
-                key->SetRelation(table);
-                key->Loaded();
-                // The table owns its key; the key list only points at it
-                made.release();
-                table->AdoptPrimaryKey(key);
-                keys->Add(key);
-            }
+    TMySQLTable* keyTable = nullptr;
+    TMySQLPrimaryKeyConstraint* key = nullptr;
+    ForEachIndexRow(TIndexRows::Primary, [&](const TMySQLIndexRow& r, TMySQLTable* table) {
+        if (!table) return;
+        if (table != keyTable) {
+            keyTable = table;
+            std::unique_ptr<IKLR_Constraint> made(CreateConstraintObject(ctPrimaryKeyConstraint));
+            key = KeysImplementor<TMySQLPrimaryKeyConstraint>(made.get());
             key->Loading();
+            key->SetSchema(this);
+            key->RegisterObjectListener(this);
+            key->SetIndexName(QStringLiteral("PRIMARY"));
             key->SetRelation(table);
-            key->SetRelationName(table->GetName());
-            const QString column = q->GetFieldAsStringByName(QStringLiteral("Column_name"));
-            key->GetColumnNames()->Add(column);
-            key->SetColumnDescending(column, q->GetFieldAsStringByName(QStringLiteral("Collation")) == QLatin1String("D"));
             key->Loaded();
-            table->SetPrimaryKeyName(key->GetName());
-        });
-    }
+            // The table owns its key; the key list only points at it
+            made.release();
+            table->AdoptPrimaryKey(key);
+            keys->Add(key);
+        }
+        key->Loading();
+        key->SetRelation(table);
+        key->SetRelationName(table->GetName());
+        key->GetColumnNames()->Add(r.Column);
+        key->SetColumnDescending(r.Column, r.Collation == QLatin1String("D"));
+        key->Loaded();
+        table->SetPrimaryKeyName(key->GetName());
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -222,6 +269,59 @@ QString TMySQLSchema::ReferredKeyName(const QString& tableName, const QStringLis
     return QString();
 }
 
+QHash<QString, QList<TMySQLForeignKeyLine>> TMySQLSchema::ReadForeignKeyLines() {
+    QHash<QString, QList<TMySQLForeignKeyLine>> byTable;
+    TKLR_InterfaceList* tables = GetTables();
+    if (!NewerThan51) {
+        for (int i = 0; i < tables->Count(); ++i) {
+            const QString name = tables->Get(i)->GetName();
+            QString create;
+            ForEachRow(QStringLiteral("SHOW CREATE TABLE ") + GetObjectDelimitedName(name, false),
+                       [&](TKLR_Cursor* q) { create = q->GetFieldAsStringByName(QStringLiteral("Create Table")); });
+            byTable.insert(name, MySQLForeignKeyLines(create));
+        }
+        return byTable;
+    }
+    // Read as the table's definition writes them: a table's keys in the order of their names
+    // (byte by byte), the parent's database only where it is another, a rule left out or
+    // RESTRICT as restricted without NO ACTION named
+    const QString database = MySQLCatalogueString(GetName());
+    const auto rule = [](const QString& text, bool& noAction) {
+        noAction = text == QLatin1String("NO ACTION");
+        if (text == QLatin1String("CASCADE")) return rrCascade;
+        if (text == QLatin1String("SET NULL")) return rrSetNULL;
+        return rrRestricted;
+    };
+    TMySQLForeignKeyLine* line = nullptr;
+    QString lineTable;
+    ForEachRow(QStringLiteral("SELECT r.TABLE_NAME, r.CONSTRAINT_NAME, r.UPDATE_RULE, r.DELETE_RULE, k.COLUMN_NAME, k.REFERENCED_TABLE_SCHEMA, "
+                              "k.REFERENCED_TABLE_NAME, k.REFERENCED_COLUMN_NAME, r.CONSTRAINT_SCHEMA FROM information_schema.REFERENTIAL_CONSTRAINTS r "
+                              "JOIN information_schema.KEY_COLUMN_USAGE k ON k.CONSTRAINT_SCHEMA = r.CONSTRAINT_SCHEMA AND k.TABLE_NAME = r.TABLE_NAME "
+                              "AND k.CONSTRAINT_NAME = r.CONSTRAINT_NAME WHERE r.CONSTRAINT_SCHEMA = ") +
+                   database + QStringLiteral(" AND k.CONSTRAINT_SCHEMA = ") + database +
+                   QStringLiteral(" AND k.REFERENCED_TABLE_NAME IS NOT NULL "
+                                  "ORDER BY CAST(r.TABLE_NAME AS BINARY), CAST(r.CONSTRAINT_NAME AS BINARY), k.ORDINAL_POSITION"),
+               [&](TKLR_Cursor* q) {
+                   const QString table = q->GetFieldAsString(0);
+                   const QString name = q->GetFieldAsString(1);
+                   if (!line || table != lineTable || name != line->Name) {
+                       QList<TMySQLForeignKeyLine>& lines = byTable[table];
+                       lines.append(TMySQLForeignKeyLine());
+                       line = &lines.last();
+                       lineTable = table;
+                       line->Name = name;
+                       line->UpdateRule = rule(q->GetFieldAsString(2), line->UpdateNoAction);
+                       line->DeleteRule = rule(q->GetFieldAsString(3), line->DeleteNoAction);
+                       const QString schema = q->GetFieldAsString(5);
+                       if (schema != q->GetFieldAsString(8)) line->ReferencedSchema = schema;
+                       line->ReferencedTable = q->GetFieldAsString(6);
+                   }
+                   line->ReferringColumns << q->GetFieldAsString(4);
+                   line->ReferredColumns << q->GetFieldAsString(7);
+               });
+    return byTable;
+}
+
 void TMySQLSchema::DoGetConstraints() {
     const TCatalogueRead read(*this);
     TKLR_InterfaceList* tables = GetTables();
@@ -230,14 +330,12 @@ void TMySQLSchema::DoGetConstraints() {
     TKLR_InterfaceList* foreignKeys = List(lkForeignKeyConstraints);
     TKLR_InterfaceList* keys = GetPrimaryKeyConstraints();
     for (int i = 0; i < keys->Count(); ++i) all->Add(keys->Get(i));
-    for (int i = 0; i < tables->Count(); ++i) {
+    // The cursor is closed: finding a unique key may read the indices
+    const QHash<QString, QList<TMySQLForeignKeyLine>> byTable = ReadForeignKeyLines();
+    for (int i = 0; i < tables->Count() && !byTable.isEmpty(); ++i) {
         auto* table = KeysImplementor<TMySQLTable>(tables->Get(i));
         if (!table) continue;
-        QString create;
-        ForEachRow(QStringLiteral("SHOW CREATE TABLE ") + GetObjectDelimitedName(table->GetName(), false),
-                   [&](TKLR_Cursor* q) { create = q->GetFieldAsStringByName(QStringLiteral("Create Table")); });
-        // The cursor is closed: finding a unique key may read the indices
-        for (const TMySQLForeignKeyLine& line : MySQLForeignKeyLines(create)) {
+        for (const TMySQLForeignKeyLine& line : byTable.value(table->GetName())) {
             std::unique_ptr<IKLR_Constraint> made(CreateConstraintObject(ctForeignKeyConstraint));
             auto* fk = KeysImplementor<TMySQLForeignKeyConstraint>(made.get());
             fk->Loading();

@@ -2,11 +2,13 @@
 // the options and merge details of tables, the sources of views.
 #include <memory>
 
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 
 #include "uKLR_Connection.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
+#include "uMySQLRelation.h"
 #include "uMySQLSchema.h"
 #include "uMySQLTable.h"
 #include "uMySQLTokenizer.h"
@@ -216,4 +218,55 @@ void TMySQLSchema::ReadViewSource(TMySQLView* view) {
     view->SetViewSource(source);
     view->ApplyCreateText(create);
     view->Loaded();
+}
+
+namespace {
+TMySQLRelation* UnreadRelation(IKLR_Relation* relation, TMySQLSchema* schema) {
+    auto* r = relation ? dynamic_cast<TMySQLRelation*>(relation->GetImplementor()) : nullptr;
+    if (!r || r->ColumnsBuilt() || r->IsNew() || !r->GetSchema() || r->GetSchema()->GetImplementor() != schema) return nullptr;
+    return r;
+}
+}  // namespace
+
+bool TMySQLSchema::ColumnsUnread(IKLR_Relation* relation) { return UnreadRelation(relation, this) != nullptr; }
+
+void TMySQLSchema::ReadColumnsOf(const std::vector<IKLR_Relation*>& relations) {
+    QHash<QString, TMySQLRelation*> pending;
+    for (IKLR_Relation* relation : relations)
+        if (TMySQLRelation* r = UnreadRelation(relation, this)) pending.insert(r->GetName(), r);
+    if (pending.isEmpty() || !GetConnection()) return;
+    if (!CatalogueDefaults || pending.size() == 1) {
+        for (TMySQLRelation* r : std::as_const(pending)) r->GetColumns();
+        return;
+    }
+    const TCatalogueRead read(*this);
+    // The rows look up collations: read before the cursor is taken
+    GetCollations();
+    // Each relation's rows with its own checks: tables whose names differ only in case may
+    // come interleaved
+    QHash<QString, TMySQLColumnRead> states;
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        it.value()->BeginColumnRead();
+        states.insert(it.key(), TMySQLColumnRead{this, SupportsFeature(1), true, {}});
+    }
+    TMySQLRelation* current = nullptr;
+    TMySQLColumnRead* state = nullptr;
+    QString currentName;
+    try {
+        ForEachRow(MySQLColumnSelect(GetName(), QString(), CheckLevels), [&](TKLR_Cursor* q) {
+            const QString name = q->GetFieldAsStringByName(QStringLiteral("Relation"));
+            if (!state || name != currentName) {
+                currentName = name;
+                current = pending.value(name);
+                const auto found = states.find(name);
+                state = found == states.end() ? nullptr : &found.value();
+            }
+            if (current && state) current->AddColumnRow(q, *state);
+        });
+    } catch (...) {
+        // Unread again: each relation reads its own when next asked
+        for (TMySQLRelation* r : std::as_const(pending)) r->DropColumns();
+        throw;
+    }
+    for (TMySQLRelation* r : std::as_const(pending)) r->EndColumnRead();
 }
