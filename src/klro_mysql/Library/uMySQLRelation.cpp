@@ -178,12 +178,7 @@ void TMySQLRelation::AddColumnRow(TKLR_Cursor* q, TMySQLColumnRead& read) {
         const QString collation = q->GetFieldAsStringByName(QStringLiteral("Collation"));
         if (collation != QLatin1String("NULL")) {
             column->SetCollation(collation);
-            QString charset;
-            if (my) {
-                IKLR_BaseInterface* c = my->GetCollations()->ByName(collation, QString(), false);
-                auto* mc = c ? dynamic_cast<IKLR_MyCollation*>(c) : nullptr;
-                if (mc) charset = mc->GetCharacterSet();
-            }
+            QString charset = my ? my->CollationCharacterSet(collation) : QString();
             if (charset.isEmpty()) charset = collation.section(QLatin1Char('_'), 0, 0);
             column->SetCharacterSet(charset);
             column->SetCollation(collation);

@@ -31,6 +31,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_Schema.h"
@@ -149,6 +150,9 @@ public:
 
     // IKLR_MySchema
     TKLR_InterfaceList* CollationsByCharacterSet(const QString& characterSet) override;
+    // The character set of a collation of the list (GetCollations), empty for one not listed;
+    // looked up in a table made from the list once
+    QString CollationCharacterSet(const QString& collation);
     TMyVersion GetVersion() override { return Version; }
     QString GetCharacterSet() override { return m_characterSet; }
     bool GetNewerThan51() override { return NewerThan51; }
@@ -265,8 +269,14 @@ private:
     // The tables and views of "show table status" (all, or the one of that name), then the
     // sources of the views read
     void ReadRelations(const QString& likeName);
+    // The tables listed by name and the search names of the relations listed, kept up to date
+    // while "show table status" is read
+    struct TRelationLookup {
+        QHash<QString, class TMySQLTable*> Tables;
+        QSet<QString> SearchNames;
+    };
     // One row of "show table status"; the names of sequences are skipped
-    void FillRelation(TKLR_Cursor* q, const QStringList& sequences);
+    void FillRelation(TKLR_Cursor* q, const QStringList& sequences, TRelationLookup& listed);
     // SHOW CREATE TABLE of a merge or partitioned table: the merge sources, the partitioning
     void ReadCreateDetails(class TMySQLTable* table);
     void ReadViewSource(class TMySQLView* view);
@@ -289,9 +299,9 @@ private:
     QHash<QString, QList<TMySQLForeignKeyLine>> ReadForeignKeyLines();
     // The checks of information_schema.CHECK_CONSTRAINTS, one statement for the database
     void ReadCheckConstraints();
-    // The name of the key of the table over exactly these columns: the primary key, else a
-    // unique index; empty when there is none
-    QString ReferredKeyName(const QString& tableName, const QStringList& columns);
+    // The name of the key of the table over exactly these columns: the primary key (of `keys`,
+    // the primary keys by table), else a unique index; empty when there is none
+    QString ReferredKeyName(const QString& tableName, const QStringList& columns, const QMultiHash<QString, IKLR_UniqueConstraint*>& keys);
 
     // The routines of one kind (all, or the one named) from mysql.proc, else from
     // information_schema when the account may not read mysql.proc
@@ -306,6 +316,7 @@ private:
     void FillTrigger(TKLR_Cursor* q);
 
     QString m_characterSet;
+    QHash<QString, QString> m_collationCharacterSets;
     std::vector<TObject*> m_obsoleteObjects;
 };
 

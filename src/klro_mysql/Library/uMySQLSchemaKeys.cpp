@@ -97,6 +97,11 @@ void TMySQLSchema::ForEachIndexRow(TIndexRows which, const std::function<void(co
 
 void TMySQLSchema::DoGetIndices() {
     TKLR_Schema::DoGetIndices();
+    // Each table's list made while the schema's holds none of its indices yet: made on the
+    // first row instead, it would look through every index listed before
+    TKLR_InterfaceList* tables = GetTables();
+    for (int i = 0; i < tables->Count(); ++i)
+        if (auto* table = KeysImplementor<TMySQLTable>(tables->Get(i))) table->GetIndices();
     ForEachIndexRow(TIndexRows::Indices, [&](const TMySQLIndexRow& r, TMySQLTable* table) { FillIndex(r, table); });
 }
 
@@ -255,11 +260,9 @@ void TMySQLSchema::DoGetPrimaryKeyConstraints() {
 // ---------------------------------------------------------------------------------------------
 // Constraints and foreign keys
 
-QString TMySQLSchema::ReferredKeyName(const QString& tableName, const QStringList& columns) {
-    TKLR_InterfaceList* keys = GetPrimaryKeyConstraints();
-    for (int i = 0; keys && i < keys->Count(); ++i)
-        if (auto* key = Supports<IKLR_UniqueConstraint>(keys->Get(i)); key && key->GetRelationName() == tableName && SameNames(key->GetColumnNames(), columns))
-            return keys->Get(i)->GetName();
+QString TMySQLSchema::ReferredKeyName(const QString& tableName, const QStringList& columns, const QMultiHash<QString, IKLR_UniqueConstraint*>& keys) {
+    for (auto it = keys.constFind(tableName); it != keys.constEnd() && it.key() == tableName; ++it)
+        if (SameNames(it.value()->GetColumnNames(), columns)) return it.value()->GetName();
     // A foreign key may refer to a unique key, which the module keeps as a unique index
     auto* table = Supports<IKLR_Table>(GetTables()->ByName(tableName, QString(), false));
     TKLR_InterfaceList* indices = table ? table->GetIndices() : nullptr;
@@ -286,38 +289,50 @@ QHash<QString, QList<TMySQLForeignKeyLine>> TMySQLSchema::ReadForeignKeyLines() 
     // (byte by byte), the parent's database only where it is another, a rule left out or
     // RESTRICT as restricted without NO ACTION named
     const QString database = MySQLCatalogueString(GetName());
-    const auto rule = [](const QString& text, bool& noAction) {
+    const auto ruleOf = [](const QString& text, bool& noAction) {
         noAction = text == QLatin1String("NO ACTION");
         if (text == QLatin1String("CASCADE")) return rrCascade;
         if (text == QLatin1String("SET NULL")) return rrSetNULL;
         return rrRestricted;
     };
+    // The rules by table and name; the columns (of KEY_COLUMN_USAGE: the server joins the two
+    // views slowly) in their order
+    QHash<QPair<QString, QString>, std::pair<QString, QString>> rules;
+    ForEachRow(QStringLiteral("SELECT TABLE_NAME, CONSTRAINT_NAME, UPDATE_RULE, DELETE_RULE FROM information_schema.REFERENTIAL_CONSTRAINTS "
+                              "WHERE CONSTRAINT_SCHEMA = ") +
+                   database,
+               [&](TKLR_Cursor* q) { rules.insert({q->GetFieldAsString(0), q->GetFieldAsString(1)}, {q->GetFieldAsString(2), q->GetFieldAsString(3)}); });
+    if (rules.isEmpty()) return byTable;
     TMySQLForeignKeyLine* line = nullptr;
     QString lineTable;
-    ForEachRow(QStringLiteral("SELECT r.TABLE_NAME, r.CONSTRAINT_NAME, r.UPDATE_RULE, r.DELETE_RULE, k.COLUMN_NAME, k.REFERENCED_TABLE_SCHEMA, "
-                              "k.REFERENCED_TABLE_NAME, k.REFERENCED_COLUMN_NAME, r.CONSTRAINT_SCHEMA FROM information_schema.REFERENTIAL_CONSTRAINTS r "
-                              "JOIN information_schema.KEY_COLUMN_USAGE k ON k.CONSTRAINT_SCHEMA = r.CONSTRAINT_SCHEMA AND k.TABLE_NAME = r.TABLE_NAME "
-                              "AND k.CONSTRAINT_NAME = r.CONSTRAINT_NAME WHERE r.CONSTRAINT_SCHEMA = ") +
-                   database + QStringLiteral(" AND k.CONSTRAINT_SCHEMA = ") + database +
-                   QStringLiteral(" AND k.REFERENCED_TABLE_NAME IS NOT NULL "
-                                  "ORDER BY CAST(r.TABLE_NAME AS BINARY), CAST(r.CONSTRAINT_NAME AS BINARY), k.ORDINAL_POSITION"),
+    ForEachRow(QStringLiteral("SELECT TABLE_NAME, CONSTRAINT_NAME, COLUMN_NAME, REFERENCED_TABLE_SCHEMA, REFERENCED_TABLE_NAME, "
+                              "REFERENCED_COLUMN_NAME, CONSTRAINT_SCHEMA FROM information_schema.KEY_COLUMN_USAGE WHERE CONSTRAINT_SCHEMA = ") +
+                   database +
+                   QStringLiteral(" AND REFERENCED_TABLE_NAME IS NOT NULL "
+                                  "ORDER BY CAST(TABLE_NAME AS BINARY), CAST(CONSTRAINT_NAME AS BINARY), ORDINAL_POSITION"),
                [&](TKLR_Cursor* q) {
                    const QString table = q->GetFieldAsString(0);
                    const QString name = q->GetFieldAsString(1);
                    if (!line || table != lineTable || name != line->Name) {
+                       const auto rule = rules.constFind({table, name});
+                       // A key the first statement did not see (made meanwhile) is left out
+                       if (rule == rules.constEnd()) {
+                           line = nullptr;
+                           return;
+                       }
                        QList<TMySQLForeignKeyLine>& lines = byTable[table];
                        lines.append(TMySQLForeignKeyLine());
                        line = &lines.last();
                        lineTable = table;
                        line->Name = name;
-                       line->UpdateRule = rule(q->GetFieldAsString(2), line->UpdateNoAction);
-                       line->DeleteRule = rule(q->GetFieldAsString(3), line->DeleteNoAction);
-                       const QString schema = q->GetFieldAsString(5);
-                       if (schema != q->GetFieldAsString(8)) line->ReferencedSchema = schema;
-                       line->ReferencedTable = q->GetFieldAsString(6);
+                       line->UpdateRule = ruleOf(rule->first, line->UpdateNoAction);
+                       line->DeleteRule = ruleOf(rule->second, line->DeleteNoAction);
+                       const QString schema = q->GetFieldAsString(3);
+                       if (schema != q->GetFieldAsString(6)) line->ReferencedSchema = schema;
+                       line->ReferencedTable = q->GetFieldAsString(4);
                    }
-                   line->ReferringColumns << q->GetFieldAsString(4);
-                   line->ReferredColumns << q->GetFieldAsString(7);
+                   line->ReferringColumns << q->GetFieldAsString(2);
+                   line->ReferredColumns << q->GetFieldAsString(5);
                });
     return byTable;
 }
@@ -329,7 +344,12 @@ void TMySQLSchema::DoGetConstraints() {
     TKLR_InterfaceList* all = List(lkConstraints);
     TKLR_InterfaceList* foreignKeys = List(lkForeignKeyConstraints);
     TKLR_InterfaceList* keys = GetPrimaryKeyConstraints();
+    // The primary keys by their tables, for the keys the foreign keys refer to
     for (int i = 0; i < keys->Count(); ++i) all->Add(keys->Get(i));
+    // (put in from the last: a multi-hash answers the latest first, and the first listed wins)
+    QMultiHash<QString, IKLR_UniqueConstraint*> keysByTable;
+    for (int i = keys->Count() - 1; i >= 0; --i)
+        if (auto* key = Supports<IKLR_UniqueConstraint>(keys->Get(i))) keysByTable.insert(key->GetRelationName(), key);
     // The cursor is closed: finding a unique key may read the indices
     const QHash<QString, QList<TMySQLForeignKeyLine>> byTable = ReadForeignKeyLines();
     for (int i = 0; i < tables->Count() && !byTable.isEmpty(); ++i) {
@@ -351,7 +371,7 @@ void TMySQLSchema::DoGetConstraints() {
             fk->SetRulesNamed(line.DeleteRule != rrRestricted || line.DeleteNoAction, line.UpdateRule != rrRestricted || line.UpdateNoAction);
             const bool ownDatabase = line.ReferencedSchema.isEmpty() || line.ReferencedSchema == GetName();
             // No key found (a parent of another database among them): the foreign key stays
-            fk->SetRefConstraintName(ownDatabase ? ReferredKeyName(line.ReferencedTable, line.ReferredColumns) : QString());
+            fk->SetRefConstraintName(ownDatabase ? ReferredKeyName(line.ReferencedTable, line.ReferredColumns, keysByTable) : QString());
             fk->Loaded();
             made.release();
             all->Add(fk);

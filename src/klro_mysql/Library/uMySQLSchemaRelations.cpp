@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QRegularExpression>
 
 #include "uKLR_Connection.h"
@@ -118,10 +119,17 @@ void TMySQLSchema::ReadRelations(const QString& likeName) {
                 sequences << q->GetFieldAsStringByName(q->GetFieldName(0));
         });
     }
+    // The relations listed, by name: looked up for every row
+    TRelationLookup listed;
+    TKLR_InterfaceList* tables = GetTables();
+    for (int i = 0; i < tables->Count(); ++i)
+        if (auto* table = dynamic_cast<TMySQLTable*>(tables->Get(i)->GetImplementor())) listed.Tables.insert(table->GetName(), table);
+    TKLR_InterfaceList* relations = GetRelations();
+    for (int i = 0; i < relations->Count(); ++i) listed.SearchNames.insert(KLR_ItemSearchName(relations->Get(i)));
     const bool wasFetching = GetSchemaIsFetching();
     StartFetching();
     try {
-        ForEachRow(QStringLiteral("show table status") + filter, [&](TKLR_Cursor* q) { FillRelation(q, sequences); });
+        ForEachRow(QStringLiteral("show table status") + filter, [&](TKLR_Cursor* q) { FillRelation(q, sequences, listed); });
     } catch (...) {
         if (!wasFetching) EndFetching();
         throw;
@@ -134,7 +142,7 @@ void TMySQLSchema::ReadRelations(const QString& likeName) {
     }
 }
 
-void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
+void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences, TRelationLookup& listed) {
     const QString name = q->GetFieldAsStringByName(QStringLiteral("Name"));
     const QString engineColumn = q->FieldExists(QStringLiteral("Type")) ? QStringLiteral("Type") : QStringLiteral("Engine");
     if (q->FieldIsNullByName(engineColumn)) {
@@ -144,13 +152,15 @@ void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
         view->SetName(name);
         view->Loaded();
         GetViews()->Add(view);
-        if (!GetRelations()->BySearchName(view->GetSearchName(), false)) GetRelations()->Add(view);
+        if (!listed.SearchNames.contains(view->GetSearchName())) {
+            GetRelations()->Add(view);
+            listed.SearchNames.insert(view->GetSearchName());
+        }
         return;
     }
     const TMyTableType type = MyTableTypeFromEngine(q->GetFieldAsStringByName(engineColumn));
     if (type == ttUnknown || sequences.contains(name)) return;
-    IKLR_BaseInterface* found = GetTables()->ByName(name, QString(), false);
-    TMySQLTable* table = found ? dynamic_cast<TMySQLTable*>(found->GetImplementor()) : nullptr;
+    TMySQLTable* table = listed.Tables.value(name);
     if (!table) {
         std::unique_ptr<IKLR_SchemaObject> made(CreateSchemaObject(otTable));
         table = dynamic_cast<TMySQLTable*>(made->GetImplementor());
@@ -179,14 +189,17 @@ void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
         if (type == ttMerge || createOptions.contains(QLatin1String("partitioned"), Qt::CaseInsensitive)) ReadCreateDetails(table);
         if (SupportsFeature(1)) {
             const QString collation = q->GetFieldAsStringByName(QStringLiteral("Collation"));
-            IKLR_BaseInterface* c = GetCollations()->ByName(collation, QString(), false);
-            if (auto* mc = c ? dynamic_cast<IKLR_MyCollation*>(c) : nullptr) table->SetDefaultCharacterSet(mc->GetCharacterSet());
+            if (const QString characterSet = CollationCharacterSet(collation); !characterSet.isEmpty()) table->SetDefaultCharacterSet(characterSet);
             table->SetDefaultCollation(collation);
         }
         table->Loaded();
         made.release();
         GetTables()->Add(table);
-        if (!GetRelations()->BySearchName(table->GetSearchName(), false)) GetRelations()->Add(table);
+        listed.Tables.insert(name, table);
+        if (!listed.SearchNames.contains(table->GetSearchName())) {
+            GetRelations()->Add(table);
+            listed.SearchNames.insert(table->GetSearchName());
+        }
     }
     table->Loading();
     table->Loaded();
