@@ -1,5 +1,6 @@
 // The tables and views of the catalogue: "show table status" read into table and view objects,
-// the options and merge details of tables, the sources of views.
+// the options and merge details of tables, the sources of views; the columns of many relations
+// with one statement (ReadColumnsOf).
 #include <memory>
 
 #include <QtCore/QHash>
