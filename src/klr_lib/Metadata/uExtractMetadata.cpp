@@ -277,6 +277,12 @@ std::unique_ptr<KStringList> TExtractor::Run() {
     // and put back at the end), from its options
     IKLR_SchemaOptions* options = m_options.Contains(meoScript) ? Options() : nullptr;
     if (options) AddScriptFrame(options->GetOption(QStringLiteral("SO_SCRIPT_HEADER")));
+    // The columns of every selected table and view, with one read where the schema can
+    std::vector<IKLR_Relation*> relations;
+    for (TKLR_ObjectType type : {otTable, otView})
+        for (int i = 0; m_sel[type] && i < m_sel[type]->Count(); ++i)
+            if (auto* r = Supports<IKLR_Relation>(m_sel[type]->Get(i))) relations.push_back(r);
+    KLR_ReadColumnsOf(relations);
     if (Comments()) AddBanner(*m_lines, QStringLiteral("Selected metadata objects"));
     Plain(otUser, THeaderTest::Schema);
     Plain(otRole, THeaderTest::Schema);

@@ -107,6 +107,7 @@ void TMySQLSchema::Clear() {
     if (TKLR_InterfaceList* keys = List(lkPrimaryKeyConstraints))
         for (int i = 0; i < keys->Count(); ++i)
             if (IKLR_BaseInterface* key = keys->Get(i)) key->UnregisterObjectListener(this);
+    m_collationCharacterSets.clear();
     TKLR_Schema::Clear();
 }
 
@@ -218,6 +219,7 @@ void TMySQLSchema::AfterSetConnection() {
     CheckLevels = false;
     CheckConstraints = false;
     m_characterSet.clear();
+    m_collationCharacterSets.clear();
     AvailableTableTypes = TMyTableTypes{ttMyISAM, ttMerge, ttHeap};
     if (!c) return;
     SetName(c->GetDatabaseName());
@@ -318,6 +320,16 @@ void TMySQLSchema::DoGetCollations() {
         collation->Loaded();
         list->Add(collation);
     });
+}
+
+QString TMySQLSchema::CollationCharacterSet(const QString& collation) {
+    if (m_collationCharacterSets.isEmpty()) {
+        TKLR_InterfaceList* all = GetCollations();
+        for (int i = 0; all && i < all->Count(); ++i)
+            if (auto* c = dynamic_cast<IKLR_MyCollation*>(all->Get(i)))
+                if (!m_collationCharacterSets.contains(all->Get(i)->GetName())) m_collationCharacterSets.insert(all->Get(i)->GetName(), c->GetCharacterSet());
+    }
+    return m_collationCharacterSets.value(collation);
 }
 
 TKLR_InterfaceList* TMySQLSchema::CollationsByCharacterSet(const QString& characterSet) {

@@ -74,17 +74,9 @@ void TMySQLSchema::GetObjectNames(TKLR_ObjectType objectType, KStringList& names
     switch (objectType) {
     case otTable: tables("BASE TABLE"); break;
     case otView: tables("VIEW"); break;
-    case otIndex: {
-        TKLR_InterfaceList* tableList = GetTables();
-        for (int i = 0; tableList && i < tableList->Count(); ++i) {
-            IKLR_BaseInterface* table = tableList->Get(i);
-            ForEachRow(QStringLiteral("show index from ") + GetObjectDelimitedName(table->GetName(), false), [&](TKLR_Cursor* q) {
-                const QString key = q->GetFieldAsStringByName(QStringLiteral("Key_name"));
-                if (key != QLatin1String("PRIMARY")) names.Add(table->GetName() + QLatin1Char('~') + key);
-            });
-        }
+    case otIndex:
+        ForEachIndexRow(TIndexRows::Indices, [&](const TMySQLIndexRow& r, TMySQLTable*) { names.Add(r.Table + QLatin1Char('~') + r.Key); });
         break;
-    }
     case otTrigger:
         ForEachRow(QStringLiteral("select trigger_name as name from information_schema.triggers where upper(trigger_schema) = upper(") +
                        schemaName + QLatin1Char(')'),
@@ -226,6 +218,9 @@ TPrivileges TMySQLSchema::GetSupportedPrivileges() {
 
 QString TMySQLSchema::GetOption(const QString& name) {
     if (name == QLatin1String("SO_OBJ_DELIMITER")) return QStringLiteral("`");
+    // A navigator's folder reads a relation's columns when it is opened, not the folder's at
+    // once: the server opens every table of the database for the whole database's columns
+    if (name == QLatin1String("SO_FOLDER_COLUMNS")) return QStringLiteral("RELATION");
     // As the server's own dump loads: keys in any order (a key may refer forward or in a circle),
     // the character set of the script's text, and an sql_mode that takes what the server holds
     if (name == QLatin1String("SO_SCRIPT_HEADER")) {

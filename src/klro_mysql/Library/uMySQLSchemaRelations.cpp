@@ -1,12 +1,16 @@
 // The tables and views of the catalogue: "show table status" read into table and view objects,
-// the options and merge details of tables, the sources of views.
+// the options and merge details of tables, the sources of views; the columns of many relations
+// with one statement (ReadColumnsOf).
 #include <memory>
 
+#include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QRegularExpression>
 
 #include "uKLR_Connection.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
+#include "uMySQLRelation.h"
 #include "uMySQLSchema.h"
 #include "uMySQLTable.h"
 #include "uMySQLTokenizer.h"
@@ -116,10 +120,17 @@ void TMySQLSchema::ReadRelations(const QString& likeName) {
                 sequences << q->GetFieldAsStringByName(q->GetFieldName(0));
         });
     }
+    // The relations listed, by name: looked up for every row
+    TRelationLookup listed;
+    TKLR_InterfaceList* tables = GetTables();
+    for (int i = 0; i < tables->Count(); ++i)
+        if (auto* table = dynamic_cast<TMySQLTable*>(tables->Get(i)->GetImplementor())) listed.Tables.insert(table->GetName(), table);
+    TKLR_InterfaceList* relations = GetRelations();
+    for (int i = 0; i < relations->Count(); ++i) listed.SearchNames.insert(KLR_ItemSearchName(relations->Get(i)));
     const bool wasFetching = GetSchemaIsFetching();
     StartFetching();
     try {
-        ForEachRow(QStringLiteral("show table status") + filter, [&](TKLR_Cursor* q) { FillRelation(q, sequences); });
+        ForEachRow(QStringLiteral("show table status") + filter, [&](TKLR_Cursor* q) { FillRelation(q, sequences, listed); });
     } catch (...) {
         if (!wasFetching) EndFetching();
         throw;
@@ -132,7 +143,7 @@ void TMySQLSchema::ReadRelations(const QString& likeName) {
     }
 }
 
-void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
+void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences, TRelationLookup& listed) {
     const QString name = q->GetFieldAsStringByName(QStringLiteral("Name"));
     const QString engineColumn = q->FieldExists(QStringLiteral("Type")) ? QStringLiteral("Type") : QStringLiteral("Engine");
     if (q->FieldIsNullByName(engineColumn)) {
@@ -142,13 +153,15 @@ void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
         view->SetName(name);
         view->Loaded();
         GetViews()->Add(view);
-        if (!GetRelations()->BySearchName(view->GetSearchName(), false)) GetRelations()->Add(view);
+        if (!listed.SearchNames.contains(view->GetSearchName())) {
+            GetRelations()->Add(view);
+            listed.SearchNames.insert(view->GetSearchName());
+        }
         return;
     }
     const TMyTableType type = MyTableTypeFromEngine(q->GetFieldAsStringByName(engineColumn));
     if (type == ttUnknown || sequences.contains(name)) return;
-    IKLR_BaseInterface* found = GetTables()->ByName(name, QString(), false);
-    TMySQLTable* table = found ? dynamic_cast<TMySQLTable*>(found->GetImplementor()) : nullptr;
+    TMySQLTable* table = listed.Tables.value(name);
     if (!table) {
         std::unique_ptr<IKLR_SchemaObject> made(CreateSchemaObject(otTable));
         table = dynamic_cast<TMySQLTable*>(made->GetImplementor());
@@ -177,14 +190,17 @@ void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
         if (type == ttMerge || createOptions.contains(QLatin1String("partitioned"), Qt::CaseInsensitive)) ReadCreateDetails(table);
         if (SupportsFeature(1)) {
             const QString collation = q->GetFieldAsStringByName(QStringLiteral("Collation"));
-            IKLR_BaseInterface* c = GetCollations()->ByName(collation, QString(), false);
-            if (auto* mc = c ? dynamic_cast<IKLR_MyCollation*>(c) : nullptr) table->SetDefaultCharacterSet(mc->GetCharacterSet());
+            if (const QString characterSet = CollationCharacterSet(collation); !characterSet.isEmpty()) table->SetDefaultCharacterSet(characterSet);
             table->SetDefaultCollation(collation);
         }
         table->Loaded();
         made.release();
         GetTables()->Add(table);
-        if (!GetRelations()->BySearchName(table->GetSearchName(), false)) GetRelations()->Add(table);
+        listed.Tables.insert(name, table);
+        if (!listed.SearchNames.contains(table->GetSearchName())) {
+            GetRelations()->Add(table);
+            listed.SearchNames.insert(table->GetSearchName());
+        }
     }
     table->Loading();
     table->Loaded();
@@ -216,4 +232,55 @@ void TMySQLSchema::ReadViewSource(TMySQLView* view) {
     view->SetViewSource(source);
     view->ApplyCreateText(create);
     view->Loaded();
+}
+
+namespace {
+TMySQLRelation* UnreadRelation(IKLR_Relation* relation, TMySQLSchema* schema) {
+    auto* r = relation ? dynamic_cast<TMySQLRelation*>(relation->GetImplementor()) : nullptr;
+    if (!r || r->ColumnsBuilt() || r->IsNew() || !r->GetSchema() || r->GetSchema()->GetImplementor() != schema) return nullptr;
+    return r;
+}
+}  // namespace
+
+bool TMySQLSchema::ColumnsUnread(IKLR_Relation* relation) { return UnreadRelation(relation, this) != nullptr; }
+
+void TMySQLSchema::ReadColumnsOf(const std::vector<IKLR_Relation*>& relations) {
+    QHash<QString, TMySQLRelation*> pending;
+    for (IKLR_Relation* relation : relations)
+        if (TMySQLRelation* r = UnreadRelation(relation, this)) pending.insert(r->GetName(), r);
+    if (pending.isEmpty() || !GetConnection()) return;
+    if (!CatalogueDefaults || pending.size() == 1) {
+        for (TMySQLRelation* r : std::as_const(pending)) r->GetColumns();
+        return;
+    }
+    const TCatalogueRead read(*this);
+    // The rows look up collations: read before the cursor is taken
+    GetCollations();
+    // Each relation's rows with its own checks: tables whose names differ only in case may
+    // come interleaved
+    QHash<QString, TMySQLColumnRead> states;
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        it.value()->BeginColumnRead();
+        states.insert(it.key(), TMySQLColumnRead{this, SupportsFeature(1), true, {}});
+    }
+    TMySQLRelation* current = nullptr;
+    TMySQLColumnRead* state = nullptr;
+    QString currentName;
+    try {
+        ForEachRow(MySQLColumnSelect(GetName(), QString(), CheckLevels), [&](TKLR_Cursor* q) {
+            const QString name = q->GetFieldAsStringByName(QStringLiteral("Relation"));
+            if (!state || name != currentName) {
+                currentName = name;
+                current = pending.value(name);
+                const auto found = states.find(name);
+                state = found == states.end() ? nullptr : &found.value();
+            }
+            if (current && state) current->AddColumnRow(q, *state);
+        });
+    } catch (...) {
+        // Unread again: each relation reads its own when next asked
+        for (TMySQLRelation* r : std::as_const(pending)) r->DropColumns();
+        throw;
+    }
+    for (TMySQLRelation* r : std::as_const(pending)) r->EndColumnRead();
 }
