@@ -18,7 +18,7 @@
 #include "Editors/fEditDomain.h"
 #include "Editors/fEditModule.h"
 #include "Editors/fExtractOptions.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdFixture.h"
 #include "fDatabaseNavigator.h"
 #include "fMain.h"

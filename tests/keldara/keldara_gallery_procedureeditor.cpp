@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "Editors/fEditProcedure.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdFixture.h"
 #include "KlrGuiTestSupport.h"
 #include "fDatabaseNavigator.h"

@@ -13,7 +13,7 @@
 #include "Editors/fCreateSUIDProcs.h"
 #include "Editors/fEditTable.h"
 #include "Editors/fNewConstraint.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdFixture.h"
 #include "KlrGuiTestSupport.h"
 #include "fDatabaseNavigator.h"

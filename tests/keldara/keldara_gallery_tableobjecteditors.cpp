@@ -12,7 +12,7 @@
 
 #include "Editors/fEditConstraint.h"
 #include "Editors/fEditIndex.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdFixture.h"
 #include "KlrGuiTestSupport.h"
 #include "fDatabaseNavigator.h"

@@ -16,7 +16,7 @@
 #include "Editors/fEditRole.h"
 #include "Editors/fEditTrigger.h"
 #include "Editors/fEditView.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "FakeModule.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrFirebirdFixture.h"

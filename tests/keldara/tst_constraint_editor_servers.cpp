@@ -16,7 +16,7 @@
 
 #include "Editors/fEditConstraint.h"
 #include "Editors/uConstraintSave.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "Editors/uTableObjectEditorParts.h"
 #include "KlrGuiTestSupport.h"
 #include "fIBSEditorFrame.h"

@@ -18,7 +18,7 @@
 #include "ShellFixture.h"
 #include "TestEditor.h"
 #include "Tools/fDuplicateObjectNewName.h"
-#include "Tools/fSearchNavigator.h"
+#include "fSearchNavigator.h"
 #include "Tools/uDuplicateObjects.h"
 #include "fSearchDB.h"
 #include "fWaitAMoment.h"

@@ -12,7 +12,7 @@
 #include "EditorFakes.h"
 #include "Editors/fEditDataFrame.h"
 #include "Editors/fEditFunction.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrReplay.h"
 #include "KlrTestSupport.h"
 #include "ShellFixture.h"

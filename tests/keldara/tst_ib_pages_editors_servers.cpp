@@ -21,7 +21,7 @@
 #include "Editors/fEditRole.h"
 #include "Editors/fEditTrigger.h"
 #include "Editors/fEditView.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "Editors/uTableObjectEditorParts.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"

@@ -13,7 +13,7 @@
 
 #include "Editors/fEditIndex.h"
 #include "Editors/uIndexSave.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "Editors/uTableObjectEditorParts.h"
 #include "KlrGuiTestSupport.h"
 #include "fIBSEditorFrame.h"

@@ -28,7 +28,7 @@
 #include "Editors/fEditUser.h"
 #include "Editors/fExtractOptions.h"
 #include "Editors/fTableExtractOptions.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"
 #include "fIBSEditorFrame.h"

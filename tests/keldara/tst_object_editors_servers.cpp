@@ -16,7 +16,7 @@
 #include "Editors/fEditException.h"
 #include "Editors/fEditSequence.h"
 #include "Editors/fEditUser.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "NavigatorFixture.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Connection.h"

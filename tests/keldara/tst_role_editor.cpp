@@ -13,7 +13,7 @@
 
 #include "EditorFakes.h"
 #include "Editors/fEditRole.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"
 #include "fIBSEditorFrame.h"

@@ -11,7 +11,7 @@
 
 #include "Editors/fEditRole.h"
 #include "EditorModuleParam.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"
 #include "fMessage.h"

@@ -29,7 +29,7 @@
 #include "fIBSEditorFrame.h"
 #include "fIBSFrame.h"
 #include "KlrTestSupport.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "Tools/fDuplicateObjectNewName.h"
 #include "NavigatorFixture.h"
 #include "fMessage.h"

@@ -12,7 +12,7 @@
 #include "EditorFakes.h"
 #include "Editors/fEditTable.h"
 #include "Editors/fNewConstraint.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"
 #include "fIBSSubObjectListFrame.h"

@@ -18,7 +18,7 @@
 #include "Editors/fCreateSUIDProcs.h"
 #include "Editors/fEditTable.h"
 #include "EditorModuleParam.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"
 #include "fIBSCreateSUIDFrame.h"

@@ -15,7 +15,7 @@
 
 #include "EditorFakes.h"
 #include "Editors/fEditTrigger.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "Editors/uTriggerSource.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"

@@ -14,7 +14,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "Editors/fEditTrigger.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"
 #include "fMessage.h"

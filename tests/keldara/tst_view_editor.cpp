@@ -11,7 +11,7 @@
 
 #include "EditorFakes.h"
 #include "Editors/fEditView.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "Editors/uViewSave.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"

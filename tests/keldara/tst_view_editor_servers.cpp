@@ -14,7 +14,7 @@
 #include "Editors/fEditDataFrame.h"
 #include "Editors/fEditView.h"
 #include "EditorModuleParam.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"
 #include "fMessage.h"

@@ -17,7 +17,7 @@
 #include "Editors/uShowObjectEditor.h"
 #include "uGeneralGUI.h"
 #include "KPrompter.h"
-#include "Tools/fSearchNavigator.h"
+#include "fSearchNavigator.h"
 #include "uShellServices.h"
 #include "fNavigator.h"
 #include "fWaitAMoment.h"
