@@ -29,6 +29,8 @@
 #include "fEditFunction.h"
 #include "uMainWindowServices.h"
 #include "uShowObjectEditor.h"
+#include "uDuplicateObjects.h"
+#include "fEditRoutine.h"
 
 namespace {
 
@@ -104,6 +106,8 @@ void KLR_InstallObjectEditors() {
         MainWindowServices().AddMDIChild(editor);
         editor->RunFunction();
     };
+    // The routine editors' "Duplicate ...": the duplicate road
+    TfrmEditRoutine::Seams().Duplicate = uDuplicateObjects::DuplicateObject;
     InstallDatabaseEditor<TfrmEditDatabaseTrigger>(otDatabaseTrigger);
     InstallDatabaseEditor<TfrmEditDatabaseAssembly>(otDatabaseDotNetAssembly);
     InstallDatabaseEditor<TfrmEditDatabaseSchema>(otDatabaseSchema);

@@ -34,7 +34,6 @@
 #include "fNavigator.h"
 #include "fMessage.h"
 #include "KPrompter.h"
-#include "Tools/uDuplicateObjects.h"
 #include "uAlgemeen.h"
 #include "uDSAMessage.h"
 #include "uGeneral.h"
@@ -145,7 +144,8 @@ void TfrmEditRoutine::BuildRoutineControls() {
     connect(aSQLEditor, &QAction::triggered, this, [this] { btnSQLEditorClick(); });
     connect(miRecompile, &QAction::triggered, this, [this] { miRecompileClick(); });
     connect(miDuplicate, &QAction::triggered, this, [this] {
-        if (IKLR_SchemaObject* object = CurrentSchemaObject()) uDuplicateObjects::DuplicateObject(object, SchemaList());
+        IKLR_SchemaObject* object = CurrentSchemaObject();
+        if (object && Seams().Duplicate) Seams().Duplicate(object, SchemaList());
     });
 
     // The save and the drop of routines ask their own questions

@@ -65,6 +65,8 @@ public:
         // The query builder on the session and the selected text: true with the built text
         std::function<bool(QWidget* owner, IKLR_DatabaseSession* session, const QString& selected, QString& built)>
             VisualQueryBuilder;
+        // "Duplicate ...": the duplicate road on the routine, with the editor's schema list
+        std::function<void(IKLR_SchemaObject* routine, TKLR_InterfaceList* schemaList)> Duplicate;
     };
     static TSeams& Seams();
 
