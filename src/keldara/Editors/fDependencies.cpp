@@ -16,7 +16,7 @@
 #include "uKLR_InterfaceList.h"
 #include "uKLR_ObjectImages.h"
 #include "uModuleManager.h"
-#include "uObjectEditorSlots.h"
+#include "uShowObjectEditor.h"
 
 namespace {
 
@@ -218,9 +218,13 @@ bool TfrmDependencies::OpenNode(QTreeWidgetItem* node) {
     TKLR_InterfaceList* list = schema->GetObjectList(type);
     IKLR_BaseInterface* object = list ? list->ByName(dependency->GetName(), QString(), true) : nullptr;
     if (!object) return false;
-    IKLR_BaseInterface* relation = nullptr;
-    if (auto* trigger = dynamic_cast<IKLR_Trigger*>(object)) relation = trigger->GetRelation();
-    if (auto* constraint = dynamic_cast<IKLR_Constraint*>(object)) relation = constraint->GetRelation();
-    TfrmNavigator* owner = MainWindowServices().GetActiveNavigator();
-    return KLR_OpenObjectEditor(type, owner, object, relation, nullptr, schema->GetSession());
+    // the road completes the relation of triggers and constraints; an open window comes forward
+    TObjectEditorRequest request;
+    request.Kind = type;
+    request.Object = object;
+    request.Session = schema->GetSession();
+    const TObjectKindRow* row = KLR_ObjectKind(type);
+    if (!row || !row->Create) return false;
+    KLR_ShowObjectEditor(request);
+    return true;
 }

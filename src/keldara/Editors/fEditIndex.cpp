@@ -41,7 +41,7 @@
 #include "uKLR_Statement.h"
 #include "uMainWindowServices.h"
 #include "uModuleManager.h"
-#include "uObjectEditorSlots.h"
+#include "uShowObjectEditor.h"
 #include "uObjectTemplates.h"
 #include "uPrinting.h"
 #include "uGeneralGUI.h"
@@ -693,9 +693,16 @@ void TfrmEditIndex::miSQLClick() {
 }
 
 void TfrmEditIndex::miTableClick() {
-    if (!m_table || !TableEditorSlots().Create) return;
-    if (TfrmIBSEditorForm* editor = TableEditorSlots().Create(TfrmNavigator::OwnerOf(this), m_schema, m_schemaList, false, m_table))
-        MainWindowServices().AddMDIChild(editor);
+    if (!m_table) return;
+    // the table's open editor comes forward
+    TObjectEditorRequest request;
+    request.Kind = otTable;
+    request.Object = m_table;
+    request.List = m_schemaList;
+    request.Focus.Owner = TfrmNavigator::OwnerOf(this);
+    request.Focus.Schema = m_schema;
+    request.Focus.Connection = Connection();
+    KLR_ShowObjectEditor(request);
 }
 
 void TfrmEditIndex::miCalculateClick() {

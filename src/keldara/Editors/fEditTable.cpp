@@ -1,5 +1,7 @@
 #include "fEditTable.h"
 
+#include "uShowObjectEditor.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
@@ -836,15 +838,15 @@ void TfrmEditTable::miDuplicateTableClick() {
 }
 
 void TfrmEditTable::miConstraintsClick() {
-    if (Seams().OpenSubObjectEditor) Seams().OpenSubObjectEditor(TfrmNavigator::OwnerOf(this), otConstraint, nullptr, m_table, m_schemaList, m_schema);
+    OpenSubObjectEditor(otConstraint, nullptr);
 }
 
 void TfrmEditTable::miIndicesClick() {
-    if (Seams().OpenSubObjectEditor) Seams().OpenSubObjectEditor(TfrmNavigator::OwnerOf(this), otIndex, nullptr, m_table, m_schemaList, m_schema);
+    OpenSubObjectEditor(otIndex, nullptr);
 }
 
 void TfrmEditTable::miTriggersClick() {
-    if (Seams().OpenSubObjectEditor) Seams().OpenSubObjectEditor(TfrmNavigator::OwnerOf(this), otTrigger, nullptr, m_table, m_schemaList, m_schema);
+    OpenSubObjectEditor(otTrigger, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -887,8 +889,19 @@ void TfrmEditTable::SubObjectDoubleClick(TKLR_ObjectType type, IKLR_BaseInterfac
         Prompter().ShowMessage(text, this);
         return;
     }
-    if (Seams().OpenSubObjectEditor)
-        Seams().OpenSubObjectEditor(TfrmNavigator::OwnerOf(this), type, item, m_table, m_schemaList, m_schema);
+    OpenSubObjectEditor(type, item);
+}
+
+void TfrmEditTable::OpenSubObjectEditor(TKLR_ObjectType type, IKLR_BaseInterface* item) {
+    TObjectEditorRequest request;
+    request.Kind = type;
+    request.Object = item;
+    request.List = m_schemaList;
+    request.Focus.Owner = TfrmNavigator::OwnerOf(this);
+    request.Focus.Schema = m_schema;
+    request.Focus.Relation = m_table;
+    request.Focus.Connection = Connection();
+    KLR_ShowObjectEditor(request);
 }
 
 void TfrmEditTable::aIndexDropExecute() {

@@ -50,11 +50,6 @@ public:
     // What the window opens and calls through the shell, without knowing those windows: filled by
     // the units that have them, empty (the command does nothing) until then
     struct TSeams {
-        // A sub-object's own editor (constraint, index, trigger): owner, the item or nil, the
-        // table, the schema list and the schema
-        std::function<void(QWidget* owner, TKLR_ObjectType type, IKLR_BaseInterface* item, IKLR_Table* table,
-                           TKLR_InterfaceList* schemaList, IKLR_Schema* schema)>
-            OpenSubObjectEditor;
         // The new-constraint dialog: answers the chosen type, or ctUnknown when cancelled
         std::function<TKLR_ConstraintType(QWidget* parent, IKLR_Schema* schema)> NewConstraintDialog;
         std::function<void(IKLR_Table* table, TKLR_InterfaceList* schemaList)> DuplicateTable;
@@ -102,6 +97,9 @@ public:
     void miConstraintsClick();
     void miIndicesClick();
     void miTriggersClick();
+    // A sub-object's own editor (constraint, index, trigger) on this table: the item's (nil: none
+    // chosen), its open window brought forward
+    void OpenSubObjectEditor(TKLR_ObjectType type, IKLR_BaseInterface* item);
     void memDescriptionChange();
     void pcTableChange(bool byUser = false);
     // Leaving the page "Data": false when its pending work keeps the page

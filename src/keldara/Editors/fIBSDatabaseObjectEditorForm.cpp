@@ -1,6 +1,5 @@
 #include "fIBSDatabaseObjectEditorForm.h"
 
-#include <array>
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -11,12 +10,8 @@
 #include "uKLR_Statement.h"
 #include "uKLR_GUIFactory.h"
 #include "uKLR_InterfaceList.h"
+#include "uShowObjectEditor.h"
 #include "uKLR_Statement.h"
-
-TfrmIBSDatabaseObjectEditorForm::TCreatorSlot& TfrmIBSDatabaseObjectEditorForm::CreatorSlot(TKLR_ObjectType objectType) {
-    static std::array<TCreatorSlot, KLR_OBJECT_TYPE_COUNT> kindSlots;
-    return kindSlots[size_t(objectType) < kindSlots.size() ? size_t(objectType) : 0];
-}
 
 TfrmIBSDatabaseObjectEditorForm::TfrmIBSDatabaseObjectEditorForm(QWidget* owner, IKLR_Database* database,
                                                                  TKLR_ObjectType objectType, IKLR_DatabaseObject* object)
@@ -84,8 +79,13 @@ void TfrmIBSDatabaseObjectEditorForm::HostDropObject(IKLR_BaseInterface* object)
 }
 
 TfrmObjectEditorBase* TfrmIBSDatabaseObjectEditorForm::MakeAnother(QWidget* owner, IKLR_BaseInterface* object) {
-    TCreatorSlot& slot = CreatorSlot(ObjectType());
-    auto* dbo = object ? Supports<IKLR_DatabaseObject>(object) : nullptr;
-    if (!slot.Create) throw Exception(QStringLiteral("No editor installed for %1 objects.").arg(TypeName()));
-    return slot.Create(owner, m_database.get(), dbo);
+    TObjectEditorRequest request;
+    request.Kind = ObjectType();
+    request.Object = object;
+    request.Session = HostSession();
+    request.Open = TEditorOpen::NewWindow;
+    request.Focus.Owner = owner;
+    auto* other = qobject_cast<TfrmObjectEditorBase*>(KLR_ShowObjectEditor(request));
+    if (!other) throw Exception(QStringLiteral("No editor installed for %1 objects.").arg(TypeName()));
+    return other;
 }

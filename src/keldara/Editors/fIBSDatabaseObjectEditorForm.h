@@ -12,13 +12,6 @@
 class TfrmIBSDatabaseObjectEditorForm : public TfrmObjectEditorBase {
     Q_OBJECT
 public:
-    struct TCreatorSlot {
-        std::function<TfrmIBSDatabaseObjectEditorForm*(QWidget* owner, IKLR_Database* database, IKLR_DatabaseObject* object)>
-            Create;
-        std::function<TfrmIBSDatabaseObjectEditorForm*(QWidget* owner, IKLR_Database* database)> CreateNew;
-    };
-    static TCreatorSlot& CreatorSlot(TKLR_ObjectType objectType);
-
     TfrmIBSDatabaseObjectEditorForm(QWidget* owner, IKLR_Database* database, TKLR_ObjectType objectType,
                                     IKLR_DatabaseObject* object);
     ~TfrmIBSDatabaseObjectEditorForm() override;

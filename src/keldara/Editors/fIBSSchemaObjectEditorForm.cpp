@@ -1,7 +1,5 @@
 #include "fIBSSchemaObjectEditorForm.h"
 
-#include <array>
-
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolBar>
@@ -13,11 +11,7 @@
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_GUIFactory.h"
 #include "uKLR_InterfaceList.h"
-
-TfrmIBSSchemaObjectEditorForm::TCreatorSlot& TfrmIBSSchemaObjectEditorForm::CreatorSlot(TKLR_ObjectType objectType) {
-    static std::array<TCreatorSlot, KLR_OBJECT_TYPE_COUNT> kindSlots;
-    return kindSlots[size_t(objectType) < kindSlots.size() ? size_t(objectType) : 0];
-}
+#include "uShowObjectEditor.h"
 
 TfrmIBSSchemaObjectEditorForm::TfrmIBSSchemaObjectEditorForm(QWidget* owner, IKLR_Schema* schema,
                                                              TKLR_InterfaceList* schemaList, TKLR_ObjectType objectType,
@@ -115,10 +109,16 @@ void TfrmIBSSchemaObjectEditorForm::HostDropObject(IKLR_BaseInterface* object) {
 }
 
 TfrmObjectEditorBase* TfrmIBSSchemaObjectEditorForm::MakeAnother(QWidget* owner, IKLR_BaseInterface* object) {
-    TCreatorSlot& slot = CreatorSlot(ObjectType());
-    auto* so = object ? Supports<IKLR_SchemaObject>(object) : nullptr;
-    if (!slot.Create) throw Exception(QStringLiteral("No editor installed for %1 objects.").arg(TypeName()));
-    return slot.Create(owner, m_schema, m_schemaList, so);
+    TObjectEditorRequest request;
+    request.Kind = ObjectType();
+    request.Object = object;
+    request.List = m_schemaList;
+    request.Open = TEditorOpen::NewWindow;
+    request.Focus.Owner = owner;
+    request.Focus.Schema = m_schema;
+    auto* other = qobject_cast<TfrmObjectEditorBase*>(KLR_ShowObjectEditor(request));
+    if (!other) throw Exception(QStringLiteral("No editor installed for %1 objects.").arg(TypeName()));
+    return other;
 }
 
 void TfrmIBSSchemaObjectEditorForm::EnableHostChoice(bool on) { cbSchema->setEnabled(on); }

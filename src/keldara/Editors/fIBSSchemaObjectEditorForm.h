@@ -2,7 +2,8 @@
 // schema of a connection, chosen in a box, created, altered, dropped and extracted, with the
 // server's page from the schema's GUI factory (category 100) and the save road of
 // TfrmObjectEditorBase. The small per-kind editors (Editors/fEdit*) fix the kind, the editor
-// kind, the page id and the list; they fill the shell's creator slots below.
+// kind, the page id and the list; the shell's assembly floor makes them the creators of their
+// kinds' rows (uShowObjectEditor.h).
 //
 // The schema is the window's host: new objects come from its object factory, saved ones go back
 // through AddSchemaObject / ModifySchemaObject, dropped ones through DropObjectBySearchName and the
@@ -17,17 +18,6 @@
 class TfrmIBSSchemaObjectEditorForm : public TfrmObjectEditorBase {
     Q_OBJECT
 public:
-    // The shell's creator slots of the schema-object kinds: open an editor on an object (or on
-    // none), and open one on a new object; empty until an editor unit fills its kind
-    struct TCreatorSlot {
-        std::function<TfrmIBSSchemaObjectEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,
-                                                     IKLR_SchemaObject* object)>
-            Create;
-        std::function<TfrmIBSSchemaObjectEditorForm*(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList)>
-            CreateNew;
-    };
-    static TCreatorSlot& CreatorSlot(TKLR_ObjectType objectType);
-
     // owner: the navigator; schemaList: the connection's schemas (the caller's); object: nil, an
     // object of the list, or a new object the window takes
     TfrmIBSSchemaObjectEditorForm(QWidget* owner, IKLR_Schema* schema, TKLR_InterfaceList* schemaList,

@@ -1,5 +1,7 @@
 #include "fSearchDB.h"
 
+#include <algorithm>
+
 #include <QtCore/QFileInfo>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
@@ -14,7 +16,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
-#include "Editors/uShowObjectEditor.h"
+#include "uShowObjectEditor.h"
 #include "uGeneralGUI.h"
 #include "KPrompter.h"
 #include "fSearchNavigator.h"
@@ -447,32 +449,18 @@ void TfrmSearchDB::tvResultsDblClick() {
     if (!hit || !m_session) return;
     IKLR_BaseInterface* object = NodeObject(hit);
     if (!object) return;
-    TShowEditorRequest request;
+    // the kinds the search finds
+    static const TKLR_ObjectType opened[] = {otTable,  otView,      otStoredProcedure, otStoredFunction,
+                                             otStoredModule, otDomain, otException, otTrigger, otConstraint};
+    if (std::find(std::begin(opened), std::end(opened), object->GetObjectType()) == std::end(opened)) return;
+    TObjectEditorRequest request;
+    request.Kind = object->GetObjectType();
     request.Object = object;
-    request.SchemaList = m_session->GetSchemas();
+    request.List = m_session->GetSchemas();
     request.Session = m_session.get();
-    request.Connection = Connection();
-    const TKLR_ObjectType type = object->GetObjectType();
-    switch (type) {
-    case otTable:
-    case otView:
-    case otStoredProcedure:
-    case otStoredFunction:
-    case otStoredModule:
-    case otDomain:
-    case otException:
-        break;
-    case otTrigger:
-        if (auto* trigger = Supports<IKLR_Trigger>(object)) request.Relation = trigger->GetRelation();
-        break;
-    case otConstraint:
-        if (auto* constraint = Supports<IKLR_Constraint>(object)) request.Relation = constraint->GetRelation();
-        break;
-    default:
-        return;
-    }
+    request.Focus.Connection = Connection();
     TScreenWaitScope cursor;
-    KLR_ShowObjectEditor(type, request);
+    KLR_ShowObjectEditor(request);
 }
 
 void KLR_InstallDatabaseSearch() {
