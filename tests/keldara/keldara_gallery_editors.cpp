@@ -14,10 +14,10 @@
 #include <memory>
 
 #include "EditorFakes.h"
-#include "Editors/fDDLFrame.h"
-#include "Editors/fEditDomain.h"
-#include "Editors/fEditModule.h"
-#include "Editors/fExtractOptions.h"
+#include "fDDLFrame.h"
+#include "fEditDomain.h"
+#include "fEditModule.h"
+#include "fExtractOptions.h"
 #include "uObjectEditors.h"
 #include "KlrFirebirdFixture.h"
 #include "fDatabaseNavigator.h"

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "Editors/fEditProcedure.h"
+#include "fEditProcedure.h"
 #include "uObjectEditors.h"
 #include "KlrFirebirdFixture.h"
 #include "KlrGuiTestSupport.h"

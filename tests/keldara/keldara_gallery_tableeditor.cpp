@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
-#include "Editors/fCreateSUIDProcs.h"
-#include "Editors/fEditTable.h"
-#include "Editors/fNewConstraint.h"
+#include "fCreateSUIDProcs.h"
+#include "fEditTable.h"
+#include "fNewConstraint.h"
 #include "uObjectEditors.h"
 #include "KlrFirebirdFixture.h"
 #include "KlrGuiTestSupport.h"

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "Editors/fEditConstraint.h"
-#include "Editors/fEditIndex.h"
+#include "fEditConstraint.h"
+#include "fEditIndex.h"
 #include "uObjectEditors.h"
 #include "KlrFirebirdFixture.h"
 #include "KlrGuiTestSupport.h"

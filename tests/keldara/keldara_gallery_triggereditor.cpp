@@ -13,9 +13,9 @@
 #include <functional>
 #include <memory>
 
-#include "Editors/fEditRole.h"
-#include "Editors/fEditTrigger.h"
-#include "Editors/fEditView.h"
+#include "fEditRole.h"
+#include "fEditTrigger.h"
+#include "fEditView.h"
 #include "uObjectEditors.h"
 #include "FakeModule.h"
 #include "KlrFirebirdConnectionSupport.h"

@@ -8,8 +8,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
-#include "Editors/fEditTable.h"
-#include "Editors/fEditView.h"
+#include "fEditTable.h"
+#include "fEditView.h"
 #include "SearchDupFixture.h"
 #include "Tools/fDuplicateObjectNewName.h"
 #include "Tools/uDuplicateObjects.h"

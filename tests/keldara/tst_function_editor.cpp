@@ -10,8 +10,8 @@
 #include <QtWidgets/QTabWidget>
 
 #include "EditorFakes.h"
-#include "Editors/fEditDataFrame.h"
-#include "Editors/fEditFunction.h"
+#include "fEditDataFrame.h"
+#include "fEditFunction.h"
 #include "uObjectEditors.h"
 #include "KlrReplay.h"
 #include "KlrTestSupport.h"

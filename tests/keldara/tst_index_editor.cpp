@@ -11,9 +11,9 @@
 #include <QtWidgets/QToolBar>
 
 #include "EditorFakes.h"
-#include "Editors/fEditIndex.h"
-#include "Editors/uIndexSave.h"
-#include "Editors/uTableObjectEditorParts.h"
+#include "fEditIndex.h"
+#include "uIndexSave.h"
+#include "uTableObjectEditorParts.h"
 #include "ShellFixture.h"
 #include "TableObjectEditorFixture.h"
 #include "fIBSEditorFrame.h"

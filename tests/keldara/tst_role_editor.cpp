@@ -12,7 +12,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include "EditorFakes.h"
-#include "Editors/fEditRole.h"
+#include "fEditRole.h"
 #include "uObjectEditors.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"

@@ -9,7 +9,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
-#include "Editors/fEditRole.h"
+#include "fEditRole.h"
 #include "EditorModuleParam.h"
 #include "uObjectEditors.h"
 #include "KlrFirebirdConnectionSupport.h"

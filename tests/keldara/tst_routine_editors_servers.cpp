@@ -22,10 +22,10 @@
 #include <QtWidgets/QTableWidget>
 
 #include "EditorFakes.h"
-#include "Editors/fEditDataFrame.h"
+#include "fEditDataFrame.h"
 #include "Debugger/fDebugProcedure.h"
-#include "Editors/fEditProcedure.h"
-#include "Editors/fEditProcedureParamValues.h"
+#include "fEditProcedure.h"
+#include "fEditProcedureParamValues.h"
 #include "fIBSEditorFrame.h"
 #include "fIBSFrame.h"
 #include "KlrTestSupport.h"

@@ -10,8 +10,8 @@
 #include <QtWidgets/QToolBar>
 
 #include "EditorFakes.h"
-#include "Editors/fEditTable.h"
-#include "Editors/fNewConstraint.h"
+#include "fEditTable.h"
+#include "fNewConstraint.h"
 #include "uObjectEditors.h"
 #include "uShowObjectEditor.h"
 #include "KlrReplay.h"

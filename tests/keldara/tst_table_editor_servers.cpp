@@ -15,8 +15,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtGui/QAction>
 
-#include "Editors/fCreateSUIDProcs.h"
-#include "Editors/fEditTable.h"
+#include "fCreateSUIDProcs.h"
+#include "fEditTable.h"
 #include "EditorModuleParam.h"
 #include "uObjectEditors.h"
 #include "KlrFirebirdConnectionSupport.h"

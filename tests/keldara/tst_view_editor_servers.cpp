@@ -11,8 +11,8 @@
 #include <QtWidgets/QTabWidget>
 
 #include "EditorFakes.h"
-#include "Editors/fEditDataFrame.h"
-#include "Editors/fEditView.h"
+#include "fEditDataFrame.h"
+#include "fEditView.h"
 #include "EditorModuleParam.h"
 #include "uObjectEditors.h"
 #include "KlrFirebirdConnectionSupport.h"

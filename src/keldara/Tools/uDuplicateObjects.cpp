@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "Editors/fEditTable.h"
+#include "fEditTable.h"
 #include "KPrompter.h"
 #include "uGeneralGUI.h"
-#include "Editors/fEditView.h"
-#include "Editors/uShowObjectEditor.h"
+#include "fEditView.h"
+#include "uShowObjectEditor.h"
 #include "fDatabaseNavigator.h"
 #include "fDuplicateObjectNewName.h"
 #include "uAlgemeen.h"

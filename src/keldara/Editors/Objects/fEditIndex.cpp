@@ -17,10 +17,10 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "Editors/fDDLFrame.h"
-#include "Editors/uIndexSave.h"
-#include "Editors/uObjectEditorFrame.h"
-#include "Editors/uTableObjectEditorParts.h"
+#include "fDDLFrame.h"
+#include "uIndexSave.h"
+#include "uObjectEditorFrame.h"
+#include "uTableObjectEditorParts.h"
 #include "KPrompter.h"
 #include "fIBSEditorFrame.h"
 #include "fMessage.h"

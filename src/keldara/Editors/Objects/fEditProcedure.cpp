@@ -3,7 +3,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QTabWidget>
 
-#include "Editors/fEditDataFrame.h"
+#include "fEditDataFrame.h"
 #include "KPrompter.h"
 #include "uAlgemeen.h"
 #include "uDSAMessage.h"

@@ -7,7 +7,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
-#include "Editors/fDDLFrame.h"
+#include "fDDLFrame.h"
 #include "fIBSCreateSUIDFrame.h"
 #include "fMessage.h"
 #include "KPrompter.h"

@@ -24,12 +24,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "Editors/fDDLFrame.h"
-#include "Editors/fDependencies.h"
-#include "Editors/fEditSQL.h"
-#include "Editors/uDropDownComboBox.h"
-#include "Editors/uObjectEditorFrame.h"
-#include "Editors/uTriggerSource.h"
+#include "fDDLFrame.h"
+#include "fDependencies.h"
+#include "fEditSQL.h"
+#include "uDropDownComboBox.h"
+#include "uObjectEditorFrame.h"
+#include "uTriggerSource.h"
 #include "fIBSEditorFrame.h"
 #include "fMessage.h"
 #include "fNavigator.h"

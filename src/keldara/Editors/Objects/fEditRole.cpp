@@ -14,11 +14,11 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
-#include "Editors/fDDLFrame.h"
-#include "Editors/fEditSQL.h"
-#include "Editors/uDropDownComboBox.h"
-#include "Editors/uEditorStatements.h"
-#include "Editors/uObjectEditorFrame.h"
+#include "fDDLFrame.h"
+#include "fEditSQL.h"
+#include "uDropDownComboBox.h"
+#include "uEditorStatements.h"
+#include "uObjectEditorFrame.h"
 #include "fIBSEditorFrame.h"
 #include "fMessage.h"
 #include "fNavigator.h"

@@ -19,11 +19,11 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "Editors/fDDLFrame.h"
-#include "Editors/fNewConstraint.h"
-#include "Editors/uConstraintSave.h"
-#include "Editors/uObjectEditorFrame.h"
-#include "Editors/uTableObjectEditorParts.h"
+#include "fDDLFrame.h"
+#include "fNewConstraint.h"
+#include "uConstraintSave.h"
+#include "uObjectEditorFrame.h"
+#include "uTableObjectEditorParts.h"
 #include "KPrompter.h"
 #include "fIBSEditorFrame.h"
 #include "fMessage.h"

@@ -1,6 +1,6 @@
 #include "fObjectEditorBase.h"
 
-#include "Editors/uEditorStatements.h"
+#include "uEditorStatements.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -15,12 +15,12 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
-#include "Editors/fDDLFrame.h"
-#include "Editors/fExtractModified.h"
+#include "fDDLFrame.h"
+#include "fExtractModified.h"
 #include "fIBSEditorFrame.h"
 #include "fMessage.h"
 #include "fNavigator.h"
-#include "Editors/fEditSQL.h"
+#include "fEditSQL.h"
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
 #include "uKLR_DB.h"

@@ -2,7 +2,7 @@
 
 #include <QtWidgets/QTabWidget>
 
-#include "Editors/fEditDataFrame.h"
+#include "fEditDataFrame.h"
 #include "KPrompter.h"
 #include "uAlgemeen.h"
 #include "uKLR_AccessObjects.h"

@@ -21,9 +21,9 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
-#include "Editors/fEditDataFrame.h"
-#include "Editors/fEditSQL.h"
-#include "Editors/fExtractModified.h"
+#include "fEditDataFrame.h"
+#include "fEditSQL.h"
+#include "fExtractModified.h"
 #include "fIBSEditorFrame.h"
 #include "fIBSFrame.h"
 #include "Tools/Debugger/uDebugDMLStatements.h"

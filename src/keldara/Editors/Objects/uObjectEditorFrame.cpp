@@ -21,9 +21,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "uKLR_DBObjects.h"
-#include "Editors/fDDLFrame.h"
-#include "Editors/fDependencies.h"
-#include "Editors/uTableObjectEditorParts.h"
+#include "fDDLFrame.h"
+#include "fDependencies.h"
+#include "uTableObjectEditorParts.h"
 #include "fIBSEditorForm.h"
 #include "fIBSEditorFrame.h"
 #include "fMessage.h"
