@@ -1,7 +1,5 @@
 #include "fSearchDB.h"
 
-#include <algorithm>
-
 #include <QtCore/QFileInfo>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
@@ -449,10 +447,7 @@ void TfrmSearchDB::tvResultsDblClick() {
     if (!hit || !m_session) return;
     IKLR_BaseInterface* object = NodeObject(hit);
     if (!object) return;
-    // the kinds the search finds
-    static const TKLR_ObjectType opened[] = {otTable,  otView,      otStoredProcedure, otStoredFunction,
-                                             otStoredModule, otDomain, otException, otTrigger, otConstraint};
-    if (std::find(std::begin(opened), std::end(opened), object->GetObjectType()) == std::end(opened)) return;
+    // the kind's row decides what opens (a module's section opens its module)
     TObjectEditorRequest request;
     request.Kind = object->GetObjectType();
     request.Object = object;
