@@ -1,5 +1,7 @@
 #include "fEditConstraint.h"
 
+#include "uShowObjectEditor.h"
+
 #include <exception>
 
 #include <QtCore/QEvent>
@@ -910,9 +912,9 @@ QString TfrmEditConstraint::OpenWindowText() { return KLR_EditorWindowText(this,
 void TfrmEditConstraint::PrintForm() { throw Exception(QStringLiteral("TfrmEditConstraint.PrintForm: not implemented yet.")); }
 
 void TfrmEditConstraint::OpenAnotherEditor() {
-    QWidget* owner = TfrmNavigator::OwnerOf(this);
-    KLR_OpenAnotherEditor<IKLR_Constraint>(
-        m_constraint, [&](IKLR_Constraint* constraint) { return Create(owner, m_schema, m_schemaList, m_table, constraint); });
+    KLR_OpenAnotherEditor<IKLR_Constraint>(m_constraint, [this](IKLR_Constraint* constraint) {
+        return KLR_ShowAnotherEditor(this, otConstraint, constraint, m_schema, m_schemaList, m_table);
+    });
 }
 
 QString TfrmEditConstraint::GetObjectName() { return m_constraint ? m_constraint->GetQualifiedName() : QString(); }

@@ -901,8 +901,8 @@ void TfrmEditIndex::PrintForm() {
 }
 
 void TfrmEditIndex::OpenAnotherEditor() {
-    QWidget* owner = TfrmNavigator::OwnerOf(this);
-    KLR_OpenAnotherEditor<IKLR_Index>(m_index, [&](IKLR_Index* index) { return Create(owner, m_schema, m_schemaList, m_table, index); });
+    KLR_OpenAnotherEditor<IKLR_Index>(
+        m_index, [this](IKLR_Index* index) { return KLR_ShowAnotherEditor(this, otIndex, index, m_schema, m_schemaList, m_table); });
 }
 
 QString TfrmEditIndex::GetObjectName() { return m_index ? m_index->GetQualifiedName() : QString(); }

@@ -1,5 +1,7 @@
 #include "fEditRole.h"
 
+#include "uShowObjectEditor.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
@@ -519,8 +521,8 @@ QString TfrmEditRole::OpenWindowText() { return KLR_EditorWindowText(this, m_rol
 void TfrmEditRole::PrintForm() { Prompter().ShowMessage(QStringLiteral("Sorry - no print implemented for the Role Editor"), this); }
 
 void TfrmEditRole::OpenAnotherEditor() {
-    QWidget* owner = TfrmNavigator::OwnerOf(this);
-    KLR_OpenAnotherEditor<IKLR_Role>(m_role, [&](IKLR_Role* role) { return Create(owner, m_schema, role); });
+    KLR_OpenAnotherEditor<IKLR_Role>(
+        m_role, [this](IKLR_Role* role) { return KLR_ShowAnotherEditor(this, otRole, role, m_schema, nullptr); });
 }
 
 QString TfrmEditRole::GetObjectName() { return m_role ? m_role->GetQualifiedName() : QString(); }

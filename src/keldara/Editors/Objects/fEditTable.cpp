@@ -1332,10 +1332,10 @@ QString TfrmEditTable::OpenWindowText() { return KLR_EditorWindowText(this, m_ta
 void TfrmEditTable::PrintForm() { KLR_PrintListedObject(m_schema, Tables(), m_table); }
 
 void TfrmEditTable::OpenAnotherEditor() {
-    QWidget* owner = TfrmNavigator::OwnerOf(this);
     const bool systemTables = Tables() && Tables() == m_schema->GetSystemTables();
-    KLR_OpenAnotherEditor<IKLR_Table>(
-        m_table, [&](IKLR_Table* table) { return Create(owner, m_schema, m_schemaList, systemTables, table); });
+    KLR_OpenAnotherEditor<IKLR_Table>(m_table, [&](IKLR_Table* table) {
+        return KLR_ShowAnotherEditor(this, otTable, table, m_schema, m_schemaList, nullptr, systemTables);
+    });
 }
 
 QString TfrmEditTable::GetObjectName() { return m_table ? m_table->GetQualifiedName() : QString(); }

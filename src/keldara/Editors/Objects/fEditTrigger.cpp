@@ -1,5 +1,7 @@
 #include "fEditTrigger.h"
 
+#include "uShowObjectEditor.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -1076,9 +1078,9 @@ void TfrmEditTrigger::PrintForm() {
 }
 
 void TfrmEditTrigger::OpenAnotherEditor() {
-    QWidget* owner = TfrmNavigator::OwnerOf(this);
     KLR_OpenAnotherEditor<IKLR_Trigger>(
-        m_trigger, [&](IKLR_Trigger* trigger) { return Create(owner, m_schema, m_schemaList, m_relation, trigger); },
+        m_trigger,
+        [this](IKLR_Trigger* trigger) { return KLR_ShowAnotherEditor(this, otTrigger, trigger, m_schema, m_schemaList, m_relation); },
         [this](IKLR_Trigger* copy) { copy->SetRelation(m_relation); });
 }
 

@@ -1,5 +1,7 @@
 #include "fEditView.h"
 
+#include "uShowObjectEditor.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -24,7 +26,6 @@
 #include "fEditDataFrame.h"
 #include "fEditSQL.h"
 #include "uDropDownComboBox.h"
-#include "fEditTrigger.h"
 #include "fExtractOptions.h"
 #include "uEditorStatements.h"
 #include "uObjectEditorFrame.h"
@@ -652,8 +653,15 @@ void TfrmEditView::miSQLClick() {
 void TfrmEditView::miTriggersClick() {
     if (!m_view || m_view->IsNew()) return;
     auto* listed = Views() ? ::Supports<IKLR_Relation>(Views()->BySearchName(m_view->GetSearchName(), false)) : nullptr;
-    MainWindowServices().AddMDIChild(
-        TfrmEditTrigger::Create(TfrmNavigator::OwnerOf(this), m_schema, m_schemaList, listed ? listed : m_view, nullptr));
+    // the trigger editor on the view, as the navigator opens it
+    TObjectEditorRequest request;
+    request.Kind = otTrigger;
+    request.List = m_schemaList;
+    request.Focus.Owner = TfrmNavigator::OwnerOf(this);
+    request.Focus.Schema = m_schema;
+    request.Focus.Relation = listed ? listed : m_view;
+    request.Focus.Connection = Connection();
+    KLR_ShowObjectEditor(request);
 }
 
 void TfrmEditView::miBrowseClick() {
@@ -727,8 +735,8 @@ QString TfrmEditView::OpenWindowText() { return KLR_EditorWindowText(this, m_vie
 void TfrmEditView::PrintForm() { KLR_PrintListedObject(m_schema, Views(), m_view); }
 
 void TfrmEditView::OpenAnotherEditor() {
-    QWidget* owner = TfrmNavigator::OwnerOf(this);
-    KLR_OpenAnotherEditor<IKLR_View>(m_view, [&](IKLR_View* view) { return Create(owner, m_schema, m_schemaList, view); });
+    KLR_OpenAnotherEditor<IKLR_View>(
+        m_view, [this](IKLR_View* view) { return KLR_ShowAnotherEditor(this, otView, view, m_schema, m_schemaList); });
 }
 
 QString TfrmEditView::GetObjectName() { return m_view ? m_view->GetQualifiedName() : QString(); }

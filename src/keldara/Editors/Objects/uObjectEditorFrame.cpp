@@ -630,7 +630,9 @@ void KLR_PrintListedObject(IKLR_Schema* schema, TKLR_InterfaceList* list, IKLR_S
     if (TKLR_Report* report = TfrmObjectEditorBase::ReportSlot()()) PRINT_Object(report, schema, listed);
 }
 
-void KLR_AddEditorWindow(TfrmIBSEditorForm* editor) { MainWindowServices().AddMDIChild(editor); }
+void KLR_AddEditorWindow(TfrmIBSEditorForm* editor) {
+    if (editor) MainWindowServices().AddMDIChild(editor);
+}
 
 void KLR_FreeObjectOf(IKLR_BaseInterface* object) {
     if (object) FreeObject(object->GetImplementor());

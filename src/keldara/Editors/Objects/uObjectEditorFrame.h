@@ -303,7 +303,13 @@ void KLR_OpenAnotherEditor(T* object, const std::function<TfrmIBSEditorForm*(T* 
         if (!copy->IsNew()) copy->NewStateOnly();
         if (prepareCopy) prepareCopy(copy);
         try {
-            KLR_AddEditorWindow(create(copy));
+            // a copy no window took is freed here
+            TfrmIBSEditorForm* other = create(copy);
+            if (!other) {
+                KLR_FreeObjectOf(copy);
+                return;
+            }
+            KLR_AddEditorWindow(other);
         } catch (...) {
             KLR_FreeObjectOf(copy);
             throw;

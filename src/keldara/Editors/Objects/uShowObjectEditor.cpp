@@ -204,3 +204,19 @@ TfrmIBSEditorForm* KLR_ShowObjectEditor(const TObjectEditorRequest& asked, bool*
     if (opened) *opened = true;
     return editor;
 }
+
+TfrmIBSEditorForm* KLR_ShowAnotherEditor(TfrmIBSEditorForm* from, TKLR_ObjectType kind, IKLR_BaseInterface* object,
+                                         IKLR_Schema* schema, TKLR_InterfaceList* list, IKLR_BaseInterface* relation,
+                                         bool systemTables) {
+    TObjectEditorRequest request;
+    request.Kind = kind;
+    request.Object = object;
+    request.List = list;
+    request.Open = TEditorOpen::NewWindow;
+    request.Focus.Owner = TfrmNavigator::OwnerOf(from);
+    request.Focus.Schema = schema;
+    request.Focus.Relation = relation;
+    request.Focus.Connection = from ? from->Connection() : nullptr;
+    request.Focus.SystemTables = systemTables;
+    return KLR_ShowObjectEditor(request);
+}

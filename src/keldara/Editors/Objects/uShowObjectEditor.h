@@ -130,6 +130,12 @@ TObjectEditorRequest KLR_CompleteEditorRequest(TObjectEditorRequest request);
 // The schema an editor on the request works in: the object's own, else the focused one
 IKLR_Schema* KLR_RequestSchema(const TObjectEditorRequest& request);
 
+// A second window of the editor `from` on the object (never the open one), owned by the navigator
+// that owns `from`, in its schema, schema list and relation; what KLR_ShowObjectEditor answers
+TfrmIBSEditorForm* KLR_ShowAnotherEditor(TfrmIBSEditorForm* from, TKLR_ObjectType kind, IKLR_BaseInterface* object,
+                                         IKLR_Schema* schema, TKLR_InterfaceList* list,
+                                         IKLR_BaseInterface* relation = nullptr, bool systemTables = false);
+
 // The open editor brought forward, or the new one shown; nil when the kind has no editor or its
 // creator declined. `opened` (when given) tells whether a new editor was made.
 TfrmIBSEditorForm* KLR_ShowObjectEditor(const TObjectEditorRequest& request, bool* opened = nullptr);
