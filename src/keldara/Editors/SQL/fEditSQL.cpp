@@ -108,6 +108,7 @@ QString TfrmEditSQL::TSQLPage::GetFullPageName() const { return EDITSQL_PageTabT
 
 TfrmEditSQL::TfrmEditSQL(QWidget* owner) : TfrmIBSEditorForm(owner) {
     setObjectName(QStringLiteral("frmEditSQL"));
+    m_params = new TEditSQLParamsPane(this, [this]() -> TKLR_Statement* { return ibqSingle; });
     BuildActions();
     BuildControls();
 }
@@ -765,7 +766,7 @@ QWidget* TfrmEditSQL::BuildSinglePage() {
     pnlStatistics = new QLabel(kNotSupported, pnlBottom);
     pnlStatistics->setObjectName(QStringLiteral("pnlStatistics"));
     pnlStatistics->setAlignment(Qt::AlignCenter);
-    pnlParameters = BuildParametersPanel();
+    pnlParameters = m_params->Build();
     pnlHistory = BuildHistoryPanel();
     for (QWidget* w : {pnlResults, static_cast<QWidget*>(pnlPlanAnalyzer), static_cast<QWidget*>(pnlStatistics),
                        pnlParameters, pnlHistory})

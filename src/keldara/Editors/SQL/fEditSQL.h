@@ -21,8 +21,8 @@
 //
 // The constructors below fill the shell's creator slots (KLR_InstallSQLEditor). The script page
 // runs on the main thread (fEditSQLScript), the page tabs, files and history are in
-// fEditSQLPages, the parameters in fEditSQLParams and switching the connection in
-// fEditSQLConnection.
+// fEditSQLPages, switching the connection in fEditSQLConnection; the parameters tab is a part of
+// its own (uEditSQLParamsPane).
 //
 // Connections left by a switch: the window keeps a few options per connection it left and
 // listens to that connection; any event of it drops the record. A connection that is being
@@ -45,7 +45,7 @@
 #include "fIBSEditorForm.h"
 #include "uEditSQLModel.h"
 #include "uEditSQLPagesModel.h"
-#include "uEditSQLParamsModel.h"
+#include "uEditSQLParamsPane.h"
 #include "uSyntaxEditorAids.h"
 #include "uKLR_DBEvents.h"
 #include "uKLR_StringList.h"
@@ -280,16 +280,16 @@ public:
     void SelectHistoryRow(int row);
     void ChooseHistoryRow(int row);
 
-    // ---- parameters ----
-    std::vector<TEditSQLParamRow>& ParamRows() { return m_paramRows; }
-    const TEditSQLParamHistory& ParamHistory() const { return m_paramHistory; }
-    // The locale of the date and time cells (the user's by default)
-    void SetParamLocale(const QLocale& locale) { m_paramLocale = locale; }
-    void SetParamType(int row, TParamDataType type);
-    void SetParamValue(int row, const QString& value);
-    void SetParamNullFlag(int row, bool null);
-    void ChooseParamFile(int row);
-    void TakeParamsFromHistory(int row);
+    // ---- parameters: the tab's part (uEditSQLParamsPane.h) ----
+    TEditSQLParamsPane& Params() { return *m_params; }
+    std::vector<TEditSQLParamRow>& ParamRows() { return m_params->Rows(); }
+    const TEditSQLParamHistory& ParamHistory() const { return m_params->History(); }
+    void SetParamLocale(const QLocale& locale) { m_params->SetLocale(locale); }
+    void SetParamType(int row, TParamDataType type) { m_params->SetType(row, type); }
+    void SetParamValue(int row, const QString& value) { m_params->SetValue(row, value); }
+    void SetParamNullFlag(int row, bool null) { m_params->SetNull(row, null); }
+    void ChooseParamFile(int row) { m_params->ChooseFile(row); }
+    void TakeParamsFromHistory(int row) { m_params->TakeFromHistory(row); }
 
     // ---- switching the connection ----
     TEditorConnectionSettings* FindConnectionSettings(TKLR_Connection* connection);
@@ -331,10 +331,6 @@ public:
     QLabel* pnlStatistics = nullptr;
     QWidget* pnlParameters = nullptr;
     QWidget* pnlHistory = nullptr;
-    QTableView* grdParameters = nullptr;
-    QTableView* grdParamCache = nullptr;
-    QStandardItemModel* m_paramGridModel = nullptr;
-    QStandardItemModel* m_paramCacheModel = nullptr;
     QTableWidget* grdHistory = nullptr;
     QCheckBox* cbNoDuplicates = nullptr;
     TSyntaxMemo* memMessages = nullptr;
@@ -432,7 +428,6 @@ private:
     QWidget* BuildSinglePage();
     QWidget* BuildScriptPage();
     QWidget* BuildResultPanel();
-    QWidget* BuildParametersPanel();
     QWidget* BuildHistoryPanel();
     void ConnectPageCommands();
     void RenumberPages(bool script);
@@ -443,10 +438,6 @@ private:
     void FillRecentMenus();
     void FillHistoryGrid();
     void ibqSingleAfterPrepare(TKLR_Statement* statement);
-    void FillParamGrid();
-    void FillParamCacheGrid();
-    void ClearParamGrids();
-    void ApplyParamRowType(int row);
     // The parameter step of a prepared run: false when a value cannot be used (shown)
     bool SendParams();
     void RunNestedScript(const QString& fileName);
@@ -590,11 +581,8 @@ private:
     int m_shownTab[2] = {-1, -1};  // the page shown in each editor, by tab index
     TSQLRecentFiles m_mruSQL, m_mruPages;
     TEditSQLStatementHistory m_history;
-    // parameters
-    std::vector<TEditSQLParamRow> m_paramRows;
-    TEditSQLParamHistory m_paramHistory;
-    QLocale m_paramLocale;
-    bool m_fillingParams = false;
+    // the parameters tab, on the window's statement
+    TEditSQLParamsPane* m_params = nullptr;
     // connections left; guarded by the mutex, since their events may come on any thread
     std::mutex m_settingsMutex;
     std::vector<std::unique_ptr<TEditorConnectionSettings>> m_connectionSettings;

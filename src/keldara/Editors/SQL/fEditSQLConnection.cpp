@@ -278,7 +278,7 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
         // 4.2
         if (aPrepare->isChecked()) {
             Unprepare(true);
-            ClearParamGrids();
+            m_params->Clear();
         }
         // 4.3
         try {

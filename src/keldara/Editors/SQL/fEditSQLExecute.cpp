@@ -484,7 +484,7 @@ void TfrmEditSQL::PrepareToggle() {
     if (!pcSQL->isEnabled() || !ibqSingle || m_running) return;
     if (aPrepare->isChecked()) {
         Unprepare(false);
-        ClearParamGrids();
+        m_params->Clear();
         return;
     }
     try {
@@ -870,4 +870,25 @@ void TfrmEditSQL::GridBLOBEditor() {
     if (m_running || !ibqSingle || !Seams().BLOBEditor) return;
     const QModelIndex index = tsgResults->currentIndex();
     Seams().BLOBEditor(ibqSingle, index.isValid() ? index.column() : -1);
+}
+
+// ---- the parameters tab's steps of a run ---------------------------------------------------------
+
+void TfrmEditSQL::ibqSingleAfterPrepare(TKLR_Statement* statement) {
+    if (m_planFrame) {
+        try {
+            m_planFrame->AnalyzePlan(statement->GetPlan());
+        } catch (const std::exception&) {
+            // a plan the frame cannot read leaves it as it was
+        }
+    }
+    if (m_params->TakePrepared(statement) > 0) SelectBottomTab(btParameters);
+}
+
+bool TfrmEditSQL::SendParams() {
+    const QString error = m_params->Send(ibqSingle);
+    if (error.isEmpty()) return true;
+    TfrmMessage::Execute(error, mlError);
+    stbPanels[3]->setText(error);
+    return false;
 }

@@ -1,7 +1,7 @@
-// The SQL editor's "Parameters" tab: the parameter grid with its cell editors by type (check
-// box, drop-down list, date and time editors, the file button of BLOBs), its set-up after a
-// prepare, sending the values of a prepared run, and the parameter history with taking its
-// values back. The decisions are those of uEditSQLParamsModel.
+#include "uEditSQLParamsPane.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QRegularExpressionValidator>
@@ -19,9 +19,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
-#include "fEditSQL.h"
-#include "fIBSFrame.h"
-#include "fMessage.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_Statement.h"
 
@@ -57,7 +54,8 @@ public:
 // The editors of the value column, by the row's type
 class TEditSQLParamsParamValueDelegate : public QStyledItemDelegate {
 public:
-    TEditSQLParamsParamValueDelegate(TfrmEditSQL* form, const QLocale* locale) : QStyledItemDelegate(form), m_form(form), m_locale(locale) {}
+    TEditSQLParamsParamValueDelegate(TEditSQLParamsPane* pane, const QLocale* locale, QObject* parent)
+        : QStyledItemDelegate(parent), m_pane(pane), m_locale(locale) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const TEditSQLParamRow* row = Row(index);
@@ -72,11 +70,11 @@ public:
         }
         case pceFile: {
             const int r = index.row();
-            QPointer<TfrmEditSQL> form(m_form);
-            return new TFileCellEditor(parent, [form, r] {
+            QPointer<TEditSQLParamsPane> pane(m_pane);
+            return new TFileCellEditor(parent, [pane, r] {
                 // After the editor closed: choosing the file refills the grid
-                QTimer::singleShot(0, form, [form, r] {
-                    if (form) form->ChooseParamFile(r);
+                QTimer::singleShot(0, pane, [pane, r] {
+                    if (pane) pane->ChooseFile(r);
                 });
             });
         }
@@ -128,10 +126,10 @@ public:
 
 private:
     const TEditSQLParamRow* Row(const QModelIndex& index) const {
-        auto& rows = m_form->ParamRows();
+        auto& rows = m_pane->Rows();
         return index.row() >= 0 && index.row() < int(rows.size()) ? &rows[size_t(index.row())] : nullptr;
     }
-    TfrmEditSQL* m_form;
+    TEditSQLParamsPane* m_pane;
     const QLocale* m_locale;
 };
 
@@ -167,25 +165,28 @@ QWidget* Titled(const QString& title, QWidget* content, QWidget* parent) {
 
 }  // namespace
 
-QWidget* TfrmEditSQL::BuildParametersPanel() {
+TEditSQLParamsPane::TEditSQLParamsPane(QWidget* window, std::function<TKLR_Statement*()> statement)
+    : QObject(window), m_window(window), m_statement(std::move(statement)) {}
+
+QWidget* TEditSQLParamsPane::Build() {
     auto* panel = new QSplitter(Qt::Horizontal);
     panel->setObjectName(QStringLiteral("pnlParameters"));
     grdParameters = new QTableView;
     grdParameters->setObjectName(QStringLiteral("grdParameters"));
-    m_paramGridModel = new QStandardItemModel(0, 4, this);
-    m_paramGridModel->setHorizontalHeaderLabels(
+    m_rowsModel = new QStandardItemModel(0, 4, this);
+    m_rowsModel->setHorizontalHeaderLabels(
         {QStringLiteral("Parameter Name"), QStringLiteral("Parameter Value"), QStringLiteral("NULL"), QStringLiteral("Datatype")});
-    grdParameters->setModel(m_paramGridModel);
-    grdParameters->setItemDelegateForColumn(colEditSQLParamsValue, new TEditSQLParamsParamValueDelegate(this, &m_paramLocale));
+    grdParameters->setModel(m_rowsModel);
+    grdParameters->setItemDelegateForColumn(colEditSQLParamsValue, new TEditSQLParamsParamValueDelegate(this, &m_locale, grdParameters));
     grdParameters->setItemDelegateForColumn(colEditSQLParamsType, new TParamTypeDelegate(grdParameters));
     grdParameters->horizontalHeader()->setSectionResizeMode(colEditSQLParamsValue, QHeaderView::Stretch);
     grdParameters->verticalHeader()->hide();
     grdParameters->setEditTriggers(QAbstractItemView::AllEditTriggers);
     grdParamCache = new QTableView;
     grdParamCache->setObjectName(QStringLiteral("grdParamCache"));
-    m_paramCacheModel = new QStandardItemModel(0, 1, this);
-    m_paramCacheModel->setHorizontalHeaderLabels({QStringLiteral("[param name]")});
-    grdParamCache->setModel(m_paramCacheModel);
+    m_historyModel = new QStandardItemModel(0, 1, this);
+    m_historyModel->setHorizontalHeaderLabels({QStringLiteral("[param name]")});
+    grdParamCache->setModel(m_historyModel);
     grdParamCache->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdParamCache->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdParamCache->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -193,45 +194,47 @@ QWidget* TfrmEditSQL::BuildParametersPanel() {
     panel->addWidget(Titled(QStringLiteral("Parameter History"), grdParamCache, panel));
     panel->setSizes({520, 300});
 
-    connect(m_paramGridModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
-        if (m_fillingParams) return;
+    connect(m_rowsModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
+        if (m_filling) return;
         const int row = item->row();
-        if (row < 0 || row >= int(m_paramRows.size())) return;
-        TEditSQLParamRow& p = m_paramRows[size_t(row)];
+        if (row < 0 || row >= int(m_rows.size())) return;
+        TEditSQLParamRow& p = m_rows[size_t(row)];
         switch (item->column()) {
         case colEditSQLParamsValue:
             if (p.Editor == pceCheck) {
                 const Qt::CheckState s = item->checkState();
-                SetParamValue(row, s == Qt::Checked ? QStringLiteral("1") : s == Qt::PartiallyChecked ? QStringLiteral("2") : QStringLiteral("0"));
+                SetValue(row, s == Qt::Checked ? QStringLiteral("1") : s == Qt::PartiallyChecked ? QStringLiteral("2") : QStringLiteral("0"));
             } else {
-                SetParamValue(row, item->text());
+                SetValue(row, item->text());
             }
             break;
-        case colEditSQLParamsNull: SetParamNullFlag(row, item->checkState() == Qt::Checked); break;
+        case colEditSQLParamsNull: SetNull(row, item->checkState() == Qt::Checked); break;
         case colEditSQLParamsType: {
             const int type = EDITSQL_ParamDataTypeNames().indexOf(item->text());
-            if (type >= 0) SetParamType(row, TParamDataType(type));
+            if (type >= 0) SetType(row, TParamDataType(type));
             break;
         }
         default: break;
         }
     });
-    connect(grdParamCache, &QTableView::clicked, this, [this](const QModelIndex& index) { TakeParamsFromHistory(index.row()); });
+    connect(grdParamCache, &QTableView::clicked, this, [this](const QModelIndex& index) { TakeFromHistory(index.row()); });
     connect(grdParamCache->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
-                if (grdParamCache->hasFocus()) TakeParamsFromHistory(current.row());
+                if (grdParamCache->hasFocus()) TakeFromHistory(current.row());
             });
     return panel;
 }
 
-void TfrmEditSQL::FillParamGrid() {
-    m_fillingParams = true;
-    m_paramGridModel->setRowCount(int(m_paramRows.size()));
-    for (int r = 0; r < int(m_paramRows.size()); ++r) {
-        const TEditSQLParamRow& p = m_paramRows[size_t(r)];
+void TEditSQLParamsPane::FillRows() {
+    if (!m_rowsModel) return;
+    // the model's item signals while it is filled are not the user's edits
+    const QScopedValueRollback<bool> filling(m_filling, true);
+    m_rowsModel->setRowCount(int(m_rows.size()));
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        const TEditSQLParamRow& p = m_rows[size_t(r)];
         auto* name = new QStandardItem(p.Name);
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        m_paramGridModel->setItem(r, colEditSQLParamsName, name);
+        m_rowsModel->setItem(r, colEditSQLParamsName, name);
         auto* value = new QStandardItem;
         if (p.Editor == pceCheck) {
             value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsUserTristate);
@@ -244,123 +247,112 @@ void TfrmEditSQL::FillParamGrid() {
                                                    : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             if (p.Editor == pceFile) value->setToolTip(QStringLiteral("Double-click, then \"...\" to choose the file"));
         }
-        m_paramGridModel->setItem(r, colEditSQLParamsValue, value);
+        m_rowsModel->setItem(r, colEditSQLParamsValue, value);
         auto* null = new QStandardItem(p.Null ? QStringLiteral("T") : QStringLiteral("F"));
         null->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         null->setCheckState(p.Null ? Qt::Checked : Qt::Unchecked);
-        m_paramGridModel->setItem(r, colEditSQLParamsNull, null);
+        m_rowsModel->setItem(r, colEditSQLParamsNull, null);
         auto* type = new QStandardItem(EDITSQL_ParamDataTypeName(p.Type));
         type->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-        m_paramGridModel->setItem(r, colEditSQLParamsType, type);
+        m_rowsModel->setItem(r, colEditSQLParamsType, type);
     }
-    m_fillingParams = false;
     grdParameters->viewport()->update();
 }
 
-void TfrmEditSQL::FillParamCacheGrid() {
-    const QStringList& columns = m_paramHistory.Columns();
-    m_paramCacheModel->clear();
+void TEditSQLParamsPane::FillHistory() {
+    if (!m_historyModel) return;
+    const QStringList& columns = m_history.Columns();
+    m_historyModel->clear();
     if (columns.isEmpty()) {
-        m_paramCacheModel->setColumnCount(1);
-        m_paramCacheModel->setHorizontalHeaderLabels({QStringLiteral("[param name]")});
+        m_historyModel->setColumnCount(1);
+        m_historyModel->setHorizontalHeaderLabels({QStringLiteral("[param name]")});
         return;
     }
-    m_paramCacheModel->setColumnCount(int(columns.size()));
-    m_paramCacheModel->setHorizontalHeaderLabels(columns);
-    m_paramCacheModel->setRowCount(m_paramHistory.RowCount());
-    for (int r = 0; r < m_paramHistory.RowCount(); ++r)
+    m_historyModel->setColumnCount(int(columns.size()));
+    m_historyModel->setHorizontalHeaderLabels(columns);
+    m_historyModel->setRowCount(m_history.RowCount());
+    for (int r = 0; r < m_history.RowCount(); ++r)
         for (int c = 0; c < columns.size(); ++c)
-            m_paramCacheModel->setItem(r, c, new QStandardItem(m_paramHistory.Cell(r, columns[c])));
+            m_historyModel->setItem(r, c, new QStandardItem(m_history.Cell(r, columns[c])));
 }
 
-void TfrmEditSQL::ClearParamGrids() {
-    m_paramRows.clear();
-    m_paramHistory.Clear();
-    FillParamGrid();
-    FillParamCacheGrid();
+void TEditSQLParamsPane::Clear() {
+    m_rows.clear();
+    m_history.Clear();
+    FillRows();
+    FillHistory();
 }
 
-void TfrmEditSQL::ibqSingleAfterPrepare(TKLR_Statement* statement) {
-    // 1.
-    if (m_planFrame) {
-        try {
-            m_planFrame->AnalyzePlan(statement->GetPlan());
-        } catch (const std::exception&) {
-        }
-    }
-    // 2.
-    m_paramRows.clear();
-    m_paramHistory.Clear();
-    FillParamCacheGrid();
+int TEditSQLParamsPane::TakePrepared(TKLR_Statement* statement) {
+    m_rows.clear();
+    m_history.Clear();
+    FillHistory();
     const int count = statement->GetParamCount();
-    // 3.
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < count; ++i) {
-        m_paramRows.push_back(EDITSQL_NewParamRow(statement->GetParamName(i), statement->GetParamDataType(i), now, m_paramLocale));
-        ApplyParamRowType(i);
+        m_rows.push_back(EDITSQL_NewParamRow(statement->GetParamName(i), statement->GetParamDataType(i), now, m_locale));
+        ApplyRowType(i);
     }
-    FillParamGrid();
-    // 4.
-    if (count > 0) SelectBottomTab(btParameters);
+    FillRows();
+    return count;
 }
 
-void TfrmEditSQL::ApplyParamRowType(int row) {
-    const TEditSQLParamRow& p = m_paramRows[size_t(row)];
-    if (p.FieldType == ftUnknown || !ibqSingle) return;
+void TEditSQLParamsPane::ApplyRowType(int row) {
+    const TEditSQLParamRow& p = m_rows[size_t(row)];
+    TKLR_Statement* statement = m_statement ? m_statement() : nullptr;
+    if (p.FieldType == ftUnknown || !statement) return;
     try {
-        ibqSingle->SetParamDataType(row, p.FieldType);
+        statement->SetParamDataType(row, p.FieldType);
     } catch (const std::exception&) {
         // a library that sets no parameter types binds the value by its own description
     }
 }
 
-void TfrmEditSQL::SetParamType(int row, TParamDataType type) {
-    if (row < 0 || row >= int(m_paramRows.size())) return;
-    m_paramRows[size_t(row)].Type = type;
-    EDITSQL_SetUpParamRow(m_paramRows[size_t(row)], QDateTime::currentDateTime(), m_paramLocale);
-    ApplyParamRowType(row);
-    FillParamGrid();
+void TEditSQLParamsPane::SetType(int row, TParamDataType type) {
+    if (row < 0 || row >= int(m_rows.size())) return;
+    m_rows[size_t(row)].Type = type;
+    EDITSQL_SetUpParamRow(m_rows[size_t(row)], QDateTime::currentDateTime(), m_locale);
+    ApplyRowType(row);
+    FillRows();
 }
 
-void TfrmEditSQL::SetParamValue(int row, const QString& value) {
-    if (row < 0 || row >= int(m_paramRows.size())) return;
-    EDITSQL_EditParamValue(m_paramRows[size_t(row)], value);
-    FillParamGrid();
+void TEditSQLParamsPane::SetValue(int row, const QString& value) {
+    if (row < 0 || row >= int(m_rows.size())) return;
+    EDITSQL_EditParamValue(m_rows[size_t(row)], value);
+    FillRows();
 }
 
-void TfrmEditSQL::SetParamNullFlag(int row, bool null) {
-    if (row < 0 || row >= int(m_paramRows.size())) return;
-    EDITSQL_EditParamNull(m_paramRows[size_t(row)], null);
-    FillParamGrid();
+void TEditSQLParamsPane::SetNull(int row, bool null) {
+    if (row < 0 || row >= int(m_rows.size())) return;
+    EDITSQL_EditParamNull(m_rows[size_t(row)], null);
+    FillRows();
 }
 
-void TfrmEditSQL::ChooseParamFile(int row) {
-    if (row < 0 || row >= int(m_paramRows.size())) return;
-    const QString file = Prompter().GetOpenFileName(QStringLiteral("Open"), m_paramRows[size_t(row)].Value, QStringLiteral("All Files (*)"), this);
+void TEditSQLParamsPane::ChooseFile(int row) {
+    if (row < 0 || row >= int(m_rows.size())) return;
+    const QString file = Prompter().GetOpenFileName(QStringLiteral("Open"), m_rows[size_t(row)].Value, QStringLiteral("All Files (*)"), m_window);
     if (file.isEmpty()) return;
-    EDITSQL_EditParamValue(m_paramRows[size_t(row)], file);
-    FillParamGrid();
+    EDITSQL_EditParamValue(m_rows[size_t(row)], file);
+    FillRows();
 }
 
-void TfrmEditSQL::TakeParamsFromHistory(int row) {
-    if (row < 0 || row >= m_paramHistory.RowCount()) return;
-    m_paramHistory.Restore(row, m_paramRows);
-    FillParamGrid();
+void TEditSQLParamsPane::TakeFromHistory(int row) {
+    if (row < 0 || row >= m_history.RowCount()) return;
+    m_history.Restore(row, m_rows);
+    FillRows();
 }
 
-bool TfrmEditSQL::SendParams() {
+QString TEditSQLParamsPane::Send(TKLR_Statement* statement) {
     // Every file is read before anything is sent, so a file that cannot be read stops the run
     // before the statement executes and nothing stale is written
     try {
-        EDITSQL_CheckParamFiles(m_paramRows);
-        for (int i = 0; i < int(m_paramRows.size()) && i < ibqSingle->GetParamCount(); ++i)
-            EDITSQL_SendParam(*ibqSingle, i, m_paramRows[size_t(i)], m_paramLocale);
+        EDITSQL_CheckParamFiles(m_rows);
+        for (int i = 0; i < int(m_rows.size()) && i < statement->GetParamCount(); ++i)
+            EDITSQL_SendParam(*statement, i, m_rows[size_t(i)], m_locale);
     } catch (const std::exception& e) {
-        TfrmMessage::Execute(EditSQLParamsErrorText(e), mlError);
-        stbPanels[3]->setText(EditSQLParamsErrorText(e));
-        return false;
+        return EditSQLParamsErrorText(e);
     }
-    m_paramHistory.Add(m_paramRows);
-    FillParamCacheGrid();
-    return true;
+    m_history.Add(m_rows);
+    FillHistory();
+    return QString();
 }
