@@ -1,5 +1,6 @@
 // The SQL editor's page tabs on both editor pages, the file commands (New, Open, Save, the
 // recent files), the page files of the Single SQL page and the "History" tab.
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QAction>
@@ -146,26 +147,24 @@ void TfrmEditSQL::ShowPage(bool script, int index) {
     if (index < 0 || index >= int(pages.size())) return;
     TSQLPage* page = pages[size_t(index)].get();
     TSyntaxMemo* memo = script ? memScript : memSingle;
-    const bool wasSwitching = m_switchingPage;
-    m_switchingPage = true;
+    const QScopedValueRollback<bool> switching(m_switchingPage, true);
     memo->setText(PageText(*page));
     memo->FlushTextChanged();
     SetMemoInfo(memo, page->ViewState);
-    m_switchingPage = wasSwitching;
 }
 
 void TfrmEditSQL::PageTabChanged(bool script, int index) {
     auto& pages = script ? m_scriptPages : m_sqlPages;
     if (index < 0 || index >= int(pages.size())) return;
-    // 1.
-    m_switchingPage = true;
-    // 2.
+    // the memo's text changes of the switch are not the user's edits
+    const QScopedValueRollback<bool> switching(m_switchingPage, true);
+    // the page left is stored, the chosen one shown, unless a deletion shows it
     if (!m_deletingPage) {
         if (m_shownTab[script ? 1 : 0] != index) StoreShownPage(script);
         ShowPage(script, index);
     }
     m_shownTab[script ? 1 : 0] = index;
-    // 3.
+    // the window takes the page's file and modified state
     TSQLPage* page = pages[size_t(index)].get();
     if (script) {
         m_scriptModified = page->Modified;
@@ -175,8 +174,6 @@ void TfrmEditSQL::PageTabChanged(bool script, int index) {
         m_sqlFileName = page->FileName;
     }
     RefreshCaption();
-    // 4.
-    m_switchingPage = false;
 }
 
 void TfrmEditSQL::DeletePage(bool script) {
@@ -194,30 +191,30 @@ void TfrmEditSQL::DeletePage(bool script) {
         if (answer == mrCancel) return;
         if (answer == mrYes && !SaveActivePage(false)) return;
     }
-    // 2.
-    m_deletingPage = true;
-    const int index = m_shownTab[script ? 1 : 0];
-    pages.erase(pages.begin() + index);
-    bar->removeTab(index);
-    // 3. the page now at the deleted place, or the one before it for the last
-    const int shown = qMin(index, int(pages.size()) - 1);
+    // the tab bar's change of the deletion shows no page of its own
     {
-        QSignalBlocker block(bar);
-        bar->setCurrentIndex(shown);
+        const QScopedValueRollback<bool> deleting(m_deletingPage, true);
+        const int index = m_shownTab[script ? 1 : 0];
+        pages.erase(pages.begin() + index);
+        bar->removeTab(index);
+        // the page now at the deleted place, or the one before it for the last
+        const int shown = qMin(index, int(pages.size()) - 1);
+        {
+            QSignalBlocker block(bar);
+            bar->setCurrentIndex(shown);
+        }
+        m_shownTab[script ? 1 : 0] = shown;
+        ShowPage(script, shown);
+        TSQLPage* page = pages[size_t(shown)].get();
+        if (script) {
+            m_scriptFileName = page->FileName;
+            m_scriptModified = page->Modified;
+        } else {
+            m_sqlFileName = page->FileName;
+            m_sqlModified = page->Modified;
+        }
+        RenumberPages(script);
     }
-    m_shownTab[script ? 1 : 0] = shown;
-    ShowPage(script, shown);
-    TSQLPage* page = pages[size_t(shown)].get();
-    if (script) {
-        m_scriptFileName = page->FileName;
-        m_scriptModified = page->Modified;
-    } else {
-        m_sqlFileName = page->FileName;
-        m_sqlModified = page->Modified;
-    }
-    // 4.
-    RenumberPages(script);
-    m_deletingPage = false;
     RefreshCaption();
 }
 
@@ -247,10 +244,11 @@ void TfrmEditSQL::NewText() {
     if (answer == mrYes) {
         TSQLPage* page = ShownPage(script);
         (script ? m_scriptFileName : m_sqlFileName) = FILE_UNNAMED;
-        m_switchingPage = true;
-        memo->clear();
-        memo->FlushTextChanged();
-        m_switchingPage = false;
+        {
+            const QScopedValueRollback<bool> switching(m_switchingPage, true);
+            memo->clear();
+            memo->FlushTextChanged();
+        }
         if (page) {
             page->FileName = FILE_UNNAMED;
             if (script && !page->CustomCaption) page->NamePattern = QStringLiteral("Page &%d");
@@ -282,10 +280,11 @@ void TfrmEditSQL::LoadSQLFile(const QString& fileName) {
     QString text;
     if (!ReadTextFile(fileName, text, this)) return;
     m_sqlFileName = fileName;
-    m_switchingPage = true;
-    memSingle->setText(text);
-    memSingle->FlushTextChanged();
-    m_switchingPage = false;
+    {
+        const QScopedValueRollback<bool> switching(m_switchingPage, true);
+        memSingle->setText(text);
+        memSingle->FlushTextChanged();
+    }
     SetSQLModified(false);
     if (TSQLPage* page = ShownPage(false)) page->FileName = fileName;
     RefreshCaption();
@@ -298,10 +297,11 @@ TfrmEditSQL::TSQLPage* TfrmEditSQL::OpenScriptFile(const QString& fileName) {
     if (!ReadTextFile(fileName, text, this)) return nullptr;
     if (!memScript->text().trimmed().isEmpty()) AddPage(true);
     TSQLPage* page = ShownPage(true);
-    m_switchingPage = true;
-    memScript->setText(text);
-    memScript->FlushTextChanged();
-    m_switchingPage = false;
+    {
+        const QScopedValueRollback<bool> switching(m_switchingPage, true);
+        memScript->setText(text);
+        memScript->FlushTextChanged();
+    }
     if (page) {
         page->NamePattern = QFileInfo(fileName).fileName();
         page->CustomCaption = false;
@@ -377,10 +377,11 @@ void TfrmEditSQL::LoadPages(const QString& fileName) {
             page->CustomCaption = true;
             page->SQL.SetText(entry.Text);
             page->Text = entry.Text;
-            m_switchingPage = true;
-            memSingle->setText(entry.Text);
-            memSingle->FlushTextChanged();
-            m_switchingPage = false;
+            {
+                const QScopedValueRollback<bool> switching(m_switchingPage, true);
+                memSingle->setText(entry.Text);
+                memSingle->FlushTextChanged();
+            }
             SetSQLModified(false);
             continue;
         }

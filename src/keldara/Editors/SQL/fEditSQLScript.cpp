@@ -2,6 +2,7 @@
 // executor on the main thread, the statements the window handles itself (INPUT, CONNECT, CREATE
 // DATABASE), the error dialog with "Ignore all errors for this run?", cancelling between
 // statements and the nested executors of INPUT files.
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -242,9 +243,10 @@ void TfrmEditSQL::RunNestedScript(const QString& written) {
     page->FileName = absolute;
     RenumberPages(true);
     m_scriptFileName = absolute;
-    m_switchingPage = true;
-    memScript->setText(lines.Lines().join(QStringLiteral("\r\n")));
-    m_switchingPage = false;
+    {
+        const QScopedValueRollback<bool> switching(m_switchingPage, true);
+        memScript->setText(lines.Lines().join(QStringLiteral("\r\n")));
+    }
     SetScriptModified(false);
     RefreshCaption();
     m_inputChain << absolute;
