@@ -31,7 +31,7 @@
 #include "uKLR_InterfaceList.h"
 #include "uKLR_ObjectImages.h"
 #include "uModuleManager.h"
-#include "uObjectEditorSlots.h"
+#include "uShowObjectEditor.h"
 
 namespace {
 
@@ -696,10 +696,15 @@ void TfrmDescribeFrame::EditCurrent() {
     TfrmNavigator* owner = MainWindowServices().GetActiveNavigator();
     auto* so = dynamic_cast<IKLR_SchemaObject*>(m_shown);
     if (!owner || !so) return;
-    // The editors' creator slots open the window of the object's kind
+    // The road to the editor of the object's kind: its open window comes forward
     IKLR_Schema* schema = so->GetSchema();
-    KLR_OpenObjectEditor(m_shown->GetObjectType(), owner, m_shown, nullptr, owner->GetSchemaList(),
-                         schema ? schema->GetSession() : nullptr);
+    TObjectEditorRequest request;
+    request.Kind = m_shown->GetObjectType();
+    request.Object = m_shown;
+    request.List = owner->GetSchemaList();
+    request.Session = schema ? schema->GetSession() : nullptr;
+    request.Focus.Owner = owner;
+    KLR_ShowObjectEditor(request);
 }
 
 void TfrmDescribeFrame::QuickBrowse() {

@@ -164,9 +164,8 @@ void TMainWindowServices::NavigatorRemoved(TfrmNavigator* navigator) {
     if (frmMain) frmMain->NavigatorRemoved(navigator);
 }
 
-TfrmNavigator* TMainWindowServices::OpenNavigator(QWidget* fallbackOwner, TKLR_Connection* connection,
-                                                  TKLR_AvailableDatabaseConnection* database,
-                                                  TKLR_ServerRegistration* server) {
+TfrmNavigator* TMainWindowServices::OpenNavigator(QWidget* fallbackOwner, TKLR_AvailableDatabaseConnection* database,
+                                                  TKLR_Connection* connection, TKLR_ServerRegistration* server) {
     // The main window's updates stay locked while the navigator is made and placed
     const QPointer<QWidget> locked(frmMain);
     if (locked) locked->setUpdatesEnabled(false);
@@ -177,7 +176,7 @@ TfrmNavigator* TMainWindowServices::OpenNavigator(QWidget* fallbackOwner, TKLR_C
         }
     } unlock{locked};
     QWidget* owner = frmMain ? static_cast<QWidget*>(frmMain) : fallbackOwner;
-    TfrmNavigator* navigator = TfrmNavigator::Create(owner, connection, database);
+    TfrmNavigator* navigator = TfrmNavigator::Create(owner, database, connection);
     if (!navigator) throw Exception(QStringLiteral("No database navigator was made."));
     QPointer<TfrmNavigator> guard(navigator);
     try {

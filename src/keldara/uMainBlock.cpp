@@ -11,7 +11,7 @@
 #include "KLocalZone.h"
 #include "KGuardedApplication.h"
 #include "Debugger/fDebugProcedure.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "Tools/fGrantManager.h"
 #include "Tools/uDuplicateObjects.h"
 #include "Tools/uExportDataWrapper.h"

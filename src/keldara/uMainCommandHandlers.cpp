@@ -1,6 +1,6 @@
 // What the main window's commands do
 #include "fMain.h"
-#include "Editors/uObjectEditorSlots.h"
+#include "uShowObjectEditor.h"
 #include "Tools/fBrowseDataSource.h"
 
 #include <QtCore/QTimer>
@@ -24,9 +24,7 @@
 #include "fEditSQL.h"
 #include "fEnterpriseManager.h"
 #include "fIBSConnectionForm.h"
-#include "fIBSDatabaseObjectEditorForm.h"
 #include "fIBSEditorForm.h"
-#include "fIBSSchemaObjectEditorForm.h"
 #include "fMemoSearch.h"
 #include "fNavigator.h"
 #include "fSelectServer.h"
@@ -311,41 +309,16 @@ void TfrmMain::SendBetaListMail() {
 void TfrmMain::EditorCommand(QAction* action) {
     TfrmNavigator* navigator = GetActiveNavigator();
     if (!navigator) return;
-    const TKLR_ObjectType type = EditorObjectType(action->objectName());
+    // An editor of the kind with none of its objects chosen, in the default schema
+    TObjectEditorRequest request;
+    request.Kind = EditorObjectType(action->objectName());
+    request.List = navigator->GetSchemaList();
+    request.Session = navigator->GetDatabaseSession();
+    request.Focus.Owner = navigator;
+    request.Focus.Schema = navigator->GetDefaultSchema();
+    request.Focus.Connection = navigator->GetConnection();
     TScreenWaitScope wait;
-    if (type == otDatabaseTrigger || type == otDatabaseDotNetAssembly || type == otDatabaseSchema) {
-        IKLR_DatabaseSession* session = navigator->GetDatabaseSession();
-        IKLR_Database* database = session ? session->GetDatabase() : nullptr;
-        auto& slot = TfrmIBSDatabaseObjectEditorForm::CreatorSlot(type);
-        if (database && slot.Create) slot.Create(navigator, database, nullptr);
-        return;
-    }
-    if (type == otTable) {
-        if (TableEditorSlots().Create)
-            TableEditorSlots().Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), false, nullptr);
-        return;
-    }
-    // The index and constraint editors have bases of their own
-    if (TableObjectEditorSlots(type).Create) {
-        TableObjectEditorSlots(type).Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr, nullptr);
-        return;
-    }
-    if (type == otView) {
-        if (ViewEditorSlots().Create)
-            ViewEditorSlots().Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr);
-        return;
-    }
-    if (type == otTrigger) {
-        if (TriggerEditorSlots().Create)
-            TriggerEditorSlots().Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr, nullptr);
-        return;
-    }
-    if (type == otRole) {
-        if (RoleEditorSlots().Create) RoleEditorSlots().Create(navigator, navigator->GetDefaultSchema(), nullptr);
-        return;
-    }
-    auto& slot = TfrmIBSSchemaObjectEditorForm::CreatorSlot(type);
-    if (slot.Create) slot.Create(navigator, navigator->GetDefaultSchema(), navigator->GetSchemaList(), nullptr);
+    KLR_ShowObjectEditor(request);
 }
 
 void TfrmMain::SQLEditorCommand() {

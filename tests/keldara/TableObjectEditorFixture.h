@@ -11,7 +11,7 @@
 #include <QtCore/QRegularExpression>
 
 #include "EditorFakes.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"
 #include "fMessage.h"

@@ -124,7 +124,7 @@ bool BLOBEditorScene(const QString& dir, const std::function<bool(QWidget*, cons
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("documents"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         Settings().GetSettingByName(QStringLiteral("SQLEditorBorland InterBaseCloneConnection")).SetAsBoolean(false);
-        TfrmNavigator* navigator = TfrmNavigator::Create(main, fixture.Connect().release(), &entry);
+        TfrmNavigator* navigator = TfrmNavigator::Create(main, &entry, fixture.Connect().release());
         main->AddMDIChild(navigator);
         KLR_ContainerOf(navigator)->hide();
         TfrmEditSQL* w = TfrmEditSQL::CreateSQLEditor(navigator, false, navigator->GetConnection());

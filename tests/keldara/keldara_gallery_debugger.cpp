@@ -95,7 +95,7 @@ bool DebuggerScene(const QString& dir, const std::function<bool(QWidget*, const 
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         entry.SetOption(QStringLiteral("REGOPTION.PRELOADOBJECTS"), QStringLiteral("0"));
-        TfrmNavigator* navigator = TfrmNavigator::Create(main, fixture.Connect().release(), &entry);
+        TfrmNavigator* navigator = TfrmNavigator::Create(main, &entry, fixture.Connect().release());
         main->AddMDIChild(navigator);
         KLR_ContainerOf(navigator)->hide();
         IKLR_Schema* schema = navigator->GetDefaultSchema();

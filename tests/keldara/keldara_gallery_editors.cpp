@@ -14,11 +14,11 @@
 #include <memory>
 
 #include "EditorFakes.h"
-#include "Editors/fDDLFrame.h"
-#include "Editors/fEditDomain.h"
-#include "Editors/fEditModule.h"
-#include "Editors/fExtractOptions.h"
-#include "Editors/uObjectEditors.h"
+#include "fDDLFrame.h"
+#include "fEditDomain.h"
+#include "fEditModule.h"
+#include "fExtractOptions.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdFixture.h"
 #include "fDatabaseNavigator.h"
 #include "fMain.h"
@@ -63,7 +63,7 @@ bool EditorScenes(const QString& dir, const std::function<bool(QWidget*, const Q
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         {
-            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, &entry, fixture.Connect().release()));
             main->AddMDIChild(navigator);
             navigator->parentWidget()->hide();
             IKLR_Schema* schema = navigator->GetDefaultSchema();

@@ -65,7 +65,7 @@ bool GrantManagerScene(const QString& dir, const std::function<bool(QWidget*, co
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee \u00dcn\u00efc\u00f8d\u00e9"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         {
-            TfrmNavigator* n = TfrmNavigator::Create(main, fixture.Connect().release(), &entry);
+            TfrmNavigator* n = TfrmNavigator::Create(main, &entry, fixture.Connect().release());
             auto* navigator = static_cast<TfrmDatabaseNavigator*>(n);
             main->dockLeft->SetRememberedSize(240);
             DockFormToPanel(main->dockLeft, navigator);

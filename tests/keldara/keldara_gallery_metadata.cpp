@@ -63,7 +63,7 @@ bool MetadataWizardScenes(const QString& dir, const std::function<bool(QWidget*,
         klrtest::TFirebirdFixtureDatabase fixture(QStringLiteral("gallerymeta"));
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
-        auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+        auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, &entry, fixture.Connect().release()));
         main->AddMDIChild(navigator);
         IKLR_Schema* schema = navigator->GetDefaultSchema();
         {

@@ -18,7 +18,7 @@
 #include <stdexcept>
 
 #include "DockPanel.h"
-#include "Editors/fEditSQL.h"
+#include "fEditSQL.h"
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"

@@ -41,7 +41,7 @@ bool NavigatorCommandsScene(const QString& dir, const std::function<bool(QWidget
         klrtest::TFirebirdFixtureDatabase fixture(QStringLiteral("gallerycmd"));
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
-        auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+        auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, &entry, fixture.Connect().release()));
         main->AddMDIChild(navigator);
         TNavTreeModel* m = navigator->TreeModel();
         auto child = [&](TNavTreeNode* node, const QString& caption) {

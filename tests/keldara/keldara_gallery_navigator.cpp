@@ -70,7 +70,7 @@ bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee \u00dcn\u00efc\u00f8d\u00e9"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         {
-            TfrmNavigator* n = TfrmNavigator::Create(main, fixture.Connect().release(), &entry);
+            TfrmNavigator* n = TfrmNavigator::Create(main, &entry, fixture.Connect().release());
             auto* navigator = static_cast<TfrmDatabaseNavigator*>(n);
             navigator->SetStatusText(QStringLiteral("Connected"));
             main->dockLeft->SetRememberedSize(280);

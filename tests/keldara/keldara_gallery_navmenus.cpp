@@ -56,7 +56,7 @@ bool NavigatorMenusScene(const QString& dir, const std::function<bool(QWidget*, 
         klrtest::TFirebirdFixtureDatabase fixture(QStringLiteral("gallerymenus"));
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
-        auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+        auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, &entry, fixture.Connect().release()));
         main->AddMDIChild(navigator);
         KLR_ContainerOf(navigator)->setGeometry(0, 0, 340, 600);
         TNavTreeModel* m = navigator->TreeModel();

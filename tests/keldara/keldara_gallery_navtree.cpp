@@ -44,7 +44,7 @@ bool NavigatorTreeScene(const QString& dir, const std::function<bool(QWidget*, c
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee \u00dcn\u00efc\u00f8d\u00e9"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         {
-            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, &entry, fixture.Connect().release()));
             main->dockLeft->SetRememberedSize(380);
             DockFormToPanel(main->dockLeft, navigator);
             {

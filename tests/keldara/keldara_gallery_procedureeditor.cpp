@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "Editors/fEditProcedure.h"
-#include "Editors/uObjectEditors.h"
+#include "fEditProcedure.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdFixture.h"
 #include "KlrGuiTestSupport.h"
 #include "fDatabaseNavigator.h"
@@ -94,7 +94,7 @@ bool ProcedureEditorScene(const QString& dir, const std::function<bool(QWidget*,
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         {
-            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, &entry, fixture.Connect().release()));
             main->AddMDIChild(navigator);
             navigator->parentWidget()->hide();
             IKLR_Schema* schema = navigator->GetDefaultSchema();

@@ -55,7 +55,7 @@ bool SearchDuplicateScene(const QString& dir, const std::function<bool(QWidget*,
         }
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
-        auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+        auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, &entry, fixture.Connect().release()));
         main->AddMDIChild(navigator);
         KLR_ContainerOf(navigator)->hide();
         // The search window after a search over every kind, its hits unfolded

@@ -123,7 +123,7 @@ bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         TSQLEditorGalleryFactory factory;
         Settings().GetSettingByName(QStringLiteral("SQLEditorBorland InterBaseCloneConnection")).SetAsBoolean(true);
-        TfrmNavigator* navigator = TfrmNavigator::Create(main, fixture.Connect().release(), &entry);
+        TfrmNavigator* navigator = TfrmNavigator::Create(main, &entry, fixture.Connect().release());
         main->AddMDIChild(navigator);
         KLR_ContainerOf(navigator)->hide();
         TfrmEditSQL* w = TfrmEditSQL::CreateSQLEditor(navigator, false, navigator->GetConnection());

@@ -96,10 +96,10 @@ bool SQLScriptScene(const QString& dir, const std::function<bool(QWidget*, const
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         entry2.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         Settings().GetSettingByName(QStringLiteral("SQLEditorBorland InterBaseCloneConnection")).SetAsBoolean(false);
-        TfrmNavigator* second = TfrmNavigator::Create(main, fixture.Connect().release(), &entry2);
+        TfrmNavigator* second = TfrmNavigator::Create(main, &entry2, fixture.Connect().release());
         main->AddMDIChild(second);
         KLR_ContainerOf(second)->hide();
-        TfrmNavigator* navigator = TfrmNavigator::Create(main, fixture.Connect().release(), &entry);
+        TfrmNavigator* navigator = TfrmNavigator::Create(main, &entry, fixture.Connect().release());
         main->AddMDIChild(navigator);
         KLR_ContainerOf(navigator)->hide();
 

@@ -10,10 +10,10 @@
 #include <functional>
 #include <memory>
 
-#include "Editors/fCreateSUIDProcs.h"
-#include "Editors/fEditTable.h"
-#include "Editors/fNewConstraint.h"
-#include "Editors/uObjectEditors.h"
+#include "fCreateSUIDProcs.h"
+#include "fEditTable.h"
+#include "fNewConstraint.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdFixture.h"
 #include "KlrGuiTestSupport.h"
 #include "fDatabaseNavigator.h"
@@ -55,7 +55,7 @@ bool TableEditorScene(const QString& dir, const std::function<bool(QWidget*, con
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         {
-            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, &entry, fixture.Connect().release()));
             main->AddMDIChild(navigator);
             navigator->parentWidget()->hide();
             IKLR_Schema* schema = navigator->GetDefaultSchema();

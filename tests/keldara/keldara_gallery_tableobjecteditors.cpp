@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
-#include "Editors/fEditConstraint.h"
-#include "Editors/fEditIndex.h"
-#include "Editors/uObjectEditors.h"
+#include "fEditConstraint.h"
+#include "fEditIndex.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdFixture.h"
 #include "KlrGuiTestSupport.h"
 #include "fDatabaseNavigator.h"
@@ -64,7 +64,7 @@ bool TableObjectEditorsScene(const QString& dir, const std::function<bool(QWidge
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         {
-            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, &entry, fixture.Connect().release()));
             main->AddMDIChild(navigator);
             navigator->parentWidget()->hide();
             IKLR_Schema* schema = navigator->GetDefaultSchema();

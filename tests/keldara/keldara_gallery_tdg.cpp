@@ -98,7 +98,7 @@ bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget
             }
             klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
             entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
-            TfrmNavigator* navigator = TfrmNavigator::Create(main, fixture.Connect().release(), &entry);
+            TfrmNavigator* navigator = TfrmNavigator::Create(main, &entry, fixture.Connect().release());
             main->AddMDIChild(navigator);
             TdgSettle(300);
             // the Tools menu with the module's command

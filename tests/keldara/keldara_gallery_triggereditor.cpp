@@ -13,10 +13,10 @@
 #include <functional>
 #include <memory>
 
-#include "Editors/fEditRole.h"
-#include "Editors/fEditTrigger.h"
-#include "Editors/fEditView.h"
-#include "Editors/uObjectEditors.h"
+#include "fEditRole.h"
+#include "fEditTrigger.h"
+#include "fEditView.h"
+#include "uObjectEditors.h"
 #include "FakeModule.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrFirebirdFixture.h"
@@ -92,7 +92,7 @@ bool TriggerEditorScene(const QString& dir, const std::function<bool(QWidget*, c
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         {
-            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, &entry, fixture.Connect().release()));
             main->AddMDIChild(navigator);
             navigator->parentWidget()->hide();
             IKLR_Schema* schema = navigator->GetDefaultSchema();
@@ -190,7 +190,7 @@ bool ViewEditorScene(const QString& dir, const std::function<bool(QWidget*, cons
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         {
-            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, &entry, fixture.Connect().release()));
             main->AddMDIChild(navigator);
             navigator->parentWidget()->hide();
             IKLR_Schema* schema = navigator->GetDefaultSchema();
@@ -255,7 +255,7 @@ bool RoleEditorScene(const QString& dir, const std::function<bool(QWidget*, cons
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
         {
-            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, fixture.Connect().release(), &entry));
+            auto* navigator = static_cast<TfrmDatabaseNavigator*>(TfrmNavigator::Create(main, &entry, fixture.Connect().release()));
             main->AddMDIChild(navigator);
             navigator->parentWidget()->hide();
             IKLR_Schema* schema = navigator->GetDefaultSchema();

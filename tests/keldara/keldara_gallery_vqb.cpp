@@ -74,7 +74,7 @@ bool VQBScene(const QString& dir, const std::function<bool(QWidget*, const QStri
         }
         klrtest::TTestRegisteredDatabase entry(QStringLiteral("employee"));
         entry.ExtAttributes[QStringLiteral("DIALECT")] = QStringLiteral("3");
-        TfrmNavigator* navigator = TfrmNavigator::Create(main, fixture.Connect().release(), &entry);
+        TfrmNavigator* navigator = TfrmNavigator::Create(main, &entry, fixture.Connect().release());
         main->AddMDIChild(navigator);
         std::unique_ptr<TfrmVQB> form(KLR_CreateForm<TfrmVQB>(main, navigator->GetDatabaseSession()));
         form->Prepare(QStringLiteral("select d.NAME, o.PRICE, o.QTY, n.NOTE\r\n"

@@ -18,14 +18,14 @@
 #include <QtWidgets/QToolButton>
 
 #include "EditorFakes.h"
-#include "Editors/fDDLFrame.h"
-#include "Editors/fEditConstraint.h"
-#include "Editors/fEditIndex.h"
-#include "Editors/fEditTable.h"
-#include "Editors/uObjectEditorSlots.h"
-#include "Editors/fNewConstraint.h"
-#include "Editors/uConstraintSave.h"
-#include "Editors/uTableObjectEditorParts.h"
+#include "fDDLFrame.h"
+#include "fEditConstraint.h"
+#include "fEditIndex.h"
+#include "fEditTable.h"
+#include "uShowObjectEditor.h"
+#include "fNewConstraint.h"
+#include "uConstraintSave.h"
+#include "uTableObjectEditorParts.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"
 #include "uKLR_Connection.h"
@@ -672,7 +672,7 @@ TEST_F(ConstraintEditorWindow, ASecondWindowOnANewConstraintHasItsOwnCopyAndClos
     EXPECT_EQ(edtest::Alive(), 2) << "only the two listed constraints are left";
 }
 
-TEST_F(ConstraintEditorWindow, TheShellsSlotsOpenBothEditorsInTheMainWindowOnTheObjectsTable) {
+TEST_F(ConstraintEditorWindow, TheRoadOpensBothEditorsInTheMainWindowOnTheObjectsTableAndAnOpenOneComesForward) {
     Make();
     AddListed<tobtest::TScriptedIndex>(QStringLiteral("ORDERS"), QStringLiteral("IX_ORD"), Script());
     IKLR_Table* orders = Listed(QStringLiteral("ORDERS"));
@@ -691,15 +691,27 @@ TEST_F(ConstraintEditorWindow, TheShellsSlotsOpenBothEditorsInTheMainWindowOnThe
     auto index_on = [](QWidget* w) { return qobject_cast<TfrmEditIndex*>(w); };
     auto constraint_on = [](QWidget* w) { return qobject_cast<TfrmEditConstraint*>(w); };
 
-    // The kinds' own slots
-    TfrmIBSEditorForm* w = TableObjectEditorSlots(otIndex).Create(nullptr, schema, schemas, orders, index);
+    // A request on the road, with the table in focus or not
+    auto request = [&](TKLR_ObjectType kind, IKLR_BaseInterface* object, TEditorOpen open, IKLR_Table* table) {
+        TObjectEditorRequest r;
+        r.Kind = kind;
+        r.Object = object;
+        r.List = schemas;
+        r.Open = open;
+        r.Focus.Schema = schema;
+        r.Focus.Relation = table;
+        return r;
+    };
+
+    // On an object of a table, and on a new one
+    TfrmIBSEditorForm* w = KLR_ShowObjectEditor(request(otIndex, index, TEditorOpen::Existing, orders));
     ASSERT_TRUE(opened(w));
     ASSERT_TRUE(index_on(w) && index_on(w)->Index());
     EXPECT_EQ(index_on(w)->Index()->GetName(), QStringLiteral("IX_ORD"));
     // A new one comes up active and asks for the new constraint's kind at once (cancelled here)
     prompter.Push(mrCancel);
     const int asked = prompter.Count();
-    w = TableObjectEditorSlots(otConstraint).CreateNew(nullptr, schema, schemas, orders);
+    w = KLR_ShowObjectEditor(request(otConstraint, nullptr, TEditorOpen::New, orders));
     ASSERT_TRUE(opened(w));
     ASSERT_TRUE(constraint_on(w));
     EXPECT_FALSE(constraint_on(w)->NewOnActivate());
@@ -707,40 +719,37 @@ TEST_F(ConstraintEditorWindow, TheShellsSlotsOpenBothEditorsInTheMainWindowOnThe
     EXPECT_EQ(prompter.Requests().back().kind, KPromptRequest::Dialog);
 
     // The navigator's: an object alone finds its table
-    TfrmDatabaseNavigator::TEditorArgs args;
-    args.Schema = schema;
-    args.SchemaList = schemas;
-    args.Object = fk;
-    QWidget* n = TfrmDatabaseNavigator::EditorSlot(otConstraint).Create(args);
+    QWidget* n = KLR_ShowObjectEditor(request(otConstraint, fk, TEditorOpen::Existing, nullptr));
     ASSERT_TRUE(opened(n));
     ASSERT_TRUE(constraint_on(n) && constraint_on(n)->Constraint());
     EXPECT_EQ(constraint_on(n)->Constraint()->GetName(), QStringLiteral("FK_ORD_CUST"));
     EXPECT_EQ(constraint_on(n)->Table(), orders);
-    args.Object = nullptr;
-    args.Relation = orders;
-    n = TfrmDatabaseNavigator::EditorSlot(otIndex).CreateNew(args);
+    QWidget* fkOpen = n;
+    n = KLR_ShowObjectEditor(request(otIndex, nullptr, TEditorOpen::New, orders));
     ASSERT_TRUE(opened(n));
     ASSERT_TRUE(index_on(n));
     EXPECT_EQ(index_on(n)->Table(), orders);
 
-    // The tree's constraint command on a table
+    // The tree's constraint folder on a table
     const int before = int(main->mdiArea->subWindowList().size());
-    TfrmDatabaseNavigator::TreeSlots().EditConstraint(nullptr, orders, schemas, schema);
+    KLR_ShowObjectEditor(request(otConstraint, nullptr, TEditorOpen::Existing, orders));
     ASSERT_EQ(int(main->mdiArea->subWindowList().size()), before + 1);
     QWidget* last = main->mdiArea->subWindowList().last()->widget();
     ASSERT_TRUE(opened(last));
     ASSERT_TRUE(constraint_on(last));
     EXPECT_EQ(constraint_on(last)->Table(), orders);
 
-    // The panes' creator and the table editor's sub-object command
-    w = ObjectEditorCreator(otIndex)(nullptr, index, nullptr, schemas, nullptr);
+    // The panes' road and the table editor's sub-object command: an editor already open on the
+    // object comes forward, no second window
+    w = KLR_ShowObjectEditor(request(otIndex, index, TEditorOpen::Existing, nullptr));
     ASSERT_TRUE(opened(w));
     EXPECT_EQ(index_on(w)->Table(), orders);
     const int count = int(main->mdiArea->subWindowList().size());
-    TfrmEditTable::Seams().OpenSubObjectEditor(nullptr, otConstraint, fk, orders, schemas, schema);
-    ASSERT_EQ(int(main->mdiArea->subWindowList().size()), count + 1);
-    last = main->mdiArea->subWindowList().last()->widget();
-    ASSERT_TRUE(opened(last));
-    ASSERT_TRUE(constraint_on(last) && constraint_on(last)->Constraint());
-    EXPECT_EQ(constraint_on(last)->Constraint()->GetName(), QStringLiteral("FK_ORD_CUST"));
+    TfrmIBSEditorForm* fkEditor = KLR_ShowObjectEditor(request(otConstraint, fk, TEditorOpen::Existing, orders));
+    EXPECT_EQ(int(main->mdiArea->subWindowList().size()), count);
+    EXPECT_EQ(fkEditor, fkOpen);
+    ASSERT_TRUE(opened(fkEditor));
+    ASSERT_TRUE(constraint_on(fkEditor) && constraint_on(fkEditor)->Constraint());
+    EXPECT_EQ(constraint_on(fkEditor)->Constraint()->GetName(), QStringLiteral("FK_ORD_CUST"));
+    EXPECT_EQ(main->mdiArea->activeSubWindow()->widget(), fkEditor);
 }

@@ -14,10 +14,10 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
-#include "Editors/fEditConstraint.h"
-#include "Editors/uConstraintSave.h"
-#include "Editors/uObjectEditors.h"
-#include "Editors/uTableObjectEditorParts.h"
+#include "fEditConstraint.h"
+#include "uConstraintSave.h"
+#include "uObjectEditors.h"
+#include "uTableObjectEditorParts.h"
 #include "KlrGuiTestSupport.h"
 #include "fIBSEditorFrame.h"
 #include "fMessage.h"

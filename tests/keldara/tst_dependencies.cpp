@@ -8,7 +8,7 @@
 #include "PaneFixture.h"
 #include "fDependencies.h"
 #include "uKLR_InterfaceList.h"
-#include "uObjectEditorSlots.h"
+#include "uShowObjectEditor.h"
 
 namespace {
 
@@ -83,12 +83,12 @@ protected:
         otherSchema->SetName(QStringLiteral("OTHER"));
         session.Schemas = &schemas;
         for (TKLR_ObjectType t : {otView, otTable, otTrigger, otStoredProcedure})
-            ObjectEditorCreator(t) = [this, t](QWidget*, IKLR_BaseInterface* o, IKLR_BaseInterface*, TKLR_InterfaceList*,
-                                               IKLR_DatabaseSession* s) -> TfrmIBSEditorForm* {
+            KLR_SetObjectEditorCreator(t, [this, t](const TObjectEditorRequest& r) -> TfrmIBSEditorForm* {
+                IKLR_BaseInterface* o = r.Object;
                 opened << QStringLiteral("%1:%2:%3").arg(int(t)).arg(o->GetName(), dynamic_cast<IKLR_SchemaObject*>(o)->GetSchema()->GetName());
-                EXPECT_EQ(s, &session);
+                EXPECT_EQ(r.Session, &session);
                 return nullptr;
-            };
+            });
         object = new DependableTable;
         object->SetName(QStringLiteral("CUSTOMERS"));
         object->SetSchema(mainSchema);
@@ -103,7 +103,7 @@ protected:
     void TearDown() override {
         delete frame;
         if (object) FreeObject(object);
-        for (TKLR_ObjectType t : {otView, otTable, otTrigger, otStoredProcedure}) ObjectEditorCreator(t) = nullptr;
+        for (TKLR_ObjectType t : {otView, otTable, otTrigger, otStoredProcedure}) KLR_SetObjectEditorCreator(t, nullptr);
         schemas.Clear();
         FreeObject(mainSchema);
         FreeObject(otherSchema);

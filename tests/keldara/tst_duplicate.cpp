@@ -18,14 +18,13 @@
 #include "ShellFixture.h"
 #include "TestEditor.h"
 #include "Tools/fDuplicateObjectNewName.h"
-#include "Tools/fSearchNavigator.h"
+#include "fSearchNavigator.h"
 #include "Tools/uDuplicateObjects.h"
 #include "fSearchDB.h"
 #include "fWaitAMoment.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Session.h"
-#include "uObjectEditorSlots.h"
 #include "uShowObjectEditor.h"
 #include "uObjectTemplates.h"
 
@@ -73,7 +72,7 @@ protected:
         windows.clear();
         objects.clear();
         session = IPtr<klrtest::TTestDatabaseSession>();
-        for (int t = 0; t < KLR_OBJECT_TYPE_COUNT; ++t) ObjectEditorCreator(TKLR_ObjectType(t)) = nullptr;
+        for (int t = 0; t < KLR_OBJECT_TYPE_COUNT; ++t) KLR_SetObjectEditorCreator(TKLR_ObjectType(t), nullptr);
         TfrmMain::ProcessMessages();
         ShellTest::TearDown();
     }
@@ -114,8 +113,11 @@ protected:
     void RecordEditors() {
         for (int t = 0; t < KLR_OBJECT_TYPE_COUNT; ++t) {
             const auto type = TKLR_ObjectType(t);
-            ObjectEditorCreator(type) = [this, type](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface* relation,
-                                                     TKLR_InterfaceList* list, IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
+            KLR_SetObjectEditorCreator(type, [this, type](const TObjectEditorRequest& r) -> TfrmIBSEditorForm* {
+                QWidget* owner = r.Focus.Owner;
+                IKLR_BaseInterface* object = r.Object;
+                IKLR_BaseInterface* relation = r.Focus.Relation;
+                TKLR_InterfaceList* list = r.List;
                 auto* so = Supports<IKLR_SchemaObject>(object);
                 QString line = QStringLiteral("%1:%2").arg(int(type)).arg(object->GetName());
                 if (relation) line += QLatin1Char(':') + relation->GetName();
@@ -127,7 +129,7 @@ protected:
                 main->AddMDIChild(e);
                 windows << QPointer<QWidget>(e);
                 return e;
-            };
+            });
         }
     }
 

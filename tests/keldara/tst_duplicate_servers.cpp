@@ -8,15 +8,15 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
-#include "Editors/fEditTable.h"
-#include "Editors/fEditView.h"
+#include "fEditTable.h"
+#include "fEditView.h"
 #include "SearchDupFixture.h"
 #include "Tools/fDuplicateObjectNewName.h"
 #include "Tools/uDuplicateObjects.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_Exceptions.h"
 #include "uNavTreeView.h"
-#include "uObjectEditorSlots.h"
+#include "uShowObjectEditor.h"
 #include "uObjectTemplates.h"
 #include "uRecorder.h"
 
@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override {
         TfrmDatabaseNavigator::CommandSlots() = {};
-        for (int t = 0; t < KLR_OBJECT_TYPE_COUNT; ++t) ObjectEditorCreator(TKLR_ObjectType(t)) = nullptr;
+        for (int t = 0; t < KLR_OBJECT_TYPE_COUNT; ++t) KLR_SetObjectEditorCreator(TKLR_ObjectType(t), nullptr);
         SearchDupTest::TearDown();
     }
     IKLR_SchemaObject* Object(TKLR_ObjectType type, const QString& name) {
@@ -151,13 +151,14 @@ TEST_F(DuplicateServers, ATriggerEditedFirstIsNotOnTheServerUntilItsDDLRuns) {
     EXPECT_TRUE(Recorded().isEmpty());
     // The editor of the kind gets it with its relation (the trigger editor fills this slot)
     QStringList opened;
-    ObjectEditorCreator(otTrigger) = [&](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface* relation,
-                                         TKLR_InterfaceList*, IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
+    KLR_SetObjectEditorCreator(otTrigger, [&](const TObjectEditorRequest& r) -> TfrmIBSEditorForm* {
+        IKLR_BaseInterface* object = r.Object;
+        IKLR_BaseInterface* relation = r.Focus.Relation;
         opened << object->GetName() + QLatin1Char(':') + (relation ? relation->GetName() : QString()) +
                       (object->IsNew() ? QStringLiteral(":new") : QString());
-        EXPECT_EQ(owner, n);
+        EXPECT_EQ(r.Focus.Owner, n);
         return nullptr;
-    };
+    });
     main->SetActiveConnection(n->GetConnection(), nullptr);
     uDuplicateObjects::EditDuplicatedObject(copy, n->GetSchemaList());
     EXPECT_EQ(opened, QStringList{QStringLiteral("T_DEPT_BI2:DEPT:new")});
@@ -172,12 +173,10 @@ TEST_F(DuplicateServers, ATriggerEditedFirstIsNotOnTheServerUntilItsDDLRuns) {
 TEST_F(DuplicateServers, TheNavigatorsDuplicateRunsTheDialogTheCopyAndTheQuestion) {
     KLR_InstallDuplicateObjects();
     std::vector<QString> opened;
-    TfrmDatabaseNavigator::EditorSlot(otException) = {
-        [&](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
-            opened.push_back(a.Object ? a.Object->GetName() : QString());
-            return nullptr;
-        },
-        nullptr};
+    TObjectEditorCreatorScope exceptions(otException, [&](const TObjectEditorRequest& r) -> TfrmIBSEditorForm* {
+        opened.push_back(r.Object ? r.Object->GetName() : QString());
+        return nullptr;
+    });
     TNavTreeNode* root = n->TreeModel()->Root(0);
     n->ExpandNode(root);
     TNavTreeNode* folder = n->ChildByCaption(root, QStringLiteral("Exceptions"));
@@ -218,7 +217,6 @@ TEST_F(DuplicateServers, TheNavigatorsDuplicateRunsTheDialogTheCopyAndTheQuestio
     n->aDuplicateExecute();
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(questions.size(), 1) << "only the dialog";
-    TfrmDatabaseNavigator::EditorSlot(otException) = {};
 }
 
 TEST_F(DuplicateServers, TheEditorsDuplicateCommandSavesAtOnceAndAsksBeforeOpeningTheCopy) {
@@ -226,13 +224,12 @@ TEST_F(DuplicateServers, TheEditorsDuplicateCommandSavesAtOnceAndAsksBeforeOpeni
     ASSERT_TRUE(bool(TfrmEditTable::Seams().DuplicateTable));
     main->SetActiveConnection(n->GetConnection(), nullptr);
     QStringList opened;
-    ObjectEditorCreator(otException) = [&](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*, TKLR_InterfaceList* list,
-                                           IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
-        EXPECT_EQ(owner, n);
-        EXPECT_EQ(list, n->GetSchemaList());
-        opened << object->GetName();
+    KLR_SetObjectEditorCreator(otException, [&](const TObjectEditorRequest& r) -> TfrmIBSEditorForm* {
+        EXPECT_EQ(r.Focus.Owner, n);
+        EXPECT_EQ(r.List, n->GetSchemaList());
+        opened << r.Object->GetName();
         return nullptr;
-    };
+    });
     for (const int answer : {int(mrNo), int(mrYes)}) {
         SCOPED_TRACE(answer);
         const QString name = answer == mrYes ? QStringLiteral("E_YES") : QStringLiteral("E_NO");

@@ -66,7 +66,7 @@ protected:
         });
         navigatorFails = false;
         withSchema = true;
-        TfrmNavigator::Creator() = [this](QWidget* owner, TKLR_Connection* c, TKLR_AvailableDatabaseConnection*) -> TfrmNavigator* {
+        TfrmNavigator::Creator() = [this](QWidget* owner, TKLR_AvailableDatabaseConnection*, TKLR_Connection* c) -> TfrmNavigator* {
             // As the program's navigator does: the connection is its own also when it raises
             if (navigatorFails) {
                 if (c->GetConnected()) c->Disconnect();

@@ -548,7 +548,7 @@ TEST_F(EnterpriseManager, EnterOnADatabaseRunsItsActionWhichOpensItThroughTheLog
     });
     // The module's connection: none, so the open fails and says so; no navigator is made
     int made = 0;
-    TfrmNavigator::Creator() = [&](QWidget*, TKLR_Connection*, TKLR_AvailableDatabaseConnection*) -> TfrmNavigator* {
+    TfrmNavigator::Creator() = [&](QWidget*, TKLR_AvailableDatabaseConnection*, TKLR_Connection*) -> TfrmNavigator* {
         ++made;
         return nullptr;
     };

@@ -10,9 +10,9 @@
 #include <QtWidgets/QTabWidget>
 
 #include "EditorFakes.h"
-#include "Editors/fEditDataFrame.h"
-#include "Editors/fEditFunction.h"
-#include "Editors/uObjectEditors.h"
+#include "fEditDataFrame.h"
+#include "fEditFunction.h"
+#include "uObjectEditors.h"
 #include "KlrReplay.h"
 #include "KlrTestSupport.h"
 #include "ShellFixture.h"

@@ -8,7 +8,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMdiSubWindow>
 
-#include "Editors/fEditSQL.h"
+#include "fEditSQL.h"
 #include "NavigatorFixture.h"
 #include "Tools/fExtractModifiedGrants.h"
 #include "Tools/fGrantManager.h"

@@ -16,13 +16,13 @@
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
-#include "Editors/fEditConstraint.h"
-#include "Editors/fEditIndex.h"
-#include "Editors/fEditRole.h"
-#include "Editors/fEditTrigger.h"
-#include "Editors/fEditView.h"
-#include "Editors/uObjectEditors.h"
-#include "Editors/uTableObjectEditorParts.h"
+#include "fEditConstraint.h"
+#include "fEditIndex.h"
+#include "fEditRole.h"
+#include "fEditTrigger.h"
+#include "fEditView.h"
+#include "uObjectEditors.h"
+#include "uTableObjectEditorParts.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"
 #include "fMessage.h"

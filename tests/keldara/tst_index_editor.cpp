@@ -6,19 +6,23 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
 
 #include "EditorFakes.h"
-#include "Editors/fEditIndex.h"
-#include "Editors/uIndexSave.h"
-#include "Editors/uTableObjectEditorParts.h"
+#include "fEditIndex.h"
+#include "uIndexSave.h"
+#include "uTableObjectEditorParts.h"
 #include "ShellFixture.h"
 #include "TableObjectEditorFixture.h"
 #include "fIBSEditorFrame.h"
 #include "uKLR_GUIFactoryIDs.h"
 #include "uKLR_Statement.h"
+#include "uShowObjectEditor.h"
+#include "fMain.h"
 
 TEST(IndexEditor, StatisticsOnlyWhereTheServerHasAStatement) {
     auto* table = new fake::TFakeTable;
@@ -386,6 +390,47 @@ TEST_F(IndexEditorWindow, DropCancelsANewIndexAndDropsASavedOneRecordedAfterItsC
     EXPECT_EQ(e->cbIndices->findText(QStringLiteral("IX_CUST_NAME")), -1);
     EXPECT_FALSE(e->Index());
     EXPECT_FALSE(e->aDrop->isEnabled());
+}
+
+namespace {
+
+// A table editor as the road finds it again: its kind and the table's name
+class TTableEditorStandIn : public TfrmIBSEditorForm {
+public:
+    TTableEditorStandIn(const QString& name) : TfrmIBSEditorForm(nullptr), m_name(name) {}
+    int GetEditorKind() override { return ekTable; }
+    QString GetObjectName() override { return m_name; }
+    void OpenAnotherEditor() override {}
+
+private:
+    QString m_name;
+};
+
+}  // namespace
+
+// "Table..." takes the road to the table's editor: the second time the open window comes forward
+// instead of a second one on the same table
+TEST_F(IndexEditorWindow, TableOpensTheTablesEditorOnceAndTheSecondTimeBringsItForward) {
+    Make();
+    IKLR_Table* customers = Listed(QStringLiteral("CUSTOMERS"));
+    ASSERT_TRUE(customers);
+    QList<TfrmIBSEditorForm*> made;
+    TObjectEditorCreatorScope tables(otTable, [&](const TObjectEditorRequest& r) -> TfrmIBSEditorForm* {
+        EXPECT_EQ(r.Object, customers);
+        auto* t = Keep(KLR_CreateForm<TTableEditorStandIn>(Supports<IKLR_SchemaObject>(r.Object)->GetQualifiedName()));
+        t->SetConnection(r.Focus.Connection);
+        made << t;
+        return t;
+    });
+    TfrmEditIndex* e = Open();
+    main->AddMDIChild(e);
+    e->miTable->trigger();
+    ASSERT_EQ(made.size(), 1);
+    main->mdiArea->setActiveSubWindow(nullptr);
+    e->miTable->trigger();
+    EXPECT_EQ(made.size(), 1) << "a second window on the table";
+    ASSERT_TRUE(main->mdiArea->activeSubWindow());
+    EXPECT_EQ(main->mdiArea->activeSubWindow()->widget(), made.value(0));
 }
 
 TEST_F(IndexEditorWindow, ASecondWindowOnANewIndexHasItsOwnCopyAndClosesFirst) {

@@ -11,10 +11,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
-#include "Editors/fEditIndex.h"
-#include "Editors/uIndexSave.h"
-#include "Editors/uObjectEditors.h"
-#include "Editors/uTableObjectEditorParts.h"
+#include "fEditIndex.h"
+#include "uIndexSave.h"
+#include "uObjectEditors.h"
+#include "uTableObjectEditorParts.h"
 #include "KlrGuiTestSupport.h"
 #include "fIBSEditorFrame.h"
 #include "fMessage.h"

@@ -25,7 +25,7 @@
 #include "ShellFixture.h"
 #include "fDockableFrame.h"
 #include "fIBSSchemaObjectEditorForm.h"
-#include "Editors/uObjectEditorSlots.h"
+#include "uShowObjectEditor.h"
 #include "fTipDialog.h"
 #include "tvSettings.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -410,38 +410,35 @@ TEST_F(MainCommands, TheEditorCommandsOpenTheirKindOnTheNavigatorsSchemaAndTheSQ
     n->DefaultSchema = &schema;
     options.Types = {otDomain, otView, otRole};
     m->UpdateConnectionActions(true);
-    auto& slot = TfrmIBSSchemaObjectEditorForm::CreatorSlot(otDomain);
-    const auto saved = slot.Create;
     QWidget* owner = nullptr;
     IKLR_Schema* given = nullptr;
-    IKLR_SchemaObject* object = reinterpret_cast<IKLR_SchemaObject*>(1);
-    slot.Create = [&](QWidget* o, IKLR_Schema* sc, TKLR_InterfaceList*, IKLR_SchemaObject* ob) -> TfrmIBSSchemaObjectEditorForm* {
-        owner = o;
-        given = sc;
-        object = ob;
-        return nullptr;
-    };
-    m->aEditorsDomain->trigger();
-    slot.Create = saved;
+    IKLR_BaseInterface* object = reinterpret_cast<IKLR_BaseInterface*>(1);
+    {
+        TObjectEditorCreatorScope domains(otDomain, [&](const TObjectEditorRequest& r) -> TfrmIBSEditorForm* {
+            owner = r.Focus.Owner;
+            given = r.Focus.Schema;
+            object = r.Object;
+            return nullptr;
+        });
+        m->aEditorsDomain->trigger();
+    }
     EXPECT_EQ(owner, n);
     EXPECT_EQ(given, &schema);
     EXPECT_EQ(object, nullptr);
-    // The view and role editors have slots of their own
-    const auto savedView = ViewEditorSlots().Create;
-    const auto savedRole = RoleEditorSlots().Create;
+    // The view and role editors come the same road
     QStringList opened;
-    ViewEditorSlots().Create = [&](QWidget* o, IKLR_Schema* sc, TKLR_InterfaceList*, IKLR_BaseInterface* ob) -> TfrmIBSEditorForm* {
-        if (o == n && sc == &schema && !ob) opened << QStringLiteral("view");
-        return nullptr;
-    };
-    RoleEditorSlots().Create = [&](QWidget* o, IKLR_Schema* sc, IKLR_BaseInterface* ob) -> TfrmIBSEditorForm* {
-        if (o == n && sc == &schema && !ob) opened << QStringLiteral("role");
-        return nullptr;
-    };
-    m->aEditorsView->trigger();
-    m->aEditorsRole->trigger();
-    ViewEditorSlots().Create = savedView;
-    RoleEditorSlots().Create = savedRole;
+    {
+        auto record = [&](const char* kind) {
+            return [&opened, &schema, n, kind](const TObjectEditorRequest& r) -> TfrmIBSEditorForm* {
+                if (r.Focus.Owner == n && r.Focus.Schema == &schema && !r.Object) opened << QLatin1String(kind);
+                return nullptr;
+            };
+        };
+        TObjectEditorCreatorScope views(otView, record("view"));
+        TObjectEditorCreatorScope roles(otRole, record("role"));
+        m->aEditorsView->trigger();
+        m->aEditorsRole->trigger();
+    }
     EXPECT_EQ(opened, (QStringList{QStringLiteral("view"), QStringLiteral("role")}));
 }
 

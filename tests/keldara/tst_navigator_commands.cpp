@@ -11,6 +11,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "uShowObjectEditor.h"
 #include "FakeModule.h"
 #include "KlrReplay.h"
 #include "NavigatorFixture.h"
@@ -74,21 +75,21 @@ protected:
         // open can find it
         for (int t = 0; t < KLR_OBJECT_TYPE_COUNT; ++t) {
             const auto type = TKLR_ObjectType(t);
-            auto record = [this, type](bool createNew) {
-                return [this, type, createNew](const TfrmDatabaseNavigator::TEditorArgs& a) -> QWidget* {
-                    opened.push_back({type, createNew, a.Object ? a.Object->GetName() : QString(),
-                                      a.Relation ? a.Relation->GetName() : QString(), a.SystemTables, a.SchemaList != nullptr});
-                    if (type == otTable && !createNew && a.Object && !a.SystemTables) {
-                        auto* so = Supports<IKLR_SchemaObject>(a.Object);
-                        auto* e = KLR_CreateForm<TTestEditor>(a.Owner, int(TfrmIBSEditorForm::ekTable), so->GetQualifiedName());
-                        e->SetConnection(a.Owner->GetConnection());
-                        main->AddMDIChild(e);
-                        return e;
-                    }
-                    return nullptr;
-                };
-            };
-            TfrmDatabaseNavigator::EditorSlot(type) = {record(false), record(true)};
+            KLR_SetObjectEditorCreator(type, [this, type](const TObjectEditorRequest& r) -> TfrmIBSEditorForm* {
+                const bool createNew = r.Open == TEditorOpen::New;
+                opened.push_back({type, createNew, r.Object ? r.Object->GetName() : QString(),
+                                  r.Focus.Relation ? r.Focus.Relation->GetName() : QString(), r.Focus.SystemTables,
+                                  r.List != nullptr});
+                auto* owner = qobject_cast<TfrmNavigator*>(r.Focus.Owner);
+                if (type == otTable && !createNew && r.Object && !r.Focus.SystemTables && owner) {
+                    auto* so = Supports<IKLR_SchemaObject>(r.Object);
+                    auto* e = KLR_CreateForm<TTestEditor>(owner, int(TfrmIBSEditorForm::ekTable), so->GetQualifiedName());
+                    e->SetConnection(owner->GetConnection());
+                    main->AddMDIChild(e);
+                    return e;
+                }
+                return nullptr;
+            });
         }
         TfrmDatabaseNavigator::CommandSlots() = {};
         TfrmDatabaseNavigator::CommandSlots().ExportRelation = [this](TfrmDatabaseNavigator*, const QString& sql, const QString& name,
@@ -97,7 +98,7 @@ protected:
         };
     }
     void TearDown() override {
-        for (int t = 0; t < KLR_OBJECT_TYPE_COUNT; ++t) TfrmDatabaseNavigator::EditorSlot(TKLR_ObjectType(t)) = {};
+        for (int t = 0; t < KLR_OBJECT_TYPE_COUNT; ++t) KLR_SetObjectEditorCreator(TKLR_ObjectType(t), nullptr);
         TfrmDatabaseNavigator::CommandSlots() = {};
         NavigatorTest::TearDown();
     }

@@ -13,6 +13,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QGroupBox>
 
+#include "uShowObjectEditor.h"
 #include "NavTreePath.h"
 #include "NavigatorFixture.h"
 #include "fEditSQL.h"
@@ -276,9 +277,10 @@ TEST_F(NavigatorTreeTest, EnterEditsWhereADoubleClickBrowsesAndTheExpandButtonOp
     main->Settings->GetSettingByName(QStringLiteral("NavDefaultTableDblClickAction")).SetAsString(QStringLiteral("Browse"));
     TfrmDatabaseNavigator* n = OpenOn(TreeDatabase());
     QStringList opened;
-    TfrmDatabaseNavigator::TreeSlots().OpenObjectEditor = [&](TfrmDatabaseNavigator*, IKLR_BaseInterface* o, TKLR_InterfaceList*) {
-        opened << QStringLiteral("edit ") + (o ? o->GetName() : QString());
-    };
+    TObjectEditorCreatorScope tables(otTable, [&](const TObjectEditorRequest& r) -> TfrmIBSEditorForm* {
+        opened << QStringLiteral("edit ") + (r.Object ? r.Object->GetName() : QString());
+        return nullptr;
+    });
     auto browse = TfrmEditSQL::CreateBrowseSlot;
     TfrmEditSQL::CreateBrowseSlot = [&](QWidget*, IKLR_Relation* r, TKLR_Connection*) -> TfrmEditSQL* {
         opened << QStringLiteral("browse ") + r->GetName();
@@ -304,7 +306,6 @@ TEST_F(NavigatorTreeTest, EnterEditsWhereADoubleClickBrowsesAndTheExpandButtonOp
     QTest::keyClick(n->tvstDatabase, Qt::Key_Asterisk);
     QTest::keyClick(n->tvstDatabase, Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_EQ(n->tvstDatabase->IsExpanded(dept), expanded);
-    TfrmDatabaseNavigator::TreeSlots().OpenObjectEditor = nullptr;
     TfrmEditSQL::CreateBrowseSlot = browse;
     main->Settings->GetSettingByName(QStringLiteral("NavDefaultTableDblClickAction")).SetAsString(QStringLiteral("Edit"));
 }

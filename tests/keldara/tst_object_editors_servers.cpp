@@ -11,12 +11,12 @@
 #include <QtWidgets/QTabWidget>
 
 #include "EditorFakes.h"
-#include "Editors/fDDLFrame.h"
-#include "Editors/fEditDomain.h"
-#include "Editors/fEditException.h"
-#include "Editors/fEditSequence.h"
-#include "Editors/fEditUser.h"
-#include "Editors/uObjectEditors.h"
+#include "fDDLFrame.h"
+#include "fEditDomain.h"
+#include "fEditException.h"
+#include "fEditSequence.h"
+#include "fEditUser.h"
+#include "uObjectEditors.h"
 #include "NavigatorFixture.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Connection.h"

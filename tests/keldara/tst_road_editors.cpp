@@ -18,7 +18,7 @@
 
 #include "KlrMainRoad.h"
 #include "fDatabaseNavigator.h"
-#include "Editors/fDDLFrame.h"
+#include "fDDLFrame.h"
 #include "fObjectEditorBase.h"
 #include "fIBSEditorForm.h"
 #include "fMain.h"

@@ -18,7 +18,7 @@
 
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrMainRoad.h"
-#include "Editors/fDDLFrame.h"
+#include "fDDLFrame.h"
 #include "uSyntaxEditor.h"
 #include "Tools/fDuplicateObjectNewName.h"
 #include "fDatabaseNavigator.h"

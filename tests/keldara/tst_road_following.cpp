@@ -21,7 +21,7 @@
 
 #include <memory>
 
-#include "Editors/fEditTable.h"
+#include "fEditTable.h"
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"

@@ -12,8 +12,8 @@
 #include <QtWidgets/QTabWidget>
 
 #include "EditorFakes.h"
-#include "Editors/fEditRole.h"
-#include "Editors/uObjectEditors.h"
+#include "fEditRole.h"
+#include "uObjectEditors.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"
 #include "fIBSEditorFrame.h"

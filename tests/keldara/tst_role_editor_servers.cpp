@@ -9,9 +9,9 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
-#include "Editors/fEditRole.h"
+#include "fEditRole.h"
 #include "EditorModuleParam.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"
 #include "fMessage.h"

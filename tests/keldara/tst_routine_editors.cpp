@@ -5,7 +5,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
 
-#include "Editors/uRoutineEditorKinds.h"
+#include "uRoutineEditorKinds.h"
 
 TEST(RoutineEditorKinds, TheProcedureAndFunctionRecordsDifferWhereTheirWindowsDo) {
     const TRoutineEditorKind& p = RoutineEditorKind(otStoredProcedure);

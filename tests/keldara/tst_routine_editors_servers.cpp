@@ -22,14 +22,14 @@
 #include <QtWidgets/QTableWidget>
 
 #include "EditorFakes.h"
-#include "Editors/fEditDataFrame.h"
+#include "fEditDataFrame.h"
 #include "Debugger/fDebugProcedure.h"
-#include "Editors/fEditProcedure.h"
-#include "Editors/fEditProcedureParamValues.h"
+#include "fEditProcedure.h"
+#include "fEditProcedureParamValues.h"
 #include "fIBSEditorFrame.h"
 #include "fIBSFrame.h"
 #include "KlrTestSupport.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "Tools/fDuplicateObjectNewName.h"
 #include "NavigatorFixture.h"
 #include "fMessage.h"

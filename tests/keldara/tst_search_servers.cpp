@@ -11,7 +11,7 @@
 #include "SearchDupFixture.h"
 #include "fSearchDB.h"
 #include "uKLR_DBObjects.h"
-#include "uObjectEditorSlots.h"
+#include "uShowObjectEditor.h"
 
 using namespace navtest;
 
@@ -143,17 +143,17 @@ TEST_F(SearchDBTest, NoKindNoTextAndTheKindBoxesOfTheServer) {
 TEST_F(SearchDBTest, ADoubleClickOpensTheEditorOnceAndACategoryOpensNothing) {
     TfrmDatabaseNavigator* n = OpenOn();
     std::vector<QString> made;
-    ObjectEditorCreator(otStoredProcedure) = [&](QWidget* owner, IKLR_BaseInterface* object, IKLR_BaseInterface*,
-                                                  TKLR_InterfaceList* list, IKLR_DatabaseSession*) -> TfrmIBSEditorForm* {
+    TObjectEditorCreatorScope procedures(otStoredProcedure, [&](const TObjectEditorRequest& r) -> TfrmIBSEditorForm* {
+        QWidget* owner = r.Focus.Owner;
         EXPECT_EQ(owner, n);
-        EXPECT_EQ(list, n->GetDatabaseSession()->GetSchemas());
-        auto* so = Supports<IKLR_SchemaObject>(object);
+        EXPECT_EQ(r.List, n->GetDatabaseSession()->GetSchemas());
+        auto* so = Supports<IKLR_SchemaObject>(r.Object);
         made.push_back(so->GetQualifiedName());
         auto* e = KLR_CreateForm<TTestEditor>(owner, int(TfrmIBSEditorForm::ekStoredProcedure), so->GetQualifiedName());
         e->SetConnection(n->GetConnection());
         main->AddMDIChild(e);
         return e;
-    };
+    });
     TfrmSearchDB* w = OpenSearch(n);
     OnlyKinds(w, {otStoredProcedure});
     Search(w, QStringLiteral("SUSPEND"));
@@ -170,7 +170,6 @@ TEST_F(SearchDBTest, ADoubleClickOpensTheEditorOnceAndACategoryOpensNothing) {
     }
     ASSERT_EQ(made.size(), 1u) << "the second double click brought the open editor forward";
     EXPECT_EQ(made[0], category->child(0)->text(0));
-    ObjectEditorCreator(otStoredProcedure) = nullptr;
 }
 
 TEST_F(SearchDBTest, AnObjectThatIsFreedTakesItsNodesAlong) {

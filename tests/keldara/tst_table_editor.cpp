@@ -10,9 +10,10 @@
 #include <QtWidgets/QToolBar>
 
 #include "EditorFakes.h"
-#include "Editors/fEditTable.h"
-#include "Editors/fNewConstraint.h"
-#include "Editors/uObjectEditors.h"
+#include "fEditTable.h"
+#include "fNewConstraint.h"
+#include "uObjectEditors.h"
+#include "uShowObjectEditor.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"
 #include "fIBSSubObjectListFrame.h"
@@ -316,14 +317,17 @@ TEST_F(TableEditor, NewSubObjectsGetTheirNamesAndMySQLNamesItsOwnConstraints) {
     EXPECT_EQ(Supports<IKLR_Constraint>(e->Constraints()->Get(1))->GetRelationName(), QStringLiteral("CUSTOMERS"));
     // Double-clicking the unsaved one shows the save-first text, not its editor
     int opened = 0;
-    TfrmEditTable::Seams().OpenSubObjectEditor = [&](QWidget*, TKLR_ObjectType, IKLR_BaseInterface*, IKLR_Table*,
-                                                     TKLR_InterfaceList*, IKLR_Schema*) { ++opened; };
-    prompter.Push(mrOk);
-    e->ConstraintListFrame()->OnListItemDoubleClick(nullptr, e->Constraints()->Get(1));
-    EXPECT_EQ(opened, 0);
-    e->ConstraintListFrame()->OnListItemDoubleClick(nullptr, e->Constraints()->Get(0));
-    EXPECT_EQ(opened, 1);
-    TfrmEditTable::Seams().OpenSubObjectEditor = nullptr;
+    {
+        TObjectEditorCreatorScope constraints(otConstraint, [&](const TObjectEditorRequest&) -> TfrmIBSEditorForm* {
+            ++opened;
+            return nullptr;
+        });
+        prompter.Push(mrOk);
+        e->ConstraintListFrame()->OnListItemDoubleClick(nullptr, e->Constraints()->Get(1));
+        EXPECT_EQ(opened, 0);
+        e->ConstraintListFrame()->OnListItemDoubleClick(nullptr, e->Constraints()->Get(0));
+        EXPECT_EQ(opened, 1);
+    }
     delete e;
     windows.clear();
     gui.reset();

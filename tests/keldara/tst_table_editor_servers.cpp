@@ -15,10 +15,10 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtGui/QAction>
 
-#include "Editors/fCreateSUIDProcs.h"
-#include "Editors/fEditTable.h"
+#include "fCreateSUIDProcs.h"
+#include "fEditTable.h"
 #include "EditorModuleParam.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"
 #include "fIBSCreateSUIDFrame.h"

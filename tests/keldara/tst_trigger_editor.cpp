@@ -14,9 +14,9 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "EditorFakes.h"
-#include "Editors/fEditTrigger.h"
-#include "Editors/uObjectEditors.h"
-#include "Editors/uTriggerSource.h"
+#include "fEditTrigger.h"
+#include "uObjectEditors.h"
+#include "uTriggerSource.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"
 #include "fIBSEditorFrame.h"

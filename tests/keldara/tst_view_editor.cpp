@@ -10,9 +10,9 @@
 #include <QtWidgets/QToolBar>
 
 #include "EditorFakes.h"
-#include "Editors/fEditView.h"
-#include "Editors/uObjectEditors.h"
-#include "Editors/uViewSave.h"
+#include "fEditView.h"
+#include "uObjectEditors.h"
+#include "uViewSave.h"
 #include "KlrReplay.h"
 #include "ShellFixture.h"
 #include "fIBSEditorFrame.h"

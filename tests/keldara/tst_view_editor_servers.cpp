@@ -11,10 +11,10 @@
 #include <QtWidgets/QTabWidget>
 
 #include "EditorFakes.h"
-#include "Editors/fEditDataFrame.h"
-#include "Editors/fEditView.h"
+#include "fEditDataFrame.h"
+#include "fEditView.h"
 #include "EditorModuleParam.h"
-#include "Editors/uObjectEditors.h"
+#include "uObjectEditors.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "NavigatorFixture.h"
 #include "fMessage.h"

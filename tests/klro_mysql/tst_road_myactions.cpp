@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "Editors/fEditSQL.h"
+#include "fEditSQL.h"
 #include "KlrMainRoad.h"
 #include "KlrScratchMariaDB.h"
 #include "MySQLRoadDatabase.h"

@@ -27,8 +27,8 @@
 
 #include <memory>
 
-#include "Editors/fDDLFrame.h"
-#include "Editors/fEditTable.h"
+#include "fDDLFrame.h"
+#include "fEditTable.h"
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"

@@ -7,7 +7,7 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QTreeView>
 
-#include "Editors/fEditSQL.h"
+#include "fEditSQL.h"
 #include "KlrMainRoad.h"
 #include "KlrTestSupport.h"
 #include "MySQLRoadSteps.h"

@@ -25,8 +25,8 @@
 
 #include <memory>
 
-#include "Editors/fEditTable.h"
-#include "Editors/uShowObjectEditor.h"
+#include "fEditTable.h"
+#include "uShowObjectEditor.h"
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"

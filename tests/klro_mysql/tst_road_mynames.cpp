@@ -28,12 +28,12 @@
 #include <functional>
 #include <memory>
 
-#include "Editors/fEditFunction.h"
-#include "Editors/fEditProcedure.h"
-#include "Editors/fEditSQL.h"
-#include "Editors/fEditTable.h"
-#include "Editors/fEditView.h"
-#include "Editors/uShowObjectEditor.h"
+#include "fEditFunction.h"
+#include "fEditProcedure.h"
+#include "fEditSQL.h"
+#include "fEditTable.h"
+#include "fEditView.h"
+#include "uShowObjectEditor.h"
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"

@@ -23,9 +23,9 @@
 
 #include <memory>
 
-#include "Editors/fEditProcedure.h"
-#include "Editors/fEditUDF.h"
-#include "Editors/uShowObjectEditor.h"
+#include "fEditProcedure.h"
+#include "fEditUDF.h"
+#include "uShowObjectEditor.h"
 #include "fDatabaseNavigator.h"
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"

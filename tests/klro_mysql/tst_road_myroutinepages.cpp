@@ -16,10 +16,10 @@
 
 #include <memory>
 
-#include "Editors/fEditFunction.h"
-#include "Editors/fEditProcedure.h"
-#include "Editors/fEditView.h"
-#include "Editors/uShowObjectEditor.h"
+#include "fEditFunction.h"
+#include "fEditProcedure.h"
+#include "fEditView.h"
+#include "uShowObjectEditor.h"
 #include "KlrMainRoad.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"

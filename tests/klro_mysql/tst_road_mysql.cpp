@@ -25,7 +25,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Editors/fEditSQL.h"
+#include "fEditSQL.h"
 #include "Tools/fGrantManager.h"
 #include "Tools/uGrantManagerRules.h"
 #include "BenchMyDatabase.h"

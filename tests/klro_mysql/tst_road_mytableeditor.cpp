@@ -21,8 +21,8 @@
 
 #include <memory>
 
-#include "Editors/fEditTable.h"
-#include "Editors/uShowObjectEditor.h"
+#include "fEditTable.h"
+#include "uShowObjectEditor.h"
 #include "KlrMainRoad.h"
 #include "MySQLRoadDatabase.h"
 #include "MySQLRoadSteps.h"

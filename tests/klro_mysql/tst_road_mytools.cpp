@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-#include "Editors/fEditSQL.h"
+#include "fEditSQL.h"
 #include "KlrMainRoad.h"
 #include "Navigator/fPrintSelectObjects.h"
 #include "uReport.h"

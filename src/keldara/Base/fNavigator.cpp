@@ -14,10 +14,10 @@ TfrmNavigator::TCreator& TfrmNavigator::Creator() {
     return creator;
 }
 
-TfrmNavigator* TfrmNavigator::Create(QWidget* owner, TKLR_Connection* connection,
-                                     TKLR_AvailableDatabaseConnection* database) {
+TfrmNavigator* TfrmNavigator::Create(QWidget* owner, TKLR_AvailableDatabaseConnection* database,
+                                     TKLR_Connection* connection) {
     if (!Creator()) throw Exception(QStringLiteral("No database navigator available."));
-    return Creator()(owner, connection, database);
+    return Creator()(owner, database, connection);
 }
 
 TfrmNavigator::TfrmNavigator(QWidget* owner) : TfrmIBSDockForm(nullptr) {

@@ -34,12 +34,14 @@ class TfrmEditSQL;
 class TfrmNavigator : public TfrmIBSDockForm {
     Q_OBJECT
 public:
-    using TCreator = std::function<TfrmNavigator*(QWidget* owner, TKLR_Connection* connection,
-                                                  TKLR_AvailableDatabaseConnection* database)>;
+    // The database's entry and the connection the navigator takes over, in the order of
+    // TfrmDatabaseNavigator::Create
+    using TCreator = std::function<TfrmNavigator*(QWidget* owner, TKLR_AvailableDatabaseConnection* database,
+                                                  TKLR_Connection* connection)>;
     // The navigator class's creator; empty until a navigator unit installs one
     static TCreator& Creator();
     // A new navigator through the creator; Exception "No database navigator available." without one
-    static TfrmNavigator* Create(QWidget* owner, TKLR_Connection* connection, TKLR_AvailableDatabaseConnection* database);
+    static TfrmNavigator* Create(QWidget* owner, TKLR_AvailableDatabaseConnection* database, TKLR_Connection* connection);
 
     explicit TfrmNavigator(QWidget* owner = nullptr);
     ~TfrmNavigator() override;

@@ -61,9 +61,8 @@ public:
     // Answers the navigator, nil when the database answered none (the connection is freed then).
     // The schemas are told the server registration they came from. Without a main window the
     // navigator is owned by fallbackOwner and shown as an MDI child.
-    virtual TfrmNavigator* OpenNavigator(QWidget* fallbackOwner, TKLR_Connection* connection,
-                                         TKLR_AvailableDatabaseConnection* database,
-                                         TKLR_ServerRegistration* server) = 0;
+    virtual TfrmNavigator* OpenNavigator(QWidget* fallbackOwner, TKLR_AvailableDatabaseConnection* database,
+                                         TKLR_Connection* connection, TKLR_ServerRegistration* server) = 0;
     // Brings a window forward (its dock tab or MDI sub-window)
     virtual void ActivateOpenWindow(QWidget* window) = 0;
     // The box of current connections (nil without a main window)
@@ -120,8 +119,8 @@ public:
     TfrmNavigator* FindNavigatorByConnection(TKLR_Connection* connection) override;
     void NavigatorInserted(TfrmNavigator* navigator) override;
     void NavigatorRemoved(TfrmNavigator* navigator) override;
-    TfrmNavigator* OpenNavigator(QWidget* fallbackOwner, TKLR_Connection* connection,
-                                 TKLR_AvailableDatabaseConnection* database, TKLR_ServerRegistration* server) override;
+    TfrmNavigator* OpenNavigator(QWidget* fallbackOwner, TKLR_AvailableDatabaseConnection* database,
+                                 TKLR_Connection* connection, TKLR_ServerRegistration* server) override;
     void ActivateOpenWindow(QWidget* window) override;
     QComboBox* ActiveSessionBox() override;
     QList<QMdiSubWindow*> SubWindows() override;

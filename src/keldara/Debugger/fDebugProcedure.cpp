@@ -19,7 +19,7 @@
 #include "fDebugPanes.h"
 #include "fDebugSingleProcedureFrame.h"
 #include "fEditProcedureParamValues.h"
-#include "Editors/fEditRoutine.h"
+#include "fEditRoutine.h"
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fIBSDockForm.h"

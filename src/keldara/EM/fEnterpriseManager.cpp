@@ -517,7 +517,7 @@ void TfrmEnterpriseManager::OpenDatabase(TKLR_ServerRegistration* sender, TKLR_A
         if (!TfrmNavigator::Creator()) throw Exception(QStringLiteral("No database navigator available."));
         // From this call on the connection is the navigator's, also when its opening raises; where
         // and how the navigator opens is the main window's concern
-        MainWindowServices().OpenNavigator(parentWidget(), connection.release(), database, sender);
+        MainWindowServices().OpenNavigator(parentWidget(), database, connection.release(), sender);
     } catch (const std::exception& e) {
         if (connection) {
             try {

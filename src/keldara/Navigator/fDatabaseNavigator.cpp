@@ -790,7 +790,5 @@ void TfrmDatabaseNavigator::ReleaseAll() {
 }
 
 void KLR_InstallDatabaseNavigator() {
-    TfrmNavigator::Creator() = [](QWidget* owner, TKLR_Connection* connection, TKLR_AvailableDatabaseConnection* database) -> TfrmNavigator* {
-        return TfrmDatabaseNavigator::Create(owner, database, connection);
-    };
+    TfrmNavigator::Creator() = &TfrmDatabaseNavigator::Create;
 }

@@ -54,6 +54,8 @@ class TKLR_Dataset;
 class TKLR_Statement;
 class TKLR_Session;
 class IKLR_GUIDatabaseSession;
+struct TObjectEditorRequest;
+enum class TEditorOpen;
 
 class TfrmDatabaseNavigator : public TfrmNavigator,
                               public TNonCountedObject,
@@ -182,13 +184,6 @@ public:
     // ---- the tree (fDatabaseNavigatorTree.cpp) ----
     // What the tree opens through slots of other units; nothing happens while one is empty
     struct TTreeSlots {
-        // The constraint editor on a table (nil for none), with the schema list and the schema
-        std::function<void(TfrmDatabaseNavigator* owner, IKLR_Table* table, TKLR_InterfaceList* schemas,
-                           IKLR_Schema* schema)>
-            EditConstraint;
-        // The editor of an object or of a folder's list (the navigator commands fill it)
-        std::function<void(TfrmDatabaseNavigator* owner, IKLR_BaseInterface* object, TKLR_InterfaceList* list)>
-            OpenObjectEditor;
         // The preferences dialog, modal, at a page
         std::function<void(TfrmDatabaseNavigator* owner, int page)> Preferences;
     };
@@ -216,7 +211,20 @@ public:
     TNavTreeNode* ChildByCaption(TNavTreeNode* node, const QString& caption) const;
     // Double click (fromTree) and the Edit action
     void tvDatabaseDblClick(bool fromTree);
+    // Its steps, each true when it handled the node: a table's constraint folder opens the
+    // constraint editor on the table; a role's or group's member stands for the role or group; a
+    // node without object or list (or an action node) runs its action; a relation is browsed
+    // where the settings say so
+    bool OpenConstraintFolderEditor(TNavTreeNode* node);
+    TNavTreeNode* MemberOwnerNode(TNavTreeNode* node);
+    bool TriggerNodeAction(TNavTreeNode* node);
+    bool BrowseOnDoubleClick(TNavTreeNode* node);
+    // The editor of the object, or of the folder's kind (list); the focused node's enclosing
+    // object gives the relation of indices, triggers and constraints
     void OpenObjectEditor(IKLR_BaseInterface* object, TKLR_InterfaceList* list);
+    // The editor of a folder's kind; false when the folder's kind has none (the node's object
+    // is opened then)
+    bool OpenFolderEditor(TKLR_InterfaceList* list, IKLR_BaseInterface* enclosing);
     QAction* aEdit = nullptr;
 
     // ---- list events (fDatabaseNavigatorList.cpp) ----
@@ -246,27 +254,10 @@ public:
     QAction* aRecordStatements = nullptr;
 
     // ---- the object commands (fDatabaseNavigatorCommands.cpp) ----
-    // What an editor of a kind is opened with: the owner (this navigator), the schema, the schema
-    // list, the session's database (database-level kinds), the object (nil from a folder or for a
-    // new one), the table or relation (indices, triggers, constraints) and the system-table flag
-    struct TEditorArgs {
-        TfrmDatabaseNavigator* Owner = nullptr;
-        IKLR_Schema* Schema = nullptr;
-        TKLR_InterfaceList* SchemaList = nullptr;
-        IKLR_Database* Database = nullptr;
-        IKLR_BaseInterface* Object = nullptr;
-        IKLR_BaseInterface* Relation = nullptr;
-        bool SystemTables = false;
-    };
-    using TEditorOpener = std::function<QWidget*(const TEditorArgs& args)>;
-    // A kind's editor: Create on an object or a folder, CreateNew on a new object. An empty slot
-    // falls back to the shell's creator slot of the schema-object or database-object editors;
-    // with neither, nothing opens.
-    struct TEditorSlot {
-        TEditorOpener Create;
-        TEditorOpener CreateNew;
-    };
-    static TEditorSlot& EditorSlot(TKLR_ObjectType objectType);
+    // A request for an editor of a kind (uShowObjectEditor.h) from where the navigator stands:
+    // owned by this navigator, on its connection, session and schema list, the active schema in
+    // focus
+    TObjectEditorRequest EditorRequest(TKLR_ObjectType kind, TEditorOpen open);
     // The seams of the tools the commands hand over to; nothing happens while one is empty
     struct TCommandSlots {
         // Export of one relation: the statement, the relation's delimited name, its schema
@@ -333,6 +324,8 @@ public:
         std::function<void(TfrmDatabaseNavigator* owner, IKLR_StoredFunction* function, TKLR_InterfaceList* schemas,
                            IKLR_Schema* schema)>
             ExecuteFunction;
+        // The SUID procedures window on a table
+        std::function<QWidget*(QWidget* owner, IKLR_Schema* schema, IKLR_Relation* table)> CreateSUIDProcs;
         // The debugger on the procedure, with no parameter values
         std::function<void(TfrmDatabaseNavigator* owner, IKLR_StoredProcedure* procedure, IKLR_Schema* schema)> DebugProcedure;
     };
@@ -449,7 +442,6 @@ private:
     // A new constraint, index or trigger of the menu node's relation (or its owner's); tables only
     // for constraints and indices
     void NewSubObjectOfMenuRelation(TKLR_ObjectType type, bool tablesOnly);
-    void OpenEditor(TKLR_ObjectType objectType, const TEditorArgs& args, bool createNew);
     void EmptyTree();
     QString Text(const char* key, const QString& fallback) const;
 

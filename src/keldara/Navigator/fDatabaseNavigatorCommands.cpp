@@ -2,6 +2,8 @@
 // duplicate, drop and rename, the refreshes, DDL extraction and copying, data export, browse,
 // count and delete all rows, the object search, printing and docking. Each acts on the focused
 // node and sets the active schema from it first. Main thread only.
+#include <algorithm>
+
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -14,9 +16,7 @@
 #include "uGeneralGUI.h"
 #include "fEditSQL.h"
 #include "fExtractOptions.h"
-#include "fIBSDatabaseObjectEditorForm.h"
 #include "fIBSEditorForm.h"
-#include "fIBSSchemaObjectEditorForm.h"
 #include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "fMessage.h"
@@ -35,7 +35,6 @@
 #include "uKLR_Statement.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uNavTreeView.h"
-#include "uObjectEditorSlots.h"
 #include "uShowObjectEditor.h"
 #include "uRecorder.h"
 
@@ -79,14 +78,6 @@ struct TDesktopLock {
 TKLR_ObjectType ListType(TKLR_InterfaceList* list) { return list ? list->ObjectType() : otUnknown; }
 
 // The qualified name of a schema or database object, else its name
-// The relation an index, trigger or constraint belongs to
-IKLR_Relation* RelationOf(IKLR_BaseInterface* object) {
-    if (auto* index = Supports<IKLR_Index>(object)) return index->GetRelation();
-    if (auto* trigger = Supports<IKLR_Trigger>(object)) return trigger->GetRelation();
-    if (auto* constraint = Supports<IKLR_Constraint>(object)) return constraint->GetRelation();
-    return nullptr;
-}
-
 QString DatabaseNavigatorCommandsQualifiedNameOf(IKLR_BaseInterface* object) {
     if (!object) return QString();
     if (auto* so = Supports<IKLR_SchemaObject>(object)) return so->GetQualifiedName();
@@ -159,11 +150,6 @@ QString FormatText(QString text, const QStringList& args) {
 
 // ---- slots ------------------------------------------------------------------------------------
 
-TfrmDatabaseNavigator::TEditorSlot& TfrmDatabaseNavigator::EditorSlot(TKLR_ObjectType objectType) {
-    static std::array<TEditorSlot, KLR_OBJECT_TYPE_COUNT> kindSlots;
-    return kindSlots[size_t(objectType) < kindSlots.size() ? size_t(objectType) : 0];
-}
-
 TfrmDatabaseNavigator::TCommandSlots& TfrmDatabaseNavigator::CommandSlots() {
     static TCommandSlots commandSlots;
     return commandSlots;
@@ -205,189 +191,56 @@ void TfrmDatabaseNavigator::BuildCommandActions() {
 
 // ---- opening editors --------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::OpenEditor(TKLR_ObjectType objectType, const TEditorArgs& args, bool createNew) {
-    TEditorSlot& own = EditorSlot(objectType);
-    if (const TEditorOpener& opener = createNew ? own.CreateNew : own.Create) {
-        opener(args);
-        return;
+TObjectEditorRequest TfrmDatabaseNavigator::EditorRequest(TKLR_ObjectType kind, TEditorOpen open) {
+    TObjectEditorRequest request;
+    request.Kind = kind;
+    request.List = GetSchemaList();
+    request.Session = m_databaseSession.get();
+    request.Open = open;
+    request.Focus.Owner = this;
+    request.Focus.Schema = m_activeSchema;
+    request.Focus.Connection = m_connection.get();
+    return request;
+}
+
+bool TfrmDatabaseNavigator::OpenFolderEditor(TKLR_InterfaceList* list, IKLR_BaseInterface* enclosing) {
+    TObjectEditorRequest request = EditorRequest(list->ObjectType(), TEditorOpen::Existing);
+    const TObjectKindRow* kind = KLR_ObjectKind(request.Kind);
+    if (!kind) return false;
+    request.Focus.SystemTables = list == m_activeSchema->GetSystemTables();
+    // the folder of a relation's sub-objects opens their editor on the relation (indices and
+    // constraints on tables only); columns stand for their relation
+    const bool tablesOnly = kind->Opening == TEditorOpening::SchemaAndRelation;
+    if (kind->Opening == TEditorOpening::Relation || kind->Opening == TEditorOpening::Column) request.Focus.Relation = Supports<IKLR_Relation>(enclosing);
+    if (tablesOnly) request.Focus.Relation = Supports<IKLR_Table>(enclosing);
+    if (kind->Opening == TEditorOpening::Column) {
+        if (!request.Focus.Relation && list->Count() > 0)
+            if (auto* c = Supports<IKLR_Column>(list->Get(0))) request.Focus.Relation = c->GetRelation();
+        if (!request.Focus.Relation) return false;
+    } else if (kind->EditorKind == TfrmIBSEditorForm::ekNone) {
+        return false;
     }
-    if (DatabaseObjects.Contains(objectType)) {
-        auto& slot = TfrmIBSDatabaseObjectEditorForm::CreatorSlot(objectType);
-        if (!args.Database) return;
-        if (createNew) {
-            if (slot.CreateNew) slot.CreateNew(this, args.Database);
-        } else if (slot.Create) {
-            slot.Create(this, args.Database, Supports<IKLR_DatabaseObject>(args.Object));
-        }
-        return;
-    }
-    auto& slot = TfrmIBSSchemaObjectEditorForm::CreatorSlot(objectType);
-    if (createNew && slot.CreateNew) {
-        slot.CreateNew(this, args.Schema, args.SchemaList);
-        return;
-    }
-    if (!createNew && slot.Create) {
-        slot.Create(this, args.Schema, args.SchemaList, Supports<IKLR_SchemaObject>(args.Object));
-        return;
-    }
-    if (!createNew && args.Object)
-        KLR_OpenObjectEditor(objectType, this, args.Object, args.Relation, args.SchemaList, m_databaseSession.get());
+    // a constraint folder below neither a table nor a schema opens nothing
+    if (request.Kind == otConstraint && !request.Focus.Relation && !Supports<IKLR_Schema>(enclosing)) return true;
+    KLR_ShowObjectEditor(request);
+    return true;
 }
 
 void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_InterfaceList* list) {
-    if (TreeSlots().OpenObjectEditor) {
-        TreeSlots().OpenObjectEditor(this, object, list);
-        return;
-    }
     TScreenWaitScope cursor;
     KLR_ASSERT(m_activeSchema != nullptr, kDatabaseNavigatorCommandsUnit, QStringLiteral("No active schema to open an editor for"));
-    TEditorArgs base;
-    base.Owner = this;
-    base.Schema = m_activeSchema;
-    base.SchemaList = GetSchemaList();
-    base.Database = m_databaseSession ? m_databaseSession->GetDatabase() : nullptr;
     TNavTreeNode* focused = tvstDatabase->FocusedNode();
-    IKLR_BaseInterface* enclosing = focused ? FindOwnerObject(focused) : nullptr;
-
-    // The editor of a relation for a column or a list of columns
-    auto openRelation = [&](IKLR_Relation* relation) -> bool {
-        if (!relation) return false;
-        IKLR_Schema* schema = relation->GetSchema() ? relation->GetSchema() : m_activeSchema;
-        TEditorArgs a = base;
-        a.Schema = schema;
-        if (Supports<IKLR_Table>(relation)) {
-            a.Object = schema->GetTables()->ByName(relation->GetName(), QString(), false);
-            if (auto* editor = FindEditorForm(m_connection.get(), TfrmIBSEditorForm::ekTable, DatabaseNavigatorCommandsQualifiedNameOf(a.Object ? a.Object : relation))) {
-                KLR_BringEditorToFront(editor);
-                return true;
-            }
-            OpenEditor(otTable, a, false);
-            return true;
-        }
-        if (Supports<IKLR_View>(relation)) {
-            a.Object = schema->GetViews()->ByName(relation->GetName(), QString(), false);
-            if (auto* editor = FindEditorForm(m_connection.get(), TfrmIBSEditorForm::ekView, DatabaseNavigatorCommandsQualifiedNameOf(a.Object ? a.Object : relation))) {
-                KLR_BringEditorToFront(editor);
-                return true;
-            }
-            OpenEditor(otView, a, false);
-            return true;
-        }
-        return false;
-    };
-
-    // 1. a folder
-    if (list) {
-        const TKLR_ObjectType type = list->ObjectType();
-        TEditorArgs a = base;
-        bool opened = true;
-        // the kinds below take what they need from the enclosing node; every other kind with an
-        // editor opens on its folder as it is
-        switch (type) {
-        case otConstraint:
-            if (auto* table = Supports<IKLR_Table>(enclosing)) {
-                a.Relation = table;
-                OpenEditor(type, a, false);
-            } else if (Supports<IKLR_Schema>(enclosing)) {
-                OpenEditor(type, a, false);
-            }
-            break;
-        case otTable:
-            a.SystemTables = list == m_activeSchema->GetSystemTables();
-            OpenEditor(type, a, false);
-            break;
-        case otIndex:
-            if (auto* table = Supports<IKLR_Table>(enclosing)) {
-                a.Relation = table;
-                if (table->GetSchema()) a.Schema = table->GetSchema();
-            }
-            OpenEditor(type, a, false);
-            break;
-        case otTrigger:
-            if (auto* relation = Supports<IKLR_Relation>(enclosing)) {
-                a.Relation = relation;
-                if (relation->GetSchema()) a.Schema = relation->GetSchema();
-            }
-            OpenEditor(type, a, false);
-            break;
-        case otColumn: {
-            IKLR_Relation* relation = Supports<IKLR_Relation>(enclosing);
-            if (!relation && list->Count() > 0)
-                if (auto* c = Supports<IKLR_Column>(list->Get(0))) relation = c->GetRelation();
-            opened = openRelation(relation);
-            break;
-        }
-        default: {
-            const TObjectKindRow* kind = KLR_ObjectKind(type);
-            opened = kind && kind->EditorKind != TfrmIBSEditorForm::ekNone;
-            if (opened) OpenEditor(type, a, false);
-            break;
-        }
-        }
-        if (opened) return;
-    }
-    // 2. an object
+    if (list && OpenFolderEditor(list, focused ? FindOwnerObject(focused) : nullptr)) return;
     if (!object) return;
     if (auto* dependency = Supports<IKLR_Dependency>(object)) {
         OpenDependencyEditor(dependency);
         return;
     }
-    TKLR_ObjectType type = object->GetObjectType();
-    const TObjectKindRow* kind = KLR_ObjectKind(type);
-    TEditorArgs a = base;
-    a.Object = object;
-    switch (kind ? kind->Opening : TEditorOpening::None) {
-    case TEditorOpening::None:
-        // a node whose list holds columns stands for its relation
-        if (ListType(list) == otColumn) {
-            if (auto* c = Supports<IKLR_Column>(object)) openRelation(c->GetRelation());
-        }
-        return;
-    case TEditorOpening::Plain: break;
-    case TEditorOpening::OwnSchema: {
-        auto* table = Supports<IKLR_Table>(object);
-        if (table && table->GetSystemRelation()) {
-            // Always a new editor, on the system-table list's entry
-            a.Object = m_activeSchema->GetSystemTables()->ByName(table->GetName(), QString(), false);
-            a.SystemTables = true;
-            OpenEditor(otTable, a, false);
-            return;
-        }
-        if (auto* so = Supports<IKLR_SchemaObject>(object); so && so->GetSchema()) a.Schema = so->GetSchema();
-        break;
-    }
-    case TEditorOpening::SchemaAndRelation:
-        if (auto* so = Supports<IKLR_SchemaObject>(object); so && so->GetSchema()) a.Schema = so->GetSchema();
-        [[fallthrough]];
-    case TEditorOpening::Relation:
-        a.Relation = RelationOf(object);
-        break;
-    case TEditorOpening::ListedByName:
-        a.Object = (m_activeSchema->*kind->List)()->ByName(object->GetName(), QString(), false);
-        // the role editor has no schema box
-        if (type == otRole) a.SchemaList = nullptr;
-        break;
-    case TEditorOpening::ModuleSection: {
-        auto* section = Supports<IKLR_StoredModuleSection>(object);
-        IKLR_StoredModule* module = section ? section->GetModule() : nullptr;
-        if (!module) return;
-        a.Object = module;
-        type = otStoredModule;
-        kind = KLR_ObjectKind(type);
-        break;
-    }
-    case TEditorOpening::Column: {
-        auto* column = Supports<IKLR_Column>(object);
-        openRelation(column ? column->GetRelation() : nullptr);
-        return;
-    }
-    }
-    const QString name = DatabaseNavigatorCommandsQualifiedNameOf(a.Object ? a.Object : object);
-    if (auto* editor = FindEditorForm(m_connection.get(), kind->EditorKind, name)) {
-        KLR_BringEditorToFront(editor);
-        return;
-    }
-    OpenEditor(type, a, false);
+    TObjectEditorRequest request = EditorRequest(object->GetObjectType(), TEditorOpen::Existing);
+    request.Object = object;
+    // a node whose list holds columns stands for its relation
+    if (ListType(list) == otColumn && Supports<IKLR_Column>(object)) request.Kind = otColumn;
+    KLR_ShowObjectEditor(request);
 }
 
 void TfrmDatabaseNavigator::OpenDependencyEditor(IKLR_Dependency* dependency) {
@@ -399,44 +252,18 @@ void TfrmDatabaseNavigator::OpenDependencyEditor(IKLR_Dependency* dependency) {
         schema = Supports<IKLR_Schema>(GetSchemaList()->ByName(schemaName, QString(), false));
     KLR_ASSERT(schema != nullptr, kDatabaseNavigatorCommandsUnit, QStringLiteral("No schema \"%1\" for the dependency").arg(schemaName));
     TScreenWaitScope cursor;
-    const auto type = TKLR_ObjectType(int(dependency->GetObjectType()) & 0x7F);
-    const QString name = dependency->GetName();
-    TEditorArgs a;
-    a.Owner = this;
-    a.Schema = schema;
-    a.SchemaList = GetSchemaList();
-    a.Database = m_databaseSession ? m_databaseSession->GetDatabase() : nullptr;
-    TKLR_InterfaceList* list = nullptr;
-    TKLR_ObjectType editorType = type;
-    switch (type) {
-    case otTable: list = schema->GetTables(); break;
-    case otView: list = schema->GetViews(); break;
-    case otDomain: list = schema->GetDomains(); break;
-    case otTrigger: list = schema->GetTriggers(); break;
-    case otStoredProcedure: list = schema->GetStoredProcedures(); break;
-    case otStoredFunction: list = schema->GetStoredFunctions(); break;
-    case otRole: list = schema->GetRoles(); break;
-    case otSequence: list = schema->GetSequences(); break;
-    case otConstraint: list = schema->GetConstraints(); break;
-    case otException: list = schema->GetExceptions(); break;
-    case otExternalFunction: list = schema->GetExternalFunctions(); break;
-    case otStoredModule:
-    case otStoredModuleBody:
-    case otStoredModuleHeader:
-        list = schema->GetStoredModules();
-        editorType = otStoredModule;
-        break;
-    default: return;
-    }
-    a.Object = list->ByName(name, QString(), false);
-    if (type == otTrigger) {
-        if (auto* trigger = Supports<IKLR_Trigger>(a.Object)) a.Relation = trigger->GetRelation();
-    } else if (type == otConstraint) {
-        if (auto* constraint = Supports<IKLR_Constraint>(a.Object)) a.Relation = constraint->GetRelation();
-    } else if (type == otRole) {
-        a.SchemaList = nullptr;
-    }
-    OpenEditor(editorType, a, false);
+    auto type = TKLR_ObjectType(int(dependency->GetObjectType()) & 0x7F);
+    // a module's header or body opens the module
+    if (type == otStoredModuleBody || type == otStoredModuleHeader) type = otStoredModule;
+    static const TKLR_ObjectType opened[] = {otTable,     otView,     otDomain,       otTrigger,   otStoredProcedure,
+                                             otStoredFunction, otRole, otSequence, otConstraint, otException,
+                                             otExternalFunction, otStoredModule};
+    if (std::find(std::begin(opened), std::end(opened), type) == std::end(opened)) return;
+    TKLR_InterfaceList* list = schema->GetObjectList(type);
+    TObjectEditorRequest request = EditorRequest(type, TEditorOpen::Existing);
+    request.Focus.Schema = schema;
+    request.Object = list ? list->ByName(dependency->GetName(), QString(), false) : nullptr;
+    KLR_ShowObjectEditor(request);
 }
 
 // ---- read-only sources --------------------------------------------------------------------------
@@ -493,12 +320,12 @@ void TfrmDatabaseNavigator::aNewObjectExecute() {
     IKLR_BaseInterface* object = node->Data.SchemaObject;
     TKLR_InterfaceList* list = node->Data.List;
     IKLR_BaseInterface* enclosing = FindOwnerObject(node);
-    TEditorArgs a;
-    a.Owner = this;
-    a.Schema = m_activeSchema;
-    a.SchemaList = GetSchemaList();
-    a.Database = m_databaseSession ? m_databaseSession->GetDatabase() : nullptr;
-    auto open = [&](TKLR_ObjectType type) { OpenEditor(type, a, true); };
+    IKLR_BaseInterface* relation = nullptr;
+    auto open = [&](TKLR_ObjectType type) {
+        TObjectEditorRequest request = EditorRequest(type, TEditorOpen::New);
+        request.Focus.Relation = relation;
+        KLR_ShowObjectEditor(request);
+    };
 
     // 1. constraints
     if (ListType(list) == otConstraint || Supports<IKLR_Constraint>(object) || (!object && node->Data.Code == kConstraintsFolder)) {
@@ -508,8 +335,7 @@ void TfrmDatabaseNavigator::aNewObjectExecute() {
             enclosing = up ? up->Data.SchemaObject : nullptr;
         }
         if (auto* table = Supports<IKLR_Table>(enclosing)) {
-            a.Relation = table;
-            if (table->GetSchema()) a.Schema = table->GetSchema();
+            relation = table;
             open(otConstraint);
         }
         return;
@@ -524,28 +350,25 @@ void TfrmDatabaseNavigator::aNewObjectExecute() {
         }
     }
     if (auto* index = Supports<IKLR_Index>(object)) {
-        a.Relation = index->GetRelation();
+        relation = index->GetRelation();
         open(otIndex);
         return;
     }
     if (auto* trigger = Supports<IKLR_Trigger>(object)) {
-        if (trigger->GetSchema()) a.Schema = trigger->GetSchema();
-        a.Relation = trigger->GetRelation();
+        relation = trigger->GetRelation();
         open(otTrigger);
         return;
     }
     if (ListType(list) == otIndex) {
         if (auto* table = Supports<IKLR_Table>(enclosing)) {
-            a.Relation = table;
-            if (table->GetSchema()) a.Schema = table->GetSchema();
+            relation = table;
             open(otIndex);
         }
         return;
     }
     if (ListType(list) == otTrigger) {
-        if (auto* relation = Supports<IKLR_Relation>(enclosing)) {
-            a.Relation = relation;
-            if (relation->GetSchema()) a.Schema = relation->GetSchema();
+        if (auto* enclosingRelation = Supports<IKLR_Relation>(enclosing)) {
+            relation = enclosingRelation;
             open(otTrigger);
         }
         return;
@@ -553,10 +376,7 @@ void TfrmDatabaseNavigator::aNewObjectExecute() {
     if (HasType(list, object, otTable) || Supports<IKLR_Table>(enclosing)) return open(otTable);
     if (HasType(list, object, otView) || Supports<IKLR_View>(enclosing)) return open(otView);
     if (HasType(list, object, otExternalFunction) || Supports<IKLR_ExternalFunction>(enclosing)) return open(otExternalFunction);
-    if (ListType(list) == otRole || Supports<IKLR_Role>(object) || Supports<IKLR_Role>(enclosing)) {
-        a.SchemaList = nullptr;
-        return open(otRole);
-    }
+    if (ListType(list) == otRole || Supports<IKLR_Role>(object) || Supports<IKLR_Role>(enclosing)) return open(otRole);
     for (TKLR_ObjectType type : {otDefault, otAlias, otRule, otUser, otGroup}) {
         if (HasType(list, object, type)) {
             open(type);

@@ -33,7 +33,7 @@
 #include "uNavTreeView.h"
 #include "uMainWindowServices.h"
 #include "uNavigatorRoutines.h"
-#include "uObjectEditorSlots.h"
+#include "uShowObjectEditor.h"
 #include "uRecorder.h"
 
 namespace {
@@ -857,12 +857,9 @@ void TfrmDatabaseNavigator::NewSubObjectOfMenuRelation(TKLR_ObjectType type, boo
     IKLR_Relation* relation = relationOf(node->Data.SchemaObject);
     if (!relation) relation = relationOf(FindOwnerObject(node));
     if (!relation) return;
-    TEditorArgs a;
-    a.Owner = this;
-    a.Schema = relation->GetSchema() ? relation->GetSchema() : GetActiveSchema();
-    a.SchemaList = GetSchemaList();
-    a.Relation = relation;
-    OpenEditor(type, a, true);
+    TObjectEditorRequest request = EditorRequest(type, TEditorOpen::New);
+    request.Focus.Relation = relation;
+    KLR_ShowObjectEditor(request);
 }
 
 void TfrmDatabaseNavigator::Constraint1Click() { NewSubObjectOfMenuRelation(otConstraint, true); }
@@ -1072,8 +1069,8 @@ void TfrmDatabaseNavigator::aCreateSUIDProceduresExecute() {
     if (TNavTreeNode* node = FocusedMenuNode()) SetActiveSchemaFromNode(node);
     KLR_ASSERT(GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema for the SUID procedures"));
     // The table editor's unit fills the slot of the SUID-procedures window
-    if (!m_popupRelation || !TableEditorSlots().CreateSUIDProcs) return;
-    if (QWidget* window = TableEditorSlots().CreateSUIDProcs(this, GetActiveSchema(), m_popupRelation)) {
+    if (!m_popupRelation || !MenuSlots().CreateSUIDProcs) return;
+    if (QWidget* window = MenuSlots().CreateSUIDProcs(this, GetActiveSchema(), m_popupRelation)) {
         InsertOwnedWindow(window);
         MainWindowServices().AddMDIChild(window);
     }

@@ -28,7 +28,6 @@
 #include "uKLR_InterfaceList.h"
 #include "uKLR_ObjectImages.h"
 #include "uNavTreeView.h"
-#include "uObjectEditorSlots.h"
 #include "uShowObjectEditor.h"
 
 namespace {
@@ -1192,38 +1191,47 @@ QMimeData* TfrmDatabaseNavigator::tvstDatabaseStartDrag(TNavTreeNode* node) {
 void TfrmDatabaseNavigator::tvDatabaseDblClick(bool fromTree) {
     TNavTreeNode* node = tvstDatabase->FocusedNode();
     if (!node) return;
-    // 1.
     SetActiveSchemaFromNode(node);
     // A read-only source has no editors: a double click only opens the node, Edit says why
     if (ReadOnlySource()) {
         if (!fromTree) RefusedOnReadOnlySource();
         return;
     }
-    // 2.
-    if (!node->Data.SchemaObject && node->Data.Code == 17) {
-        if (TreeSlots().EditConstraint)
-            TreeSlots().EditConstraint(this, Supports<IKLR_Table>(FindOwnerObject(node)), GetSchemaList(), GetActiveSchema());
-        return;
-    }
-    // 3.
-    if (!node->Data.SchemaObject && node->Parent() &&
-        (Supports<IKLR_Role>(node->Parent()->Data.SchemaObject) || Supports<IKLR_Group>(node->Parent()->Data.SchemaObject)))
-        node = node->Parent();
+    if (OpenConstraintFolderEditor(node)) return;
+    node = MemberOwnerNode(node);
     AssignFolderList(node);
-    // 4.
-    if ((!node->Data.SchemaObject && !node->Data.List) || node->Data.NodeType == ntActionRelated) {
-        if (node->Data.Action) node->Data.Action->trigger();
-        return;
-    }
-    // 5.
-    if (fromTree && TreeSetting("NavDefaultTableDblClickAction", QStringLiteral("Edit")) == QLatin1String("Browse")) {
-        if (auto* relation = Supports<IKLR_Relation>(node->Data.SchemaObject)) {
-            TScreenWaitScope cursor;
-            if (TfrmEditSQL::CreateBrowseSlot) TfrmEditSQL::CreateBrowseSlot(this, relation, m_connection.get());
-            return;
-        }
-    }
-    // 6.
+    if (TriggerNodeAction(node)) return;
+    if (fromTree && BrowseOnDoubleClick(node)) return;
     OpenObjectEditor(node->Data.SchemaObject, node->Data.List);
+}
+
+bool TfrmDatabaseNavigator::OpenConstraintFolderEditor(TNavTreeNode* node) {
+    if (node->Data.SchemaObject || node->Data.Code != 17) return false;
+    TObjectEditorRequest request = EditorRequest(otConstraint, TEditorOpen::Existing);
+    request.Focus.Relation = Supports<IKLR_Table>(FindOwnerObject(node));
+    KLR_ShowObjectEditor(request);
+    return true;
+}
+
+TNavTreeNode* TfrmDatabaseNavigator::MemberOwnerNode(TNavTreeNode* node) {
+    TNavTreeNode* parent = node->Parent();
+    if (node->Data.SchemaObject || !parent) return node;
+    IKLR_BaseInterface* owner = parent->Data.SchemaObject;
+    return Supports<IKLR_Role>(owner) || Supports<IKLR_Group>(owner) ? parent : node;
+}
+
+bool TfrmDatabaseNavigator::TriggerNodeAction(TNavTreeNode* node) {
+    if ((node->Data.SchemaObject || node->Data.List) && node->Data.NodeType != ntActionRelated) return false;
+    if (node->Data.Action) node->Data.Action->trigger();
+    return true;
+}
+
+bool TfrmDatabaseNavigator::BrowseOnDoubleClick(TNavTreeNode* node) {
+    if (TreeSetting("NavDefaultTableDblClickAction", QStringLiteral("Edit")) != QLatin1String("Browse")) return false;
+    auto* relation = Supports<IKLR_Relation>(node->Data.SchemaObject);
+    if (!relation) return false;
+    TScreenWaitScope cursor;
+    if (TfrmEditSQL::CreateBrowseSlot) TfrmEditSQL::CreateBrowseSlot(this, relation, m_connection.get());
+    return true;
 }
 

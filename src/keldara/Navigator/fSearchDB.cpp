@@ -14,10 +14,10 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
-#include "Editors/uShowObjectEditor.h"
+#include "uShowObjectEditor.h"
 #include "uGeneralGUI.h"
 #include "KPrompter.h"
-#include "Tools/fSearchNavigator.h"
+#include "fSearchNavigator.h"
 #include "uShellServices.h"
 #include "fNavigator.h"
 #include "fWaitAMoment.h"
@@ -447,32 +447,15 @@ void TfrmSearchDB::tvResultsDblClick() {
     if (!hit || !m_session) return;
     IKLR_BaseInterface* object = NodeObject(hit);
     if (!object) return;
-    TShowEditorRequest request;
+    // the kind's row decides what opens (a module's section opens its module)
+    TObjectEditorRequest request;
+    request.Kind = object->GetObjectType();
     request.Object = object;
-    request.SchemaList = m_session->GetSchemas();
+    request.List = m_session->GetSchemas();
     request.Session = m_session.get();
-    request.Connection = Connection();
-    const TKLR_ObjectType type = object->GetObjectType();
-    switch (type) {
-    case otTable:
-    case otView:
-    case otStoredProcedure:
-    case otStoredFunction:
-    case otStoredModule:
-    case otDomain:
-    case otException:
-        break;
-    case otTrigger:
-        if (auto* trigger = Supports<IKLR_Trigger>(object)) request.Relation = trigger->GetRelation();
-        break;
-    case otConstraint:
-        if (auto* constraint = Supports<IKLR_Constraint>(object)) request.Relation = constraint->GetRelation();
-        break;
-    default:
-        return;
-    }
+    request.Focus.Connection = Connection();
     TScreenWaitScope cursor;
-    KLR_ShowObjectEditor(type, request);
+    KLR_ShowObjectEditor(request);
 }
 
 void KLR_InstallDatabaseSearch() {

@@ -98,7 +98,7 @@ void TfrmBrowseDataSource::Execute(QWidget* main) {
     if (!connection || !database) return;
     try {
         // The navigator owns the connection from here on; the stand-in lives as long as it does
-        TfrmNavigator* n = MainWindowServices().OpenNavigator(main, connection.release(), database.get(), nullptr);
+        TfrmNavigator* n = MainWindowServices().OpenNavigator(main, database.get(), connection.release(), nullptr);
         if (!n) return;
         TKLR_DataSourceDatabase* entry = database.release();
         QObject::connect(n, &QObject::destroyed, [entry] { delete entry; });

@@ -1,12 +1,14 @@
 #include "uDuplicateObjects.h"
 
+#include <algorithm>
+
 #include <memory>
 
-#include "Editors/fEditTable.h"
+#include "fEditTable.h"
 #include "KPrompter.h"
 #include "uGeneralGUI.h"
-#include "Editors/fEditView.h"
-#include "Editors/uShowObjectEditor.h"
+#include "fEditView.h"
+#include "uShowObjectEditor.h"
 #include "fDatabaseNavigator.h"
 #include "fDuplicateObjectNewName.h"
 #include "uAlgemeen.h"
@@ -176,46 +178,20 @@ bool CreateDuplicate(const QString& newName, IKLR_SchemaObject* object, IKLR_Dat
 }
 
 bool EditDuplicatedObject(IKLR_BaseInterface* object, TKLR_InterfaceList* schemaList) {
-    if (!object) return false;
+    // the kinds the duplicate road copies
+    static const TKLR_ObjectType edited[] = {otStoredProcedure, otStoredFunction, otException, otSequence, otExternalFunction,
+                                             otView,            otDomain,         otRule,      otDefault,  otUser,
+                                             otRole,            otIndex,          otTrigger,   otConstraint, otTable};
+    if (!object || std::find(std::begin(edited), std::end(edited), object->GetObjectType()) == std::end(edited)) return false;
     auto* so = Supports<IKLR_SchemaObject>(object);
     IKLR_Schema* schema = so ? so->GetSchema() : nullptr;
-    TShowEditorRequest request;
+    TObjectEditorRequest request;
+    request.Kind = object->GetObjectType();
     request.Object = object;
-    request.SchemaList = schemaList;
+    request.List = schemaList;
     request.Session = schema ? schema->GetSession() : nullptr;
-    request.Connection = schema ? schema->GetConnection() : nullptr;
-    const TKLR_ObjectType type = object->GetObjectType();
-    switch (type) {
-    case otStoredProcedure:
-    case otStoredFunction:
-    case otException:
-    case otSequence:
-    case otExternalFunction:
-    case otView:
-    case otDomain:
-    case otRule:
-    case otDefault:
-    case otUser:
-        break;
-    case otRole:
-        request.SchemaList = nullptr;
-        break;
-    case otIndex:
-        if (auto* index = Supports<IKLR_Index>(object)) request.Relation = index->GetRelation();
-        break;
-    case otTrigger:
-        if (auto* trigger = Supports<IKLR_Trigger>(object)) request.Relation = trigger->GetRelation();
-        break;
-    case otConstraint:
-        if (auto* constraint = Supports<IKLR_Constraint>(object)) request.Relation = constraint->GetRelation();
-        break;
-    case otTable:
-        if (auto* table = Supports<IKLR_Table>(object); table && table->GetSystemRelation()) request.FindOpen = false;
-        break;
-    default:
-        return false;
-    }
-    return KLR_ShowObjectEditor(type, request) != nullptr;
+    request.Focus.Connection = schema ? schema->GetConnection() : nullptr;
+    return KLR_ShowObjectEditor(request) != nullptr;
 }
 
 void DuplicateObject(IKLR_SchemaObject* object, TKLR_InterfaceList* schemaList) {

@@ -19,7 +19,7 @@
 #include "fDatabaseNavigator.h"
 #include "fEditSQL.h"
 #include "fEditView.h"
-#include "Editors/fEditDataFrame.h"
+#include "fEditDataFrame.h"
 #include "fNavigator.h"
 #include "fExportData.h"
 #include "fExportDataMultiple.h"

@@ -1,8 +1,8 @@
 #include "uQueryBuilderSeams.h"
 
-#include "Editors/fEditRoutine.h"
-#include "Editors/fEditTrigger.h"
-#include "Editors/fEditView.h"
+#include "fEditRoutine.h"
+#include "fEditTrigger.h"
+#include "fEditView.h"
 #include "fEditSQL.h"
 #include "fVQB.h"
 #include "uKLR_DBInterfaces.h"

@@ -1,0 +1,1385 @@
+#include "fEditSQL.h"
+
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMetaProperty>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QStatusTipEvent>
+#include <QtGui/QKeyEvent>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QSplitter>
+
+#include <numeric>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include <Qsci/qsciprinter.h>
+
+#include "KPrompter.h"
+#include "fMessage.h"
+#include "fIBSFrame.h"
+#include "fNavigator.h"
+#include "uAlgemeen.h"
+#include "uDSAMessage.h"
+#include "uEditSQLConnectionBox.h"
+#include "uEditSQLModel.h"
+#include "uEditSQLThreads.h"
+#include "uGeneral.h"
+#include "uGeneralGUI.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_DBObjects.h"
+#include "uKLR_DataSetModel.h"
+#include "uKLR_GUI.h"
+#include "uKLR_GUIFactory.h"
+#include "uKLR_Session.h"
+#include "uKLR_AccessObjects.h"
+#include "uKLR_Statement.h"
+#include "uMainWindowServices.h"
+#include "uSyntaxEditor.h"
+
+TfrmEditSQL::TCreateEditor TfrmEditSQL::CreateSQLEditorSlot;
+TfrmEditSQL::TCreateEditor TfrmEditSQL::CreateScriptEditorSlot;
+TfrmEditSQL::TCreateForServerType TfrmEditSQL::CreateScriptEditorForServerTypeSlot;
+TfrmEditSQL::TCreateBrowse TfrmEditSQL::CreateBrowseSlot;
+TfrmEditSQL::TCreateWithLines TfrmEditSQL::CreateWithLinesSlot;
+
+namespace {
+
+// The wait cursor for one piece of work on the main thread
+
+const QString kNotSupported = QStringLiteral("[ not supported for this database engine ]");
+
+// Cells of bytes, BLOBs and arrays are not edited in the grid; other edits go through the data
+// set, and a refused one shows the library's message
+class TResultDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        auto* model = qobject_cast<const KDataSetModel*>(index.model());
+        KDataSet* ds = model ? model->DataSet() : nullptr;
+        if (ds && index.column() < ds->FieldCount()) {
+            const TFieldType t = ds->Field(index.column())->DataType();
+            if (t == ftBytes || t == ftVarBytes || t == ftBlob || t == ftArray) return nullptr;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        const QByteArray property = editor->metaObject()->userProperty().name();
+        const QVariant value = editor->property(property.isEmpty() ? "text" : property.constData());
+        if (!model->setData(index, value, Qt::EditRole))
+            if (auto* m = qobject_cast<KDataSetModel*>(model); m && !m->LastError().isEmpty())
+                Prompter().MessageDlg(m->LastError(), mtError, mbOK, editor->window());
+    }
+};
+
+QString EditSQLErrorText(const std::exception& e) {
+    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
+    return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+TfrmEditSQL::TSeams& TfrmEditSQL::Seams() {
+    static TSeams seams;
+    return seams;
+}
+
+QString TfrmEditSQL::TSQLPage::GetFullPageName() const { return EDITSQL_PageTabText(NamePattern, PageNumber); }
+
+// ---- constructors ----------------------------------------------------------------------------
+
+TfrmEditSQL::TfrmEditSQL(QWidget* owner) : TfrmIBSEditorForm(owner) {
+    setObjectName(QStringLiteral("frmEditSQL"));
+    m_params = new TEditSQLParamsPane(this, [this]() -> TKLR_Statement* { return ibqSingle; });
+    BuildActions();
+    BuildControls();
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateEditor(QWidget* owner, bool useConnectionDirectly, TKLR_Connection* connection) {
+    std::unique_ptr<TfrmEditSQL> w(new TfrmEditSQL(owner));
+    w->Construct(useConnectionDirectly, connection);
+    w->AfterConstruction();
+    return w.release();
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateSQLEditor(QWidget* owner, bool useConnectionDirectly, TKLR_Connection* connection) {
+    TfrmEditSQL* w = CreateEditor(owner, useConnectionDirectly, connection);
+    w->m_captionBase = EDITSQL_SQL_CAPTION + w->m_connectionText;
+    w->ShowWindow(false);
+    return w;
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateScriptEditor(QWidget* owner, TKLR_Connection* connection) {
+    TfrmEditSQL* w = CreateEditor(owner, false, connection);
+    w->m_captionBase = EDITSQL_SCRIPT_CAPTION + w->m_connectionText;
+    w->ShowWindow(true);
+    return w;
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateBrowse(QWidget* owner, TKLR_Connection* connection, IKLR_SchemaObject* relation) {
+    TfrmEditSQL* w = CreateSQLEditor(owner, false, connection);
+    if (relation) {
+        bool rowid = false;
+        if (auto* table = dynamic_cast<IKLR_Table*>(relation))
+            rowid = relation->GetObjectType() == otTable && table->GetTableType() != tabExternal;
+        const TKLR_ConnectionType type = w->Connection() ? w->Connection()->GetConnectionType() : ctUndefined;
+        const QString orderBy = GetQuickBrowseOrderBy(dynamic_cast<IKLR_Relation*>(relation));
+        w->memSingle->setText(EDITSQL_BrowseStatement(type, relation->GetQualifiedDelimitedName(), rowid, orderBy));
+        w->memSingle->FlushTextChanged();
+        w->SetSQLModified(false);
+    }
+    // The statement pane starts small above the rows; its splitter still moves
+    if (auto* splitter = qobject_cast<QSplitter*>(w->pnlTop->parentWidget())) {
+        QList<int> sizes = splitter->sizes();
+        const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+        if (sizes.size() == 3 && total > 0) splitter->setSizes({90, qMax(100, total - 90 - sizes[2]), sizes[2]});
+    }
+    w->RunWhenActivated();
+    return w;
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateWithText(QWidget* owner, bool autoRun, const QString& text, TKLR_Connection* connection) {
+    KStringList lines;
+    lines.SetText(text);
+    return CreateWithLines(owner, autoRun, lines, connection);
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateWithLines(QWidget* owner, bool autoRun, const KStringList& lines,
+                                          TKLR_Connection* connection) {
+    TfrmEditSQL* w = CreateSQLEditor(owner, false, connection);
+    w->memSingle->setText(lines.Lines().join(QStringLiteral("\r\n")));
+    w->memSingle->FlushTextChanged();
+    w->SetSQLModified(false);
+    if (autoRun) w->RunWhenActivated();
+    return w;
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateWithTransaction(QWidget* owner, TKLR_Transaction* transaction,
+                                                TKLR_Connection* connection) {
+    std::unique_ptr<TfrmEditSQL> w(new TfrmEditSQL(owner));
+    w->m_transaction = transaction;
+    w->m_usesCallersTransaction = true;
+    w->Construct(true, connection);
+    w->AfterConstruction();
+    TfrmEditSQL* raw = w.release();
+    raw->m_captionBase = EDITSQL_SQL_CAPTION + raw->m_connectionText;
+    if (raw->ibqSingle) {
+        raw->ibqSingle->SetBLOBEditingEnabled(false);
+        raw->ibqSingle->SetRequestLive(false);
+    }
+    raw->aOptionsRequestLive->setChecked(false);
+    raw->pcSQL->setTabVisible(raw->pcSQL->indexOf(raw->tsScript), false);
+    raw->cbSelectConnection->setEnabled(false);
+    raw->ShowWindow(false);
+    return raw;
+}
+
+TfrmEditSQL* TfrmEditSQL::CreateScriptEditorForServerType(QWidget* owner, TKLR_SchemaType schemaType) {
+    TfrmEditSQL* w = CreateEditor(owner, false, nullptr);
+    w->m_captionBase = EDITSQL_SCRIPT_CAPTION + EDITSQL_NO_CONNECTION;
+    for (TSyntaxMemo* memo : {w->memSingle, w->memScript, w->memHistory}) {
+        try {
+            GetEditorSettings(schemaType, memo);
+        } catch (const std::exception&) {
+            // a type without settings keeps the memo's defaults
+        }
+    }
+    w->ShowWindow(true);
+    return w;
+}
+
+void TfrmEditSQL::ShowWindow(bool scriptPage) {
+    pcSQL->setCurrentWidget(scriptPage && pcSQL->isTabVisible(pcSQL->indexOf(tsScript)) ? tsScript : tsSingleSQL);
+    RefreshCaption();
+    if (QWidget* sub = MainWindowServices().AddMDIChild(this)) {
+        sub->show();
+        // The whole window within the area, its status bar included, once the area has placed it
+        QPointer<QMdiSubWindow> mdi(qobject_cast<QMdiSubWindow*>(sub));
+        QTimer::singleShot(0, sub, [mdi] {
+            if (!mdi || !mdi->mdiArea() || mdi->isMaximized()) return;
+            const QSize room = mdi->mdiArea()->viewport()->size();
+            const QSize fitted = mdi->size().boundedTo(room).expandedTo(mdi->minimumSizeHint());
+            if (fitted == mdi->size()) return;
+            mdi->resize(fitted);
+            mdi->move(qBound(0, mdi->x(), qMax(0, room.width() - fitted.width())),
+                      qBound(0, mdi->y(), qMax(0, room.height() - fitted.height())));
+        });
+    } else {
+        show();
+    }
+    if (TSyntaxMemo* memo = ActiveMemo()) memo->setFocus();
+}
+
+void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connection) {
+    // 3. the display name of the connection's type
+    m_given = connection;
+    m_type = connection ? connection->GetConnectionType() : ctUndefined;
+    m_typeName = connection && int(m_type) < KLR_CONNECTION_TYPE_COUNT ? QString::fromLatin1(SERVER_TYPE_STRINGS[m_type]) : QString();
+    // 4. the window's connection: the given one, or a clone made for the window
+    TKLR_Connection* chosen = connection;
+    if (connection && EDITSQL_ShouldClone(useConnectionDirectly, connection->GetSupportsMultipleTransactions(),
+                                          connection->GetCanClone(),
+                                          EDITSQL_ServerSetting(m_type, QStringLiteral("CloneConnection")))) {
+        if (TKLR_Session* session = connection->GetSession()) chosen = session->CloneConnection(false);
+        else chosen = KLR_CloneConnection(connection, false);
+        chosen->SetIsClone(true);
+        m_isClone = true;
+    }
+    if (chosen && !m_isClone) {
+        // A shared connection stays alive until the window lets it go
+        chosen->RefCountInc();
+        m_counted = true;
+    }
+    SetConnection(chosen);
+    // 5. with a navigator: Fetch All, the connection boxes, the schema, settings and frames
+    TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator();
+    if (navigator && chosen) {
+        const TEditSQLFetchAll fetchAll = EDITSQL_FetchAll(m_type, EDITSQL_ServerSetting(m_type, QStringLiteral("FetchAll")));
+        aOptionsFetchAll->setChecked(fetchAll.Checked);
+        aOptionsFetchAll->setEnabled(fetchAll.Enabled);
+        m_fetchAllEnabled = fetchAll.Enabled;
+        TKLR_Session* session = chosen->GetSession();
+        m_connectionText = session ? session->GetSessionIdentifier() : navigator->GetSessionIdentifier();
+        for (QComboBox* box : {cbSelectConnection, cbSelectConnectionScript}) {
+            box->clear();
+            box->addItem(m_connectionText, QVariant::fromValue(static_cast<void*>(session)));
+            box->setCurrentIndex(0);
+        }
+        if (m_usesCallersTransaction || !EDITSQL_IntSetting(QStringLiteral("SQLEditorShowSwitchConnectionBox"), 1)) {
+            for (QComboBox* box : {cbSelectConnection, cbSelectConnectionScript}) {
+                box->setEnabled(false);
+                box->setVisible(false);
+            }
+        }
+        m_schema = navigator->GetDefaultSchema();
+        ApplyEditorSettings();
+        CreateFrames();
+    } else {
+        m_connectionText = EDITSQL_NO_CONNECTION;
+    }
+    // 6. the objects on the connection, or the controls of a window without one
+    if (chosen) {
+        // Completion from the schema in both editors (drops are the memo's own)
+        SyntaxEditorBindInsight(memSingle, [this]() { return m_schema; });
+        SyntaxEditorBindInsight(memScript, [this]() { return m_schema; });
+        SetupTransaction();
+        CreateDataset();
+        CreateScript();
+        SetupTimeoutAndLive();
+    } else {
+        for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder, aStartTransaction, aOptionsQueryTimeout})
+            a->setEnabled(false);
+        cbSingleAutoCommit->setEnabled(false);
+        cbScriptAutoCommit->setEnabled(false);
+    }
+    // 7. one page in each tab set, the file names
+    while (tabSQLPages->count() > 0) tabSQLPages->removeTab(0);
+    while (tabScriptPages->count() > 0) tabScriptPages->removeTab(0);
+    m_sqlPages.clear();
+    m_scriptPages.clear();
+    m_shownTab[0] = m_shownTab[1] = -1;
+    AddPage(false);
+    AddPage(true);
+    m_sqlFileName = m_scriptFileName = m_pagesFileName = FILE_UNNAMED;
+    // the recent files of every window
+    m_mruSQL.Load(EDITSQL_RecentSQLFilesPath());
+    m_mruPages.Load(EDITSQL_RecentPagesFilesPath());
+    FillRecentMenus();
+}
+
+// ---- construction parts ----------------------------------------------------------------------
+
+void TfrmEditSQL::ApplyEditorSettings() {
+    if (!m_schema) return;
+    for (TSyntaxMemo* memo : {memSingle, memScript, memHistory}) {
+        try {
+            GetEditorSettings(m_schema->GetSchemaType(), memo);
+        } catch (const std::exception&) {
+            // the memo keeps its defaults
+        }
+    }
+    if (EDITSQL_IntSetting(QStringLiteral("EditorCodeCompletionOn"), 1) &&
+        EDITSQL_IntSetting(QStringLiteral("SQLEditorNoCodeCompletionInScript"), 0))
+        memScript->TimedPopup = false;
+}
+
+void TfrmEditSQL::CreateFrames() {
+    if (!m_schema) return;
+    auto place = [](QWidget* frame, QLabel* panel) {
+        if (!frame) return false;
+        frame->setParent(panel);
+        auto* layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(frame);
+        panel->setText(QString());
+        frame->show();
+        return true;
+    };
+    try {
+        QWidget* plan = KLR_GetGUIComponent(this, m_schema, 100, 1);
+        m_planFrame = qobject_cast<TfrmIBSPlanalyzerFrame*>(plan);
+        if (!place(m_planFrame, pnlPlanAnalyzer)) delete plan;
+        QWidget* stats = KLR_GetGUIComponent(this, m_schema, 100, 2);
+        m_statisticsFrame = qobject_cast<TfrmIBSStatisticsFrame*>(stats);
+        if (!place(m_statisticsFrame, pnlStatistics)) delete stats;
+    } catch (const std::exception&) {
+        // without a factory for the schema type the panels say the feature is not there
+    }
+}
+
+void TfrmEditSQL::SetupTransaction() {
+    m_settingUpTransaction = true;
+    if (!m_transaction) m_transaction = KLR_GetTransaction(Connection(), false);
+    bool autoCommit = false;
+    try {
+        autoCommit = m_transaction->GetAutoCommit();
+    } catch (const std::exception&) {
+    }
+    cbSingleAutoCommit->setChecked(autoCommit);
+    cbScriptAutoCommit->setChecked(autoCommit);
+    m_transaction->OnStatusChanged = [this](TKLR_Transaction*) {
+        // A transaction's state may change on a statement thread: the controls follow on the
+        // main thread (a call queued to a window that is gone is dropped)
+        if (QThread::currentThread() == thread()) TransactionStatusChanged();
+        else QMetaObject::invokeMethod(this, [this] { TransactionStatusChanged(); }, Qt::QueuedConnection);
+    };
+    UpdateTransactionActions();
+    m_settingUpTransaction = false;
+}
+
+void TfrmEditSQL::CreateDataset() {
+    ibqSingle = KLR_GetDataset(Connection());
+    ibqSingle->SetBLOBEditingName(QStringLiteral("SQL Editor"));
+    ibqSingle->SetBLOBEditingEnabled(true);
+    ibqSingle->SetServerOutputToConnection(true);
+    ibqSingle->SetLibraryOption(true);
+    ibqSingle->SetTransaction(m_transaction);
+    // The parameter grid is filled by later work; here a prepared statement with parameters
+    // shows the "Parameters" tab
+    QPointer<TfrmEditSQL> self(this);
+    ibqSingle->OnAfterPrepare = [self](TKLR_Statement* statement) {
+        if (QThread::currentThread() != qApp->thread() || !self) return;
+        try {
+            self->ibqSingleAfterPrepare(statement);
+        } catch (const std::exception&) {
+        }
+    };
+    ibqSingle->RegisterListener(this);
+    m_listening = true;
+    ibqSingle->SetRequestLive(!ReadOnlySource());
+    // Statistics of each run when a frame shows them
+    if (m_statisticsFrame) ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
+    if (m_queryTimeout != -1 || aOptionsQueryTimeout->isEnabled())
+        ibqSingle->SetProperty(QStringLiteral("TIMEOUT"), QString::number(m_queryTimeout));
+    BindDataSource();
+}
+
+void TfrmEditSQL::ReleaseDataset(bool freeIt) {
+    if (!ibqSingle) return;
+    UnbindDataSource();
+    if (m_listening) ibqSingle->UnregisterListener(this);
+    m_listening = false;
+    ibqSingle->OnAfterPrepare = nullptr;
+    if (freeIt) delete ibqSingle;
+    ibqSingle = nullptr;
+}
+
+void TfrmEditSQL::CreateScript() {
+    m_script = KLR_GetScript(Connection());
+    if (m_script) {
+        m_script->SetServerOutputToConnection(true);
+        m_script->SetTransaction(m_transaction);
+        m_script->OnStatement = [this](TKLR_Script* sender, QString& statement, bool& skip) {
+            ScriptStatement(sender, statement, skip);
+        };
+        m_script->OnError = [this](TKLR_Script*, int, int, const KStringList& messages, const KStringList&, bool& raise) {
+            ScriptError(messages, raise);
+        };
+        return;
+    }
+    const int index = pcSQL->indexOf(tsScript);
+    pcSQL->setTabEnabled(index, false);
+    pcSQL->setTabVisible(index, false);
+}
+
+void TfrmEditSQL::SetupTimeoutAndLive() {
+    KLR_ASSERT(Connection(), "fEditSQL", "No connection for the timeout and live options");
+    aOptionsQueryTimeout->setEnabled(Connection()->SupportsFeature(4));
+    SetQueryTimeout(0);
+    if (m_type == ctNexusDB) {
+        aOptionsRequestLive->setChecked(EDITSQL_IntSetting(QStringLiteral("NexusDBRequestLive"), 1) != 0);
+        SetQueryTimeout(EDITSQL_IntSetting(QStringLiteral("NexusDBTimeout"), -1));
+    }
+    // A read-only source's results are never live
+    aOptionsRequestLive->setEnabled(!ReadOnlySource());
+}
+
+bool TfrmEditSQL::ReadOnlySource() const {
+    return m_type == ctODBC || m_type == ctADO || KLR_IsReadOnlySchema(m_schema);
+}
+
+void TfrmEditSQL::FormCreate() {
+    TfrmIBSEditorForm::FormCreate();
+    AttachImageList(this);
+    // 3.
+    cbSelectConnection->view()->setMinimumWidth(400);
+    cbSelectConnectionScript->view()->setMinimumWidth(400);
+    // 6.
+    ApplyGridFont();
+    // 7.
+    aOptionsEmptyLineSeparator->setChecked(EDITSQL_IntSetting(QStringLiteral("SQLEditorEmptyLineIsSeparator"), 0) != 0);
+}
+
+void TfrmEditSQL::ApplyGridFont() {
+    int charset = 1;
+    GetGridFont(charset);
+    QFont font = tsgResults->font();
+    int size = EDITSQL_IntSetting(QStringLiteral("EditorGridFontSize"), 8);
+    if (size <= 0) size = 8;
+    font.setPointSize(size);
+    const int rowHeight = QFontMetrics(font).height() + 3;
+    tsgResults->setFont(font);
+    tsgResults->horizontalHeader()->setFont(font);
+    tsgResults->verticalHeader()->setDefaultSectionSize(rowHeight);
+    tsgResults->verticalHeader()->setMinimumSectionSize(rowHeight);
+    tsgResults->horizontalHeader()->setFixedHeight(rowHeight + 1);
+}
+
+TfrmEditSQL::~TfrmEditSQL() {
+    m_closing = true;
+    m_mruSQL.Save(EDITSQL_RecentSQLFilesPath());
+    m_mruPages.Save(EDITSQL_RecentPagesFilesPath());
+    ForgetListenedConnections();
+    if (m_running && m_sqlThread) CancelRun();
+    // A window deleted without closing (its navigator went first) lets go of what it holds:
+    // nothing is asked, an open transaction is rolled back
+    if (!m_handedOver && Connection()) {
+        m_closing = true;
+        try {
+            if (m_transaction) m_transaction->OnStatusChanged = nullptr;
+            TKLR_Dataset* dataset = ibqSingle;
+            ReleaseDataset(false);
+            DestroyScriptComponents();
+            delete m_script;
+            m_script = nullptr;
+            if (m_isClone) {
+                KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), false, !m_usesCallersTransaction,
+                                                       m_transaction, TakeAbandonedThreads());
+            } else {
+                // The navigator's connection may go right after this window: a cancelled statement
+                // (which makes no hand-over) ends here first, without events
+                for (const std::shared_future<void>& f : TakeAbandonedThreads()) f.wait();
+                TCloseAndDisconnectTask::CloseStatement(dataset, m_transaction, false, !m_usesCallersTransaction);
+                if (m_counted) Connection()->RefCountDec();
+            }
+        } catch (...) {
+            // the window goes whatever the connection answered
+        }
+        m_handedOver = true;
+    }
+    m_schema = nullptr;
+}
+
+// ---- controls --------------------------------------------------------------------------------
+
+void TfrmEditSQL::BuildActions() {
+    auto act = [this](QAction*& a, const char* name, const QString& caption, const QString& hint,
+                      const QList<QKeySequence>& keys, std::function<void()> handler) {
+        a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!hint.isEmpty()) a->setToolTip(hint);
+        a->setStatusTip(hint.isEmpty() ? caption : hint);
+        if (!keys.isEmpty()) a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        if (handler) connect(a, &QAction::triggered, this, [handler]() { handler(); });
+        addAction(a);
+        aDefaultActions();
+    };
+    using K = QKeySequence;
+    act(aRun, "aRun", QStringLiteral("Run"), QStringLiteral("Run Query or Continue Prepared Query"),
+        {K(Qt::Key_F9), K(Qt::CTRL | Qt::Key_Return), K(Qt::CTRL | Qt::Key_Enter), K(Qt::CTRL | Qt::Key_E)},
+        [this] { Run(false); });
+    act(aRunAndFetchAll, "aRunAndFetchAll", QStringLiteral("Run and Fetch All"), QStringLiteral("Run Query and Fetch All"),
+        {K(Qt::SHIFT | Qt::Key_F9)}, [this] { Run(true); });
+    act(aPrepare, "aPrepare", QStringLiteral("Prepare Query"), QString(), {K(Qt::CTRL | Qt::Key_F9)}, nullptr);
+    aPrepare->setCheckable(true);
+    // The check follows the statement, not the click
+    connect(aPrepare, &QAction::triggered, this, [this] {
+        aPrepare->setChecked(!aPrepare->isChecked());
+        PrepareToggle();
+    });
+    act(aCancel, "aCancel", QStringLiteral("Cancel"), QStringLiteral("Cancel Statement"), {}, [this] { CancelRun(); });
+    act(aNew, "aNew", QStringLiteral("New"), QString(), {}, [this] { NewText(); });
+    act(aOpen, "aOpen", QStringLiteral("Open"), QStringLiteral("Open"), {K(Qt::CTRL | Qt::Key_O)}, [this] { OpenFiles(); });
+    act(aSave, "aSave", QStringLiteral("Save"), QString(), {K(Qt::CTRL | Qt::Key_S)}, [this] { SaveActivePage(false); });
+    act(aSaveAs, "aSaveAs", QStringLiteral("Save As..."), QString(), {K(Qt::CTRL | Qt::ALT | Qt::Key_S)},
+        [this] { SaveActivePage(true); });
+    act(aPrint, "aPrint", QStringLiteral("Print"), QStringLiteral("Print"), {}, [this] { PrintForm(); });
+    act(aCommit, "aCommit", QStringLiteral("Commit"), QStringLiteral("Commit Active Transaction"),
+        {K(Qt::CTRL | Qt::ALT | Qt::Key_C)}, [this] { CommitTransaction(); });
+    act(aRollback, "aRollback", QStringLiteral("Rollback"), QStringLiteral("Rollback Active Transaction"),
+        {K(Qt::CTRL | Qt::ALT | Qt::Key_R)}, [this] { RollbackTransaction(); });
+    act(aStartTransaction, "aStartTransaction", QStringLiteral("Start Transaction"), QString(), {},
+        [this] { StartTransaction(); });
+    act(aPageAdd, "aPageAdd", QStringLiteral("Add Page"), QStringLiteral("Add New Page"), {K(Qt::CTRL | Qt::Key_N)},
+        [this] { AddPage(ScriptPageActive()); });
+    act(aPageDelete, "aPageDelete", QStringLiteral("Delete Page"), QStringLiteral("Delete Current Page"),
+        {K(Qt::CTRL | Qt::Key_D)}, [this] { DeletePage(ScriptPageActive()); });
+    act(aPageRename, "aPageRename", QStringLiteral("Rename Page"), QString(), {}, [this] { RenamePage(ScriptPageActive()); });
+    act(aPageSave, "aPageSave", QStringLiteral("Save Pages"), QString(), {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        [this] { SavePages(false); });
+    act(aPageLoad, "aPageLoad", QStringLiteral("Open Pages"), QStringLiteral("Open Pages"),
+        {K(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}, [this] { OpenPages(); });
+    act(aPageSaveAs, "aPageSaveAs", QStringLiteral("Save Pages As..."), QString(),
+        {K(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_S)}, [this] { SavePages(true); });
+    act(aPageFirst, "aPageFirst", QStringLiteral("Goto First Page"), QString(), {}, [this] {
+        QTabBar* bar = ScriptPageActive() ? tabScriptPages : tabSQLPages;
+        if (bar->count() > 0) bar->setCurrentIndex(0);
+    });
+    act(aPageLast, "aPageLast", QStringLiteral("Goto Last Page"), QString(), {}, [this] {
+        QTabBar* bar = ScriptPageActive() ? tabScriptPages : tabSQLPages;
+        if (bar->count() > 0) bar->setCurrentIndex(bar->count() - 1);
+    });
+    act(aGotoLine, "aGotoLine", QStringLiteral("Goto Line Number"), QStringLiteral("Goto Line"), {},
+        [this] { GotoLineNumber(); });
+    act(aComment, "aComment", QStringLiteral("Comment Selected Block or Line"), QString(),
+        {K(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, [this] { CommentSelection(); });
+    act(aCaseUpper, "aCaseUpper", QStringLiteral("Convert to Uppercase"), QString(), {K(Qt::CTRL | Qt::ALT | Qt::Key_Up)},
+        [this] { ChangeCase(0); });
+    act(aCaseLower, "aCaseLower", QStringLiteral("Convert to Lowercase"), QString(),
+        {K(Qt::CTRL | Qt::ALT | Qt::Key_Down)}, [this] { ChangeCase(1); });
+    act(aCaseCapitalize, "aCaseCapitalize", QStringLiteral("Initial Capitalized"), QString(),
+        {K(Qt::CTRL | Qt::ALT | Qt::Key_I)}, [this] { ChangeCase(2); });
+    act(aVisualQueryBuilder, "aVisualQueryBuilder", QStringLiteral("Visual Query Builder"), QString(), {},
+        [this] { RunVisualQueryBuilder(); });
+    act(aOptionsFetchAll, "aOptionsFetchAll", QStringLiteral("Fetch All"), QStringLiteral("Fetch all rows when opening dataset"),
+        {}, nullptr);
+    aOptionsFetchAll->setCheckable(true);
+    act(aOptionsRequestLive, "aOptionsRequestLive", QStringLiteral("Live Query"), QString(), {}, nullptr);
+    aOptionsRequestLive->setCheckable(true);
+    aOptionsRequestLive->setChecked(true);
+    act(aOptionsEmptyLineSeparator, "aOptionsEmptyLineSeparator", QStringLiteral("Empty line is statement separator"),
+        QString(), {}, nullptr);
+    aOptionsEmptyLineSeparator->setCheckable(true);
+    act(aOptionsQueryTimeout, "aOptionsQueryTimeout", QStringLiteral("Query timeout:"), QString(), {}, [this] {
+        int timeout = m_queryTimeout;
+        if (ExecuteQueryTimeout(timeout)) SetQueryTimeout(timeout);
+    });
+    act(aPrintGrid, "aPrintGrid", QStringLiteral("Print..."), QStringLiteral("Print"), {}, [this] { GridPrint(); });
+    act(aCreateSnippet, "aCreateSnippet", QStringLiteral("Create SQL Snippet"), QString(), {}, [this] { CreateSnippet(); });
+    act(aEditorSettings, "aEditorSettings", QStringLiteral("Editor Settings..."), QString(), {},
+        [this] { EditorSettingsDialog(); });
+    act(btnStopOnError, "btnStopOnError", QStringLiteral("Stop On Error"), QString(), {}, nullptr);
+    btnStopOnError->setCheckable(true);
+    btnStopOnError->setChecked(true);
+    act(btnCloseWithoutSaving, "btnCloseWithoutSaving", QStringLiteral("Close without saving"), QString(), {},
+        [this] { CloseWithoutSaving(); });
+    // The result commands
+    act(aGridFirst, "aGridFirst", QStringLiteral("First Record"), QString(), {}, [this] { GridFirst(); });
+    act(aGridPrior, "aGridPrior", QStringLiteral("Previous"), QString(), {}, [this] { GridPrior(); });
+    act(aGridNext, "aGridNext", QStringLiteral("Next Record"), QString(), {}, [this] { GridNext(); });
+    act(aGridLast, "aGridLast", QStringLiteral("Last Record"), QString(), {}, [this] { GridLast(); });
+    act(aGridInsert, "aGridInsert", QStringLiteral("Insert Record"), QString(), {}, [this] { GridInsert(); });
+    act(aGridDelete, "aGridDelete", QStringLiteral("Delete Record/Cancel Insert"), QString(), {},
+        [this] { GridDeleteOrCancel(); });
+    act(aGridRefresh, "aGridRefresh", QStringLiteral("Refresh"), QString(), {}, [this] { GridRefresh(); });
+    act(aGridSetNull, "aGridSetNull", QStringLiteral("Set to NULL"), QString(), {}, [this] { GridSetNull(); });
+    act(aGridExport, "aGridExport", QStringLiteral("Export Resultset..."), QStringLiteral("Export Resultset"), {},
+        [this] { GridExport(); });
+    act(aGridResizeHeader, "aGridResizeHeader", QStringLiteral("To Header"), QString(), {}, [this] { GridResize(0); });
+    act(aGridResizeRow, "aGridResizeRow", QStringLiteral("To Current Row-data"), QString(), {}, [this] { GridResize(1); });
+    act(aGridResizeBoth, "aGridResizeBoth", QStringLiteral("To Header or Current Row-data"), QString(), {},
+        [this] { GridResize(2); });
+    act(aGridBLOBEditor, "aGridBLOBEditor", QStringLiteral("BLOB Editor"), QString(), {}, [this] { GridBLOBEditor(); });
+    for (QAction* a : {aCommit, aRollback, aStartTransaction, aPageDelete, aCancel, aPrintGrid}) a->setEnabled(false);
+    // Short texts on the toolbars while no image list gives the buttons pictures
+    aStartTransaction->setProperty("ImageIndex", 163);
+    aCommit->setProperty("ImageIndex", 127);
+    aRollback->setProperty("ImageIndex", 128);
+}
+
+void TfrmEditSQL::BuildControls() {
+    resize(900, 640);
+    pcSQL = new QTabWidget(InnerWindow());
+    pcSQL->setObjectName(QStringLiteral("pcSQL"));
+    tsSingleSQL = BuildSinglePage();
+    tsScript = BuildScriptPage();
+    pcSQL->addTab(tsSingleSQL, QStringLiteral("Single SQL"));
+    pcSQL->addTab(tsScript, QStringLiteral("SQL Script"));
+    InnerWindow()->setCentralWidget(pcSQL);
+    stbMain = new QStatusBar(InnerWindow());
+    stbMain->setObjectName(QStringLiteral("stbMain"));
+    const int widths[4] = {60, 60, 100, 50};
+    for (int i = 0; i < 4; ++i) {
+        stbPanels[i] = new QLabel(stbMain);
+        stbPanels[i]->setMinimumWidth(widths[i]);
+        stbMain->addWidget(stbPanels[i], i == 3 ? 1 : 0);
+    }
+    stbHint = new QLabel(stbMain);
+    stbHint->setObjectName(QStringLiteral("stbHint"));
+    stbMain->addPermanentWidget(stbHint);
+    InnerWindow()->setStatusBar(stbMain);
+    // A hovered control's hint would hide the panels as a temporary message: it goes to its part
+    InnerWindow()->installEventFilter(this);
+    InnerWindow()->addAction(btnCloseWithoutSaving);
+
+    // Page changes are refused while running
+    connect(pcSQL, &QTabWidget::currentChanged, this, [this](int) {
+        static bool guard = false;
+        if (guard) return;
+        if (m_running) {
+            guard = true;
+            pcSQL->setCurrentWidget(ScriptPageActive() ? tsSingleSQL : tsScript);
+            guard = false;
+            return;
+        }
+        RefreshTabTexts();
+        RefreshCaption();
+    });
+    for (TSyntaxMemo* memo : {memSingle, memScript}) {
+        connect(memo, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { UpdateCaretPanel(); });
+        connect(memo, &QsciScintilla::textChanged, this, [this, memo] {
+            if (m_switchingPage) return;
+            if (memo == memSingle) {
+                SetSQLModified(true);
+                // The plan shown belongs to the text as it was
+                if (!m_shownPlan.isEmpty()) ShowPlan(QString());
+            } else {
+                SetScriptModified(true);
+            }
+        });
+    }
+    UpdateCaretPanel();
+    ConnectPageCommands();
+}
+
+// The rows of a page's bars: the main toolbar (with a stretch) in `bars`, then below it the
+// transaction toolbar (connection box, transaction commands, Autocommit) and the pages toolbar
+void TfrmEditSQL::AddPageBars(QVBoxLayout* layout, QWidget* bars, QToolBar* mainBar, const QString& transactionName,
+                              const QString& connectionName, const QString& autoCommitName, const QString& pagesName,
+                              QToolBar*& transactionBar, QComboBox*& connectionBox, QCheckBox*& autoCommit,
+                              QToolBar*& pagesBar) {
+    transactionBar = new QToolBar(bars);
+    transactionBar->setObjectName(transactionName);
+    auto* box = new TConnectionComboBox(transactionBar);
+    box->OnDropDown = [this] { ConnectionDropDown(); };
+    connectionBox = box;
+    connectionBox->setObjectName(connectionName);
+    connectionBox->setToolTip(QStringLiteral("Select Connection"));
+    connectionBox->setMinimumContentsLength(20);
+    transactionBar->addWidget(connectionBox);
+    for (QAction* a : {aStartTransaction, aCommit, aRollback}) transactionBar->addAction(a);
+    autoCommit = new QCheckBox(QStringLiteral("Autocommit"), transactionBar);
+    autoCommit->setObjectName(autoCommitName);
+    transactionBar->addWidget(autoCommit);
+    pagesBar = new QToolBar(bars);
+    pagesBar->setObjectName(pagesName);
+    for (QAction* a : {aPageAdd, aPageDelete}) pagesBar->addAction(a);
+    auto* barsLayout = static_cast<QHBoxLayout*>(bars->layout());
+    barsLayout->addWidget(mainBar);
+    barsLayout->addStretch(1);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(transactionBar);
+    row2->addWidget(pagesBar);
+    row2->addStretch(1);
+    layout->addWidget(bars);
+    layout->addLayout(row2);
+}
+
+QWidget* TfrmEditSQL::BuildSinglePage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsSingleSQL"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bars = new QWidget(page);
+    auto* barsLayout = new QHBoxLayout(bars);
+    barsLayout->setContentsMargins(0, 0, 0, 0);
+    tbSQLMain = new QToolBar(bars);
+    tbSQLMain->setObjectName(QStringLiteral("tbSQLMain"));
+    for (QAction* a : {aNew, aOpen, aSave}) tbSQLMain->addAction(a);
+    tbSQLMain->addSeparator();
+    for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aCancel, aVisualQueryBuilder}) tbSQLMain->addAction(a);
+    tbSQLMain->addSeparator();
+    tbSQLMain->addAction(aCreateSnippet);
+    cbFetchAll = new QCheckBox(QStringLiteral("Fetch All"), tbSQLMain);
+    cbFetchAll->setObjectName(QStringLiteral("cbFetchAll"));
+    tbSQLMain->addWidget(cbFetchAll);
+    auto* options = new QMenu(QStringLiteral("Options"), tbSQLMain);
+    options->addActions({aOptionsFetchAll, aOptionsRequestLive, aOptionsEmptyLineSeparator, aOptionsQueryTimeout});
+    tbSQLMain->addAction(options->menuAction());
+    connect(aOptionsFetchAll, &QAction::toggled, cbFetchAll, &QCheckBox::setChecked);
+    connect(aOptionsFetchAll, &QAction::changed, cbFetchAll, [this] { cbFetchAll->setEnabled(aOptionsFetchAll->isEnabled()); });
+    connect(cbFetchAll, &QCheckBox::clicked, aOptionsFetchAll, &QAction::setChecked);
+    // Two rows, so no command hides behind a toolbar's extension button
+    AddPageBars(layout, bars, tbSQLMain, QStringLiteral("tbSQLTransaction"), QStringLiteral("cbSelectConnection"),
+                QStringLiteral("cbSingleAutoCommit"), QStringLiteral("tbSQLPages"), tbSQLTransaction, cbSelectConnection,
+                cbSingleAutoCommit, tbSQLPages);
+
+    auto* splitter = new QSplitter(Qt::Vertical, page);
+    pnlTop = new QWidget(splitter);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    auto* topLayout = new QVBoxLayout(pnlTop);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    tabSQLPages = new QTabBar(pnlTop);
+    tabSQLPages->setObjectName(QStringLiteral("tabSQLPages"));
+    topLayout->addWidget(tabSQLPages);
+    memSingle = new TSyntaxMemo(pnlTop);
+    memSingle->setObjectName(QStringLiteral("memSingle"));
+    memSingle->setToolTip(QStringLiteral("|Enter Statements - Highlight the Statement To Execute"));
+    memSingle->setContextMenuPolicy(Qt::ActionsContextMenu);
+    topLayout->addWidget(memSingle, 1);
+    splitter->addWidget(pnlTop);
+
+    auto* bottom = new QWidget(splitter);
+    auto* bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    tsBottom = new QTabBar(bottom);
+    tsBottom->setObjectName(QStringLiteral("tsBottom"));
+    for (const char* t : {"Result", "Plan Analysis", "Statistics", "Parameters", "History"}) tsBottom->addTab(QString::fromLatin1(t));
+    bottomLayout->addWidget(tsBottom);
+    pnlBottom = new QStackedWidget(bottom);
+    pnlResults = BuildResultPanel();
+    pnlPlanAnalyzer = new QLabel(kNotSupported, pnlBottom);
+    pnlPlanAnalyzer->setObjectName(QStringLiteral("pnlPlanAnalyzer"));
+    pnlPlanAnalyzer->setAlignment(Qt::AlignCenter);
+    pnlStatistics = new QLabel(kNotSupported, pnlBottom);
+    pnlStatistics->setObjectName(QStringLiteral("pnlStatistics"));
+    pnlStatistics->setAlignment(Qt::AlignCenter);
+    pnlParameters = m_params->Build();
+    pnlHistory = BuildHistoryPanel();
+    for (QWidget* w : {pnlResults, static_cast<QWidget*>(pnlPlanAnalyzer), static_cast<QWidget*>(pnlStatistics),
+                       pnlParameters, pnlHistory})
+        pnlBottom->addWidget(w);
+    bottomLayout->addWidget(pnlBottom, 1);
+    splitter->addWidget(bottom);
+    connect(tsBottom, &QTabBar::currentChanged, this, [this](int index) {
+        pnlBottom->setCurrentIndex(index);
+        ShowMessages();
+    });
+
+    memMessages = new TSyntaxMemo(splitter);
+    memMessages->setObjectName(QStringLiteral("memMessages"));
+    memMessages->setReadOnly(true);
+    memMessages->setMarginWidth(0, 0);
+    memMessages->setMarginWidth(1, 0);
+    splitter->addWidget(memMessages);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setStretchFactor(2, 0);
+    splitter->setSizes({180, 300, 90});
+    layout->addWidget(splitter, 1);
+
+    // The editor's pop-up menu
+    QAction* separator = new QAction(memSingle);
+    separator->setSeparator(true);
+    memSingle->addActions({aRun, aCommit, aRollback, separator, aGotoLine, aComment, aCaseUpper, aCaseLower,
+                           aCaseCapitalize, aPageAdd, aPageDelete, aEditorSettings});
+    return page;
+}
+
+QWidget* TfrmEditSQL::BuildScriptPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsScript"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bars = new QWidget(page);
+    auto* barsLayout = new QHBoxLayout(bars);
+    barsLayout->setContentsMargins(0, 0, 0, 0);
+    tbScriptMain = new QToolBar(bars);
+    tbScriptMain->setObjectName(QStringLiteral("tbScriptMain"));
+    for (QAction* a : {aNew, aOpen, aSave, aRun, btnStopOnError}) tbScriptMain->addAction(a);
+    AddPageBars(layout, bars, tbScriptMain, QStringLiteral("tbScriptTransaction"), QStringLiteral("cbSelectConnectionScript"),
+                QStringLiteral("cbScriptAutoCommit"), QStringLiteral("tbScriptPages"), tbScriptTransaction,
+                cbSelectConnectionScript, cbScriptAutoCommit, tbScriptPages);
+    auto* splitter = new QSplitter(Qt::Vertical, page);
+    auto* top = new QWidget(splitter);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    memScript = new TSyntaxMemo(top);
+    memScript->setObjectName(QStringLiteral("memScript"));
+    topLayout->addWidget(memScript, 1);
+    tabScriptPages = new QTabBar(top);
+    tabScriptPages->setObjectName(QStringLiteral("tabScriptPages"));
+    tabScriptPages->setShape(QTabBar::RoundedSouth);
+    topLayout->addWidget(tabScriptPages);
+    splitter->addWidget(top);
+    // What a script run says: its errors and how long it took
+    memScriptMessages = new TSyntaxMemo(splitter);
+    memScriptMessages->setObjectName(QStringLiteral("memScriptMessages"));
+    memScriptMessages->setReadOnly(true);
+    memScriptMessages->setMarginWidth(0, 0);
+    memScriptMessages->setMarginWidth(1, 0);
+    splitter->addWidget(memScriptMessages);
+    splitter->setStretchFactor(0, 4);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({480, 80});
+    layout->addWidget(splitter, 1);
+    // The two auto-commit boxes mirror each other
+    for (QCheckBox* box : {cbSingleAutoCommit, cbScriptAutoCommit})
+        connect(box, &QCheckBox::clicked, this, [this](bool on) { SetAutoCommit(on); });
+    return page;
+}
+
+QWidget* TfrmEditSQL::BuildResultPanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlResults"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tbResults = new QToolBar(panel);
+    tbResults->setObjectName(QStringLiteral("tbResults"));
+    for (QAction* a : {aGridFirst, aGridPrior, aGridNext, aGridLast, aGridInsert, aGridDelete, aGridRefresh}) tbResults->addAction(a);
+    tbResults->addSeparator();
+    tbResults->addAction(aGridExport);
+    tbResults->addAction(aPrintGrid);
+    auto* resize = new QMenu(QStringLiteral("Resize Columns"), tbResults);
+    resize->addActions({aGridResizeHeader, aGridResizeRow, aGridResizeBoth});
+    tbResults->addAction(resize->menuAction());
+    layout->addWidget(tbResults);
+    tsgResults = new QTableView(panel);
+    tsgResults->setObjectName(QStringLiteral("tsgResults"));
+    m_model = new KDataSetModel(nullptr, this);
+    m_model->SetFetchMoreHandler([this](int rows) { return FetchMoreOnThread(rows); });
+    tsgResults->setModel(m_model);
+    tsgResults->setItemDelegate(new TResultDelegate(tsgResults));
+    tsgResults->installEventFilter(this);
+    tsgResults->setContextMenuPolicy(Qt::ActionsContextMenu);
+    tsgResults->addActions({aGridSetNull, aGridExport, aGridBLOBEditor});
+    connect(tsgResults, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        KDataSet* ds = ibqSingle && !m_running ? ibqSingle->GetDataSet() : nullptr;
+        if (!ds || !ds->Active() || index.column() >= ds->FieldCount()) return;
+        const TFieldType type = ds->Field(index.column())->DataType();
+        if (type == ftBlob || type == ftMemo || type == ftOraBlob || type == ftOraClob) GridBLOBEditor();
+    });
+    // Rows the grid fetched as it scrolled are counted too
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_running) AfterScroll();
+    });
+    layout->addWidget(tsgResults, 1);
+    return panel;
+}
+
+// ---- state shown -----------------------------------------------------------------------------
+
+TSQLThread* TfrmEditSQL::SQLThread() const { return m_sqlThread.data(); }
+
+QString TfrmEditSQL::StatusText(int panel) const {
+    return panel >= 0 && panel < 4 ? stbPanels[panel]->text() : QString();
+}
+
+QString TfrmEditSQL::MessageText() const { return memMessages->text(); }
+
+void TfrmEditSQL::SetSQLModified(bool value) {
+    m_sqlModified = value;
+    if (TSQLPage* page = ShownPage(false)) page->Modified = value;
+    if (!ScriptPageActive()) stbPanels[1]->setText(value ? FILE_MODIFIED : QString());
+}
+
+void TfrmEditSQL::SetScriptModified(bool value) {
+    m_scriptModified = value;
+    if (TSQLPage* page = ShownPage(true)) page->Modified = value;
+    if (ScriptPageActive()) stbPanels[1]->setText(value ? FILE_MODIFIED : QString());
+}
+
+bool TfrmEditSQL::ScriptPageActive() const { return pcSQL && pcSQL->currentWidget() == tsScript; }
+
+TSyntaxMemo* TfrmEditSQL::ActiveMemo() const { return ScriptPageActive() ? memScript : memSingle; }
+
+void TfrmEditSQL::RefreshCaption() {
+    const bool script = ScriptPageActive();
+    m_captionBase = (script ? EDITSQL_SCRIPT_CAPTION : EDITSQL_SQL_CAPTION) + m_connectionText;
+    SetCaption(m_captionBase + QStringLiteral(" [") + (script ? m_scriptFileName : m_sqlFileName) + QStringLiteral("]"));
+    stbPanels[1]->setText((script ? m_scriptModified : m_sqlModified) ? FILE_MODIFIED : QString());
+    UpdateCaretPanel();
+    if (!m_running)
+        if (TSyntaxMemo* memo = ActiveMemo()) memo->setFocus();
+    setProperty("HelpContext", script ? 3015 : 3010);
+}
+
+void TfrmEditSQL::UpdateCaretPanel() {
+    TSyntaxMemo* memo = ActiveMemo();
+    if (!memo) return;
+    int line = 0, col = 0;
+    memo->getCursorPosition(&line, &col);
+    stbPanels[0]->setText(QString::asprintf("%3d: %3d", line + 1, col + 1));
+}
+
+void TfrmEditSQL::SelectBottomTab(int tab) {
+    tsBottom->setCurrentIndex(tab);
+    pnlBottom->setCurrentIndex(tab);
+    ShowMessages();
+}
+
+void TfrmEditSQL::ShowMessages() { memMessages->setText(m_lastPlan.join(QLatin1Char('\n'))); }
+
+void TfrmEditSQL::SetMessageColour(bool error) {
+    m_messageIsError = error;
+    memMessages->setColor(error ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+    for (int style = 0; style < 128; ++style)
+        memMessages->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style,
+                                   error ? 0x0000FFL : long(palette().color(QPalette::WindowText).rgb() & 0xFFFFFF));
+}
+
+
+
+// ---- activation ------------------------------------------------------------------------------
+
+void TfrmEditSQL::RunWhenActivated() {
+    // A window already shown and activated (in its sub-window) runs at once, queued
+    if (FirstActivated()) QCoreApplication::postEvent(this, new QEvent(QEvent::Type(QEvent::User + 5)));
+    else m_runOnActivate = true;
+}
+
+void TfrmEditSQL::FirstActivate() {
+    RefreshCaption();
+    if (m_runOnActivate) {
+        m_runOnActivate = false;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(QEvent::User + 5)));
+    }
+}
+
+bool TfrmEditSQL::event(QEvent* e) {
+    if (e->type() == QEvent::Type(QEvent::User + 5)) {
+        Run(false);
+        return true;
+    }
+    return TfrmIBSEditorForm::event(e);
+}
+
+QString TfrmEditSQL::ShownHint() const { return stbHint ? stbHint->text() : QString(); }
+
+bool TfrmEditSQL::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::StatusTip && watched == InnerWindow() && stbHint) {
+        stbHint->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    if (watched == tsgResults && e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_End) {
+            GridLast();
+            return true;
+        }
+        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Home) {
+            GridFirst();
+            return true;
+        }
+        if (key->modifiers() == Qt::ShiftModifier && key->key() == Qt::Key_Delete) {
+            GridSetNull();
+            return true;
+        }
+    }
+    return TfrmIBSEditorForm::eventFilter(watched, e);
+}
+
+// ---- transaction controls --------------------------------------------------------------------
+
+void TfrmEditSQL::UpdateTransactionActions() {
+    if (!m_transaction) return;
+    bool autoCommit = false;
+    try {
+        autoCommit = m_transaction->GetAutoCommit();
+    } catch (const std::exception&) {
+    }
+    const bool active = WorkWaitsForCommit(false);
+    aCommit->setEnabled(active);
+    aRollback->setEnabled(active);
+    aStartTransaction->setEnabled(!autoCommit);
+}
+
+void TfrmEditSQL::TransactionStatusChanged() {
+    if (!m_transaction) return;
+    try {
+        if (m_transaction->GetAutoCommit()) return;
+        const bool active = m_transaction->GetInTransaction() || m_transaction->GetActive();
+        aCommit->setEnabled(active);
+        aRollback->setEnabled(active);
+        aStartTransaction->setEnabled(!active);
+    } catch (const std::exception&) {
+    }
+}
+
+void TfrmEditSQL::StartTransaction() {
+    if (m_running) {
+        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot start a transaction now."), mtError, mbOK, this);
+        return;
+    }
+    if (!m_transaction) return;
+    try {
+        ConnectIfNeeded();
+        m_transaction->StartTransaction();
+    } catch (const std::exception& e) {
+        ShowStatementError(EditSQLErrorText(e));
+    }
+    TransactionStatusChanged();
+}
+
+void TfrmEditSQL::CommitTransaction() {
+    if (m_running) {
+        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot commit a transaction now."), mtError, mbOK, this);
+        return;
+    }
+    if (!m_transaction) return;
+    try {
+        TScreenWaitScope wait;
+        if (aPrepare->isChecked()) PrepareToggle();
+        PostPending();
+        m_transaction->Commit();
+    } catch (const std::exception& e) {
+        ShowTransactionError(QStringLiteral("Commit failed"), EditSQLErrorText(e));
+        TransactionStatusChanged();
+        return;
+    }
+    TransactionStatusChanged();
+    // The definitions committed now: the lists follow them
+    FollowDefinitions(true);
+}
+
+void TfrmEditSQL::RollbackTransaction() {
+    if (m_running) {
+        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot rollback a transaction now."), mtError, mbOK, this);
+        return;
+    }
+    if (!m_transaction) return;
+    try {
+        TScreenWaitScope wait;
+        if (aPrepare->isChecked()) PrepareToggle();
+        if (KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
+            ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert))
+            ds->Cancel();
+        m_transaction->Rollback();
+    } catch (const std::exception& e) {
+        ShowTransactionError(QStringLiteral("Rollback failed"), EditSQLErrorText(e));
+        TransactionStatusChanged();
+        return;
+    }
+    // Nothing the rolled-back work defined is there to follow
+    ForgetDefinitions();
+    TransactionStatusChanged();
+}
+
+void TfrmEditSQL::ShowTransactionError(const QString& what, const QString& message) {
+    // On the script page the statement's result panel is out of sight: the error goes to the
+    // script's messages and before the user's eyes; the transaction stays for Commit or Rollback
+    if (!ScriptPageActive()) {
+        ShowStatementError(message);
+        return;
+    }
+    AppendScriptMessage(what + QStringLiteral(": ") + message, true);
+    TfrmMessage::Execute(what + QStringLiteral(": ") + message, mlError);
+}
+
+void TfrmEditSQL::SetAutoCommit(bool on) {
+    cbSingleAutoCommit->setChecked(on);
+    cbScriptAutoCommit->setChecked(on);
+    if (m_settingUpTransaction || !m_transaction) return;
+    try {
+        ConnectIfNeeded();
+        m_transaction->SetAutoCommit(on);
+    } catch (const std::exception& e) {
+        ShowStatementError(EditSQLErrorText(e));
+    }
+    aStartTransaction->setEnabled(!on);
+    if (on) {
+        aCommit->setEnabled(false);
+        aRollback->setEnabled(false);
+    }
+}
+
+// ---- editing commands ------------------------------------------------------------------------
+
+void TfrmEditSQL::CommentSelection() {
+    TSyntaxMemo* memo = ActiveMemo();
+    if (!memo->selectedText().trimmed().isEmpty()) {
+        memo->replaceSelectedText(CommentString(memo->selectedText()));
+        return;
+    }
+    int line = 0, col = 0;
+    memo->getCursorPosition(&line, &col);
+    if (line + 1 < memo->lines()) memo->setSelection(line, 0, line + 1, 0);
+    else memo->setSelection(line, 0, line, memo->text(line).size());
+    memo->replaceSelectedText(CommentString(memo->selectedText()));
+}
+
+void TfrmEditSQL::ChangeCase(int mode) {
+    TSyntaxMemo* memo = ActiveMemo();
+    if (memo->selectedText().isEmpty()) {
+        int line = 0, col = 0;
+        memo->getCursorPosition(&line, &col);
+        const long pos = memo->positionFromLineIndex(line, col);
+        const long start = memo->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, static_cast<unsigned long>(pos), 1L);
+        const long end = memo->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, static_cast<unsigned long>(pos), 1L);
+        if (end <= start) return;
+        int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+        memo->lineIndexFromPosition(int(start), &l1, &c1);
+        memo->lineIndexFromPosition(int(end), &l2, &c2);
+        memo->setSelection(l1, c1, l2, c2);
+    }
+    QString text = memo->selectedText();
+    if (mode == 0) text = text.toUpper();
+    else if (mode == 1) text = text.toLower();
+    else {
+        bool wordStart = true;
+        for (QChar& c : text) {
+            c = wordStart ? c.toUpper() : c.toLower();
+            wordStart = !c.isLetterOrNumber() && c != QLatin1Char('_');
+        }
+    }
+    memo->replaceSelectedText(text);
+}
+
+void TfrmEditSQL::GotoLineNumber() {
+    TSyntaxMemo* memo = ActiveMemo();
+    QString value;
+    if (!Prompter().InputQuery(QStringLiteral("Goto Line Number"), QStringLiteral("Line number:"), value, this)) return;
+    bool ok = false;
+    const int line = value.trimmed().toInt(&ok);
+    if (!ok || line < 1) {
+        Prompter().MessageDlg(QStringLiteral("\"%1\" is not a line number.").arg(value), mtError, mbOK, this);
+        return;
+    }
+    memo->setCursorPosition(qMin(line, memo->lines()) - 1, 0);
+    memo->ensureLineVisible(line - 1);
+}
+
+void TfrmEditSQL::PrintForm() {
+    QsciPrinter printer;
+    KModalDialog<QPrintDialog> dialog(new QPrintDialog(&printer, this));
+    if (Prompter().ExecDialog(*dialog) != mrOk || !dialog) return;
+    printer.printRange(ActiveMemo());
+}
+
+void TfrmEditSQL::RunVisualQueryBuilder() {
+    if (!Seams().VisualQueryBuilder || m_running) return;
+    const bool selected = !memSingle->selectedText().isEmpty();
+    QString sql = selected ? memSingle->selectedText() : memSingle->text();
+    if (!Seams().VisualQueryBuilder(m_schema, sql)) return;
+    if (selected) memSingle->replaceSelectedText(sql);
+    else memSingle->setText(sql);
+}
+
+void TfrmEditSQL::CreateSnippet() {
+    if (!Seams().AddCatalogItem) return;
+    Seams().AddCatalogItem(memSingle->selectedText().isEmpty() ? memSingle->text() : memSingle->selectedText());
+}
+
+void TfrmEditSQL::EditorSettingsDialog() {
+    if (!Seams().EditorPreferences || !Seams().EditorPreferences(4)) return;
+    ApplyEditorSettings();
+}
+
+void TfrmEditSQL::CloseWithoutSaving() {
+    if (QWidget* focused = focusWidget()) focused->clearFocus();
+    QCoreApplication::processEvents();
+    m_sqlModified = m_scriptModified = false;
+    KLR_ContainerOf(this)->close();
+}
+
+void TfrmEditSQL::OpenAnotherEditor() {
+    if (ScriptPageActive()) CreateScriptEditor(TfrmNavigator::OwnerOf(this), m_given);
+    else CreateSQLEditor(TfrmNavigator::OwnerOf(this), false, m_given);
+}
+
+KStringList* TfrmEditSQL::ScriptLines() {
+    // Callers fill the list on the main thread and return to the event loop; the memo then
+    // shows what they added
+    m_scriptLines.SetText(memScript->text());
+    QPointer<TfrmEditSQL> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        const QString text = self->m_scriptLines.Lines().join(QStringLiteral("\r\n"));
+        if (text != self->memScript->text()) {
+            self->memScript->setText(text);
+            self->SetScriptModified(true);
+        }
+    });
+    return &m_scriptLines;
+}
+
+void TfrmEditSQL::AddScriptLine(const QString& line) {
+    memScript->append((memScript->text().isEmpty() ? QString() : QStringLiteral("\r\n")) + line);
+    SetScriptModified(true);
+}
+
+// ---- saving the page's text -------------------------------------------------------------------
+
+bool TfrmEditSQL::SaveActivePage(bool askName) {
+    const bool script = ScriptPageActive();
+    TSyntaxMemo* memo = script ? memScript : memSingle;
+    QString& fileName = script ? m_scriptFileName : m_sqlFileName;
+    QString name = fileName;
+    if (askName || name == FILE_UNNAMED) {
+        name = Prompter().GetSaveFileName(QStringLiteral("Enter a filename..."), fileName == FILE_UNNAMED ? QString() : fileName,
+                                          EDITSQL_SQL_FILE_FILTER, QStringLiteral("sql"), this);
+        if (name.isEmpty()) return false;
+    }
+    QSaveFile file(name);
+    const QByteArray bytes = memo->text().toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        Prompter().MessageDlg(QStringLiteral("Cannot save \"%1\": %2").arg(name, file.errorString()), mtError, mbOK, this);
+        return false;
+    }
+    fileName = name;
+    if (TSQLPage* page = ShownPage(script)) {
+        page->FileName = name;
+        // a script page is captioned by its file
+        if (script && askName) {
+            page->NamePattern = QFileInfo(name).fileName();
+            page->CustomCaption = false;
+            RenumberPages(true);
+        }
+    }
+    if (script) SetScriptModified(false);
+    else SetSQLModified(false);
+    RefreshCaption();
+    return true;
+}
+
+// ---- closing ---------------------------------------------------------------------------------
+
+std::vector<std::shared_future<void>> TfrmEditSQL::TakeAbandonedThreads() {
+    std::vector<std::shared_future<void>> ends;
+    ends.swap(m_abandoned);
+    return ends;
+}
+
+bool TfrmEditSQL::WaitForAbandonedThreads() {
+    // A statement a cancel left still works on the connection: it ends before the connection
+    // goes. Events go on meanwhile, with the window's commands closed to them; the window may be
+    // gone when the wait ends.
+    auto pending = [this] {
+        for (const std::shared_future<void>& f : m_abandoned)
+            if (f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+        return false;
+    };
+    if (!pending()) {
+        m_abandoned.clear();
+        return true;
+    }
+    QPointer<TfrmEditSQL> self(this);
+    const bool wasEnabled = pcSQL->isEnabled();
+    pcSQL->setEnabled(false);
+    while (self && pending()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        QThread::msleep(5);
+    }
+    if (!self) return false;
+    pcSQL->setEnabled(wasEnabled);
+    m_abandoned.clear();
+    return true;
+}
+
+bool TfrmEditSQL::CloseQuery() {
+    if (m_handedOver) return true;
+    // 1. A statement still running is cancelled first: the window never waits for it
+    if (m_scriptRunning) {
+        Prompter().MessageDlg(QStringLiteral("A statement is running. Cannot close this SQL/Script Editor."), mtError, mbOK, this);
+        return false;
+    }
+    if (m_running && m_sqlThread) CancelRun();
+    if (m_running) return false;  // connecting: the connect thread cannot be stopped
+    // 2.
+    // A save that did not happen (cancelled, or the file could not be written) keeps the window
+    if (m_sqlModified) {
+        pcSQL->setCurrentWidget(tsSingleSQL);
+        const int answer = DSAIdentsMessageDlg(QStringLiteral("SQL has been modified - do you want to save?"), mtConfirmation,
+                                               mbYesNoCancel, 0, QStringLiteral("editor.sql.close"), mrYes, this);
+        if (answer == mrCancel) return false;
+        if (answer == mrYes && !SaveActivePage(false)) return false;
+    }
+    if (m_scriptModified) {
+        if (pcSQL->isTabVisible(pcSQL->indexOf(tsScript))) pcSQL->setCurrentWidget(tsScript);
+        const int answer = DSAIdentsMessageDlg(QStringLiteral("Script has been modified - do you want to save?"),
+                                               mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.script.close"), mrYes, this);
+        if (answer == mrCancel) return false;
+        if (answer == mrYes && !SaveActivePage(false)) return false;
+    }
+    // 3.
+    if (!Connection()) {
+        m_handedOver = true;
+        return true;
+    }
+    // 4.
+    bool commit = false;
+    if (WorkWaitsForCommit(false)) {
+        const int answer = Prompter().MessageDlg(
+            QStringLiteral("There's an active transaction - do you want to commit your \r\nchanges?"), mtWarning, mbYesNoCancel, this);
+        if (answer == mrCancel) return false;
+        commit = answer == mrYes;
+    }
+    // 5. detach; nothing here waits or lets events in, so the window is whole to the end
+    m_closing = true;
+    UnbindDataSource();
+    if (m_transaction) m_transaction->OnStatusChanged = nullptr;
+    TKLR_Dataset* dataset = ibqSingle;
+    if (commit && dataset) {
+        try {
+            PostPending();
+        } catch (const std::exception& e) {
+            // The row that cannot be posted is named; the rest of the work is committed
+            Prompter().MessageDlg(EditSQLErrorText(e), mtError, mbOK, this);
+        }
+    }
+    ReleaseDataset(false);
+    // 6.
+    if (m_fetchAllEnabled) EDITSQL_WriteServerSetting(m_type, QStringLiteral("FetchAll"), aOptionsFetchAll->isChecked());
+    DestroyScriptComponents();
+    delete m_script;
+    m_script = nullptr;
+    // 7. the task takes over what is left, after any statement a cancel left behind has ended
+    const bool freeTransaction = !m_usesCallersTransaction;
+    KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), commit, freeTransaction, m_transaction,
+                                           TakeAbandonedThreads());
+    m_transaction = nullptr;
+    m_handedOver = true;
+    return true;
+}
+
+void TfrmEditSQL::FormActivate() {
+    // Closing gave the connection to the close task, which may have freed it already: a window
+    // activated on its way out (another work-area window closed before it) makes nothing active
+    if (m_handedOver) return;
+    TfrmIBSEditorForm::FormActivate();
+}
+
+// ---- the shell's slots ------------------------------------------------------------------------
+
+void KLR_InstallSQLEditor() {
+    TfrmEditSQL::CreateSQLEditorSlot = [](QWidget* owner, TKLR_Connection* c) {
+        return TfrmEditSQL::CreateSQLEditor(owner, false, c);
+    };
+    TfrmEditSQL::CreateScriptEditorSlot = [](QWidget* owner, TKLR_Connection* c) {
+        return TfrmEditSQL::CreateScriptEditor(owner, c);
+    };
+    TfrmEditSQL::CreateScriptEditorForServerTypeSlot = [](QWidget* owner, TKLR_SchemaType type) {
+        return TfrmEditSQL::CreateScriptEditorForServerType(owner, type);
+    };
+    TfrmEditSQL::CreateBrowseSlot = [](QWidget* owner, IKLR_Relation* relation, TKLR_Connection* c) {
+        return TfrmEditSQL::CreateBrowse(owner, c, relation);
+    };
+    TfrmEditSQL::CreateWithLinesSlot = [](QWidget* owner, bool autoRun, const KStringList& lines, TKLR_Connection* c) {
+        return TfrmEditSQL::CreateWithLines(owner, autoRun, lines, c);
+    };
+}

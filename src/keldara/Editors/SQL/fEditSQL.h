@@ -1,0 +1,594 @@
+// The SQL and script editor window. The "Single SQL" page runs one statement at a time and shows
+// its result in an editable grid, with its plan, statistics and messages; the "SQL Script" page
+// holds a script for the connectivity library's script executor.
+//
+// Connection: the window works on the connection it is given, or on a clone of it made for the
+// window (by the connection type's clone setting and abilities). A shared connection's usage
+// count is raised while the window holds it. The window owns its transaction (unless a caller
+// handed one in), its dataset and its script executor; closing hands them to a job-queue task
+// (TCloseAndDisconnectTask) that finishes with them and, for a clone, disconnects and frees it.
+//
+// Threads: the window and its handlers run on the main thread. A statement runs on a TSQLThread
+// (uEditSQLThreads) whose completion reaches the window through blocking hand-overs: on a clone,
+// on a thread-safe connection, and on a shared connection of a client library that may be used
+// from any thread one call at a time (EDITSQL_RunsOnThread); the shared connection is marked
+// busy for the run, so other windows are told so at once rather than waiting. Fetching the rest
+// of a result (Fetch All, Last) follows the same road. Anything else runs on the main thread.
+// Cancel goes through the library's cancel; closing the window during a run cancels first and
+// never waits for the statement (the close task does). Dataset events that arrive on another
+// thread are forwarded by a queued call guarded by QPointer. The decisions that need no widget
+// live in uEditSQLModel.
+//
+// The constructors below fill the shell's creator slots (KLR_InstallSQLEditor). The script page
+// runs on the main thread (fEditSQLScript), the page tabs, files and history are in
+// fEditSQLPages, switching the connection in fEditSQLConnection; the parameters tab is a part of
+// its own (uEditSQLParamsPane).
+//
+// Connections left by a switch: the window keeps a few options per connection it left and
+// listens to that connection; any event of it drops the record. A connection that is being
+// destroyed is never unregistered from; the window unregisters from every other one it still
+// listens to when it is destroyed.
+#pragma once
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QLocale>
+#include <QtCore/QPointer>
+
+#include "fIBSEditorForm.h"
+#include "uEditSQLModel.h"
+#include "uEditSQLPagesModel.h"
+#include "uEditSQLParamsPane.h"
+#include "uSyntaxEditorAids.h"
+#include "uKLR_DBEvents.h"
+#include "uKLR_StringList.h"
+#include "uKLR_Types.h"
+
+class IKLR_Relation;
+class IKLR_Schema;
+class IKLR_SchemaObject;
+class KDataSetModel;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QStandardItemModel;
+class QStatusBar;
+class QTabBar;
+class QTableWidget;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+class QVBoxLayout;
+class QWidget;
+class TfrmIBSPlanalyzerFrame;
+class TfrmIBSStatisticsFrame;
+class TKLR_Connection;
+class TKLR_Dataset;
+class TKLR_Script;
+class TKLR_Session;
+class TKLR_Statement;
+class TKLR_Transaction;
+class TSQLThread;
+class TSyntaxMemo;
+
+class TfrmEditSQL : public TfrmIBSEditorForm,
+                    public virtual IKLR_StatementListener,
+                    public virtual IKLR_ConnectionListener {
+    Q_OBJECT
+public:
+    // One tab of a page's tab set (the first of each page set is made at construction)
+    class TSQLPage {
+    public:
+        KStringList SQL;       // the page's lines while another page is shown
+        QString Text;          // the same text exactly as the editor held it
+        QString FileName;      // "-Unnamed-" when new
+        bool Modified = false;
+        bool CustomCaption = false;
+        QString NamePattern = QStringLiteral("Page &%d");  // the caption
+        int PageNumber = 1;
+        TMemoInfo ViewState;
+        QString GetFullPageName() const;
+    };
+
+    // The options remembered for a connection the window left
+    struct TEditorConnectionSettings {
+        TKLR_Connection* Connection = nullptr;  // the first connection of the session left
+        int QueryTimeout = -1;
+        bool FetchAll = false;
+        bool LiveQuery = false;
+        bool AutoCommit = false;
+    };
+
+    // ---- constructors: non-modal windows that free themselves when closed ----
+    static TfrmEditSQL* CreateEditor(QWidget* owner, bool useConnectionDirectly, TKLR_Connection* connection);
+    static TfrmEditSQL* CreateSQLEditor(QWidget* owner, bool useConnectionDirectly, TKLR_Connection* connection);
+    static TfrmEditSQL* CreateScriptEditor(QWidget* owner, TKLR_Connection* connection);
+    static TfrmEditSQL* CreateBrowse(QWidget* owner, TKLR_Connection* connection, IKLR_SchemaObject* relation);
+    static TfrmEditSQL* CreateWithText(QWidget* owner, bool autoRun, const QString& text, TKLR_Connection* connection);
+    static TfrmEditSQL* CreateWithLines(QWidget* owner, bool autoRun, const KStringList& lines,
+                                        TKLR_Connection* connection);
+    // The caller's transaction is used and never freed; no connection boxes, no script page
+    static TfrmEditSQL* CreateWithTransaction(QWidget* owner, TKLR_Transaction* transaction,
+                                              TKLR_Connection* connection);
+    static TfrmEditSQL* CreateScriptEditorForServerType(QWidget* owner, TKLR_SchemaType schemaType);
+
+    // ---- the shell's creator slots, filled by KLR_InstallSQLEditor ----
+    using TCreateEditor = std::function<TfrmEditSQL*(QWidget* owner, TKLR_Connection* connection)>;
+    using TCreateForServerType = std::function<TfrmEditSQL*(QWidget* owner, TKLR_SchemaType schemaType)>;
+    using TCreateBrowse = std::function<TfrmEditSQL*(QWidget* owner, IKLR_Relation* relation, TKLR_Connection* connection)>;
+    using TCreateWithLines =
+        std::function<TfrmEditSQL*(QWidget* owner, bool flag, const KStringList& lines, TKLR_Connection* connection)>;
+    static TCreateEditor CreateSQLEditorSlot;
+    static TCreateEditor CreateScriptEditorSlot;
+    static TCreateForServerType CreateScriptEditorForServerTypeSlot;
+    static TCreateBrowse CreateBrowseSlot;
+    static TCreateWithLines CreateWithLinesSlot;
+
+    // What the window reaches of tools that live elsewhere; each empty seam leaves its command
+    // doing nothing
+    struct TSeams {
+        // The visual query builder on the text (true on OK, the text then the built statement)
+        std::function<bool(IKLR_Schema* schema, QString& sql)> VisualQueryBuilder;
+        // The SQL catalog's new-item dialog on the text
+        std::function<void(const QString& sql)> AddCatalogItem;
+        // The preferences dialog on a page; true after OK
+        std::function<bool(int page)> EditorPreferences;
+        // The result-set export wizard on the dataset; copyParams copies the dataset's parameter
+        // values into the export's own statement
+        std::function<void(const QString& sql, IKLR_Schema* schema, TKLR_Dataset* dataset,
+                           const std::function<void(TKLR_Statement* target)>& copyParams)>
+            ExportData;
+        // Prints the grid's data set
+        std::function<void(QTableView* grid)> PrintGrid;
+        // The main window's BLOB editor command, then the column to select (-1 for none)
+        std::function<void(TKLR_Dataset* dataset, int column)> BLOBEditor;
+    };
+    static TSeams& Seams();
+
+    ~TfrmEditSQL() override;
+
+    // ---- what the shell and other tools use ----
+    KStringList* ScriptLines();
+    void AddScriptLine(const QString& line);
+    IKLR_Schema* GetSchema() const { return m_schema; }
+    int GetEditorKind() override { return ekSQL; }
+    void OpenAnotherEditor() override;
+    void PrintForm() override;
+    bool CloseQuery() override;
+    // Nothing once the window has given its connection to the close task
+    void FormActivate() override;
+
+    // ---- statement execution ----
+    QString GetCurrentStatementText() const;
+    void PrepareStatementText();
+    void ExecuteCurrent(bool fetchAll);
+    void ExecuteStatement();
+    void OpenStatement(bool fetchAll);
+    void ConnectIfNeeded();
+    void SetQueryTimeout(int timeout);
+    bool ExecuteQueryTimeout(int& timeout);
+    void Run(bool fetchAll = false);
+    void PrepareToggle();
+    void CancelRun();
+
+    // ---- commands ----
+    void StartTransaction();
+    void CommitTransaction();
+    void RollbackTransaction();
+    void SetAutoCommit(bool on);
+    void CommentSelection();
+    void ChangeCase(int mode);  // 0 upper, 1 lower, 2 initial capitals
+    void GotoLineNumber();
+    void RunVisualQueryBuilder();
+    void CreateSnippet();
+    void EditorSettingsDialog();
+    void CloseWithoutSaving();
+    // Saves the active page's text to its file (asked for when it has none, or askName); false
+    // when nothing was saved
+    bool SaveActivePage(bool askName);
+    // The result grid
+    void GridFirst();
+    void GridLast();
+    void GoToLastRow();
+    void GridNext();
+    void GridPrior();
+    void GridStep(void (TKLR_Dataset::*step)());
+    void GridInsert();
+    void GridDeleteOrCancel();
+    void GridRefresh();
+    void GridSetNull();
+    void GridExport();
+    void GridPrint();
+    void GridResize(int mode);
+    void GridBLOBEditor();
+
+    // ---- state tests and later work read ----
+    TKLR_Dataset* Dataset() const { return ibqSingle; }
+    TKLR_Transaction* Transaction() const { return m_transaction; }
+    TKLR_Script* Script() const { return m_script; }
+    bool UsesCallersTransaction() const { return m_usesCallersTransaction; }
+    bool Running() const { return m_running; }
+    TSQLThread* SQLThread() const;
+    QString ConnectionText() const { return m_connectionText; }
+    QString CaptionBase() const { return m_captionBase; }
+    const QStringList& LastPlan() const { return m_lastPlan; }
+    // The plan the plan page shows: the last prepared or run statement's, empty after an edit
+    QString ShownPlan() const { return m_shownPlan; }
+    QString MessageText() const;
+    bool MessageShownAsError() const { return m_messageIsError; }
+    QString StatusText(int panel) const;
+    int QueryTimeout() const { return m_queryTimeout; }
+    bool AllRowsFetched() const { return m_allRowsFetched; }
+    bool RunOnActivate() const { return m_runOnActivate; }
+    const QStringList& StatementHistory() const { return m_history.StatementHistory(); }
+    const std::vector<std::unique_ptr<TSQLPage>>& SQLPages() const { return m_sqlPages; }
+    const std::vector<std::unique_ptr<TSQLPage>>& ScriptPages() const { return m_scriptPages; }
+    TfrmIBSPlanalyzerFrame* PlanAnalyzerFrame() const { return m_planFrame; }
+    TfrmIBSStatisticsFrame* StatisticsFrame() const { return m_statisticsFrame; }
+    KDataSetModel* ResultModel() const { return m_model; }
+    QString SQLFileName() const { return m_sqlFileName; }
+    bool SQLModified() const { return m_sqlModified; }
+    bool ScriptModified() const { return m_scriptModified; }
+    void SetSQLModified(bool value);
+    void SetScriptModified(bool value);
+    // Adds a page to the Single SQL (script false) or script tab set and shows it
+    TSQLPage* AddPage(bool script);
+
+    // ---- the script page ----
+    // Runs the selection of the script, or the whole script (the Run command on the script page)
+    void ExecuteScript();
+    // The executor's handlers
+    void ScriptStatement(TKLR_Script* sender, QString& statement, bool& skip);
+    void ScriptError(const KStringList& messages, bool& raiseException);
+    // The "Script Error:" dialog; true when the user chose Ignore (at once after "Ignore all")
+    bool AskIgnoreScriptError(const QString& message);
+    // Frees the nested executors of INPUT, last first
+    void DestroyScriptComponents();
+    const std::vector<TKLR_Script*>& ScriptComponents() const { return m_scriptComponents; }
+    bool ScriptRunning() const { return m_scriptRunning; }
+    QString ScriptMessageText() const;
+    QString ScriptFileName() const { return m_scriptFileName; }
+
+    // ---- pages, files and history ----
+    void DeletePage(bool script);
+    void RenamePage(bool script);
+    // The tab sets' change: stores the shown page and shows the page of the new tab
+    void PageTabChanged(bool script, int index);
+    void NewText();
+    void OpenFiles();
+    void LoadSQLFile(const QString& fileName);
+    TSQLPage* OpenScriptFile(const QString& fileName);
+    void SavePages(bool askName);
+    void OpenPages();
+    void LoadPages(const QString& fileName);
+    void OpenRecentSQLFile(const QString& fileName);
+    QString PagesFileName() const { return m_pagesFileName; }
+    TSQLRecentFiles& RecentSQLFiles() { return m_mruSQL; }
+    TSQLRecentFiles& RecentPagesFiles() { return m_mruPages; }
+    const TEditSQLStatementHistory& History() const { return m_history; }
+    void SetNoDuplicateHistory(bool value);
+    void SelectHistoryRow(int row);
+    void ChooseHistoryRow(int row);
+
+    // ---- parameters: the tab's part (uEditSQLParamsPane.h) ----
+    TEditSQLParamsPane& Params() { return *m_params; }
+    std::vector<TEditSQLParamRow>& ParamRows() { return m_params->Rows(); }
+    const TEditSQLParamHistory& ParamHistory() const { return m_params->History(); }
+    void SetParamLocale(const QLocale& locale) { m_params->SetLocale(locale); }
+    void SetParamType(int row, TParamDataType type) { m_params->SetType(row, type); }
+    void SetParamValue(int row, const QString& value) { m_params->SetValue(row, value); }
+    void SetParamNullFlag(int row, bool null) { m_params->SetNull(row, null); }
+    void ChooseParamFile(int row) { m_params->ChooseFile(row); }
+    void TakeParamsFromHistory(int row) { m_params->TakeFromHistory(row); }
+
+    // ---- switching the connection ----
+    TEditorConnectionSettings* FindConnectionSettings(TKLR_Connection* connection);
+    int ConnectionSettingsCount();
+    // Rebuilds both boxes from the session manager
+    void ConnectionDropDown();
+    // A choice in one of the boxes
+    void ConnectionBoxChanged(QComboBox* sender, int index);
+    // Chooses the session in the Single SQL page's box (as the user would)
+    void ChooseSession(TKLR_Session* session);
+    TKLR_Session* SessionOfConnection() const;
+    void KLR_ConnectionEvent(IKLR_ConnectionEvent* event) override;
+
+    // IKLR_StatementListener: forwarded to the main thread when it arrives elsewhere
+    void KLR_StatementEvent(IKLR_StatementEvent* event) override;
+
+    // ---- controls ----
+    QTabWidget* pcSQL = nullptr;
+    QWidget* tsSingleSQL = nullptr;
+    QWidget* tsScript = nullptr;
+    QToolBar* tbSQLMain = nullptr;
+    QToolBar* tbSQLTransaction = nullptr;
+    QToolBar* tbSQLPages = nullptr;
+    QToolBar* tbScriptMain = nullptr;
+    QToolBar* tbScriptTransaction = nullptr;
+    QToolBar* tbScriptPages = nullptr;
+    QToolBar* tbResults = nullptr;
+    QTabBar* tabSQLPages = nullptr;
+    QTabBar* tabScriptPages = nullptr;
+    QWidget* pnlTop = nullptr;
+    TSyntaxMemo* memSingle = nullptr;
+    TSyntaxMemo* memScript = nullptr;
+    TSyntaxMemo* memHistory = nullptr;
+    QTabBar* tsBottom = nullptr;
+    QStackedWidget* pnlBottom = nullptr;
+    QWidget* pnlResults = nullptr;
+    QTableView* tsgResults = nullptr;
+    QLabel* pnlPlanAnalyzer = nullptr;
+    QLabel* pnlStatistics = nullptr;
+    QWidget* pnlParameters = nullptr;
+    QWidget* pnlHistory = nullptr;
+    QTableWidget* grdHistory = nullptr;
+    QCheckBox* cbNoDuplicates = nullptr;
+    TSyntaxMemo* memMessages = nullptr;
+    TSyntaxMemo* memScriptMessages = nullptr;
+    QComboBox* cbSelectConnection = nullptr;
+    QComboBox* cbSelectConnectionScript = nullptr;
+    QCheckBox* cbSingleAutoCommit = nullptr;
+    QCheckBox* cbScriptAutoCommit = nullptr;
+    QCheckBox* cbFetchAll = nullptr;
+    QStatusBar* stbMain = nullptr;
+    QLabel* stbPanels[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The hovered control's hint, a part of its own at the status bar's end (the result stays)
+    QLabel* stbHint = nullptr;
+    QString ShownHint() const;
+
+    QAction* aRun = nullptr;
+    QAction* aRunAndFetchAll = nullptr;
+    QAction* aPrepare = nullptr;
+    QAction* aCancel = nullptr;
+    QAction* aNew = nullptr;
+    QAction* aOpen = nullptr;
+    QAction* aSave = nullptr;
+    QAction* aSaveAs = nullptr;
+    QAction* aPrint = nullptr;
+    QAction* aCommit = nullptr;
+    QAction* aRollback = nullptr;
+    QAction* aStartTransaction = nullptr;
+    QAction* aPageAdd = nullptr;
+    QAction* aPageDelete = nullptr;
+    QAction* aPageRename = nullptr;
+    QAction* aPageSave = nullptr;
+    QAction* aPageLoad = nullptr;
+    QAction* aPageSaveAs = nullptr;
+    QAction* aPageFirst = nullptr;
+    QAction* aPageLast = nullptr;
+    QMenu* mruSQL = nullptr;
+    QMenu* mruPages = nullptr;
+    QAction* aGotoLine = nullptr;
+    QAction* aComment = nullptr;
+    QAction* aCaseUpper = nullptr;
+    QAction* aCaseLower = nullptr;
+    QAction* aCaseCapitalize = nullptr;
+    QAction* aVisualQueryBuilder = nullptr;
+    QAction* aOptionsFetchAll = nullptr;
+    QAction* aOptionsRequestLive = nullptr;
+    QAction* aOptionsEmptyLineSeparator = nullptr;
+    QAction* aOptionsQueryTimeout = nullptr;
+    QAction* aPrintGrid = nullptr;
+    QAction* aCreateSnippet = nullptr;
+    QAction* aEditorSettings = nullptr;
+    QAction* btnStopOnError = nullptr;
+    QAction* btnCloseWithoutSaving = nullptr;
+    // The result commands
+    QAction* aGridFirst = nullptr;
+    QAction* aGridPrior = nullptr;
+    QAction* aGridNext = nullptr;
+    QAction* aGridLast = nullptr;
+    QAction* aGridInsert = nullptr;
+    QAction* aGridDelete = nullptr;
+    QAction* aGridRefresh = nullptr;
+    QAction* aGridSetNull = nullptr;
+    QAction* aGridExport = nullptr;
+    QAction* aGridResizeHeader = nullptr;
+    QAction* aGridResizeRow = nullptr;
+    QAction* aGridResizeBoth = nullptr;
+    QAction* aGridBLOBEditor = nullptr;
+
+    // Bottom tabs
+    enum TBottomTab { btResult = 0, btPlan = 1, btStatistics = 2, btParameters = 3, btHistory = 4 };
+    void SelectBottomTab(int tab);
+
+protected:
+    // The base's handling, then the window's own (form creation steps 1 to 7)
+    void FormCreate() override;
+    void FirstActivate() override;
+    // Runs the statement once the window is activated (at once when it was already)
+    void RunWhenActivated();
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+protected:
+    // Step 1 only: a window with no connection, for the constructors above (and stand-ins)
+    explicit TfrmEditSQL(QWidget* owner);
+
+private:
+    struct TBuild;
+    void AddPageBars(QVBoxLayout* layout, QWidget* bars, QToolBar* mainBar, const QString& transactionName,
+                     const QString& connectionName, const QString& autoCommitName, const QString& pagesName,
+                     QToolBar*& transactionBar, QComboBox*& connectionBox, QCheckBox*& autoCommit, QToolBar*& pagesBar);
+    // Common construction steps 2 to 7 (the base constructor was step 1)
+    void Construct(bool useConnectionDirectly, TKLR_Connection* connection);
+    // Shows the window: in the main window's MDI area when there is one
+    void ShowWindow(bool scriptPage);
+    void BuildControls();
+    QWidget* BuildSinglePage();
+    QWidget* BuildScriptPage();
+    QWidget* BuildResultPanel();
+    QWidget* BuildHistoryPanel();
+    void ConnectPageCommands();
+    void RenumberPages(bool script);
+    void RefreshTabTexts();
+    void ShowPage(bool script, int index);
+    void StoreShownPage(bool script);
+    TSQLPage* ShownPage(bool script) const;
+    void FillRecentMenus();
+    void FillHistoryGrid();
+    void ibqSingleAfterPrepare(TKLR_Statement* statement);
+    // The parameter step of a prepared run: false when a value cannot be used (shown)
+    bool SendParams();
+    void RunNestedScript(const QString& fileName);
+    void AppendScriptMessage(const QString& text, bool error);
+    void SwitchConnection(TKLR_Session* newSession, QComboBox* sender);
+    void SelectSessionInBoxes(TKLR_Session* session);
+    void ForgetListenedConnections();
+    void BuildActions();
+    void ApplyEditorSettings();
+    void CreateFrames();
+    void SetupTransaction();
+    void CreateDataset();
+    void ReleaseDataset(bool freeIt);
+    void CreateScript();
+    void SetupTimeoutAndLive();
+    // The connection is to a read-only data source (ODBC, ADO): its results are never live, so
+    // the grid offers no insert, delete or editing
+    bool ReadOnlySource() const;
+    void ApplyGridFont();
+    void RefreshCaption();
+    void UpdateCaretPanel();
+    void TransactionStatusChanged();
+    void UpdateTransactionActions();
+    void BindDataSource();
+    void UnbindDataSource();
+    void EnterRunningState();
+    void LeaveRunningState();
+    void UpdateResultCommands();
+    void StatementExecuted(const std::exception* error);
+    void DatasetOpened(const std::exception* error);
+    void ShowStatementError(const QString& message);
+    // A failed Commit or Rollback, where the user looks: the script messages on the script page
+    void ShowTransactionError(const QString& what, const QString& message);
+    void ShowPlanAndStatistics();
+    // Hands a plan to the plan page (empty: the page is cleared)
+    void ShowPlan(const QString& plan);
+    void ShowMessages();
+    void SetMessageColour(bool error);
+    void Unprepare(bool quiet);
+    void AfterScroll();
+    // The navigator's lists follow the definitions the window ran once their work is committed:
+    // a statement noted as it ran (its library's type, stUnknown for a script's), the noted ones
+    // known committed where the transaction holds no work (autocommit, a server that commits a
+    // definition as it runs it, a COMMIT statement), followed on Commit, forgotten on Rollback
+    void NoteDefinition(const QString& sql, TKLR_StatementType type);
+    bool WorkCommitted();
+    // Whether the editor's transaction holds work that Commit or Rollback would end: never under
+    // autocommit, where each statement's work is committed as it runs (a reading cursor may keep
+    // the transaction open there with nothing in it to commit). A transaction that cannot tell
+    // answers `unknown`
+    bool WorkWaitsForCommit(bool unknown);
+    void MarkCommittedDefinitions();
+    void FollowDefinitions(bool all);
+    void ForgetDefinitions();
+    // Starts the statement thread on the dataset (TSQLThread::TWork); a fetch of the rest hands
+    // over to RestFetched, the grid's next rows to MoreFetched, the others to the completion
+    // handlers
+    void StartThread(int work, bool fetchAll, int rows = 0);
+    // The grid wants `rows` more rows as it scrolls: where statements run on the thread, they
+    // come there (started from the event loop, not from inside the view's scrolling); answers
+    // whether the request was taken
+    bool FetchMoreOnThread(int rows);
+    void StartFetchMore(int rows);
+    void MoreFetched(const std::exception* error);
+    // Prepares the dataset live, or read-only when the server cannot key its rows for edits
+    void PrepareLiveOrReadOnly();
+    bool RunsOnThread();
+    void RestFetched(const std::exception* error);
+    void PostPending();
+    void MakeColumnsEditable();
+    void ResizeResultColumns();
+    TSyntaxMemo* ActiveMemo() const;
+    bool ScriptPageActive() const;
+    // Waits, with events and with the page control disabled, until the statements a cancel left
+    // have ended; false when the window went meanwhile (touch nothing of it then)
+    bool WaitForAbandonedThreads();
+    // The ends of the statements a cancel left behind, for the close task to wait on
+    std::vector<std::shared_future<void>> TakeAbandonedThreads();
+
+    TKLR_Connection* m_given = nullptr;  // the connection handed in (the navigator's)
+    bool m_isClone = false;              // the window's connection is a clone it owns
+    bool m_counted = false;              // the window raised the shared connection's count
+    bool m_handedOver = false;           // closing gave the objects to the close task
+    IKLR_Schema* m_schema = nullptr;
+    TKLR_ConnectionType m_type = ctUndefined;
+    QString m_typeName;
+    TKLR_Transaction* m_transaction = nullptr;
+    bool m_usesCallersTransaction = false;
+    TKLR_Dataset* ibqSingle = nullptr;
+    bool m_listening = false;
+    TKLR_Script* m_script = nullptr;
+    KDataSetModel* m_model = nullptr;
+    TfrmIBSPlanalyzerFrame* m_planFrame = nullptr;
+    TfrmIBSStatisticsFrame* m_statisticsFrame = nullptr;
+    QString m_connectionText;
+    QString m_captionBase;
+    QString m_sqlFileName, m_scriptFileName, m_pagesFileName;
+    bool m_sqlModified = false, m_scriptModified = false;
+    std::vector<std::unique_ptr<TSQLPage>> m_sqlPages, m_scriptPages;
+    QStringList m_lastPlan;
+    QString m_shownPlan;
+    bool m_messageIsError = false;
+    QElapsedTimer m_runTimer;
+    QDateTime m_startTime, m_endTime;
+    QString m_prepareTimeText;
+    bool m_runningPrepared = false;
+    // The definitions run and not yet followed; the first m_committedTouches of them are committed
+    std::vector<TDDLTouch> m_touches;
+    size_t m_committedTouches = 0;
+    bool m_allRowsFetched = false;
+    bool m_countsStale = false;
+    bool m_running = false;
+    bool m_runOnActivate = false;
+    bool m_settingUpTransaction = false;
+    bool m_connecting = false;
+    bool m_closing = false;
+    bool m_fetchMorePending = false;  // the grid's next rows are about to be read on the thread
+    QPointer<TSQLThread> m_sqlThread;
+    std::vector<std::shared_future<void>> m_abandoned;
+    int m_queryTimeout = -1;
+    KStringList m_scriptLines;
+    bool m_fetchAllEnabled = false;
+
+    // the script page
+    std::vector<TKLR_Script*> m_scriptComponents;
+    QStringList m_inputChain;  // the files of the INPUTs running, outermost first
+    bool m_scriptRunning = false;
+    bool m_ignoreAllScriptErrors = false;
+    // The user chose Abort in a script error dialog: the error that ends the run was shown
+    bool m_scriptAbortAsked = false;
+    // The error that stopped the script is on the script page already (told as it came)
+    bool m_scriptStopErrorShown = false;
+    // The last COMMIT or ROLLBACK of the run (Open: none, or work after it)
+    TScriptWorkEnd m_scriptWorkEnd = TScriptWorkEnd::Open;
+    bool m_scriptCancelled = false;
+    int m_scriptStatementCount = 0;
+    QElapsedTimer m_scriptTick;
+    // pages and files
+    bool m_switchingPage = false;
+    bool m_deletingPage = false;
+    int m_shownTab[2] = {-1, -1};  // the page shown in each editor, by tab index
+    TSQLRecentFiles m_mruSQL, m_mruPages;
+    TEditSQLStatementHistory m_history;
+    // the parameters tab, on the window's statement
+    TEditSQLParamsPane* m_params = nullptr;
+    // connections left; guarded by the mutex, since their events may come on any thread
+    std::mutex m_settingsMutex;
+    std::vector<std::unique_ptr<TEditorConnectionSettings>> m_connectionSettings;
+    std::set<TKLR_Connection*> m_listenedConnections;
+    bool m_switching = false;
+};
+
+// Fills the shell's creator slots with the window's constructors (the program's start)
+void KLR_InstallSQLEditor();

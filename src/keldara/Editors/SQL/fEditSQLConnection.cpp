@@ -1,0 +1,403 @@
+// The SQL editor's connection boxes and the switch to another session: the options remembered
+// per connection left, the window's listening to those connections, and moving the window to
+// the navigator of the session it switched to.
+#include <QtCore/QScopedValueRollback>
+#include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QTabWidget>
+
+#include "KPrompter.h"
+#include "fEditSQL.h"
+#include "fIBSFrame.h"
+#include "uShellServices.h"
+#include "fNavigator.h"
+#include "uDSAMessage.h"
+#include "uEditSQLConnectionBox.h"
+#include "uEditSQLModel.h"
+#include "uEditSQLThreads.h"
+#include "uGeneralGUI.h"
+#include "uImageConst.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_SchemaFactory.h"
+#include "uKLR_Session.h"
+#include "uKLR_AccessObjects.h"
+#include "uKLR_Statement.h"
+#include "uMainWindowServices.h"
+#include "uModuleManager.h"
+#include "uSyntaxEditor.h"
+
+namespace {
+
+QString EditSQLConnectionErrorText(const std::exception& e) {
+    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
+    return QString::fromUtf8(e.what());
+}
+
+// The connection a record is kept under: the first connection of the connection's session
+TKLR_Connection* SettingsKey(TKLR_Connection* connection) {
+    if (!connection) return nullptr;
+    TKLR_Session* session = connection->GetSession();
+    if (session && session->GetConnectionCount() > 0) return session->GetConnection(0);
+    return connection;
+}
+
+TKLR_Session* SessionOfItem(QComboBox* box, int index) {
+    if (index < 0 || index >= box->count()) return nullptr;
+    return static_cast<TKLR_Session*>(box->itemData(index).value<void*>());
+}
+
+const QString kNotSupportedPanel = QStringLiteral("[ not supported for this database engine ]");
+
+}  // namespace
+
+// ---- the boxes -------------------------------------------------------------------------------
+
+TConnectionComboBox::TConnectionComboBox(QWidget* parent) : QComboBox(parent) {
+    setItemDelegate(new TConnectionItemDelegate(this));
+}
+
+void TConnectionComboBox::showPopup() {
+    if (OnDropDown) OnDropDown();
+    QComboBox::showPopup();
+}
+
+void TConnectionItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const bool selected = opt.state & QStyle::State_Selected;
+    painter->save();
+    painter->fillRect(opt.rect, selected ? opt.palette.highlight() : opt.palette.base());
+    auto* session = static_cast<TKLR_Session*>(index.data(Qt::UserRole).value<void*>());
+    if (session && ShellServices().Images) {
+        try {
+            const int image = GetServertypeImage(KLR_ConnectionTypeToSchemaType(session->GetSessionType()));
+            const QIcon icon = ShellServices().Images->Icon(image);
+            const int top = opt.rect.top() + (opt.rect.height() - 16) / 2;
+            icon.paint(painter, QRect(opt.rect.left() + 1, top, 16, 16));
+        } catch (const std::exception&) {
+            // a type without a picture shows its text alone
+        }
+    }
+    painter->setPen(selected ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::Text));
+    painter->drawText(opt.rect.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, index.data(Qt::DisplayRole).toString());
+    painter->restore();
+}
+
+QSize TConnectionItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setWidth(size.width() + 20);
+    size.setHeight(qMax(size.height(), 18));
+    return size;
+}
+
+TKLR_Session* TfrmEditSQL::SessionOfConnection() const {
+    return Connection() ? Connection()->GetSession() : nullptr;
+}
+
+void TfrmEditSQL::ConnectionDropDown() {
+    TKLR_Session* own = SessionOfConnection();
+    for (QComboBox* box : {cbSelectConnection, cbSelectConnectionScript}) {
+        QSignalBlocker block(box);
+        box->clear();
+        if (TKLR_SessionManager* manager = SessionManager())
+            for (int i = 0; i < manager->GetSessionCount(); ++i) {
+                TKLR_Session* session = manager->GetSession(i);
+                box->addItem(session->GetSessionIdentifier(), QVariant::fromValue(static_cast<void*>(session)));
+            }
+        box->setCurrentIndex(-1);
+        for (int i = 0; i < box->count(); ++i)
+            if (SessionOfItem(box, i) == own) box->setCurrentIndex(i);
+    }
+}
+
+void TfrmEditSQL::SelectSessionInBoxes(TKLR_Session* session) {
+    for (QComboBox* box : {cbSelectConnection, cbSelectConnectionScript}) {
+        QSignalBlocker block(box);
+        int at = -1;
+        for (int i = 0; i < box->count(); ++i)
+            if (SessionOfItem(box, i) == session) at = i;
+        if (at < 0 && session) {
+            box->addItem(session->GetSessionIdentifier(), QVariant::fromValue(static_cast<void*>(session)));
+            at = box->count() - 1;
+        }
+        box->setCurrentIndex(at);
+    }
+}
+
+void TfrmEditSQL::ConnectionBoxChanged(QComboBox* sender, int index) {
+    KLR_ASSERT(sender == cbSelectConnection || sender == cbSelectConnectionScript, "fEditSQL",
+               "A connection change from another control");
+    SwitchConnection(SessionOfItem(sender, index), sender);
+}
+
+void TfrmEditSQL::ChooseSession(TKLR_Session* session) {
+    ConnectionDropDown();
+    int at = -1;
+    for (int i = 0; i < cbSelectConnection->count(); ++i)
+        if (SessionOfItem(cbSelectConnection, i) == session) at = i;
+    {
+        QSignalBlocker block(cbSelectConnection);
+        cbSelectConnection->setCurrentIndex(at);
+    }
+    ConnectionBoxChanged(cbSelectConnection, at);
+}
+
+// ---- remembered settings ---------------------------------------------------------------------
+
+TfrmEditSQL::TEditorConnectionSettings* TfrmEditSQL::FindConnectionSettings(TKLR_Connection* connection) {
+    TKLR_Connection* key = SettingsKey(connection);
+    if (!key) return nullptr;
+    std::lock_guard<std::mutex> lock(m_settingsMutex);
+    for (const auto& record : m_connectionSettings)
+        if (record->Connection == key) return record.get();
+    return nullptr;
+}
+
+int TfrmEditSQL::ConnectionSettingsCount() {
+    std::lock_guard<std::mutex> lock(m_settingsMutex);
+    return int(m_connectionSettings.size());
+}
+
+void TfrmEditSQL::KLR_ConnectionEvent(IKLR_ConnectionEvent* event) {
+    TKLR_Connection* sender = event->GetSender();
+    if (!sender) return;
+    // The statements every user of the connection makes and frees, and its server output, say
+    // nothing about the connection itself; had they dropped the record, the window's own
+    // statements would drop it before it could ever be given back
+    const TKLR_ConnectionEventType type = event->GetEventType();
+    if (type == cetAddStatement || type == cetRemoveStatement || type == cetServerOutput) return;
+    // Any event of a connection left drops what the window remembered of it; no widget is
+    // touched, so this runs on whatever thread the connection tells its listeners on
+    TKLR_Connection* key = nullptr;
+    try {
+        key = SettingsKey(sender);
+    } catch (const std::exception&) {
+        key = sender;
+    }
+    std::lock_guard<std::mutex> lock(m_settingsMutex);
+    std::erase_if(m_connectionSettings, [&](const std::unique_ptr<TEditorConnectionSettings>& r) {
+        return r->Connection == key || r->Connection == sender;
+    });
+    // A connection that is going is not unregistered from: it drops its listeners itself
+    if (event->GetEventType() == cetDestroy) m_listenedConnections.erase(sender);
+}
+
+void TfrmEditSQL::ForgetListenedConnections() {
+    std::set<TKLR_Connection*> listened;
+    {
+        std::lock_guard<std::mutex> lock(m_settingsMutex);
+        listened.swap(m_listenedConnections);
+        m_connectionSettings.clear();
+    }
+    for (TKLR_Connection* c : listened) c->UnregisterListener(this);
+}
+
+// ---- the switch ------------------------------------------------------------------------------
+
+void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) {
+    if (m_switching || m_running) {
+        SelectSessionInBoxes(SessionOfConnection());
+        return;
+    }
+    // 1.
+    TKLR_Session* oldSession = SessionOfConnection();
+    if (oldSession == newSession) return;
+    // 2.
+    if (oldSession || !newSession) {
+        const int answer = DSAIdentsMessageDlg(QStringLiteral("Switch the connection for this SQL/Script Editor?"), mtConfirmation,
+                                               mbYesNoCancel, 0, QStringLiteral("editor.sql.switchconnection"), mrYes, this);
+        if (answer != mrYes || !newSession) {
+            SelectSessionInBoxes(oldSession);
+            return;
+        }
+    }
+    const QScopedValueRollback<bool> switching(m_switching, true);
+    TKLR_Connection* old = Connection();
+    // 3.
+    bool connected = false;
+    try {
+        connected = old && old->GetConnected();
+    } catch (const std::exception&) {
+        connected = false;
+    }
+    if (connected && WorkWaitsForCommit(false)) {
+        const int answer = Prompter().MessageDlg(
+            QStringLiteral("There's an active transaction - do you want to commit your \r\nchanges?"), mtWarning, mbYesNoCancel, this);
+        if (answer == mrCancel) {
+            SelectSessionInBoxes(oldSession);
+            return;
+        }
+        try {
+            TScreenWaitScope wait;
+            if (answer == mrYes) {
+                PostPending();
+                m_transaction->Commit();
+                FollowDefinitions(true);
+            } else {
+                m_transaction->Rollback();
+                ForgetDefinitions();
+            }
+        } catch (const std::exception& e) {
+            // The work stays where it is: nothing is switched
+            Prompter().MessageDlg(EditSQLConnectionErrorText(e), mtError, mbOK, this);
+            SelectSessionInBoxes(oldSession);
+            return;
+        }
+    }
+    // 4. let go of the old connection
+    if (ibqSingle && old) {
+        if (!WaitForAbandonedThreads()) return;
+        TScreenWaitScope wait;
+        // 4.1
+        TKLR_Connection* key = SettingsKey(old);
+        TEditorConnectionSettings* record = FindConnectionSettings(old);
+        if (!record) {
+            auto fresh = std::make_unique<TEditorConnectionSettings>();
+            fresh->Connection = key;
+            record = fresh.get();
+            bool listen = false;
+            {
+                std::lock_guard<std::mutex> lock(m_settingsMutex);
+                m_connectionSettings.push_back(std::move(fresh));
+                listen = m_listenedConnections.insert(key).second;
+            }
+            if (listen) key->RegisterListener(this);
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_settingsMutex);
+            record->QueryTimeout = m_queryTimeout;
+            record->FetchAll = aOptionsFetchAll->isChecked();
+            record->LiveQuery = aOptionsRequestLive->isChecked();
+            record->AutoCommit = cbSingleAutoCommit->isChecked();
+        }
+        // 4.2
+        if (aPrepare->isChecked()) {
+            Unprepare(true);
+            m_params->Clear();
+        }
+        // 4.3
+        try {
+            if (old->GetConnected() && ibqSingle->GetActive()) ibqSingle->Close();
+        } catch (const std::exception&) {
+        }
+        UnbindDataSource();
+        // 4.4
+        ReleaseDataset(true);
+        DestroyScriptComponents();
+        delete m_script;
+        m_script = nullptr;
+        if (m_transaction) {
+            m_transaction->OnStatusChanged = nullptr;
+            if (!m_usesCallersTransaction) delete m_transaction;
+            m_transaction = nullptr;
+        }
+        // 4.5
+        if (m_isClone) {
+            try {
+                if (old->GetConnected()) old->Disconnect();
+            } catch (const std::exception&) {
+                // the clone goes whatever the server said
+            }
+            delete old;
+        } else if (m_counted) {
+            old->RefCountDec();
+        }
+        m_isClone = false;
+        m_counted = false;
+        SetConnection(nullptr);
+    }
+    // 5.
+    SelectSessionInBoxes(newSession);
+    Q_UNUSED(sender);
+    // 6. the new connection
+    TKLR_Connection* first = newSession->GetConnection(0);
+    m_given = first;
+    m_type = first->GetConnectionType();
+    m_typeName = int(m_type) < KLR_CONNECTION_TYPE_COUNT ? QString::fromLatin1(SERVER_TYPE_STRINGS[m_type]) : QString();
+    TKLR_Connection* chosen = first;
+    if (EDITSQL_ShouldClone(false, first->GetSupportsMultipleTransactions(), first->GetCanClone(),
+                            EDITSQL_ServerSetting(m_type, QStringLiteral("CloneConnection")))) {
+        chosen = newSession->CloneConnection(false);
+        chosen->SetIsClone(true);
+        m_isClone = true;
+    } else {
+        // the window holds the shared connection as any window that opens on it does
+        chosen->RefCountInc();
+        m_counted = true;
+    }
+    SetConnection(chosen);
+    // 7.
+    m_connectionText = newSession->GetSessionIdentifier();
+    m_transaction = nullptr;
+    m_usesCallersTransaction = false;
+    SetupTransaction();
+    CreateDataset();
+    CreateScript();
+    if (m_script) {
+        const int index = pcSQL->indexOf(tsScript);
+        pcSQL->setTabEnabled(index, true);
+        pcSQL->setTabVisible(index, true);
+    }
+    const TEditSQLFetchAll fetchAll = EDITSQL_FetchAll(m_type, EDITSQL_ServerSetting(m_type, QStringLiteral("FetchAll")));
+    aOptionsFetchAll->setChecked(fetchAll.Checked);
+    aOptionsFetchAll->setEnabled(fetchAll.Enabled);
+    m_fetchAllEnabled = fetchAll.Enabled;
+    SetupTimeoutAndLive();
+    // 8. what the window remembered of this connection
+    TEditorConnectionSettings remembered;
+    bool found = false;
+    if (TEditorConnectionSettings* record = FindConnectionSettings(chosen)) {
+        std::lock_guard<std::mutex> lock(m_settingsMutex);
+        remembered = *record;
+        found = true;
+    }
+    if (found) {
+        SetQueryTimeout(remembered.QueryTimeout);
+        aOptionsFetchAll->setChecked(remembered.FetchAll);
+        aOptionsRequestLive->setChecked(remembered.LiveQuery);
+        bool transactionAutoCommit = false;
+        try {
+            transactionAutoCommit = m_transaction->GetAutoCommit();
+        } catch (const std::exception&) {
+        }
+        const bool autoCommit = remembered.AutoCommit || transactionAutoCommit;
+        cbSingleAutoCommit->setChecked(autoCommit);
+        SetAutoCommit(autoCommit);
+    }
+    // 9. the window joins the navigator of its new session
+    RefreshCaption();
+    if (TfrmNavigator* owner = TfrmNavigator::OwnerOf(this)) owner->RemoveOwnedWindow(this);
+    MainWindowServices().SetActiveConnection(chosen, nullptr);
+    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) navigator->InsertOwnedWindow(this);
+    // 10. (what the old connection's work defined was followed or forgotten with it)
+    m_touches.clear();
+    m_committedTouches = 0;
+    m_schema = KLR_GetCurrentSchema();
+    ApplyEditorSettings();
+    for (auto [frame, panel] : {std::pair<QWidget*, QLabel*>{m_planFrame, pnlPlanAnalyzer},
+                                std::pair<QWidget*, QLabel*>{m_statisticsFrame, pnlStatistics}}) {
+        delete frame;
+        delete panel->layout();
+        panel->setText(kNotSupportedPanel);
+    }
+    m_planFrame = nullptr;
+    m_statisticsFrame = nullptr;
+    CreateFrames();
+    if (m_statisticsFrame && ibqSingle) ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
+    // 11.
+    for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder}) a->setEnabled(true);
+    bool autoCommit = false;
+    try {
+        autoCommit = m_transaction->GetAutoCommit();
+    } catch (const std::exception&) {
+    }
+    aStartTransaction->setEnabled(!autoCommit);
+    cbSingleAutoCommit->setEnabled(true);
+    cbScriptAutoCommit->setEnabled(true);
+    UpdateTransactionActions();
+}

@@ -1,0 +1,894 @@
+// The SQL editor's Single SQL page at work: the statement text, preparing, running on the main
+// thread or on a statement thread, cancelling, the completion handlers, errors, the dataset's
+// events, connecting, the query timeout and the result grid's commands.
+#include <algorithm>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableView>
+
+#include "KPrompter.h"
+#include "fEditSQL.h"
+#include "fIBSFrame.h"
+#include "fMessage.h"
+#include "fQueryTimeout.h"
+#include "tvTextFile.h"
+#include "uEditSQLModel.h"
+#include "uEditSQLSimpleModel.h"
+#include "uEditSQLThreads.h"
+#include "uGeneral.h"
+#include "uGeneralGUI.h"
+#include "uKLR_DBInterfaces.h"
+#include "uKLR_DataSetModel.h"
+#include "uKLR_Schema.h"
+#include "uKLR_AccessObjects.h"
+#include "uKLR_Statement.h"
+#include "uRecorder.h"
+#include "uSyntaxEditor.h"
+
+namespace {
+
+// The wait cursor for one piece of work on the main thread
+
+QString EditSQLExecuteErrorText(const std::exception& e) {
+    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
+    return QString::fromUtf8(e.what());
+}
+
+bool IsInterBase(TKLR_ConnectionType type) { return type == ctInterBase || type == ctFirebird; }
+
+// The plan of a prepared statement on a connection other than InterBase's, where the connection
+// reads plans (feature 3: MySQL asks the server's EXPLAIN); empty elsewhere, and with the reason
+// in `error` when it could not be read
+QString PlanBeforeRun(TKLR_Connection* connection, TKLR_Dataset* statement, QString& error) {
+    if (!connection || !statement || !connection->SupportsFeature(3)) return QString();
+    try {
+        return statement->GetPlan();
+    } catch (const std::exception& e) {
+        error = EditSQLExecuteErrorText(e);
+        return QString();
+    }
+}
+
+void RecordOnThisThread(TKLR_Dataset* statement) {
+    try {
+        if (TKLR_Connection* c = statement->BoundConnection())
+            RecorderManager()->RecordStatement(c, statement->GetSQL(), statement->GetStatementType(), true);
+    } catch (const std::exception&) {
+        // a recorder that cannot write does not undo a statement that ran
+    }
+}
+
+}  // namespace
+
+// ---- the statement text ----------------------------------------------------------------------
+
+QString TfrmEditSQL::GetCurrentStatementText() const {
+    int line = 0, col = 0;
+    memSingle->getCursorPosition(&line, &col);
+    return EDITSQL_CurrentStatementText(memSingle->GetLines(), memSingle->selectedText(), line,
+                                        aOptionsEmptyLineSeparator->isChecked());
+}
+
+void TfrmEditSQL::PrepareStatementText() {
+    // 1.
+    if (ibqSingle->GetActive()) ibqSingle->Close();
+    ibqSingle->Unprepare();
+    stbPanels[2]->clear();
+    m_lastPlan.clear();
+    memMessages->clear();
+    SetMessageColour(false);
+    // 2.
+    const QString text = GetCurrentStatementText();
+    SelectBottomTab(btResult);
+    // 3.
+    if (text.trimmed() != ibqSingle->GetSQL().Text().trimmed() && !text.trimmed().isEmpty()) {
+        if (m_history.Add(text, m_type == ctMySQL)) FillHistoryGrid();
+    }
+    // 4. and 5.
+    KStringList sql;
+    sql.SetText(EDITSQL_PreparedText(text, m_type == ctMSSQL));
+    ibqSingle->SetSQL(sql);
+    ibqSingle->SetRequestLive(!ReadOnlySource() && (IsInterBase(m_type) || aOptionsRequestLive->isChecked()));
+}
+
+// ---- running ---------------------------------------------------------------------------------
+
+void TfrmEditSQL::Run(bool fetchAll) {
+    if (!Connection() || m_running) return;
+    // A completion list or one about to open has nothing more to offer the text that runs
+    for (TSyntaxMemo* memo : {memSingle, memScript}) {
+        memo->CodeCompletionTimer()->stop();
+        memo->CloseCompletion();
+    }
+    if (!ibqSingle && !ScriptPageActive()) return;
+    if (ScriptPageActive()) {
+        ExecuteScript();
+        return;
+    }
+    ExecuteCurrent(fetchAll || aOptionsFetchAll->isChecked());
+}
+
+void TfrmEditSQL::Unprepare(bool quiet) {
+    try {
+        ibqSingle->Unprepare();
+    } catch (const std::exception&) {
+        // nothing is prepared on a lost connection either
+    }
+    aPrepare->setChecked(false);
+    if (!quiet) {
+        stbPanels[3]->setText(QStringLiteral("Statement unprepared!"));
+        SelectBottomTab(btResult);
+    }
+}
+
+void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
+    try {
+        // 1. A prepared statement whose text changed is prepared anew; the text is compared after
+        // the same rewriting it had when it was set
+        if (aPrepare->isChecked()) {
+            const QString now = EDITSQL_PreparedText(GetCurrentStatementText(), m_type == ctMSSQL).trimmed();
+            if (now != ibqSingle->GetSQL().Text().trimmed()) Unprepare(false);
+        }
+        if (aPrepare->isChecked()) {
+            // 2. the prepared statement runs with the values of the parameter grid; a value
+            // that cannot be used stops the run before anything executes
+            m_runningPrepared = true;
+            if (!SendParams()) return;
+        } else {
+            // 3.
+            m_runningPrepared = false;
+            ConnectIfNeeded();
+            if (!ibqSingle) return;
+            PrepareStatementText();
+            if (ibqSingle->GetSQL().Text().trimmed().isEmpty()) return;
+            // 4.
+            PrepareLiveOrReadOnly();
+            stbPanels[3]->setText(QStringLiteral("Prepared in %1").arg(m_prepareTimeText));
+            // 5.
+            if (ibqSingle->GetParamCount() > 0) {
+                aPrepare->setChecked(true);
+                QString planError;
+                ShowPlan(IsInterBase(m_type) ? ibqSingle->GetPlan() : PlanBeforeRun(Connection(), ibqSingle, planError));
+                if (!planError.isEmpty()) pnlPlanAnalyzer->setText(planError);
+                SelectBottomTab(btParameters);
+                return;
+            }
+        }
+        // 6.
+        {
+            TScreenWaitScope wait;
+            if (ibqSingle->GetActive()) ibqSingle->Close();
+            m_startTime = QDateTime::currentDateTime();
+            m_runTimer.start();
+            m_lastPlan = IsInterBase(m_type) ? tvSplitLines(ibqSingle->GetPlan()) : QStringList();
+        }
+        if (ibqSingle->GetStatementType() == stSelect) OpenStatement(fetchAll);
+        else ExecuteStatement();
+    } catch (const std::exception& e) {
+        // 8.
+        if (m_running) LeaveRunningState();
+        ShowStatementError(EditSQLExecuteErrorText(e));
+    }
+}
+
+void TfrmEditSQL::PrepareLiveOrReadOnly() {
+    tsgResults->setProperty("DataSetMode", 1);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        TScreenWaitScope wait;
+        ibqSingle->Prepare();
+        m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
+    } catch (const std::exception& e) {
+        if (!EditSQLExecuteErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
+        // A result that cannot be edited (an aggregate, a join) is prepared read-only. The second
+        // prepare is not timed: the time shown is the first one's
+        m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
+        tsgResults->setProperty("DataSetMode", 3);
+        ibqSingle->SetRequestLive(false);
+        TScreenWaitScope wait;
+        ibqSingle->Prepare();
+    }
+}
+
+bool TfrmEditSQL::RunsOnThread() {
+    return Connection() && EDITSQL_RunsOnThread(m_type, m_isClone, Connection()->GetThreadSafe());
+}
+
+void TfrmEditSQL::StartThread(int work, bool fetchAll, int rows) {
+    EnterRunningState();
+    // The grid goes on showing the rows it has while the next ones are read
+    const bool more = work == TSQLThread::wkFetchMore;
+    if (!more) UnbindDataSource();
+    auto* thread = new TSQLThread(ibqSingle, TSQLThread::TWork(work), fetchAll, rows);
+    QPointer<TfrmEditSQL> self(this);
+    thread->StillCurrent = [self](TSQLThread* t) { return self && self->m_sqlThread.data() == t && self->m_running; };
+    thread->BindDataSource = [self] {
+        if (self) self->BindDataSource();
+    };
+    const bool fetch = work == TSQLThread::wkFetchAll;
+    thread->OnOpened = [self, fetch, more](const std::exception* e) {
+        if (!self) return;
+        if (fetch) self->RestFetched(e);
+        else if (more) self->MoreFetched(e);
+        else self->DatasetOpened(e);
+    };
+    thread->OnExecuted = [self](const std::exception* e) {
+        if (self) self->StatementExecuted(e);
+    };
+    m_sqlThread = thread;
+    thread->Start();
+}
+
+void TfrmEditSQL::ExecuteStatement() {
+    // 1.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    struct TRestore {
+        ~TRestore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    if (m_transaction && !m_transaction->GetInTransaction() && !m_transaction->GetAutoCommit()) m_transaction->StartTransaction();
+    m_allRowsFetched = false;
+    // 2.
+    if (RunsOnThread()) {
+        StartThread(TSQLThread::wkExecute, false);
+        return;
+    }
+    // 3.
+    TKLR_Connection* c = ibqSingle->BoundConnection();
+    if (c && !c->GetConnected()) c->Connect();
+    ibqSingle->Execute();
+    if (ibqSingle->GetHasResultset()) DatasetOpened(nullptr);
+    else StatementExecuted(nullptr);
+    RecordOnThisThread(ibqSingle);
+}
+
+void TfrmEditSQL::OpenStatement(bool fetchAll) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    struct TRestore {
+        ~TRestore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    m_allRowsFetched = false;
+    if (RunsOnThread()) {
+        StartThread(TSQLThread::wkOpen, fetchAll, m_model->FetchBatch());
+        return;
+    }
+    try {
+        ibqSingle->Open(fetchAll);
+    } catch (const std::exception& e) {
+        if (ibqSingle->GetActive()) {
+            DatasetOpened(&e);
+            return;
+        }
+        // A statement that has a result set already ran on the server when its open failed: its
+        // error is shown rather than running it a second time. Only a select that has nothing
+        // to open is executed instead.
+        bool hasResultset = true;
+        try {
+            hasResultset = ibqSingle->GetHasResultset();
+        } catch (const std::exception&) {
+        }
+        if (hasResultset) {
+            DatasetOpened(&e);
+            return;
+        }
+        ExecuteStatement();
+        return;
+    }
+    DatasetOpened(nullptr);
+    RecordOnThisThread(ibqSingle);
+}
+
+// ---- cancelling and the running state --------------------------------------------------------
+
+void TfrmEditSQL::CancelRun() {
+    if (m_scriptRunning) {
+        // The script stops after the statement running now
+        m_scriptCancelled = true;
+        return;
+    }
+    if (!m_running || !m_sqlThread) return;
+    TScreenWaitScope wait;
+    TSQLThread* thread = m_sqlThread.data();
+    // The thread may still be inside Open or Execute whatever the cancel answered: the window
+    // stops listening to the dataset first, then leaves it to the thread, which frees it when it
+    // ends (or the window frees it here, when the thread is done with it already); the window
+    // goes on with a new one
+    thread->Cancel();
+    m_abandoned.push_back(thread->Ended());
+    TKLR_Dataset* left = ibqSingle;
+    ReleaseDataset(false);
+    if (!thread->LeaveStatement() && left && left == thread->Statement()) delete left;
+    m_sqlThread = nullptr;
+    if (!m_closing) {
+        try {
+            CreateDataset();
+        } catch (const std::exception& e) {
+            ShowStatementError(EditSQLExecuteErrorText(e));
+        }
+    }
+    aPrepare->setChecked(false);
+    LeaveRunningState();
+    stbPanels[3]->setText(QStringLiteral("Statement cancelled"));
+}
+
+void TfrmEditSQL::EnterRunningState() {
+    m_running = true;
+    m_sqlThread = nullptr;
+    for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder}) a->setEnabled(false);
+    cbSingleAutoCommit->setEnabled(false);
+    cbSelectConnection->setEnabled(false);
+    UpdateResultCommands();
+    bool canCancel = false;
+    try {
+        canCancel = ibqSingle && ibqSingle->CanCancel();
+    } catch (const std::exception&) {
+    }
+    aCancel->setEnabled(canCancel);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmEditSQL::LeaveRunningState() {
+    m_running = false;
+    for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder}) a->setEnabled(true);
+    cbSingleAutoCommit->setEnabled(true);
+    cbSelectConnection->setEnabled(!m_usesCallersTransaction);
+    UpdateResultCommands();
+    aCancel->setEnabled(false);
+    unsetCursor();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmEditSQL::UpdateResultCommands() {
+    KDataSet* ds = ibqSingle && !m_running ? ibqSingle->GetDataSet() : nullptr;
+    const bool active = ds && ds->Active();
+    for (QAction* a : {aGridFirst, aGridPrior, aGridNext, aGridLast, aGridRefresh, aGridExport, aPrintGrid, aGridResizeHeader,
+                       aGridResizeRow, aGridResizeBoth, aGridBLOBEditor})
+        a->setEnabled(active);
+    // Setting a NULL edits the row: only where the rows can be changed
+    const bool editable = active && ds->CanModify();
+    for (QAction* a : {aGridInsert, aGridDelete, aGridSetNull}) a->setEnabled(editable);
+}
+
+// ---- completion ------------------------------------------------------------------------------
+
+void TfrmEditSQL::ShowPlan(const QString& plan) {
+    m_shownPlan = plan;
+    if (!m_planFrame) return;
+    // A frame that fails shows its error in its own panel; the run's result stays
+    try {
+        m_planFrame->AnalyzePlan(plan);
+        m_planFrame->show();
+        pnlPlanAnalyzer->setText(QString());
+    } catch (const std::exception& e) {
+        m_planFrame->hide();
+        pnlPlanAnalyzer->setText(plan.isEmpty() ? QString() : EditSQLExecuteErrorText(e));
+    }
+}
+
+void TfrmEditSQL::ShowPlanAndStatistics() {
+    if (m_planFrame && Connection() && Connection()->SupportsFeature(3)) {
+        QString plan;
+        try {
+            plan = ibqSingle->GetPlan();
+        } catch (const std::exception& e) {
+            pnlPlanAnalyzer->setText(EditSQLExecuteErrorText(e));
+        }
+        ShowPlan(plan);
+    }
+    if (m_statisticsFrame) {
+        try {
+            const QString statistics = ibqSingle->Statistics();
+            m_statisticsFrame->ShowStatistics(statistics);
+            m_statisticsFrame->show();
+            pnlStatistics->setText(QString());
+        } catch (const std::exception& e) {
+            m_statisticsFrame->hide();
+            pnlStatistics->setText(EditSQLExecuteErrorText(e));
+        }
+    }
+}
+
+void TfrmEditSQL::StatementExecuted(const std::exception* error) {
+    // 1.
+    LeaveRunningState();
+    if (error) {
+        ShowStatementError(EditSQLExecuteErrorText(*error));
+        return;
+    }
+    try {
+        // 2.
+        m_endTime = QDateTime::currentDateTime();
+        stbPanels[3]->setText(EDITSQL_ExecutedText(ibqSingle->GetRowsAffected(), m_prepareTimeText, m_runTimer.elapsed()));
+        stbPanels[2]->clear();
+        // 3.
+        const TKLR_StatementType type = ibqSingle->GetStatementType();
+        if (!m_runningPrepared && (type == stSelect || type == stInsert)) SelectBottomTab(btResult);
+        // 4.
+        if (m_type == ctMSSQL) m_lastPlan = ibqSingle->GetMessages().Lines();
+        ShowMessages();
+    } catch (const std::exception& e) {
+        ShowStatementError(EditSQLExecuteErrorText(e));
+        return;
+    }
+    // 5.
+    ShowPlanAndStatistics();
+    // 6.
+    memSingle->setFocus();
+    TransactionStatusChanged();
+    // 7. the lists the statement touched follow it once its work is committed
+    try {
+        NoteDefinition(ibqSingle->GetSQL().Text(), ibqSingle->GetStatementType());
+    } catch (const std::exception&) {
+    }
+    MarkCommittedDefinitions();
+    FollowDefinitions(false);
+}
+
+void TfrmEditSQL::DatasetOpened(const std::exception* error) {
+    // 1.
+    LeaveRunningState();
+    if (error) {
+        ShowStatementError(EditSQLExecuteErrorText(*error));
+        return;
+    }
+    try {
+        // 2.
+        m_endTime = QDateTime::currentDateTime();
+        const int rows = ibqSingle->GetRowsAffected();
+        stbPanels[3]->setText(EDITSQL_OpenedText(m_prepareTimeText, m_runTimer.elapsed(), rows));
+        stbPanels[2]->setText(QStringLiteral("Fetched: %1").arg(rows));
+        // 3.
+        if (ibqSingle->GetActive()) {
+            MakeColumnsEditable();
+            ResizeResultColumns();
+        }
+        // The dataset's events seen while the statement ran on its thread
+        if (m_countsStale) {
+            m_countsStale = false;
+            AfterScroll();
+        }
+        UpdateResultCommands();
+        // 4.
+        ShowMessages();
+        SelectBottomTab(btResult);
+    } catch (const std::exception& e) {
+        ShowStatementError(EditSQLExecuteErrorText(e));
+        return;
+    }
+    ShowPlanAndStatistics();
+    memSingle->setFocus();
+    TransactionStatusChanged();
+}
+
+void TfrmEditSQL::ShowStatementError(const QString& message) {
+    if (ibqSingle) Unprepare(true);
+    // The timing of an earlier statement does not stand beside this one's error
+    stbPanels[3]->clear();
+    SelectBottomTab(btResult);
+    m_lastPlan.clear();
+    SetMessageColour(true);
+    m_lastPlan = EDITSQL_ErrorLines(message);
+    ShowMessages();
+    SetMessageColour(true);
+    UpdateResultCommands();
+}
+
+void TfrmEditSQL::PrepareToggle() {
+    if (!pcSQL->isEnabled() || !ibqSingle || m_running) return;
+    if (aPrepare->isChecked()) {
+        Unprepare(false);
+        m_params->Clear();
+        return;
+    }
+    try {
+        ConnectIfNeeded();
+        PrepareStatementText();
+        if (ibqSingle->GetSQL().Text().trimmed().isEmpty()) return;
+        PrepareLiveOrReadOnly();
+        aPrepare->setChecked(true);
+        QString planError;
+        const QString plan = IsInterBase(m_type) ? ibqSingle->GetPlan() : PlanBeforeRun(Connection(), ibqSingle, planError);
+        m_lastPlan = tvSplitLines(plan);
+        // The plan page shows this statement's plan, not the one of the statement before
+        ShowPlan(plan);
+        if (!planError.isEmpty()) pnlPlanAnalyzer->setText(planError);
+        stbPanels[3]->setText(QStringLiteral("Statement prepared!"));
+        ShowMessages();
+    } catch (const std::exception& e) {
+        // Condensed by the same rule as a run's error: a one-line message is kept whole
+        ShowStatementError(EditSQLExecuteErrorText(e));
+    }
+}
+
+// ---- the dataset's events --------------------------------------------------------------------
+
+void TfrmEditSQL::KLR_StatementEvent(IKLR_StatementEvent* event) {
+    const TKLR_StatementEventType type = event->GetEventType();
+    if (QThread::currentThread() != thread()) {
+        // A statement thread's events: noted here, shown by the completion handler
+        if (type == setAfterScroll || type == setOpen || type == setExecute) {
+            QPointer<TfrmEditSQL> self(this);
+            QMetaObject::invokeMethod(this, [self, type] {
+                if (!self) return;
+                if (self->m_running) {
+                    self->m_countsStale = true;
+                    return;
+                }
+                if (type == setAfterScroll) self->AfterScroll();
+                else self->m_allRowsFetched = false;
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (type == setAfterScroll) {
+        if (m_running) m_countsStale = true;
+        else AfterScroll();
+    } else if (type == setOpen || type == setExecute) {
+        m_allRowsFetched = false;
+    }
+}
+
+void TfrmEditSQL::AfterScroll() {
+    KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
+    if (!ds) return;
+    if (ds->Eof() || ds->AllFetched()) m_allRowsFetched = true;
+    stbPanels[2]->setText(QStringLiteral("%1: %2")
+                              .arg(m_allRowsFetched ? QStringLiteral("All rows") : QStringLiteral("Fetched"))
+                              .arg(ds->RecordCount()));
+}
+
+// ---- connecting ------------------------------------------------------------------------------
+
+void TfrmEditSQL::ConnectIfNeeded() {
+    TKLR_Connection* c = Connection();
+    if (!c || c->GetConnected() || m_connecting) return;
+    m_connecting = true;
+    QPointer<TfrmEditSQL> self(this);
+    EnterRunningState();
+    aCancel->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    std::unique_ptr<TConnectThread> thread(new TConnectThread(c));
+    thread->start();
+    // Polled often enough that the program never stands still for long while the server answers
+    while (!thread->isFinished()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        thread->wait(10);
+    }
+    QApplication::restoreOverrideCursor();
+    const QString error = thread->ErrorMessage();
+    thread.reset();
+    if (!self) return;
+    if (!error.isEmpty()) TfrmMessage::Execute(error, mlError);
+    LeaveRunningState();
+    m_connecting = false;
+}
+
+// ---- query timeout ---------------------------------------------------------------------------
+
+void TfrmEditSQL::SetQueryTimeout(int timeout) {
+    aOptionsQueryTimeout->setText(EDITSQL_TimeoutCaption(timeout));
+    const QString value = QString::number(timeout);
+    if (ibqSingle) ibqSingle->SetProperty(QStringLiteral("TIMEOUT"), value);
+    if (m_script) m_script->SetProperty(QStringLiteral("TIMEOUT"), value);
+    m_queryTimeout = timeout;
+}
+
+bool TfrmEditSQL::ExecuteQueryTimeout(int& timeout) { return TfrmQueryTimeout::ExecuteQueryTimeout(timeout, this); }
+
+// ---- following definitions -----------------------------------------------------------------
+
+void TfrmEditSQL::NoteDefinition(const QString& sql, TKLR_StatementType type) {
+    if (type == stRollbackTrans) {
+        ForgetDefinitions();
+        return;
+    }
+    const TDDLTouch touch = EDITSQL_DDLTouch(sql, type);
+    if (touch.Touches) m_touches.push_back(touch);
+}
+
+bool TfrmEditSQL::WorkCommitted() {
+    if (!m_transaction) return true;
+    try {
+        return m_transaction->GetAutoCommit() || !m_transaction->GetInTransaction();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TfrmEditSQL::WorkWaitsForCommit(bool unknown) {
+    if (!m_transaction) return false;
+    try {
+        return !m_transaction->GetAutoCommit() && (m_transaction->GetInTransaction() || m_transaction->GetActive());
+    } catch (const std::exception&) {
+        return unknown;
+    }
+}
+
+void TfrmEditSQL::MarkCommittedDefinitions() {
+    if (WorkCommitted()) m_committedTouches = m_touches.size();
+}
+
+void TfrmEditSQL::FollowDefinitions(bool all) {
+    const size_t count = all ? m_touches.size() : std::min(m_committedTouches, m_touches.size());
+    std::vector<TDDLTouch> touches(m_touches.begin(), m_touches.begin() + qsizetype(count));
+    m_touches.erase(m_touches.begin(), m_touches.begin() + qsizetype(count));
+    m_committedTouches = 0;
+    if (!m_schema || touches.empty()) return;
+    // Each list once, in the order the statements ran; a kind not known reads every list
+    auto* schema = m_schema->GetImplementor() ? dynamic_cast<TKLR_Schema*>(m_schema->GetImplementor()) : nullptr;
+    std::vector<TKLR_ObjectType> followed;
+    for (const TDDLTouch& t : touches) {
+        const bool again = std::find(followed.begin(), followed.end(), t.Kind) != followed.end();
+        if (again && !(t.Alters && !t.Name.isEmpty())) continue;
+        followed.push_back(t.Kind);
+        try {
+            if (schema) schema->FollowDefinition(t.Kind, t.Name, t.Alters);
+            else if (t.Kind != otUnknown) m_schema->RefreshObjectList(t.Kind);
+        } catch (const std::exception&) {
+            // The statement's work stands; the list shows it once it is read again (Refresh List)
+        }
+    }
+}
+
+void TfrmEditSQL::ForgetDefinitions() {
+    m_touches.resize(std::min(m_committedTouches, m_touches.size()));
+}
+
+// ---- the result grid -------------------------------------------------------------------------
+
+void TfrmEditSQL::BindDataSource() {
+    m_model->SetDataSet(ibqSingle ? ibqSingle->GetDataSet() : nullptr);
+    tsgResults->setEnabled(true);
+}
+
+void TfrmEditSQL::UnbindDataSource() { m_model->SetDataSet(nullptr); }
+
+void TfrmEditSQL::MakeColumnsEditable() {
+    // Every column of a live result is editable through the grid (a read-only result refuses
+    // in the data set itself); bytes, BLOBs and arrays are refused by the grid's cell editor
+    tsgResults->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+}
+
+void TfrmEditSQL::ResizeResultColumns() {
+    const int mode = EDITSQL_IntSetting(QStringLiteral("EditorGridResizeMode"), int(rsMaxHeaderOrRow));
+    ResizeColumns(tsgResults, TKLR_GridColumnResizeMode(mode >= rsNone && mode <= rsMaxHeaderOrRow ? mode : rsMaxHeaderOrRow));
+}
+
+void TfrmEditSQL::PostPending() {
+    KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
+    if (ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Post();
+}
+
+void TfrmEditSQL::GridFirst() {
+    if (m_running || !ibqSingle) return;
+    try {
+        TScreenWaitScope wait;
+        PostPending();
+        ibqSingle->First();
+        tsgResults->setCurrentIndex(m_model->index(0, qMax(tsgResults->currentIndex().column(), 0)));
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
+    }
+}
+
+void TfrmEditSQL::GridLast() {
+    if (m_running || !ibqSingle) return;
+    try {
+        PostPending();
+        // The rest of the result comes on the statement thread, as a run's rows do
+        KDataSet* rest = ibqSingle->GetDataSet();
+        if (rest && rest->Active() && !rest->AllFetched() && !rest->UniDirectional() && RunsOnThread()) {
+            m_runTimer.start();
+            StartThread(TSQLThread::wkFetchAll, true);
+            return;
+        }
+        TScreenWaitScope wait;
+        GoToLastRow();
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
+    }
+}
+
+// Moves to the last row read, keeping the column, and shows it
+void TfrmEditSQL::GoToLastRow() {
+        ibqSingle->Last();
+        KDataSet* ds = ibqSingle->GetDataSet();
+        if (ds && ds->RecNo() >= 0) {
+            const QModelIndex at = m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0));
+            tsgResults->setCurrentIndex(at);
+            tsgResults->scrollTo(at);
+        }
+        AfterScroll();
+}
+
+void TfrmEditSQL::RestFetched(const std::exception* error) {
+    LeaveRunningState();
+    BindDataSource();
+    if (error) {
+        // The rows read before the failure stay; the message says why the rest is missing
+        Prompter().MessageDlg(EditSQLExecuteErrorText(*error), mtError, mbOK, this);
+        UpdateResultCommands();
+        return;
+    }
+    try {
+        GoToLastRow();
+        ResizeResultColumns();
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
+    }
+    UpdateResultCommands();
+}
+
+bool TfrmEditSQL::FetchMoreOnThread(int rows) {
+    if (!ibqSingle || !RunsOnThread()) return false;
+    // Rows asked for again while a batch is on its way come with it
+    if (m_running || m_fetchMorePending) return true;
+    KDataSet* ds = ibqSingle->GetDataSet();
+    if (!ds || !ds->Active() || ds->AllFetched() || ds->UniDirectional()) return false;
+    m_fetchMorePending = true;
+    QPointer<TfrmEditSQL> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, rows] {
+            if (self) self->StartFetchMore(rows);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void TfrmEditSQL::StartFetchMore(int rows) {
+    m_fetchMorePending = false;
+    if (m_running || m_closing || !ibqSingle || !RunsOnThread()) return;
+    KDataSet* ds = ibqSingle->GetDataSet();
+    if (!ds || !ds->Active() || ds->AllFetched() || ds->UniDirectional() || m_model->DataSet() != ds) return;
+    StartThread(TSQLThread::wkFetchMore, false, rows);
+}
+
+void TfrmEditSQL::MoreFetched(const std::exception* error) {
+    LeaveRunningState();
+    AfterScroll();
+    // The rows read before a failure stay; the message says why no more came
+    if (error) Prompter().MessageDlg(EditSQLExecuteErrorText(*error), mtError, mbOK, this);
+}
+
+void TfrmEditSQL::GridNext() { GridStep(&TKLR_Dataset::Next); }
+void TfrmEditSQL::GridPrior() { GridStep(&TKLR_Dataset::Prior); }
+
+void TfrmEditSQL::GridStep(void (TKLR_Dataset::*step)()) {
+    if (m_running || !ibqSingle) return;
+    try {
+        PostPending();
+        (ibqSingle->*step)();
+        if (KDataSet* ds = ibqSingle->GetDataSet())
+            tsgResults->setCurrentIndex(m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0)));
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
+    }
+}
+
+void TfrmEditSQL::GridInsert() {
+    if (m_running || !ibqSingle) return;
+    try {
+        PostPending();
+        ibqSingle->Insert();
+        if (KDataSet* ds = ibqSingle->GetDataSet()) {
+            const QModelIndex at = m_model->index(qMax(ds->RecNo(), 0), 0);
+            tsgResults->setCurrentIndex(at);
+            tsgResults->scrollTo(at);
+        }
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
+    }
+}
+
+void TfrmEditSQL::GridDeleteOrCancel() {
+    if (m_running || !ibqSingle) return;
+    try {
+        const TDataSetState state = ibqSingle->GetBof();
+        if (state == dsEdit || state == dsInsert) ibqSingle->Cancel();
+        else if (state == dsBrowse) ibqSingle->Delete();
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
+    }
+}
+
+void TfrmEditSQL::GridRefresh() {
+    if (m_running || !ibqSingle) return;
+    try {
+        TScreenWaitScope wait;
+        ibqSingle->Close();
+        ibqSingle->Open(false);
+        MakeColumnsEditable();
+        ResizeResultColumns();
+        m_allRowsFetched = false;
+        AfterScroll();
+    } catch (const std::exception& e) {
+        ShowStatementError(EditSQLExecuteErrorText(e));
+    }
+    UpdateResultCommands();
+}
+
+void TfrmEditSQL::GridSetNull() {
+    if (m_running || !ibqSingle) return;
+    KDataSet* ds = ibqSingle->GetDataSet();
+    const QModelIndex index = tsgResults->currentIndex();
+    if (!ds || !ds->Active() || !index.isValid() || index.column() >= ds->FieldCount()) return;
+    KField* field = ds->Field(index.column());
+    const bool wasEditing = ds->State() == dsEdit || ds->State() == dsInsert;
+    try {
+        if (ds->RecNo() != index.row()) ds->SetRecNo(index.row());
+        if (ds->State() == dsBrowse) ds->Edit();
+        field->Clear();
+        tsgResults->viewport()->update();
+    } catch (const std::exception& e) {
+        if (!wasEditing && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Cancel();
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
+    }
+}
+
+void TfrmEditSQL::GridExport() {
+    if (m_running || !ibqSingle || !Seams().ExportData) return;
+    KDataSet* ds = ibqSingle->GetDataSet();
+    if (!ds || !ds->Active()) return;
+    // The grid lets go of the dataset while the export reads it, and takes it back after
+    tsgResults->setEnabled(false);
+    UnbindDataSource();
+    if (m_listening) ibqSingle->UnregisterListener(this);
+    TKLR_Dataset* source = ibqSingle;
+    try {
+        Seams().ExportData(ibqSingle->GetSQL().Text(), m_schema, ibqSingle, [source](TKLR_Statement* target) {
+            for (int i = 0; i < source->GetParamCount(); ++i)
+                target->SetParamAsStringByName(source->GetParamName(i), source->GetParamAsString(i));
+        });
+    } catch (const std::exception& e) {
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
+    }
+    if (m_listening) ibqSingle->RegisterListener(this);
+    BindDataSource();
+    ResizeResultColumns();
+}
+
+void TfrmEditSQL::GridPrint() {
+    if (m_running || !ibqSingle || !Seams().PrintGrid) return;
+    if (KDataSet* ds = ibqSingle->GetDataSet(); ds && ds->Active()) Seams().PrintGrid(tsgResults);
+}
+
+void TfrmEditSQL::GridResize(int mode) {
+    static const TKLR_GridColumnResizeMode modes[3] = {rsToHeader, rsToCurrentRowData, rsMaxHeaderOrRow};
+    if (mode >= 0 && mode < 3) ResizeColumns(tsgResults, modes[mode]);
+}
+
+void TfrmEditSQL::GridBLOBEditor() {
+    if (m_running || !ibqSingle || !Seams().BLOBEditor) return;
+    const QModelIndex index = tsgResults->currentIndex();
+    Seams().BLOBEditor(ibqSingle, index.isValid() ? index.column() : -1);
+}
+
+// ---- the parameters tab's steps of a run ---------------------------------------------------------
+
+void TfrmEditSQL::ibqSingleAfterPrepare(TKLR_Statement* statement) {
+    if (m_planFrame) {
+        try {
+            m_planFrame->AnalyzePlan(statement->GetPlan());
+        } catch (const std::exception&) {
+            // a plan the frame cannot read leaves it as it was
+        }
+    }
+    if (m_params->TakePrepared(statement) > 0) SelectBottomTab(btParameters);
+}
+
+bool TfrmEditSQL::SendParams() {
+    const QString error = m_params->Send(ibqSingle);
+    if (error.isEmpty()) return true;
+    TfrmMessage::Execute(error, mlError);
+    stbPanels[3]->setText(error);
+    return false;
+}

@@ -1,0 +1,294 @@
+// The SQL editor's script page at work: the run through the connectivity library's script
+// executor on the main thread, the statements the window handles itself (INPUT, CONNECT, CREATE
+// DATABASE), the error dialog with "Ignore all errors for this run?", cancelling between
+// statements and the nested executors of INPUT files.
+#include <QtCore/QScopedValueRollback>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include "KPrompter.h"
+#include "fEditSQL.h"
+#include "uMainWindowServices.h"
+#include "fMessage.h"
+#include "uEditSQLModel.h"
+#include "uGeneral.h"
+#include "uKLR_AccessObjects.h"
+#include "uKLR_ConnectivityFactory.h"
+#include "uKLR_DBInterfaces.h"
+#include "uSyntaxEditor.h"
+
+namespace {
+
+QString EditSQLScriptErrorText(const std::exception& e) {
+    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
+    return QString::fromUtf8(e.what());
+}
+
+// The "Script Error:" dialog: the message, Abort and Ignore, and the box that ignores the rest
+// of the run's errors
+class TScriptErrorDialog : public QDialog {
+public:
+    TScriptErrorDialog(const QString& message, QWidget* parent) : QDialog(parent) {
+        setObjectName(QStringLiteral("dlgScriptError"));
+        setWindowTitle(QStringLiteral("Error"));
+        auto* layout = new QVBoxLayout(this);
+        auto* row = new QHBoxLayout;
+        auto* image = new QLabel(this);
+        image->setObjectName(QStringLiteral("Image"));
+        image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+        image->setAlignment(Qt::AlignTop);
+        row->addWidget(image);
+        auto* text = new QLabel(EDITSQL_ScriptErrorDialogText(message), this);
+        text->setObjectName(QStringLiteral("Message"));
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        layout->addLayout(row);
+        IgnoreAll = new QCheckBox(EDITSQL_IGNORE_ALL_ERRORS, this);
+        IgnoreAll->setObjectName(QStringLiteral("cbIgnoreAll"));
+        layout->addWidget(IgnoreAll);
+        auto* buttons = new QDialogButtonBox(this);
+        QPushButton* abort = buttons->addButton(QStringLiteral("Abort"), QDialogButtonBox::RejectRole);
+        abort->setObjectName(QStringLiteral("btnAbort"));
+        QPushButton* ignore = buttons->addButton(QStringLiteral("Ignore"), QDialogButtonBox::AcceptRole);
+        ignore->setObjectName(QStringLiteral("btnIgnore"));
+        connect(abort, &QPushButton::clicked, this, [this] { done(mrAbort); });
+        connect(ignore, &QPushButton::clicked, this, [this] { done(mrIgnore); });
+        layout->addWidget(buttons);
+        abort->setDefault(true);
+    }
+    QCheckBox* IgnoreAll = nullptr;
+};
+
+// A script runs as the editor's transaction does: in autocommit mode every statement commits as
+// it runs; otherwise definitions too wait for Commit or Rollback (a script's own SET AUTODDL
+// still decides for the rest of it). Answers whether the transaction commits by itself.
+bool FollowTransactionMode(TKLR_Script& script, TKLR_Transaction* transaction) {
+    bool autoCommit = true;
+    try {
+        autoCommit = !transaction || transaction->GetAutoCommit();
+    } catch (const std::exception&) {
+    }
+    script.SetProperty(QStringLiteral("AUTODDL"), autoCommit ? QStringLiteral("1") : QStringLiteral("0"));
+    return autoCommit;
+}
+
+}  // namespace
+
+QString TfrmEditSQL::ScriptMessageText() const { return memScriptMessages->text(); }
+
+void TfrmEditSQL::AppendScriptMessage(const QString& text, bool error) {
+    const int line = memScriptMessages->lines() - (memScriptMessages->text().isEmpty() ? 1 : 0);
+    memScriptMessages->append((memScriptMessages->text().isEmpty() ? QString() : QStringLiteral("\n")) + text);
+    if (error) {
+        // the error lines in red, the rest in the window's text colour
+        const long start = memScriptMessages->positionFromLineIndex(line, 0);
+        const long length = long(memScriptMessages->text().toUtf8().size()) - start;
+        memScriptMessages->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, 1, 0x0000FFL);
+        memScriptMessages->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
+        memScriptMessages->SendScintilla(QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(length), 1L);
+    }
+}
+
+void TfrmEditSQL::ExecuteScript() {
+    // Re-entry (a second Run while the script runs, from the events processed between its
+    // statements) is refused
+    if (!m_script || m_scriptRunning || m_running) return;
+    // 1.
+    if (EDITSQL_IntSetting(QStringLiteral("SQLEditorAutoShowServerOutput"), 1) && KLR_MainWindow()) MainWindowServices().ShowServerOutput();
+    // Connecting first: it has a running state of its own
+    ConnectIfNeeded();
+    if (!m_script || !Connection() || !Connection()->GetConnected()) return;
+    // 2.
+    memScriptMessages->clear();
+    memScriptMessages->setColor(palette().color(QPalette::WindowText));
+    m_script->SetScript(KStringList());
+    EnterRunningState();
+    m_scriptRunning = true;
+    aCancel->setEnabled(true);
+    tabScriptPages->setEnabled(false);
+    tabSQLPages->setEnabled(false);
+    // 3.
+    QElapsedTimer timer;
+    timer.start();
+    m_ignoreAllScriptErrors = false;
+    m_scriptAbortAsked = false;
+    m_scriptStopErrorShown = false;
+    m_scriptWorkEnd = TScriptWorkEnd::Open;
+    m_scriptCancelled = false;
+    m_scriptStatementCount = 0;
+    m_scriptTick.invalidate();
+    m_inputChain.clear();
+    if (m_scriptFileName != FILE_UNNAMED) m_inputChain << QFileInfo(m_scriptFileName).absoluteFilePath();
+    QPointer<TfrmEditSQL> self(this);
+    // 4.
+    QString text = memScript->selectedText().trimmed();
+    if (text.isEmpty()) text = memScript->text().trimmed();
+    try {
+        if (IKLR_SchemaOptions* options = m_schema ? m_schema->GetSchemaOptions() : nullptr)
+            if (!options->SupportsGeneralFeature(feSingleLineComments)) ReCommentStatement(text);
+    } catch (const std::exception&) {
+        // a schema without options keeps the comments as they are
+    }
+    // 5.
+    const bool autoCommit = FollowTransactionMode(*m_script, m_transaction);
+    try {
+        KStringList lines;
+        lines.SetText(text);
+        m_script->SetScript(lines);
+        m_script->Execute();
+    } catch (const std::exception& e) {
+        if (!self) return;
+        // The error a statement raised is on the page already; another (a cancel, an INPUT) not
+        if (!m_scriptStopErrorShown) AppendScriptMessage(EditSQLScriptErrorText(e), true);
+        // An error the user saw in the script error dialog and stopped at is not shown twice
+        if (!m_scriptAbortAsked) TfrmMessage::Execute(EditSQLScriptErrorText(e), mlError);
+    }
+    if (!self) return;
+    // 6.
+    stbPanels[2]->setText(QStringLiteral("Statements: %1").arg(m_scriptStatementCount));
+    // A transaction the script's own COMMIT or ROLLBACK ended says so; one with work waits
+    TScriptWorkEnd end = m_scriptWorkEnd;
+    if (WorkWaitsForCommit(true)) end = TScriptWorkEnd::Open;
+    stbPanels[3]->setText(EDITSQL_ScriptTransactionText(autoCommit, end));
+    AppendScriptMessage(EDITSQL_ScriptProcessedText(timer.elapsed()), false);
+    m_scriptRunning = false;
+    m_inputChain.clear();
+    tabScriptPages->setEnabled(true);
+    tabSQLPages->setEnabled(true);
+    LeaveRunningState();
+    m_ignoreAllScriptErrors = false;
+    TransactionStatusChanged();
+    // The lists follow what the script defined and committed; the rest waits for Commit
+    MarkCommittedDefinitions();
+    FollowDefinitions(false);
+}
+
+void TfrmEditSQL::ScriptStatement(TKLR_Script* sender, QString& statement, bool& skip) {
+    // Between two statements the window answers, shows the count and may be cancelled; events
+    // are let through every 50 ms, not at every statement of a long script
+    ++m_scriptStatementCount;
+    if (!m_scriptTick.isValid() || m_scriptTick.elapsed() >= 50) {
+        stbPanels[2]->setText(QStringLiteral("Statement %1").arg(m_scriptStatementCount));
+        QCoreApplication::processEvents();
+        m_scriptTick.start();
+    }
+    if (m_scriptCancelled) throw Exception(EDITSQL_SCRIPT_ABORTED);
+    const TScriptStatementDecision decision = EDITSQL_ScriptStatement(statement, m_type == ctInterBase || m_type == ctFirebird);
+    if (decision.Action == ssaSkip) {
+        skip = true;
+        return;
+    }
+    if (decision.Action != ssaInput) {
+        // What ran before is committed where the transaction holds no work now; this statement's
+        // definitions wait for its own commit
+        MarkCommittedDefinitions();
+        NoteDefinition(statement, stUnknown);
+        m_scriptWorkEnd = EDITSQL_ScriptStatementEnd(statement);
+        return;
+    }
+    skip = true;
+    Q_UNUSED(sender);
+    RunNestedScript(decision.FileName);
+}
+
+void TfrmEditSQL::RunNestedScript(const QString& written) {
+    const QString fileName = written;
+    const QString absolute = QFileInfo(fileName).absoluteFilePath();
+    // A file that INPUTs itself, directly or through others, would nest without end
+    if (m_inputChain.contains(absolute)) {
+        if (!AskIgnoreScriptError(QStringLiteral("The file \"%1\" is already running in this script; it cannot INPUT itself.").arg(written)))
+            throw Exception(EDITSQL_SCRIPT_ABORTED);
+        return;
+    }
+    // 1.
+    std::unique_ptr<TKLR_Script> nested(KLR_GetScript(Connection()));
+    if (!nested) throw Exception(QStringLiteral("The connection has no script executor for \"%1\".").arg(written));
+    nested->SetServerOutputToConnection(true);
+    nested->SetTransaction(m_transaction);
+    FollowTransactionMode(*nested, m_transaction);
+    nested->OnStatement = m_script->OnStatement;
+    nested->OnError = m_script->OnError;
+    // 3.
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // 4.
+        const QString message = QStringLiteral("Cannot open the file \"%1\": %2").arg(written, file.errorString());
+        nested.reset();
+        if (!AskIgnoreScriptError(message)) throw Exception(EDITSQL_SCRIPT_ABORTED);
+        return;
+    }
+    KStringList lines;
+    lines.SetText(QString::fromUtf8(file.readAll()));
+    nested->SetScript(lines);
+    TKLR_Script* script = nested.release();
+    m_scriptComponents.push_back(script);
+    // the nested script's own page, captioned by its name as written
+    TSQLPage* page = AddPage(true);
+    page->NamePattern = QFileInfo(written).fileName();
+    page->FileName = absolute;
+    RenumberPages(true);
+    m_scriptFileName = absolute;
+    {
+        const QScopedValueRollback<bool> switching(m_switchingPage, true);
+        memScript->setText(lines.Lines().join(QStringLiteral("\r\n")));
+    }
+    SetScriptModified(false);
+    RefreshCaption();
+    m_inputChain << absolute;
+    struct TChainScope {
+        QStringList& chain;
+        ~TChainScope() {
+            if (!chain.isEmpty()) chain.removeLast();
+        }
+    } scope{m_inputChain};
+    script->Execute();
+}
+
+void TfrmEditSQL::ScriptError(const KStringList& messages, bool& raiseException) {
+    // 1.
+    bool goOn = !btnStopOnError->isChecked();
+    // 2.
+    if (EDITSQL_IntSetting(QStringLiteral("SQLEditorShowDialogOnScriptError"), 1) && btnStopOnError->isChecked())
+        goOn = AskIgnoreScriptError(EDITSQL_ScriptErrorMessage(messages.Lines()));
+    // Each error is told once on the page, as it comes; the one that stops the script is not
+    // told again when the run ends
+    AppendScriptMessage(EDITSQL_ScriptErrorMessage(messages.Lines()).trimmed(), true);
+    // The executor stops when it is to raise
+    raiseException = !goOn;
+    m_scriptStopErrorShown = raiseException;
+}
+
+bool TfrmEditSQL::AskIgnoreScriptError(const QString& message) {
+    // 1.
+    if (m_ignoreAllScriptErrors) return true;
+    // 2. and 3.
+    KModalDialog<TScriptErrorDialog> dialog(new TScriptErrorDialog(message, this));
+    const int result = Prompter().ExecDialog(*dialog);
+    if (dialog) m_ignoreAllScriptErrors = dialog->IgnoreAll->isChecked();
+    QCoreApplication::processEvents();
+    // 4.
+    if (result != mrIgnore) m_scriptAbortAsked = true;
+    return result == mrIgnore;
+}
+
+void TfrmEditSQL::DestroyScriptComponents() {
+    while (!m_scriptComponents.empty()) {
+        delete m_scriptComponents.back();
+        m_scriptComponents.pop_back();
+    }
+}
