@@ -27,6 +27,14 @@ QStringList MenuTexts(QMenu* menu) {
 
 using FBRegisteredDatabaseFile = RegistrationTest;
 
+// A file the module wrote before the registration room took its list over is read, shown and
+// written back unchanged (the entry of a server not registered here kept as it was)
+TEST_F(FBRegisteredDatabaseFile, AFileOfTheEarlierCodeIsReadShownAndWrittenBackUnchanged) {
+    FixtureFileCase(klrtest::SourceDir() + QStringLiteral("/tests/klro_fb/data/fbdbs27-before-rooms.klr"),
+                    QStringLiteral("{AAAAAAAA-1111-2222-3333-444444444444}"),
+                    {QString::fromUtf8("beta Ünïcödé | Dialect 3"), QString::fromUtf8("Zeta \"quoted\" & <angled> | Dialect 1")});
+}
+
 // Quotes, blanks and non-ASCII letters in aliases and paths come back as written; the file holds
 // no password, the secret store holds it under the Firebird key
 TEST_F(FBRegisteredDatabaseFile, EntriesComeBackAsWrittenAndThePasswordOnlyFromTheSecretStore) {

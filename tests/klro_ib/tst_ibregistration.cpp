@@ -155,6 +155,14 @@ TEST_F(RegisteredDatabaseFile, AMalformedFileIsShownOnceAtTheModuleStartAndNever
 
 // A registration file cut at any line end (the entries after the cut are lost) is reported as
 // unreadable and never saved over: neither the file nor its ".bak" changes
+// A file the module wrote before the registration room took its list over is read, shown and
+// written back unchanged (the entry of a server not registered here kept as it was)
+TEST_F(RegisteredDatabaseFile, AFileOfTheEarlierCodeIsReadShownAndWrittenBackUnchanged) {
+    FixtureFileCase(klrtest::SourceDir() + QStringLiteral("/tests/klro_ib/data/ibdbs27-before-rooms.klr"),
+                    QStringLiteral("{AAAAAAAA-1111-2222-3333-444444444444}"),
+                    {QString::fromUtf8("beta Ünïcödé | Dialect 3"), QString::fromUtf8("Zeta \"quoted\" & <angled> | Dialect 1")});
+}
+
 TEST_F(RegisteredDatabaseFile, AFileCutAtAnyLineEndIsNeverSavedOver) {
     // The offer to read the ".bak" copy instead is declined each time
     KScriptedPrompter prompter;
