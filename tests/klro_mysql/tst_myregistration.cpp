@@ -129,11 +129,21 @@ TEST_F(MySQLRegistrationFixture, TheFrameworkMakesMySQLRegistrationsAndPortsTell
     EXPECT_FALSE(a->Equals(b));
     TMySQLServerRegistration same;
     same.Host = QStringLiteral("DB.EXAMPLE");
+    same.UserName = QStringLiteral("root");
     same.Attributes.SetValue(QStringLiteral("PORT"), QStringLiteral("3306"));
     EXPECT_TRUE(a->Equals(&same));
     EXPECT_NE(RaisedBy([&] { Server(QStringLiteral("db.example"), QStringLiteral("C"), QStringLiteral("3306")); }),
               QStringLiteral("<no error>"))
-        << "the same host and port is a duplicate";
+        << "the same host, port and user is a duplicate";
+    // Another account on the same host and port is another server; no port is the default one
+    same.UserName = QStringLiteral("Root");
+    EXPECT_FALSE(a->Equals(&same)) << "user names are told apart by case";
+    TMySQLServerRegistration* other = Server(QStringLiteral("db.example"), QStringLiteral("D"), QStringLiteral("3306"), QStringLiteral("shop"));
+    ASSERT_NE(other, nullptr) << "another account is another server";
+    EXPECT_FALSE(a->Equals(other));
+    same.UserName = QStringLiteral("root");
+    same.Attributes.SetValue(QStringLiteral("PORT"), QString());
+    EXPECT_TRUE(a->Equals(&same)) << "no port is 3306";
     EXPECT_EQ(a->GetHintProps()->Lines(), (QStringList{QStringLiteral("Hostname=db.example"), QStringLiteral("Alias=A"),
                                                        QStringLiteral("Port=3306"), QStringLiteral("User=root")}));
 }

@@ -34,12 +34,13 @@
 #include "uKLR_DBSession.h"
 #include "uKLR_Database.h"
 #include "uKLR_GUI.h"
-#include "uRegisteredDatabaseSecrets.h"
+#include "uRegisteredDatabaseStore.h"
 
-class TRegisteredDatabaseFile;
-
-// The protocol's name for hints and combo boxes; empty outside 0 to 3
-QString IBProtocolName(int protocol);
+// Whether two registrations of the family reach one server as one user: the hosts regardless of
+// case, the port written after the host ("dbhost/3051"; none, "3050" and the service name
+// "gds_db" are the default port), and the users regardless of case (the server keeps a name in
+// capitals), a quoted user ("\"anna\"") as written
+bool IBFSameServer(const QString& hostA, const QString& userA, const QString& hostB, const QString& userB);
 
 template <class K>
 class TDatabaseListT {
@@ -62,27 +63,29 @@ public:
     void AddRegisteredDatabase(Registration* database);
     // Moves the entry to the removed list, where it stays valid until the list goes
     void RemoveRegisteredDatabase(Registration* database);
-    // Every entry whose host equals the server's host (any case) moves to the removed list
-    // (nodes and sessions may still point to it); then the file is saved
+    // Every entry of the server (by its identifier) moves to the removed list (nodes and sessions
+    // may still point to it); then the file is saved. Another registration of the same host keeps
+    // its entries.
     void RemoveServerDatabases(TKLR_ServerRegistration* server);
     // Writes the file; raises while the file is unreadable and when writing fails
     void SaveList();
 
-    bool Unreadable() const;
-    QString ReadError() const;
-    QString FilePath() const;
-    QString LegacyFilePath() const;
+    bool Unreadable() const { return m_store.Unreadable(); }
+    QString ReadError() const { return m_store.ReadError(); }
+    QString FilePath() const { return m_store.FilePath(); }
+    QString LegacyFilePath() const { return m_store.LegacyFilePath(); }
 
     // The secret-store key of an entry
     static QString SecretKey(const QString& serverID, const QString& dbFile, const QString& alias);
+    // The module's file names and secret prefix
+    static TRegisteredDatabaseFiles Files();
 
 private:
     void Read();
 
-    std::unique_ptr<TRegisteredDatabaseFile> m_file;
+    TRegisteredDatabaseStore m_store;
     std::vector<Registration*> m_databases;
     std::vector<Registration*> m_removed;
-    TRegisteredDatabaseSecrets m_secrets;
 };
 
 // A registered database: the entry of the module's list and the database node of the Enterprise
@@ -180,6 +183,10 @@ public:
     // Built by GetRegisteredDatabases on the first call
     const std::vector<TKLR_AvailableDatabaseConnection*>& GetAvailableDatabases() override;
     int GetChildNodeCount() override { return 5; }
+    // The family's rule of one server (IBFSameServer)
+    bool Equals(TKLR_ServerRegistration* other) override {
+        return other && other->ServerType == ServerType && IBFSameServer(Host, UserName, other->Host, other->UserName);
+    }
     // The in-process engine (protocol 0) checks no password
     bool LoginNeeded() override { return Protocol() != 0 && TKLR_ServerRegistration::LoginNeeded(); }
     QMenu* GetServerPopupMenu() override;

@@ -8,22 +8,22 @@
 
 #include "KPaths.h"
 #include "KPrompter.h"
-#include "dmMySQL.h"
-#include "fMySQLProcessBackup.h"
 #include "uBackupProject.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
+#include "uKLR_LoginProbe.h"
 #include "uKLR_Schema.h"
 #include "uKLR_SchemaFactory.h"
 #include "uKLR_Statement.h"
 #include "uMySQLDatabase.h"
 #include "uMySQLSchema.h"
 #include "uModuleManager.h"
+#include "uMySQLNodeActions.h"
 #include "uMySQLServerUser.h"
-#include "uRegisteredDatabaseFile.h"
 #include "uServerNodeActions.h"
+#include "uServerNodes.h"
 #include "uServerProjectManager.h"
 #include "uSettings.h"
 #include "tvSettings.h"
@@ -34,7 +34,9 @@ TDatabaseRegistrationList* g_list = nullptr;
 // The data folder g_list was read from by MY_ReadDBRegList; empty for a list set from outside
 QString g_listDataFolder;
 
-const QString kPassword = QStringLiteral("PASSWORD");
+// The module's file and the prefix of its secrets
+const TRegisteredDatabaseFiles kMyFiles{QStringLiteral("mydbs27.klr"), QStringLiteral("mydbs20.klr"),
+                                        QStringLiteral("registereddatabase/mydbs27/")};
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -50,12 +52,8 @@ QString DefaultTableType() {
 }
 
 // The folders below the server node: caption and image
-struct TMyFolder {
-    const char* Caption;
-    int Image;
-};
-constexpr TMyFolder kMyFolders[4] = {{"Databases", 3}, {"Backup", 46}, {"Server Administration", 210}, {"User Manager", 198}};
-constexpr TMyFolder kMyAdministration[2] = {{"Processes", 226}, {"Properties & Status", 225}};
+constexpr TKLR_ServerFolder kMyFolders[4] = {{"Databases", 3}, {"Backup", 46}, {"Server Administration", 210}, {"User Manager", 198}};
+constexpr TKLR_ServerFolder kMyAdministration[2] = {{"Processes", 226}, {"Properties & Status", 225}};
 
 // The privilege columns of the `user` table; from "Create_view_priv" on they exist on 5.0 and later
 struct TMyPrivilegeColumn {
@@ -189,17 +187,10 @@ void TAvailableDatabase::Save() {
 // ---- TDatabaseRegistrationList
 
 QString TDatabaseRegistrationList::SecretKey(const QString& serverID, const QString& database) {
-    return TRegisteredDatabaseSecrets(QStringLiteral("registereddatabase/mydbs27/")).Key({serverID, database});
+    return TRegisteredDatabaseSecrets(kMyFiles.SecretPrefix).Key({serverID, database});
 }
 
-QString TDatabaseRegistrationList::DataFolder() { return QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")); }
-
-TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder)
-    : m_file(std::make_unique<TRegisteredDatabaseFile>(folder.isEmpty() ? DataFolder() : folder,
-          QStringLiteral("mydbs27.klr"), QStringLiteral("mydbs20.klr"))),
-      m_secrets(QStringLiteral("registereddatabase/mydbs27/")) {
-    Read();
-}
+TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder) : m_store(folder, kMyFiles) { Read(); }
 
 TDatabaseRegistrationList::~TDatabaseRegistrationList() = default;
 
@@ -208,16 +199,11 @@ TRegOptions* TDatabaseRegistrationList::Get(int index) const {
     return m_entries[size_t(index)].get();
 }
 
-bool TDatabaseRegistrationList::Unreadable() const { return m_file->Unreadable() || !m_entryError.isEmpty(); }
-QString TDatabaseRegistrationList::ReadError() const { return m_file->Unreadable() ? m_file->Error() : m_entryError; }
-QString TDatabaseRegistrationList::FilePath() const { return m_file->CurrentPath(); }
-QString TDatabaseRegistrationList::LegacyFilePath() const { return m_file->LegacyPath(); }
-
 void TDatabaseRegistrationList::Read() {
-    const std::vector<TRegisteredDatabaseEntry> entries = m_file->Load();
-    const bool legacy = m_file->ReadLegacy();
+    const std::vector<TRegisteredDatabaseEntry> entries = m_store.Load();
+    const bool legacy = m_store.ReadLegacy();
     const QString serverField = legacy ? QStringLiteral("HOST") : QStringLiteral("SERVER");
-    const QString path = legacy ? m_file->LegacyPath() : m_file->CurrentPath();
+    const QString path = legacy ? m_store.LegacyFilePath() : m_store.FilePath();
     std::vector<std::unique_ptr<TRegOptions>> read;
     for (size_t i = 0; i < entries.size(); ++i) {
         const TRegisteredDatabaseEntry& entry = entries[i];
@@ -225,9 +211,9 @@ void TDatabaseRegistrationList::Read() {
         // the file is left as it stands
         for (const QString& field : {serverField, QStringLiteral("DATABASE")})
             if (!entry.Has(field)) {
-                m_entryError = QStringLiteral("The entry %1 of the file \"%2\" has no %3 attribute; the file is left unchanged.")
-                                   .arg(i + 1)
-                                   .arg(path, field);
+                m_store.SetEntryError(QStringLiteral("The entry %1 of the file \"%2\" has no %3 attribute; the file is left unchanged.")
+                                          .arg(i + 1)
+                                          .arg(path, field));
                 return;
             }
         auto e = std::make_unique<TRegOptions>();
@@ -238,8 +224,8 @@ void TDatabaseRegistrationList::Read() {
         e->Database = entry.Value(QStringLiteral("DATABASE"));
         e->User = entry.Value(QStringLiteral("USER"));
         e->HostAlias = entry.Value(QStringLiteral("HOST_ALIAS"));
-        const QString key = e->ServerID.isEmpty() ? QString() : SecretKey(e->ServerID, e->Database);
-        const auto password = m_secrets.Read(entry.Value(kPassword), key, e->Database);
+        const QStringList key = e->ServerID.isEmpty() ? QStringList() : QStringList{e->ServerID, e->Database};
+        const auto password = m_store.ReadPassword(entry, key, e->Database);
         e->Password = password.Password;
         e->StoredSecretKey = password.StoredKey;
         e->PasswordUnknown = password.Unknown;
@@ -291,7 +277,7 @@ void TDatabaseRegistrationList::AddRegisteredDatabaseOptions(TAvailableDatabase*
 void TDatabaseRegistrationList::RemoveDatabase(TAvailableDatabase* database) {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (Matches(**it, database)) {
-            m_secrets.Forget((*it)->StoredSecretKey);
+            m_store.Forget((*it)->StoredSecretKey);
             it = m_entries.erase(it);
         } else {
             ++it;
@@ -317,9 +303,7 @@ void TDatabaseRegistrationList::GetAdditionalRegisteredDatabases(TMySQLServerReg
 }
 
 void TDatabaseRegistrationList::SaveList() {
-    if (Unreadable())
-        throw EProjectFileError(QStringLiteral("The registered databases are not saved, since their file could not be read. ") +
-                                ReadError());
+    // An unreadable file read no entry: the store's Save raises
     TServerProjectManager* manager = ServerProjectManager();
     std::vector<TRegisteredDatabaseEntry> entries;
     std::vector<TRegisteredDatabaseSecrets::TWrittenEntry> secrets;
@@ -332,15 +316,14 @@ void TDatabaseRegistrationList::SaveList() {
         f.Set(QStringLiteral("SERVER"), e->ServerID);
         f.Set(QStringLiteral("DATABASE"), e->Database);
         f.Set(QStringLiteral("USER"), e->User);
-        f.Set(kPassword, QString());
+        f.Set(TRegisteredDatabaseStore::PasswordField(), QString());
         if (!e->HostAlias.isEmpty()) f.Set(QStringLiteral("HOST_ALIAS"), e->HostAlias);
         f.Options = e->Options;
         entries.push_back(std::move(f));
         // A password nobody could tell (no keyring) is not written over
         if (!e->PasswordUnknown) secrets.push_back({SecretKey(e->ServerID, e->Database), e->Password, &e->StoredSecretKey});
     }
-    m_file->Save(entries, {kPassword});
-    if (m_secrets.Save(secrets)) m_file->EmptyInBackup({kPassword});
+    m_store.Save(entries, secrets);
 }
 
 // ---- TMySQLServerRegistration
@@ -375,33 +358,27 @@ TKLR_Connection* TMySQLServerRegistration::GetServerConnection() {
     return connection;
 }
 
-QMenu* TMySQLServerRegistration::GetServerPopupMenu() { return dmodMySQL()->pmMySQLServer; }
+QMenu* TMySQLServerRegistration::GetServerPopupMenu() { return MySQLNodeActions()->pmMySQLServer; }
 
 void TMySQLServerRegistration::CreateNewDatabase() {
-    TdmodMySQL* dm = dmodMySQL();
+    TMySQLNodeActions* dm = MySQLNodeActions();
     if (dm->Slots.CreateDatabase) dm->Slots.CreateDatabase(this);
 }
 
 bool TMySQLServerRegistration::Equals(TKLR_ServerRegistration* other) {
-    return TKLR_ServerRegistration::Equals(other) &&
-           other->Attributes.Values(QStringLiteral("PORT")) == Attributes.Values(QStringLiteral("PORT"));
+    // No port is the server's default one; user names are told apart by case, as the server does
+    const auto port = [](TKLR_ServerRegistration* r) {
+        const QString p = r->Attributes.Values(QStringLiteral("PORT")).trimmed();
+        return p.isEmpty() ? QStringLiteral("3306") : p;
+    };
+    return other && other->ServerType == ServerType && other->Host.trimmed().compare(Host.trimmed(), Qt::CaseInsensitive) == 0 &&
+           port(other) == port(this) && other->UserName == UserName;
 }
 
 bool TMySQLServerRegistration::EnsureLogin() {
     if (!LoginNeeded()) return true;
-    const auto attempt = [this](const QString& user, const QString& password) -> QString {
-        try {
-            std::unique_ptr<TKLR_Connection> probe(GetServerConnection());
-            probe->SetUserName(user);
-            probe->SetPassword(password);
-            probe->Connect();
-            probe->Disconnect();
-            return QString();
-        } catch (const Exception& e) {
-            return e.Message();
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
+    const auto attempt = [this](const QString& user, const QString& password) {
+        return KLR_ProbeLogin([this] { return GetServerConnection(); }, user, password);
     };
     return KLR_EnsureServerLogin(this, attempt);
 }
@@ -576,15 +553,11 @@ void TMySQLServerRegistration::AddToOldObjects(TObject* object) {
 void TMySQLServerRegistration::InitDatabaseNode(int index, TEMNode& data) {
     if (!m_databases || index < 0 || index >= int(m_databases->size())) return;
     TAvailableDatabase* d = (*m_databases)[size_t(index)].get();
-    data.Ref1 = static_cast<TKLR_AvailableDatabaseConnection*>(d);
-    data.Ref2 = this;
-    data.Text1 = d->DatabaseName;
-    data.ImageIndex = -1;
-    data.NodeKind = emnkDatabase;
-    TdmodMySQL* dm = dmodMySQL();
-    data.Ref3 = dm->pmMySQLDatabase;
-    data.DefaultAction = dm->aDBConnect;
-    data.DblClickAction = KLR_RunsAction(dm->aDBConnect);
+    TMySQLNodeActions* dm = MySQLNodeActions();
+    KLR_InitDatabaseNode(data, this, static_cast<TKLR_AvailableDatabaseConnection*>(d), d->DatabaseName, QString(),
+                         dm->pmMySQLDatabase, dm->aDBConnect, [this](TKLR_AvailableDatabaseConnection* database) {
+                             MySQLNodeActions()->ConnectDatabase(dynamic_cast<TAvailableDatabase*>(database), this);
+                         });
 }
 
 void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
@@ -593,15 +566,9 @@ void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
     const int index = Tree->GetIndex(node);
     if (level == 2) {
         if (index < 0 || index >= 4) return;
-        InitEMNode(data);
-        data.Ref2 = this;
-        data.Text1 = QLatin1String(kMyFolders[index].Caption);
-        data.ImageIndex = kMyFolders[index].Image;
-        TdmodMySQL* dm = dmodMySQL();
-        data.Ref3 = dm->pmMySQLServer;
+        TMySQLNodeActions* dm = MySQLNodeActions();
         QAction* const defaults[4] = {dm->aDBCreateNew, dm->aServerBackupProjects, nullptr, dm->aServerUserManager};
-        data.DefaultAction = defaults[index];
-        data.DblClickAction = KLR_RunsAction(defaults[index]);
+        KLR_InitFolderNode(data, this, kMyFolders[index], dm->pmMySQLServer, defaults[index], KLR_RunsAction(defaults[index]));
         if (index == 0) SetDatabasesNode(node);
         if (index == 1) SetBackupNode(node);
         return;
@@ -626,15 +593,12 @@ void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
         InitDatabaseNode(index, data);
         break;
     case 1: InitBackupProjectNode(index, data); break;
-    case 2:
+    case 2: {
         if (index < 0 || index >= 2) return;
-        data.Ref2 = this;
-        data.Text1 = QLatin1String(kMyAdministration[index].Caption);
-        data.ImageIndex = kMyAdministration[index].Image;
-        data.Ref3 = dmodMySQL()->pmMySQLServer;
-        data.DefaultAction = index == 0 ? dmodMySQL()->aServerProcesses : dmodMySQL()->aServerProperties;
-        data.DblClickAction = KLR_RunsAction(data.DefaultAction);
+        QAction* const action = index == 0 ? MySQLNodeActions()->aServerProcesses : MySQLNodeActions()->aServerProperties;
+        KLR_InitFolderNode(data, this, kMyAdministration[index], MySQLNodeActions()->pmMySQLServer, action, KLR_RunsAction(action));
         break;
+    }
     default: break;
     }
 }
@@ -765,7 +729,7 @@ void TMySQLDatabaseSession::InitDBNavChildNode(QObject*, int nodeKind, TNavNode&
     }
     if (level != 2 || (nodeKind % 1000) / 100 != 0 || index < 0 || index >= 3) return;
     // Backup, table analysis and table check: the module's actions
-    TdmodMySQL* dm = dmodMySQL();
+    TMySQLNodeActions* dm = MySQLNodeActions();
     QAction* const actions[3] = {dm->aDBNavBackup, dm->aDBNavTableAnalysis, dm->aDBNavTableCheck};
     AssignAction(node, actions[index]);
     initialStates &= ~HasChildrenState;
@@ -782,5 +746,7 @@ IPtr<IKLR_Database> TMySQLDatabaseSession::DoGetDatabase() { return IPtr<IKLR_Da
 
 void TMySQLServerRegistration::ProcessBackup(TBackupProject* project) {
     TKLR_ServerRegistration::ProcessBackup(project);
-    if (auto* my = dynamic_cast<TMySQLBackupProject*>(project)) KLR_ShowAsMDIChild(new TfrmMySQLProcessBackup(nullptr, *my));
+    auto* my = dynamic_cast<TMySQLBackupProject*>(project);
+    TMySQLNodeActions* dm = MySQLNodeActions();
+    if (my && dm->Slots.OpenBackupProject) dm->Slots.OpenBackupProject(*my);
 }

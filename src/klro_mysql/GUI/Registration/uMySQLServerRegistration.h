@@ -30,10 +30,9 @@
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_StringList.h"
 #include "uMySQLServerUser.h"
-#include "uRegisteredDatabaseSecrets.h"
+#include "uRegisteredDatabaseStore.h"
 
 class TMySQLServerRegistration;
-class TRegisteredDatabaseFile;
 
 // One database of a MySQL server
 class TAvailableDatabase : public TKLR_AvailableDatabaseConnection {
@@ -127,23 +126,21 @@ public:
     int Count() const { return int(m_entries.size()); }
     TRegOptions* Get(int index) const;
 
-    bool Unreadable() const;
-    QString ReadError() const;
-    QString FilePath() const;
-    QString LegacyFilePath() const;
+    bool Unreadable() const { return m_store.Unreadable(); }
+    QString ReadError() const { return m_store.ReadError(); }
+    QString FilePath() const { return m_store.FilePath(); }
+    QString LegacyFilePath() const { return m_store.LegacyFilePath(); }
 
     static QString SecretKey(const QString& serverID, const QString& database);
     // The folder of the file: "EM" below KPaths::DataDir() as it is now
-    static QString DataFolder();
+    static QString DataFolder() { return TRegisteredDatabaseStore::DefaultFolder(); }
 
 private:
     void Read();
     bool Matches(const TRegOptions& entry, TAvailableDatabase* database) const;
 
-    std::unique_ptr<TRegisteredDatabaseFile> m_file;
+    TRegisteredDatabaseStore m_store;
     std::vector<std::unique_ptr<TRegOptions>> m_entries;
-    TRegisteredDatabaseSecrets m_secrets;
-    QString m_entryError;
 };
 
 // The module's list (made by the module's initialisation); nil before and after. A list read by
@@ -179,7 +176,7 @@ public:
     void ProcessBackup(TBackupProject* project) override;
     // The names of the databases of GetAvailableDatabases
     QStringList GetDatabaseNames() override;
-    // The base's test and the same "PORT" text
+    // The same host (any case), port ("PORT", none the default 3306) and user
     bool Equals(TKLR_ServerRegistration* other) override;
     // The node actions' create-database slot; nothing while it is empty
     void CreateNewDatabase() override;
