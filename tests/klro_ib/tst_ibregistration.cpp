@@ -256,6 +256,29 @@ TEST_F(RegisteredDatabaseFile, AScrambledPasswordOfAnOlderFileMovesToTheStoreAnd
     EXPECT_FALSE(bak.readAll().contains(Hex(EncodePassword("old-pw")).left(4) + Hex("x")));
 }
 
+// A keyring that did not answer while the file was read, and answers at a later save: the
+// passwords that could not be read stay in the store as they were, not written over with nothing
+TEST_F(RegisteredDatabaseFile, APasswordTheKeyringDidNotGiveIsKeptWhenTheKeyringAnswersAtTheSave) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    s->RegisteredDatabases();
+    TDatabaseRegistration* d = Database(s, QStringLiteral("K"), QStringLiteral("/k.fdb"));
+    d->Password = QStringLiteral("the real one");
+    list->SaveList();
+    const QString key = TDatabaseList::SecretKey(s->ID, QStringLiteral("/k.fdb"), QStringLiteral("K"));
+    ASSERT_EQ(Secret(key), QStringLiteral("the real one"));
+    secrets->SetAvailable(false);
+    LoadList();
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_TRUE(list->Get(0)->PasswordUnknown);
+    secrets->SetAvailable(true);
+    s->GetRegisteredDatabases();
+    Database(s, QStringLiteral("Other"), QStringLiteral("/o.fdb"))->Password = QStringLiteral("other");
+    list->SaveList();
+    EXPECT_EQ(Secret(key), QStringLiteral("the real one"));
+    LoadList();
+    EXPECT_EQ(list->Get(0)->Password, QStringLiteral("the real one"));
+}
+
 TEST_F(RegisteredDatabaseFile, WithoutAKeyringNothingIsStoredNoPasswordIsWrittenAndConnectAsks) {
     secrets->SetAvailable(false);
     TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
