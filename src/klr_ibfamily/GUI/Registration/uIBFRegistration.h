@@ -34,6 +34,7 @@
 #include "uKLR_DBSession.h"
 #include "uKLR_Database.h"
 #include "uKLR_GUI.h"
+#include "uRegisteredDatabase.h"
 #include "uRegisteredDatabaseStore.h"
 
 // Whether two registrations of the family reach one server as one user: the hosts regardless of
@@ -93,7 +94,7 @@ private:
 // connection, and answers the generic attribute requests of server-neutral code. The password is
 // kept in plain in memory only; the list stores it in the secret store.
 template <class K>
-class TDatabaseRegistrationT : public TKLR_AvailableDatabaseConnection {
+class TDatabaseRegistrationT : public TKLR_RegisteredDatabase {
 public:
     using Kinds = K;
     using Server = typename K::Server;
@@ -120,8 +121,6 @@ public:
     void Save() override;
     // No password kept, and the server is not reached in-process (protocol 0), which checks none
     bool LoginNeeded() override;
-    QString LoginUserName() override { return SessionLoginKept ? SessionUserName : UserName; }
-    void KeepSessionLogin(const QString& user, const QString& password) override;
 
     // The bound server's host, else the host read from a legacy file
     QString GetHost();
@@ -135,8 +134,6 @@ public:
     QString GetCharset() const { return m_charset; }
     void SetCharset(const QString& value);
 
-    QString Password;
-    QString UserName;
     int SQLDialect = 3;
     QString Alias;
     QString ServerID;    // read from the file; used while no server is bound
@@ -148,11 +145,6 @@ public:
     bool PasswordUnknown = false;
     // The entry's key in the secret store, as it was last read or written (empty: none yet)
     QString StoredSecretKey;
-    // A login typed because no password was kept: this session's only, never saved; GetConnection
-    // uses it while Password is empty
-    QString SessionUserName;
-    QString SessionPassword;
-    bool SessionLoginKept = false;
 
 private:
     QString m_dbFile;

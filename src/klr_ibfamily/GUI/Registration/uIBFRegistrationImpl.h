@@ -205,7 +205,7 @@ void TDatabaseListT<K>::SaveList() {
 
 template <class K>
 TDatabaseRegistrationT<K>::TDatabaseRegistrationT(Server* serverRegistration)
-    : TKLR_AvailableDatabaseConnection(serverRegistration) {
+    : TKLR_RegisteredDatabase(serverRegistration) {
     TDatabaseRegistrationT::FillDefaultRegistrationOptions();
 }
 
@@ -301,9 +301,7 @@ TKLR_Connection* TDatabaseRegistrationT<K>::GetConnection() {
     TKLR_Connection* connection = KLR_GetConnection(type);
     if (!connection) throw Exception(QString::fromLatin1(K::Values().NoConnectionText));
     try {
-        const bool session = Password.isEmpty() && SessionLoginKept;
-        connection->SetUserName(session ? SessionUserName : UserName);
-        connection->SetPassword(session ? SessionPassword : Password);
+        SetLogin(connection);
         connection->SetServerName(GetHost());
         connection->SetSQLDialect(SQLDialect);
         connection->SetDatabaseName(m_dbFile);
@@ -322,13 +320,6 @@ bool TDatabaseRegistrationT<K>::LoginNeeded() {
     if (!Password.isEmpty() || SessionLoginKept) return false;
     auto* facts = dynamic_cast<TIBFServerFacts*>(GetServerRegistration());
     return !(facts && facts->Protocol() == 0);
-}
-
-template <class K>
-void TDatabaseRegistrationT<K>::KeepSessionLogin(const QString& user, const QString& password) {
-    SessionUserName = user;
-    SessionPassword = password;
-    SessionLoginKept = true;
 }
 
 template <class K>

@@ -118,7 +118,7 @@ void MY_FreeDBRegList() {
 // ---- TAvailableDatabase
 
 TAvailableDatabase::TAvailableDatabase(TMySQLServerRegistration* serverRegistration)
-    : TKLR_AvailableDatabaseConnection(serverRegistration) {
+    : TKLR_RegisteredDatabase(serverRegistration) {
     TAvailableDatabase::FillDefaultRegistrationOptions();
 }
 
@@ -156,9 +156,7 @@ TKLR_Connection* TAvailableDatabase::GetConnection() {
     TKLR_Connection* connection = KLR_GetConnection(s ? s->ServerType : ctMySQL);
     if (!connection) throw Exception(QStringLiteral("No connection of the MySQL connection type is available."));
     try {
-        const bool session = Password.isEmpty() && SessionLoginKept;
-        connection->SetUserName(session ? SessionUserName : UserName);
-        connection->SetPassword(session ? SessionPassword : Password);
+        SetLogin(connection);
         connection->SetServerName(GetHost());
         connection->SetDatabaseName(DatabaseName);
         if (s) connection->GetParams().Assign(s->Attributes);
@@ -167,12 +165,6 @@ TKLR_Connection* TAvailableDatabase::GetConnection() {
         throw;
     }
     return connection;
-}
-
-void TAvailableDatabase::KeepSessionLogin(const QString& user, const QString& password) {
-    SessionUserName = user;
-    SessionPassword = password;
-    SessionLoginKept = true;
 }
 
 void TAvailableDatabase::DropDatabase() {

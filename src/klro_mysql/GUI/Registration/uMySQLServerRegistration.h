@@ -30,12 +30,13 @@
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_StringList.h"
 #include "uMySQLServerUser.h"
+#include "uRegisteredDatabase.h"
 #include "uRegisteredDatabaseStore.h"
 
 class TMySQLServerRegistration;
 
 // One database of a MySQL server
-class TAvailableDatabase : public TKLR_AvailableDatabaseConnection {
+class TAvailableDatabase : public TKLR_RegisteredDatabase {
 public:
     explicit TAvailableDatabase(TMySQLServerRegistration* serverRegistration = nullptr);
 
@@ -61,17 +62,6 @@ public:
 
     QString DatabaseName;
     QString Host;  // used only while the database has no server
-    QString UserName;
-    QString Password;  // in memory only
-    // A login typed because no password was kept: this session's only, never saved;
-    // GetConnection uses it while Password is empty
-    QString SessionUserName;
-    QString SessionPassword;
-    bool SessionLoginKept = false;
-
-    bool LoginNeeded() override { return Password.isEmpty() && !SessionLoginKept; }
-    QString LoginUserName() override { return SessionLoginKept ? SessionUserName : UserName; }
-    void KeepSessionLogin(const QString& user, const QString& password) override;
 };
 
 // The user cancelled the login a server connection asked for: nothing more is said
