@@ -438,18 +438,7 @@ void TServerRegistrationT<K>::AddRegisteredDatabase(Registration* database) {
     database->SetServerRegistration(this);
     void* folder = DatabasesNode();
     if (!folder || !Tree) return;
-    Tree->BeginUpdate();
-    try {
-        if (void* node = Tree->AddChild(folder)) {
-            TEMNode* data = Tree->GetNodeData(node);
-            InitDatabaseNode(int(m_databases.size()) - 1, *data);
-            Tree->SortChildren(folder);
-        }
-    } catch (...) {
-        Tree->EndUpdate();
-        throw;
-    }
-    Tree->EndUpdate();
+    KLR_AddSortedNode(Tree, folder, [this](TEMNode& data) { InitDatabaseNode(int(m_databases.size()) - 1, data); });
     Tree->Repaint();
 }
 

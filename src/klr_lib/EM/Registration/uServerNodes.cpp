@@ -11,6 +11,21 @@ void KLR_InitFolderNode(TEMNode& data, TKLR_ServerRegistration* server, const TK
     data.DblClickAction = std::move(dblClick);
 }
 
+void KLR_AddSortedNode(IKLR_EMTree* tree, void* folder, const std::function<void(TEMNode&)>& init) {
+    if (!tree || !folder) return;
+    tree->BeginUpdate();
+    try {
+        if (void* node = tree->AddChild(folder)) {
+            init(*tree->GetNodeData(node));
+            tree->SortChildren(folder);
+        }
+    } catch (...) {
+        tree->EndUpdate();
+        throw;
+    }
+    tree->EndUpdate();
+}
+
 void KLR_InitDatabaseNode(TEMNode& data, TKLR_ServerRegistration* server, TKLR_AvailableDatabaseConnection* database,
                           const QString& caption, const QString& detail, QMenu* menu, QAction* connectAction,
                           const TKLR_ConnectDatabase& connect) {

@@ -24,6 +24,10 @@ struct TKLR_ServerFolder {
 void KLR_InitFolderNode(TEMNode& data, TKLR_ServerRegistration* server, const TKLR_ServerFolder& folder, QMenu* menu,
                         QAction* defaultAction, std::function<void()> dblClick);
 
+// A node added below `folder` of the tree (only where the folder's children are made), filled by
+// `init` and sorted into the folder, in one update of the tree; nothing without a tree or folder
+void KLR_AddSortedNode(IKLR_EMTree* tree, void* folder, const std::function<void(TEMNode&)>& init);
+
 // What a database node's double click does: connect the database, as the module does
 using TKLR_ConnectDatabase = std::function<void(TKLR_AvailableDatabaseConnection*)>;
 

@@ -424,10 +424,20 @@ std::unique_ptr<TAvailableDatabase> TMySQLServerRegistration::NewListedDatabase(
     return d;
 }
 
-QStringList TMySQLServerRegistration::ServerDatabaseNames() {
-    QStringList names;
+void TMySQLServerRegistration::OnServerConnection(const std::function<void()>& run) {
     ConnectToServer();
     try {
+        run();
+    } catch (...) {
+        DisconnectFromServer();
+        throw;
+    }
+    DisconnectFromServer();
+}
+
+QStringList TMySQLServerRegistration::ServerDatabaseNames() {
+    QStringList names;
+    OnServerConnection([&] {
         std::unique_ptr<TKLR_Cursor> q(m_connection->NewCursor(QStringLiteral("server databases")));
         q->GetSQL().SetText(QStringLiteral("SHOW DATABASES"));
         q->Open();
@@ -438,11 +448,7 @@ QStringList TMySQLServerRegistration::ServerDatabaseNames() {
             throw;
         }
         q->Close();
-    } catch (...) {
-        DisconnectFromServer();
-        throw;
-    }
-    DisconnectFromServer();
+    });
     return names;
 }
 
@@ -509,19 +515,7 @@ void TMySQLServerRegistration::AddDatabase(TAvailableDatabase* database) {
     }
     database->SetServerRegistration(this);
     m_databases->push_back(std::move(owned));
-    void* folder = DatabasesNode();
-    if (!folder || !Tree) return;
-    Tree->BeginUpdate();
-    try {
-        if (void* node = Tree->AddChild(folder)) {
-            InitDatabaseNode(int(m_databases->size()) - 1, *Tree->GetNodeData(node));
-            Tree->SortChildren(folder);
-        }
-    } catch (...) {
-        Tree->EndUpdate();
-        throw;
-    }
-    Tree->EndUpdate();
+    KLR_AddSortedNode(Tree, DatabasesNode(), [this](TEMNode& data) { InitDatabaseNode(int(m_databases->size()) - 1, data); });
 }
 
 void TMySQLServerRegistration::RemoveDatabase(TKLR_AvailableDatabaseConnection* database) {
@@ -615,8 +609,7 @@ void TMySQLServerRegistration::DoGetServerUsers(TKLR_InterfaceList* list) {
 }
 
 void TMySQLServerRegistration::ReadServerUsers(TKLR_InterfaceList* list) {
-    ConnectToServer();
-    try {
+    OnServerConnection([&] {
         m_connection->ExecuteDirect(QStringLiteral("use `mysql`"));
         std::unique_ptr<TKLR_Cursor> q(m_connection->NewCursor(QStringLiteral("server users")));
         q->GetSQL().Add(QStringLiteral("select * "));
@@ -657,11 +650,7 @@ void TMySQLServerRegistration::ReadServerUsers(TKLR_InterfaceList* list) {
             throw;
         }
         q->Close();
-    } catch (...) {
-        DisconnectFromServer();
-        throw;
-    }
-    DisconnectFromServer();
+    });
 }
 
 void TMySQLServerRegistration::ReloadServerUsers() {

@@ -19,6 +19,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -223,6 +224,9 @@ private:
     // The accounts of the server's user table, roles left out, appended to the list
     void ReadServerUsers(TKLR_InterfaceList* list);
     void ReadDatabases();
+    // Runs on the registration's own server connection, made first and dropped after (also when
+    // `run` raises, which passes on)
+    void OnServerConnection(const std::function<void()>& run);
     // The names SHOW DATABASES answers, on the registration's own server connection
     QStringList ServerDatabaseNames();
     // A listed database of that name with the registration's login and its saved options
