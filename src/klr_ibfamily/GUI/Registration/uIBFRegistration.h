@@ -36,6 +36,7 @@
 #include "uKLR_GUI.h"
 #include "uRegisteredDatabase.h"
 #include "uRegisteredDatabaseStore.h"
+#include "uRegisteredSession.h"
 
 // Whether two registrations of the family reach one server as one user: the hosts regardless of
 // case, the port written after the host ("dbhost/3051"; none, "3050" and the service name
@@ -242,7 +243,7 @@ private:
 // The session of one opened database: one schema of the module, its database object and the
 // session's folders below the navigator's "Management & Maintenance" node.
 template <class K>
-class TDatabaseSessionT : public TKLR_DatabaseSession {
+class TDatabaseSessionT : public TKLR_RegisteredSession {
 public:
     TDatabaseSessionT(TKLR_Connection* connection, IKLR_Server* server, typename K::Registration* database);
 
@@ -252,20 +253,11 @@ public:
     // The session's folders below the management root node (kind 30). `level` 0 is the root
     // node itself, 1 a folder (index 0 the maintenance folder, 1 "Activity" where the module
     // has the monitors).
-    int GetDBNavChildCount(int level, int index);
+    int GetDBNavChildCount(int level, int index) override;
     // Fills a node of level 1 (index) or 2 (the folder's index and the node's index)
-    void InitDBNavNode(int level, int folderIndex, int index, TNavNode& node, int& initialStates);
-
-    // The navigator's own calls: the node is the management tree's level and index packed by
-    // the navigator (level * 1000 + index); anything else answers nothing
-    int GetDBNavChildNodeCount(QObject* tree, void* node) override;
-    void InitDBNavChildNode(QObject* tree, int nodeKind, TNavNode& node, int& initialStates) override;
-
-    // The has-children bit of the navigator's initial node states
-    static constexpr int HasChildrenState = 1;
+    void InitDBNavNode(int level, int folderIndex, int index, TNavNode& node, int& initialStates) override;
 
 protected:
-    void DoGetSchemas() override;
     IPtr<IKLR_Database> DoGetDatabase() override;
     // Whether the management node holds the "Activity" folder beside the maintenance folder: where
     // the schema's options answer feManagementItems

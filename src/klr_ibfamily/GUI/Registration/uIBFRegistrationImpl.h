@@ -682,7 +682,7 @@ int TServerRegistrationT<K>::GetNodeChildCount(void* node) {
 
 template <class K>
 TDatabaseSessionT<K>::TDatabaseSessionT(TKLR_Connection* connection, IKLR_Server* server, typename K::Registration* database)
-    : TKLR_DatabaseSession(connection, server), m_name(database ? database->Alias : QString()) {}
+    : TKLR_RegisteredSession(connection, server, K::Values().SchemaType), m_name(database ? database->Alias : QString()) {}
 
 template <class K>
 bool TDatabaseSessionT<K>::GetSupportsDBNavRootNode(int kind) {
@@ -738,26 +738,6 @@ bool TDatabaseSessionT<K>::HasActivity() {
     IKLR_Schema* schema = GetDefaultSchema();
     IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
     return options && options->SupportsGeneralFeature(feManagementItems);
-}
-
-template <class K>
-int TDatabaseSessionT<K>::GetDBNavChildNodeCount(QObject*, void* node) {
-    const auto packed = int(reinterpret_cast<quintptr>(node));
-    return GetDBNavChildCount(packed / 1000, packed % 1000);
-}
-
-template <class K>
-void TDatabaseSessionT<K>::InitDBNavChildNode(QObject*, int nodeKind, TNavNode& node, int& initialStates) {
-    // nodeKind: level * 1000 + folder index * 100 + index
-    InitDBNavNode(nodeKind / 1000, (nodeKind % 1000) / 100, nodeKind % 100, node, initialStates);
-}
-
-template <class K>
-void TDatabaseSessionT<K>::DoGetSchemas() {
-    TKLR_DatabaseSession::DoGetSchemas();
-    IKLR_Schema* schema = KLR_GetSchema(K::Values().SchemaType);
-    schema->SetName(m_name);
-    m_schemas->Add(schema);
 }
 
 template <class K>

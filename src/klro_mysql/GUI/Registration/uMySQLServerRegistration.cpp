@@ -685,22 +685,17 @@ QStringList TMySQLServerRegistration::GetDatabaseNames() {
 // ---- TMySQLDatabaseSession
 
 TMySQLDatabaseSession::TMySQLDatabaseSession(TKLR_Connection* connection, TAvailableDatabase* database, IKLR_Server* server)
-    : TKLR_DatabaseSession(connection, server), m_availableDatabase(database) {}
+    : TKLR_RegisteredSession(connection, server, stMySQL), m_availableDatabase(database) {}
 
 QString TMySQLDatabaseSession::GetName() { return m_availableDatabase ? m_availableDatabase->DatabaseName : QString(); }
 
-int TMySQLDatabaseSession::GetDBNavChildNodeCount(QObject*, void* node) {
-    const auto packed = int(reinterpret_cast<quintptr>(node));
-    const int level = packed / 1000;
-    const int index = packed % 1000;
+int TMySQLDatabaseSession::GetDBNavChildCount(int level, int index) {
     if (level == 0) return 1;
     if (level == 1 && index == 0) return 3;
     return 0;
 }
 
-void TMySQLDatabaseSession::InitDBNavChildNode(QObject*, int nodeKind, TNavNode& node, int& initialStates) {
-    const int level = nodeKind / 1000;
-    const int index = nodeKind % 100;
+void TMySQLDatabaseSession::InitDBNavNode(int level, int folderIndex, int index, TNavNode& node, int& initialStates) {
     if (level == 1 && index == 0) {
         InitNavNode(node);
         node.Caption = QStringLiteral("Maintenance");
@@ -708,19 +703,12 @@ void TMySQLDatabaseSession::InitDBNavChildNode(QObject*, int nodeKind, TNavNode&
         initialStates |= HasChildrenState;
         return;
     }
-    if (level != 2 || (nodeKind % 1000) / 100 != 0 || index < 0 || index >= 3) return;
+    if (level != 2 || folderIndex != 0 || index < 0 || index >= 3) return;
     // Backup, table analysis and table check: the module's actions
     TMySQLNodeActions* dm = MySQLNodeActions();
     QAction* const actions[3] = {dm->aDBNavBackup, dm->aDBNavTableAnalysis, dm->aDBNavTableCheck};
     AssignAction(node, actions[index]);
     initialStates &= ~HasChildrenState;
-}
-
-void TMySQLDatabaseSession::DoGetSchemas() {
-    TKLR_DatabaseSession::DoGetSchemas();
-    IKLR_Schema* schema = KLR_GetSchema(stMySQL);
-    schema->SetName(GetName());
-    m_schemas->Add(schema);
 }
 
 IPtr<IKLR_Database> TMySQLDatabaseSession::DoGetDatabase() { return IPtr<IKLR_Database>(new TMySQLDatabase); }

@@ -33,6 +33,7 @@
 #include "uMySQLServerUser.h"
 #include "uRegisteredDatabase.h"
 #include "uRegisteredDatabaseStore.h"
+#include "uRegisteredSession.h"
 
 class TMySQLServerRegistration;
 
@@ -247,25 +248,20 @@ private:
 
 // The session of one MySQL database: one MySQL schema named after the database, the database
 // object, and the "Maintenance" folder below the navigator's management root node
-class TMySQLDatabaseSession : public TKLR_DatabaseSession {
+class TMySQLDatabaseSession : public TKLR_RegisteredSession {
 public:
     TMySQLDatabaseSession(TKLR_Connection* connection, TAvailableDatabase* database, IKLR_Server* server);
 
     QString GetName() override;
     // The schema (1) and the management root (30)
     bool GetSupportsDBNavRootNode(int kind) override { return kind == 1 || kind == 30; }
-    // The navigator packs a management node as level * 1000 + index: the root has one folder,
-    // the folder three actions
-    int GetDBNavChildNodeCount(QObject* tree, void* node) override;
-    // nodeKind: level * 1000 + folder index * 100 + index
-    void InitDBNavChildNode(QObject* tree, int nodeKind, TNavNode& node, int& initialStates) override;
+    // The root has one folder, the folder three actions
+    int GetDBNavChildCount(int level, int index) override;
+    void InitDBNavNode(int level, int folderIndex, int index, TNavNode& node, int& initialStates) override;
 
     TAvailableDatabase* Database() const { return m_availableDatabase; }
 
-    static constexpr int HasChildrenState = 1;
-
 protected:
-    void DoGetSchemas() override;
     IPtr<IKLR_Database> DoGetDatabase() override;
 
 private:
