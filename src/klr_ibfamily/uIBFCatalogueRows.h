@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "uIBFUtil.h"
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_Connection.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_Statement.h"
@@ -66,22 +67,17 @@ template <class Schema>
 void RunCatalogueQuery(Schema* schema, const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row) {
     if (!schema->GetConnection()) return;
     TKLR_Cursor* q = schema->MetadataCursor();
-    try {
-        q->GetSQL().Clear();
-        for (const QString& line : lines) q->GetSQL().Add(line);
-        q->Open();
-        while (!q->GetEof()) {
-            row(q);
-            if (!q->GetEof()) q->Next();
-        }
-        schema->MetadataCloseAndCommit();
-    } catch (...) {
-        try {
-            schema->MetadataCloseAndRollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    KLR_ReadCommitted(
+        [&] {
+            q->GetSQL().Clear();
+            for (const QString& line : lines) q->GetSQL().Add(line);
+            q->Open();
+            while (!q->GetEof()) {
+                row(q);
+                if (!q->GetEof()) q->Next();
+            }
+        },
+        [schema] { schema->MetadataCloseAndCommit(); }, [schema] { schema->MetadataCloseAndRollback(); });
 }
 
 }  // namespace IBFRow

@@ -7,6 +7,7 @@
 
 #include "uIBFCharacterSet.h"
 #include "uIBFCollation.h"
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_Statement.h"
 
 // A new list of the database's character sets, by name; on an error nothing stays behind and
@@ -19,23 +20,24 @@ typename Fam::CharacterSetList* IBFReadCharacterSets(S* schema) {
         DestroyListAndItems(items);
     });
     TKLR_Cursor* q = schema->MetadataCursor();
-    TIBFCatalogueRead read([schema] { schema->MetadataCloseAndRollback(); });
-    q->GetSQL().SetText(QStringLiteral("select rdb$character_set_name, rdb$character_set_id, rdb$default_collate_name "
-                                       "from rdb$character_sets order by rdb$character_set_name"));
-    q->Open();
-    while (!q->GetEof()) {
-        auto* cs = new typename Fam::CharacterSet;
-        cs->Schema = schema;
-        cs->Loading();
-        cs->SetName(IBSTrimmedField(q, 0));
-        cs->SetDefaultCollation(IBSTrimmedField(q, 2));
-        cs->SetID(q->GetFieldAsInteger(1));
-        cs->Loaded();
-        list->Add(cs);
-        q->Next();
-    }
-    schema->MetadataCloseAndCommit();
-    read.Done();
+    KLR_ReadCommitted(
+        [&] {
+            q->GetSQL().SetText(QStringLiteral("select rdb$character_set_name, rdb$character_set_id, rdb$default_collate_name "
+                                               "from rdb$character_sets order by rdb$character_set_name"));
+            q->Open();
+            while (!q->GetEof()) {
+                auto* cs = new typename Fam::CharacterSet;
+                cs->Schema = schema;
+                cs->Loading();
+                cs->SetName(IBSTrimmedField(q, 0));
+                cs->SetDefaultCollation(IBSTrimmedField(q, 2));
+                cs->SetID(q->GetFieldAsInteger(1));
+                cs->Loaded();
+                list->Add(cs);
+                q->Next();
+            }
+        },
+        [&] { schema->MetadataCloseAndCommit(); }, [schema] { schema->MetadataCloseAndRollback(); });
     return list.release();
 }
 
@@ -43,21 +45,22 @@ typename Fam::CharacterSetList* IBFReadCharacterSets(S* schema) {
 template <class Fam, class S>
 void IBFReadCollations(S* schema, TKLR_InterfaceList* collations) {
     TKLR_Cursor* q = schema->MetadataCursor();
-    TIBFCatalogueRead read([schema] { schema->MetadataCloseAndRollback(); });
-    q->GetSQL().SetText(QStringLiteral("select rdb$character_set_id, rdb$collation_id, rdb$collation_name "
-                                       "from rdb$collations order by rdb$collation_name"));
-    q->Open();
-    while (!q->GetEof()) {
-        auto* c = new typename Fam::Collation;
-        c->Schema = schema;
-        c->Loading();
-        c->SetName(IBSTrimmedField(q, 2));
-        c->SetCharacterSetID(q->GetFieldAsInteger(0));
-        c->SetCollationID(q->GetFieldAsInteger(1));
-        c->Loaded();
-        collations->Add(c);
-        q->Next();
-    }
-    schema->MetadataCloseAndCommit();
-    read.Done();
+    KLR_ReadCommitted(
+        [&] {
+            q->GetSQL().SetText(QStringLiteral("select rdb$character_set_id, rdb$collation_id, rdb$collation_name "
+                                               "from rdb$collations order by rdb$collation_name"));
+            q->Open();
+            while (!q->GetEof()) {
+                auto* c = new typename Fam::Collation;
+                c->Schema = schema;
+                c->Loading();
+                c->SetName(IBSTrimmedField(q, 2));
+                c->SetCharacterSetID(q->GetFieldAsInteger(0));
+                c->SetCollationID(q->GetFieldAsInteger(1));
+                c->Loaded();
+                collations->Add(c);
+                q->Next();
+            }
+        },
+        [&] { schema->MetadataCloseAndCommit(); }, [schema] { schema->MetadataCloseAndRollback(); });
 }

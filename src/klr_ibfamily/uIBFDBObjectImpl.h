@@ -7,6 +7,7 @@
 
 #include "uIBFDBObject.h"
 #include "uIBFDependency.h"
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Statement.h"
@@ -77,12 +78,13 @@ void TDBObjectT<Base, Fam>::CloseAndRollback() {
 template <class Base, class Fam>
 void TDBObjectT<Base, Fam>::ForEachRow(const QString& sql, const std::function<void(TKLR_Cursor*)>& row) {
     TKLR_Cursor* q = Getq();
-    TIBFCatalogueRead read([this] { CloseAndRollback(); });
-    q->GetSQL().SetText(sql);
-    q->Open();
-    for (; !q->GetEof(); q->Next()) row(q);
-    CloseAndCommit();
-    read.Done();
+    KLR_ReadCommitted(
+        [&] {
+            q->GetSQL().SetText(sql);
+            q->Open();
+            for (; !q->GetEof(); q->Next()) row(q);
+        },
+        [&] { CloseAndCommit(); }, [this] { CloseAndRollback(); });
 }
 
 template <class Base, class Fam>

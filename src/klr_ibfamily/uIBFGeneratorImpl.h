@@ -3,6 +3,7 @@
 #pragma once
 
 #include "uIBFGenerator.h"
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
 
@@ -23,16 +24,15 @@ template <class Base, class Fam>
 int64_t TGeneratorT<Base, Fam>::GetCurrentValue() {
     if (m_currentValue != kIBFGeneratorUnread || this->IsNew()) return m_currentValue;
     TKLR_Cursor* q = this->Getq();
-    try {
-        q->GetSQL().SetText(QStringLiteral("select gen_id(") + this->GetDelimitedName() + QStringLiteral(", 0) as GenValue from rdb$database"));
-        q->Open();
-        const int64_t value = q->GetFieldAsInt64ByName(QStringLiteral("GenValue"));
-        this->CloseAndCommit();
-        m_currentValue = value;
-    } catch (...) {
-        this->CloseAndRollback();
-        throw;
-    }
+    int64_t value = kIBFGeneratorUnread;
+    KLR_ReadCommitted(
+        [&] {
+            q->GetSQL().SetText(QStringLiteral("select gen_id(") + this->GetDelimitedName() + QStringLiteral(", 0) as GenValue from rdb$database"));
+            q->Open();
+            value = q->GetFieldAsInt64ByName(QStringLiteral("GenValue"));
+        },
+        [this] { this->CloseAndCommit(); }, [this] { this->CloseAndRollback(); });
+    m_currentValue = value;
     return m_currentValue;
 }
 

@@ -1,5 +1,6 @@
 #include "uIBFGrantee.h"
 
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -318,35 +319,33 @@ void TIBFGranteeBase::CloseAndRollback() {
 
 void TIBFGranteeBase::LoadPrivileges() {
     CreatePrivileges();
-    try {
-        TKLR_Dataset* q = Getq();
-        q->GetSQL().Clear();
-        // Object type 0 is a relation, 5 a procedure: privileges on generators, functions,
-        // packages and the like are not held by this module
-        q->GetSQL().SetText(QStringLiteral("select RDB$RELATION_NAME, RDB$PRIVILEGE, RDB$USER_TYPE, RDB$OBJECT_TYPE, RDB$GRANT_OPTION "
-                                           "from RDB$USER_PRIVILEGES "
-                                           "where RDB$USER = :klr_grantee and RDB$USER_TYPE = :klr_grantee_type "
-                                           "order by RDB$RELATION_NAME"));
-        // PUBLIC is recorded in capitals whatever case the grantee is spelt in
-        const bool everyone = m_name.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) == 0;
-        q->SetParamAsStringByName(QStringLiteral("klr_grantee"), everyone ? QStringLiteral("PUBLIC") : m_name);
-        q->SetParamAsVariantByName(QStringLiteral("klr_grantee_type"), IBFGranteeTypeToInt(m_granteeType, m_name, m_forms));
-        q->Open();
-        while (!q->GetEof()) {
-            const int objectType = q->FieldIsNull(3) ? 0 : q->GetFieldAsInteger(3);
-            if (objectType == 0 || objectType == 5)
-                AddPrivilege(IBSTrimmedField(q, 0), IBSTrimmedField(q, 1), !q->FieldIsNull(4) && q->GetFieldAsInteger(4) != 0);
-            q->Next();
-        }
-        CloseAndCommit();
-    } catch (...) {
-        try {
-            CloseAndRollback();
-        } catch (...) {
-        }
-        // A part of the records would be answered as all of them
-        FreePrivileges();
-        throw;
-    }
+    KLR_ReadCommitted(
+        [&] {
+            TKLR_Dataset* q = Getq();
+            q->GetSQL().Clear();
+            // Object type 0 is a relation, 5 a procedure: privileges on generators, functions,
+            // packages and the like are not held by this module
+            q->GetSQL().SetText(QStringLiteral("select RDB$RELATION_NAME, RDB$PRIVILEGE, RDB$USER_TYPE, RDB$OBJECT_TYPE, RDB$GRANT_OPTION "
+                                               "from RDB$USER_PRIVILEGES "
+                                               "where RDB$USER = :klr_grantee and RDB$USER_TYPE = :klr_grantee_type "
+                                               "order by RDB$RELATION_NAME"));
+            // PUBLIC is recorded in capitals whatever case the grantee is spelt in
+            const bool everyone = m_name.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) == 0;
+            q->SetParamAsStringByName(QStringLiteral("klr_grantee"), everyone ? QStringLiteral("PUBLIC") : m_name);
+            q->SetParamAsVariantByName(QStringLiteral("klr_grantee_type"), IBFGranteeTypeToInt(m_granteeType, m_name, m_forms));
+            q->Open();
+            while (!q->GetEof()) {
+                const int objectType = q->FieldIsNull(3) ? 0 : q->GetFieldAsInteger(3);
+                if (objectType == 0 || objectType == 5)
+                    AddPrivilege(IBSTrimmedField(q, 0), IBSTrimmedField(q, 1), !q->FieldIsNull(4) && q->GetFieldAsInteger(4) != 0);
+                q->Next();
+            }
+        },
+        [this] { CloseAndCommit(); },
+        [this] { CloseAndRollback(); },
+        [&] {
+            // A part of the records would be answered as all of them
+            FreePrivileges();
+        });
 }
 

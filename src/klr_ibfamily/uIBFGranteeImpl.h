@@ -2,6 +2,7 @@
 #pragma once
 
 #include "uIBFGrantee.h"
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
 
@@ -24,35 +25,33 @@ KStringList* TGrantableT<Base, Grantee>::GetGrantStatements() {
     if (!m_grantees) {
         m_grantees = std::make_unique<std::vector<std::unique_ptr<Grantee>>>();
         TKLR_Cursor* q = this->Getq();
-        try {
-            q->GetSQL().SetText(QStringLiteral("select RDB$USER, RDB$PRIVILEGE, RDB$USER_TYPE, RDB$GRANT_OPTION from RDB$USER_PRIVILEGES "
-                                               "where RDB$RELATION_NAME = :klr_object order by RDB$USER descending"));
-            q->SetParamAsStringByName(QStringLiteral("klr_object"), GetName());
-            q->Open();
-            while (!q->GetEof()) {
-                // Functions, packages and other receivers the family has no grantee kind for
-                const int kind = q->FieldIsNull(2) ? -1 : q->GetFieldAsInteger(2);
-                if (IBFIsKnownGranteeKind(kind)) {
-                    const QString user = IBSTrimmedField(q, 0);
-                    Grantee* grantee = GranteesByName(user);
-                    if (!grantee) {
-                        m_grantees->push_back(std::make_unique<Grantee>(this->GetSchema(), user, IntToGranteeType(kind)));
-                        grantee = m_grantees->back().get();
+        KLR_ReadCommitted(
+            [&] {
+                q->GetSQL().SetText(QStringLiteral("select RDB$USER, RDB$PRIVILEGE, RDB$USER_TYPE, RDB$GRANT_OPTION from RDB$USER_PRIVILEGES "
+                                                   "where RDB$RELATION_NAME = :klr_object order by RDB$USER descending"));
+                q->SetParamAsStringByName(QStringLiteral("klr_object"), GetName());
+                q->Open();
+                while (!q->GetEof()) {
+                    // Functions, packages and other receivers the family has no grantee kind for
+                    const int kind = q->FieldIsNull(2) ? -1 : q->GetFieldAsInteger(2);
+                    if (IBFIsKnownGranteeKind(kind)) {
+                        const QString user = IBSTrimmedField(q, 0);
+                        Grantee* grantee = GranteesByName(user);
+                        if (!grantee) {
+                            m_grantees->push_back(std::make_unique<Grantee>(this->GetSchema(), user, IntToGranteeType(kind)));
+                            grantee = m_grantees->back().get();
+                        }
+                        grantee->AddPrivilege(GetName(), IBSTrimmedField(q, 1), !q->FieldIsNull(3) && q->GetFieldAsInteger(3) != 0);
                     }
-                    grantee->AddPrivilege(GetName(), IBSTrimmedField(q, 1), !q->FieldIsNull(3) && q->GetFieldAsInteger(3) != 0);
+                    q->Next();
                 }
-                q->Next();
-            }
-            this->CloseAndCommit();
-        } catch (...) {
-            try {
-                this->CloseAndRollback();
-            } catch (...) {
-            }
-            // Read again by the next call rather than answered in part
-            m_grantees.reset();
-            throw;
-        }
+            },
+            [this] { this->CloseAndCommit(); },
+            [this] { this->CloseAndRollback(); },
+            [&] {
+                // Read again by the next call rather than answered in part
+                m_grantees.reset();
+            });
     }
     if (!m_grantStatements) m_grantStatements = std::make_unique<KStringList>();
     m_grantStatements->Clear();

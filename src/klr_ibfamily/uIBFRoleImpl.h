@@ -4,6 +4,7 @@
 #include "uIBFGrantee.h"
 #include "uIBFRole.h"
 
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Statement.h"
 #include "uKLR_DBObjects.h"
@@ -59,32 +60,27 @@ TInterfaceList* TRoleT<Base, Fam>::GetMembers() {
     TInterfaceList* known = schema ? schema->GetRoleMembers() : nullptr;
     TInterfaceList* members = m_members.get();
     TKLR_Cursor* q = this->Getq();
-    try {
-        m_adminMembers.clear();
-        q->GetSQL().SetText(QStringLiteral("select rdb$user, rdb$grant_option from rdb$user_privileges\r\n"
-                                           "where rdb$relation_name = :klr_role\r\n"
-                                           "and rdb$privilege = 'M'"));
-        q->SetParamAsStringByName(QStringLiteral("klr_role"), this->GetName());
-        q->Open();
-        while (!q->GetEof()) {
-            const QString user = IBSTrimmedField(q, 0);
-            if (!q->FieldIsNull(1) && q->GetFieldAsInteger(1) != 0) m_adminMembers.insert(user);
-            if (IBFIndexOfRoleMember(members, user) < 0) {
-                IKLR_RoleMember* member = known ? RoleMemberByName(known, user) : nullptr;
-                if (member) members->Add(member);
-                else members->Add(static_cast<IKLR_RoleMember*>(new typename Fam::RoleMember(user)));
+    // A failed read keeps the list read so far, which is not read again
+    KLR_ReadCommitted(
+        [&] {
+            m_adminMembers.clear();
+            q->GetSQL().SetText(QStringLiteral("select rdb$user, rdb$grant_option from rdb$user_privileges\r\n"
+                                               "where rdb$relation_name = :klr_role\r\n"
+                                               "and rdb$privilege = 'M'"));
+            q->SetParamAsStringByName(QStringLiteral("klr_role"), this->GetName());
+            q->Open();
+            while (!q->GetEof()) {
+                const QString user = IBSTrimmedField(q, 0);
+                if (!q->FieldIsNull(1) && q->GetFieldAsInteger(1) != 0) m_adminMembers.insert(user);
+                if (IBFIndexOfRoleMember(members, user) < 0) {
+                    IKLR_RoleMember* member = known ? RoleMemberByName(known, user) : nullptr;
+                    if (member) members->Add(member);
+                    else members->Add(static_cast<IKLR_RoleMember*>(new typename Fam::RoleMember(user)));
+                }
+                q->Next();
             }
-            q->Next();
-        }
-        this->CloseAndCommit();
-    } catch (...) {
-        // The list read so far stays and is not read again
-        try {
-            this->CloseAndRollback();
-        } catch (...) {
-        }
-        throw;
-    }
+        },
+        [this] { this->CloseAndCommit(); }, [this] { this->CloseAndRollback(); });
     return members;
 }
 

@@ -18,6 +18,7 @@
 #include "uIBFRelation.h"
 #include "uIBFSchemaServices.h"
 #include "uIBFUtil.h"
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Schema.h"
 #include "uKLR_Statement.h"
@@ -201,15 +202,16 @@ protected:
     void AfterSetConnection() override {
         Base::AfterSetConnection();
         TKLR_Cursor* q = this->Getq();
-        TIBFCatalogueRead read([this] { this->CloseAndRollback(); });
-        q->GetSQL().SetText(QStringLiteral("select rdb$character_set_name, rdb$description from rdb$database"));
-        q->Open();
-        if (!q->GetEof()) {
-            this->SetDefaultCharacterset(IBSTrimmedField(q, 0).trimmed());
-            m_description = q->FieldIsNull(1) ? QString() : q->GetFieldAsString(1);
-        }
-        this->CloseAndCommit();
-        read.Done();
+        KLR_ReadCommitted(
+            [&] {
+                q->GetSQL().SetText(QStringLiteral("select rdb$character_set_name, rdb$description from rdb$database"));
+                q->Open();
+                if (!q->GetEof()) {
+                    this->SetDefaultCharacterset(IBSTrimmedField(q, 0).trimmed());
+                    m_description = q->FieldIsNull(1) ? QString() : q->GetFieldAsString(1);
+                }
+            },
+            [&] { this->CloseAndCommit(); }, [this] { this->CloseAndRollback(); });
     }
 
     QString m_description;

@@ -19,6 +19,7 @@
 #include "uIBFReferentialConstraint.h"
 #include "uIBFRole.h"
 #include "uIBFSchema.h"
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Object.h"
 
@@ -693,19 +694,20 @@ void TSchemaT<Base, Fam>::DoGetRoleMembers() {
         // privilege, or owning a role) stand in for them
         if (!IBFListsDetail::OnLocalEngine(this->GetConnection())) throw;
         TKLR_Cursor* q = this->Getq();
-        TIBFCatalogueRead read([this] { this->CloseAndRollback(); });
-        q->GetSQL().SetText(QStringLiteral("select distinct trim(rdb$user) from rdb$user_privileges where rdb$user_type = 8\r\n"
-                                           "union select trim(rdb$owner_name) from rdb$roles"));
-        q->Open();
-        while (!q->GetEof()) {
-            const QString name = q->FieldIsNull(0) ? QString() : q->GetFieldAsString(0).trimmed();
-            if (!name.isEmpty() && name.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) != 0 &&
-                !IBFListsDetail::HoldsMemberNamed(members, name))
-                members->Add(static_cast<IKLR_RoleMember*>(new typename Fam::RoleMember(name)));
-            q->Next();
-        }
-        this->CloseAndCommit();
-        read.Done();
+        KLR_ReadCommitted(
+            [&] {
+                q->GetSQL().SetText(QStringLiteral("select distinct trim(rdb$user) from rdb$user_privileges where rdb$user_type = 8\r\n"
+                                                   "union select trim(rdb$owner_name) from rdb$roles"));
+                q->Open();
+                while (!q->GetEof()) {
+                    const QString name = q->FieldIsNull(0) ? QString() : q->GetFieldAsString(0).trimmed();
+                    if (!name.isEmpty() && name.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) != 0 &&
+                        !IBFListsDetail::HoldsMemberNamed(members, name))
+                        members->Add(static_cast<IKLR_RoleMember*>(new typename Fam::RoleMember(name)));
+                    q->Next();
+                }
+            },
+            [&] { this->CloseAndCommit(); }, [this] { this->CloseAndRollback(); });
         return;
     }
     if (!serverUsers) return;

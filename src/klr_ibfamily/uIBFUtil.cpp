@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_Statement.h"
 #include "uSQLKeywords.h"
@@ -158,12 +159,13 @@ QString IBFObjectNamesSQL(TKLR_ObjectType objectType, bool firebirdIndices) {
 
 void IBFCollectNames(TKLR_Cursor* q, const QString& sql, KStringList& names, const std::function<void()>& closeAndCommit) {
     // Committed on an error too: a names query changes nothing
-    TIBFCatalogueRead read(closeAndCommit);
-    q->GetSQL().SetText(sql);
-    q->Open();
-    for (; !q->GetEof(); q->Next()) names.Add(IBSTrimmedField(q, 0));
-    read.Done();
-    closeAndCommit();
+    KLR_ReadCommitted(
+        [&] {
+            q->GetSQL().SetText(sql);
+            q->Open();
+            for (; !q->GetEof(); q->Next()) names.Add(IBSTrimmedField(q, 0));
+        },
+        closeAndCommit, closeAndCommit);
 }
 
 QString IBFCommentOnDatabaseSQL(const QString& description) {

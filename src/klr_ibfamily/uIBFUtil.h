@@ -43,27 +43,6 @@ QString IBFObjectNamesSQL(TKLR_ObjectType objectType, bool firebirdIndices);
 // runs afterwards in every case (an error then propagates)
 void IBFCollectNames(TKLR_Cursor* q, const QString& sql, KStringList& names, const std::function<void()>& closeAndCommit);
 
-// The end of one catalogue read on a cursor: Done() after the read and its commit; leaving the
-// scope without it (an error) runs the rollback, whose own errors are passed over so that the
-// first error goes on
-class TIBFCatalogueRead {
-public:
-    explicit TIBFCatalogueRead(std::function<void()> rollback) : m_rollback(std::move(rollback)) {}
-    ~TIBFCatalogueRead() {
-        if (!m_rollback) return;
-        try {
-            m_rollback();
-        } catch (...) {
-        }
-    }
-    TIBFCatalogueRead(const TIBFCatalogueRead&) = delete;
-    TIBFCatalogueRead& operator=(const TIBFCatalogueRead&) = delete;
-    void Done() { m_rollback = nullptr; }
-
-private:
-    std::function<void()> m_rollback;
-};
-
 // "COMMENT ON DATABASE IS " and the description as a literal: the statement servers that refuse
 // writes to their system tables take
 QString IBFCommentOnDatabaseSQL(const QString& description);

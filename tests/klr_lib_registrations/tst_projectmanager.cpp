@@ -235,24 +235,29 @@ TEST_F(ProjectManagerTest, DuplicateRegistrationsAreRefusedAndNothingIsWritten) 
         EXPECT_EQ(e.Message(),
                   QStringLiteral("Server with hostname \"DBHOST\", type \"Firebird\" is already registered with alias \"second\"."));
     }
-    // The InterBase form: any registration of the type on the host, whatever the attributes
+    // Another user on the host is another server
+    m.CreateNewServerProject(QStringLiteral("dbhost"), QStringLiteral("other user"), QStringLiteral("v"), QString(), ctFirebird,
+                             port2);
+    ASSERT_EQ(m.GetProjectCount(), 3);
+    // The InterBase form asks the same rule: the same host, port and user is refused
     try {
-        m.CreateNewServerProject(QStringLiteral(" dbHOST "), QStringLiteral("ib"), QStringLiteral("SYSDBA"),
+        m.CreateNewServerProject(QStringLiteral(" dbHOST "), QStringLiteral("ib"), QStringLiteral("v"), QStringLiteral("x"),
+                                 QStringLiteral("masterkey"), QStringLiteral("/isc4.gdb"), false, 1, ibaClassicServer, ctFirebird);
+        m.CreateNewServerProject(QStringLiteral("DBhost"), QStringLiteral("ib again"), QStringLiteral("v"),
                                  QStringLiteral("x"), QStringLiteral("masterkey"), QStringLiteral("/isc4.gdb"), false, 1,
                                  ibaClassicServer, ctFirebird);
         ADD_FAILURE() << "no duplicate error";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(),
-                  QStringLiteral("Server with hostname \"dbHOST\", type \"Firebird\" is already registered with alias \"main\"."));
+                  QStringLiteral("Server with hostname \"DBhost\", type \"Firebird\" is already registered with alias \"ib\"."));
     }
-    EXPECT_EQ(m.GetProjectCount(), 2);
-    EXPECT_EQ(SubKeys(EMKey(QStringLiteral("Servers281"))).size(), 2);
-    EXPECT_EQ(secrets->Count(), 0);
+    EXPECT_EQ(m.GetProjectCount(), 4);
+    EXPECT_EQ(SubKeys(EMKey(QStringLiteral("Servers281"))).size(), 4);
     EXPECT_EQ(m.GetProject(0), first);
     // The same host under another type is no duplicate
     m.CreateNewServerProject(QStringLiteral("dbhost"), QStringLiteral("ib"), QStringLiteral("SYSDBA"), QString(),
                              QStringLiteral("masterkey"), QString(), false, 1, ibaSuperServer, ctInterBase);
-    EXPECT_EQ(m.GetProjectCount(), 3);
+    EXPECT_EQ(m.GetProjectCount(), 5);
 }
 
 TEST_F(ProjectManagerTest, InterBaseRegistrationKeepsItsAttributesAndSecrets) {

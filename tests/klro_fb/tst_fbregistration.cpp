@@ -27,6 +27,14 @@ QStringList MenuTexts(QMenu* menu) {
 
 using FBRegisteredDatabaseFile = RegistrationTest;
 
+// A file the module wrote before the registration room took its list over is read, shown and
+// written back unchanged (the entry of a server not registered here kept as it was)
+TEST_F(FBRegisteredDatabaseFile, AFileOfTheEarlierCodeIsReadShownAndWrittenBackUnchanged) {
+    FixtureFileCase(klrtest::SourceDir() + QStringLiteral("/tests/klro_fb/data/fbdbs27-before-rooms.klr"),
+                    QStringLiteral("{AAAAAAAA-1111-2222-3333-444444444444}"),
+                    {QString::fromUtf8("beta Ünïcödé | Dialect 3"), QString::fromUtf8("Zeta \"quoted\" & <angled> | Dialect 1")});
+}
+
 // Quotes, blanks and non-ASCII letters in aliases and paths come back as written; the file holds
 // no password, the secret store holds it under the Firebird key
 TEST_F(FBRegisteredDatabaseFile, EntriesComeBackAsWrittenAndThePasswordOnlyFromTheSecretStore) {
@@ -158,6 +166,63 @@ TEST_F(FBRegistration, HintsAndExtendedAttributes) {
     d.Alias = QString::fromUtf8("Ärger");
     EXPECT_EQ(d.GetHintProps()->Lines().value(0), QString::fromUtf8("Alias=Ärger"));
     EXPECT_EQ(d.GetFBServer(), s);
+}
+
+// The family's rule for one server: the host in any case with the port written after it
+// ("host/3051"; none, 3050 and the service name gds_db are the default port) and the user in any
+// case (a quoted user as written). The same host under another user or port registers; the same
+// server and user again is refused, in both forms of the manager.
+TEST_F(FBRegistration, AServerIsToldApartByHostPortAndUser) {
+    const struct {
+        const char *hostA, *userA, *hostB, *userB;
+        bool same;
+    } cases[] = {
+        {"dbhost", "SYSDBA", "DBHost", "sysdba", true},        {"dbhost", "SYSDBA", "dbhost/3050", "SYSDBA", true},
+        {"dbhost/gds_db", "SYSDBA", " dbhost ", "SYSDBA", true}, {"dbhost", "SYSDBA", "dbhost/3051", "SYSDBA", false},
+        {"dbhost/3051", "SYSDBA", "dbhost/3052", "SYSDBA", false}, {"dbhost", "SYSDBA", "dbhost", "ANNA", false},
+        {"dbhost", "\"anna\"", "dbhost", "ANNA", false},         {"dbhost", "\"ANNA\"", "dbhost", "anna", true},
+        {"dbhost", "SYSDBA", "otherhost", "SYSDBA", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IBFSameServer(QLatin1String(c.hostA), QLatin1String(c.userA), QLatin1String(c.hostB), QLatin1String(c.userB)), c.same)
+            << c.hostA << " " << c.userA << " / " << c.hostB << " " << c.userB;
+
+    TFBServerRegistration* first = Server(QStringLiteral("dbhost"), QStringLiteral("First"));
+    ASSERT_NE(first, nullptr);
+    auto registerAs = [this](const char* host, const char* alias, const char* user) {
+        return manager->CreateNewServerProject(QLatin1String(host), QLatin1String(alias), QLatin1String(user), QString(), QString(),
+                                               QString(), false, 2, ibaSuperServer, ctFirebird);
+    };
+    EXPECT_NE(registerAs("dbhost/3051", "Second port", "SYSDBA"), nullptr);
+    EXPECT_NE(registerAs("DBHOST", "Second user", "ANNA"), nullptr);
+    EXPECT_EQ(RaisedBy([&] { registerAs("dbhost/3050", "Again", "sysdba"); }),
+              QStringLiteral("Server with hostname \"dbhost/3050\", type \"Firebird\" is already registered with alias \"First\"."));
+    KStringList none;
+    EXPECT_EQ(RaisedBy([&] {
+                  manager->CreateNewServerProject(QStringLiteral("dbhost"), QStringLiteral("Generic"), QStringLiteral("anna"), QString(),
+                                                  ctFirebird, none);
+              }),
+              QStringLiteral("Server with hostname \"dbhost\", type \"Firebird\" is already registered with alias \"Second user\"."));
+    EXPECT_EQ(manager->GetProjectCount(), 3);
+    EXPECT_TRUE(first->Equals(manager->GetProject(0)));
+    EXPECT_FALSE(first->Equals(manager->GetProject(1)));
+    EXPECT_FALSE(first->Equals(manager->GetProject(2)));
+
+    // Each lists its own databases; unregistering one keeps the other's entries on the same host
+    auto* secondUser = dynamic_cast<TFBServerRegistration*>(manager->GetProject(2));
+    ASSERT_NE(secondUser, nullptr);
+    first->RegisteredDatabases();
+    secondUser->RegisteredDatabases();
+    Database(first, QStringLiteral("As SYSDBA"), QStringLiteral("/db/a.fdb"));
+    Database(secondUser, QStringLiteral("As ANNA"), QStringLiteral("/db/a.fdb"));
+    list->SaveList();
+    ASSERT_EQ(first->RegisteredDatabases().size(), 1u);
+    ASSERT_EQ(secondUser->RegisteredDatabases().size(), 1u);
+    first->BeforeUnregister();
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Get(0)->Alias, QStringLiteral("As ANNA"));
+    EXPECT_TRUE(ReadFile("fbdbs27.klr").contains("As ANNA"));
+    EXPECT_FALSE(ReadFile("fbdbs27.klr").contains("As SYSDBA"));
 }
 
 TEST_F(FBRegistration, NodeRecordsOfFoldersDatabasesAndServerAdministration) {

@@ -155,6 +155,14 @@ TEST_F(RegisteredDatabaseFile, AMalformedFileIsShownOnceAtTheModuleStartAndNever
 
 // A registration file cut at any line end (the entries after the cut are lost) is reported as
 // unreadable and never saved over: neither the file nor its ".bak" changes
+// A file the module wrote before the registration room took its list over is read, shown and
+// written back unchanged (the entry of a server not registered here kept as it was)
+TEST_F(RegisteredDatabaseFile, AFileOfTheEarlierCodeIsReadShownAndWrittenBackUnchanged) {
+    FixtureFileCase(klrtest::SourceDir() + QStringLiteral("/tests/klro_ib/data/ibdbs27-before-rooms.klr"),
+                    QStringLiteral("{AAAAAAAA-1111-2222-3333-444444444444}"),
+                    {QString::fromUtf8("beta Ünïcödé | Dialect 3"), QString::fromUtf8("Zeta \"quoted\" & <angled> | Dialect 1")});
+}
+
 TEST_F(RegisteredDatabaseFile, AFileCutAtAnyLineEndIsNeverSavedOver) {
     // The offer to read the ".bak" copy instead is declined each time
     KScriptedPrompter prompter;
@@ -246,6 +254,29 @@ TEST_F(RegisteredDatabaseFile, AScrambledPasswordOfAnOlderFileMovesToTheStoreAnd
     QFile bak(FilePath("ibdbs27.bak"));
     ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
     EXPECT_FALSE(bak.readAll().contains(Hex(EncodePassword("old-pw")).left(4) + Hex("x")));
+}
+
+// A keyring that did not answer while the file was read, and answers at a later save: the
+// passwords that could not be read stay in the store as they were, not written over with nothing
+TEST_F(RegisteredDatabaseFile, APasswordTheKeyringDidNotGiveIsKeptWhenTheKeyringAnswersAtTheSave) {
+    TIBServerRegistration* s = Server(QStringLiteral("h"), QStringLiteral("S"));
+    s->RegisteredDatabases();
+    TDatabaseRegistration* d = Database(s, QStringLiteral("K"), QStringLiteral("/k.fdb"));
+    d->Password = QStringLiteral("the real one");
+    list->SaveList();
+    const QString key = TDatabaseList::SecretKey(s->ID, QStringLiteral("/k.fdb"), QStringLiteral("K"));
+    ASSERT_EQ(Secret(key), QStringLiteral("the real one"));
+    secrets->SetAvailable(false);
+    LoadList();
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_TRUE(list->Get(0)->PasswordUnknown);
+    secrets->SetAvailable(true);
+    s->GetRegisteredDatabases();
+    Database(s, QStringLiteral("Other"), QStringLiteral("/o.fdb"))->Password = QStringLiteral("other");
+    list->SaveList();
+    EXPECT_EQ(Secret(key), QStringLiteral("the real one"));
+    LoadList();
+    EXPECT_EQ(list->Get(0)->Password, QStringLiteral("the real one"));
 }
 
 TEST_F(RegisteredDatabaseFile, WithoutAKeyringNothingIsStoredNoPasswordIsWrittenAndConnectAsks) {

@@ -129,11 +129,21 @@ TEST_F(MySQLRegistrationFixture, TheFrameworkMakesMySQLRegistrationsAndPortsTell
     EXPECT_FALSE(a->Equals(b));
     TMySQLServerRegistration same;
     same.Host = QStringLiteral("DB.EXAMPLE");
+    same.UserName = QStringLiteral("root");
     same.Attributes.SetValue(QStringLiteral("PORT"), QStringLiteral("3306"));
     EXPECT_TRUE(a->Equals(&same));
     EXPECT_NE(RaisedBy([&] { Server(QStringLiteral("db.example"), QStringLiteral("C"), QStringLiteral("3306")); }),
               QStringLiteral("<no error>"))
-        << "the same host and port is a duplicate";
+        << "the same host, port and user is a duplicate";
+    // Another account on the same host and port is another server; no port is the default one
+    same.UserName = QStringLiteral("Root");
+    EXPECT_FALSE(a->Equals(&same)) << "user names are told apart by case";
+    TMySQLServerRegistration* other = Server(QStringLiteral("db.example"), QStringLiteral("D"), QStringLiteral("3306"), QStringLiteral("shop"));
+    ASSERT_NE(other, nullptr) << "another account is another server";
+    EXPECT_FALSE(a->Equals(other));
+    same.UserName = QStringLiteral("root");
+    same.Attributes.SetValue(QStringLiteral("PORT"), QString());
+    EXPECT_TRUE(a->Equals(&same)) << "no port is 3306";
     EXPECT_EQ(a->GetHintProps()->Lines(), (QStringList{QStringLiteral("Hostname=db.example"), QStringLiteral("Alias=A"),
                                                        QStringLiteral("Port=3306"), QStringLiteral("User=root")}));
 }
@@ -433,6 +443,43 @@ TEST_F(MySQLReplayedRegistration, FoldersDatabasesAndAdministrationNodes) {
     s->AddDatabase(added);
     EXPECT_EQ(s->GetAvailableDatabases().size(), 5u) << "added once";
     EXPECT_EQ(tree.OpenUpdates, 0);
+}
+
+// A file the module wrote before the registration room took its list over is read, shown and
+// written back unchanged (the entry of a server not registered here kept as it was); cut at any
+// line end it is unreadable, the save raises and the cut file and its copy stay as they are
+TEST_F(MySQLReplayedRegistration, AFileOfTheEarlierCodeIsReadShownAndWrittenBackUnchanged) {
+    QFile f(klrtest::SourceDir() + QStringLiteral("/tests/klro_mysql/data/mydbs27-before-rooms.klr"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    replay->LoadText(ShowDatabases({"shop"}));
+    TMySQLServerRegistration* s = Server(QStringLiteral("fixture-host"), QStringLiteral("Fixture"));
+    s->ID = QLatin1String(kServerID);
+    WriteFile("mydbs27.klr", bytes);
+    LoadList();
+    ASSERT_FALSE(list->Unreadable()) << list->ReadError().toStdString();
+    TEMTree::Node* dbs = tree.Child(tree.AddServer(s), 0);
+    tree.Expand(dbs);
+    EXPECT_EQ(tree.Captions(dbs), (QStringList{QStringLiteral("shop"), QString::fromUtf8("by hand \"Ü\" & <x>")}));
+    auto* shop = dynamic_cast<TAvailableDatabase*>(static_cast<TKLR_AvailableDatabaseConnection*>(dbs->Children[0]->Data.Ref1));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->RegistrationOptions().Values(QStringLiteral("REGOPTION.FUTURE.KEY")), QStringLiteral("kept"));
+    list->SaveList();
+    EXPECT_EQ(ReadFile("mydbs27.klr"), bytes) << "written back unchanged";
+    const QByteArray backup = ReadFile("mydbs27.bak");
+    prompter.SetHandler([](const KPromptRequest&) {
+        KPromptAnswer a;
+        a.result = mrNo;
+        return a;
+    });
+    for (const QByteArray& cut : klrtest::CutsAtLineEnds(bytes)) {
+        WriteFile("mydbs27.klr", cut);
+        LoadList();
+        EXPECT_TRUE(list->Unreadable()) << cut.constData();
+        EXPECT_TRUE(RaisedBy([this] { list->SaveList(); }).startsWith(QLatin1String("The registered databases are not saved")));
+        EXPECT_EQ(ReadFile("mydbs27.klr"), cut);
+        EXPECT_EQ(ReadFile("mydbs27.bak"), backup);
+    }
 }
 
 TEST_F(MySQLReplayedRegistration, ALegacyEntryShowsUnderTheServerOfItsHostAndIsSavedWithItsIdentifier) {

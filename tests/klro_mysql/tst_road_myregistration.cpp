@@ -21,10 +21,12 @@
 #include <unistd.h>
 
 #include "KlrMainRoad.h"
+#include "KlrTcpRelay.h"
 #include "MySQLRoadDatabase.h"
 #include "MySQLRoadSteps.h"
 #include "KlrMariaDBConnectionSupport.h"
 #include "KlrTestSupport.h"
+#include "fDatabaseNavigator.h"
 #include "fMain.h"
 #include "uEMTreeModel.h"
 #include "uKLR_Connection.h"
@@ -369,4 +371,71 @@ TEST_F(MainRoadTest, TheMySQLBackupProjectsWindowOffersNoGbakTool) {
             EXPECT_FALSE(a->isVisible() && a->text().contains(QLatin1String("gbak"), Qt::CaseInsensitive)) << qPrintable(a->text());
     road.CloseMdiWindow(w);
     road.KeepNothing();
+}
+
+// One host registered through the "Register Server" wizard three times: under the run's account,
+// under a second account, and under the run's account again on a second port (a relay to the
+// same server): three servers in the Enterprise Manager, each listing the test's database and
+// connecting it with its own account. A server is told apart by host, port and user; the same
+// three again is refused.
+TEST_F(MainRoadTest, OneHostRegistersUnderTwoAccountsAndASecondPortAndEachConnects) {
+    KLR_REQUIRE_SERVER(klrtest::Server::MariaDB);
+    const QString secondUser = klrtest::Env("KLR_TEST_MYSQL_ADMIN_USER");
+    if (secondUser.isEmpty()) GTEST_SKIP() << "the test servers have no second account";
+    const QString db = QStringLiteral("klrtest_myhosts_%1").arg(QCoreApplication::applicationPid());
+    const KMySQLRoadDatabase scratch(db);
+    const QString host = klrtest::Env("KLR_TEST_MYSQL_HOST"), port = klrtest::Env("KLR_TEST_MYSQL_PORT");
+    klrtest::KTcpRelay relay(host.toStdString(), port.toInt());
+    ASSERT_NE(road.Start(), nullptr);
+    const struct {
+        QString caption, port, user, password;
+    } servers[] = {
+        {QStringLiteral("MariaDB as the test user"), port, klrtest::Env("KLR_TEST_MYSQL_USER"), klrtest::Env("KLR_TEST_MYSQL_PASSWORD")},
+        {QStringLiteral("MariaDB as the second user"), port, secondUser, klrtest::Env("KLR_TEST_MYSQL_ADMIN_PASSWORD")},
+        {QStringLiteral("MariaDB on the second port"), QString::number(relay.Port()), klrtest::Env("KLR_TEST_MYSQL_USER"),
+         klrtest::Env("KLR_TEST_MYSQL_PASSWORD")},
+    };
+    // A test login that fails is answered "register anyway"; none should be asked
+    road.AnswerMessage(QStringLiteral("register anyway"), mrNo);
+    for (const auto& s : servers) {
+        road.ClearShown();
+        bool frameSeen = false;
+        ASSERT_TRUE(myroad::RegisterThroughLoginPage(road, {host, s.port, s.caption, s.user, s.password}, &frameSeen)) << qPrintable(s.caption);
+        ASSERT_TRUE(frameSeen);
+        ASSERT_TRUE(road.WaitFor([&] { return myroad::Registration(s.caption) != nullptr; }))
+            << qPrintable(s.caption) << ": " << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+    }
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    for (const auto& s : servers) {
+        SCOPED_TRACE(s.caption.toStdString());
+        TKLR_ServerRegistration* r = myroad::Registration(s.caption);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->UserName, s.user);
+        EXPECT_EQ(r->Attributes.Values(QStringLiteral("PORT")), s.port);
+        road.ClearShown();
+        road.ShowEnterpriseManager();  // the navigator opened before may share its dock
+        ASSERT_NE(klrmytest::ConnectFromEnterpriseManager(road, s.caption, db), nullptr);
+        TfrmDatabaseNavigator* mine = nullptr;
+        road.WaitFor([&] {
+            for (auto* n : road.Main()->findChildren<TfrmDatabaseNavigator*>())
+                if (n->GetDatabaseEntry() && n->GetDatabaseEntry()->GetServerRegistration() == r) mine = n;
+            return mine != nullptr;
+        });
+        ASSERT_NE(mine, nullptr) << "no navigator of this server: " << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+        ASSERT_NE(mine->GetConnection(), nullptr);
+        EXPECT_EQ(mine->GetConnection()->GetUserName(), s.user);
+        EXPECT_EQ(mine->GetConnection()->GetParams().Values(QStringLiteral("PORT")), s.port);
+    }
+    road.Picture(QStringLiteral("mysql-one-host-three-servers"));
+    // The same host, port and user again is one of them
+    road.ClearShown();
+    road.ShowEnterpriseManager();
+    road.AnswerMessage(QStringLiteral("already registered"), mrOk);
+    ASSERT_TRUE(myroad::RegisterThroughLoginPage(
+        road, {host, port, QStringLiteral("MariaDB once more"), servers[1].user, servers[1].password}));
+    road.Settle(50);
+    EXPECT_EQ(myroad::Registration(QStringLiteral("MariaDB once more")), nullptr);
+    EXPECT_TRUE(road.ShownTexts().join(QLatin1Char('\n')).contains(QStringLiteral("is already registered with alias \"MariaDB as the second user\"")))
+        << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
 }

@@ -513,6 +513,43 @@ protected:
         EXPECT_FALSE(ReadFile(M::FileName).contains("busy.fdb"));
     }
 
+    // A registered-database file as the module wrote it before its registration was shared
+    // (`fixture`, a file of the source tree whose server is `serverID`): read, shown below its
+    // server as `shown` (alias and dialect), and written back byte for byte; cut at any line end
+    // it is unreadable, the save raises and the cut file and its copy stay as they are
+    void FixtureFileCase(const QString& fixture, const QString& serverID, const QStringList& shown) {
+        QFile f(fixture);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << fixture.toStdString();
+        const QByteArray bytes = f.readAll();
+        typename M::Server* s = Server(QStringLiteral("fixture-host"), QStringLiteral("Fixture"));
+        s->ID = serverID;
+        WriteFile(M::FileName, bytes);
+        LoadList();
+        ASSERT_FALSE(list->Unreadable()) << list->ReadError().toStdString();
+        TEMTree::Node* dbs = tree.Child(tree.AddServer(s), 0);
+        tree.Expand(dbs);
+        QStringList seen;
+        for (auto& c : dbs->Children) seen << c->Data.Text1 + QStringLiteral(" | ") + c->Data.Text2;
+        EXPECT_EQ(seen, shown);
+        list->SaveList();
+        EXPECT_EQ(ReadFile(M::FileName), bytes) << "written back unchanged";
+        const QByteArray bak = QByteArray(M::FileName).replace(".klr", ".bak");
+        const QByteArray backup = ReadFile(bak.constData());
+        prompter.SetHandler([](const KPromptRequest&) {
+            KPromptAnswer a;
+            a.result = mrNo;
+            return a;
+        });
+        for (const QByteArray& cut : CutsAtLineEnds(bytes)) {
+            WriteFile(M::FileName, cut);
+            LoadList();
+            EXPECT_TRUE(list->Unreadable()) << cut.constData();
+            EXPECT_TRUE(RaisedBy([this] { list->SaveList(); }).startsWith(QLatin1String("The registered databases are not saved")));
+            EXPECT_EQ(ReadFile(M::FileName), cut);
+            EXPECT_EQ(ReadFile(bak.constData()), backup);
+        }
+    }
+
     klrtest::TempDir home{true};
     std::shared_ptr<TMemorySecretStore> secrets;
     KScriptedPrompter prompter;

@@ -63,6 +63,10 @@ public:
     // The handlers, reachable for tests
     void Connect(QAction* sender);
     void ConnectAs(QAction* sender);
+    // Connect and Connect As on that database of that server (nothing for nil); a database
+    // node's double click connects its own database so
+    void ConnectDatabase(Registration* d, Server* server) override;
+    void ConnectDatabaseAs(Registration* d, Server* server);
     void DropDatabase(QAction* sender);
     void Unregister(QAction* sender);
     void UserManager(QAction* sender);

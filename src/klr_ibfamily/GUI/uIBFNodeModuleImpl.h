@@ -18,6 +18,7 @@
 #include "uKLR_Connection.h"
 #include "uKLR_DisconnectDatabase.h"
 #include "uKLR_GUI.h"
+#include "uKLR_LoginProbe.h"
 #include "uModuleManager.h"
 #include "uServerNodeActions.h"
 #include "uServerProjectManager.h"
@@ -359,49 +360,43 @@ void TNodeModuleT<K>::ApplyServerPopupDefault() {
 
 template <class K>
 void TNodeModuleT<K>::Connect(QAction* sender) {
-    Registration* d = FocusedDatabase(sender);
+    ConnectDatabase(FocusedDatabase(sender), GetServer(sender));
+}
+
+template <class K>
+void TNodeModuleT<K>::ConnectAs(QAction* sender) {
+    ConnectDatabaseAs(FocusedDatabase(sender), GetServer(sender));
+}
+
+template <class K>
+void TNodeModuleT<K>::ConnectDatabase(Registration* d, Server* server) {
     if (!d) return;
     // A password that was not kept (the secret store could not give one, or holds none) is
     // asked for, except where the in-process engine attaches (protocol 0), which checks none
-    Server* server = GetServer(sender);
     const bool ask = d->LoginNeeded();
     // Connected: its navigator comes forward (a double click on the node, the popup's default)
     if (d->IsConnected() && KLR_ShowDatabaseNavigator && KLR_ShowDatabaseNavigator(d)) return;
     if (d->IsConnected() || ask) {
-        ConnectAs(sender);
+        ConnectDatabaseAs(d, server);
         return;
     }
     if (server) server->DatabaseLogin(d, QString(), QString(), QString());
 }
 
 template <class K>
-void TNodeModuleT<K>::ConnectAs(QAction* sender) {
-    Registration* d = FocusedDatabase(sender);
+void TNodeModuleT<K>::ConnectDatabaseAs(Registration* d, Server* server) {
     if (!d) return;
     const bool session = d->Password.isEmpty() && d->SessionLoginKept;
     QString user = session ? d->SessionUserName : d->UserName, password = session ? d->SessionPassword : d->Password,
             role = d->Role;
     // The login is tried while the dialog is open: a wrong password is told at once and typed anew
-    auto attempt = [d](const QString& u, const QString& p, const QString& r) -> QString {
-        try {
-            std::unique_ptr<TKLR_Connection> probe(d->GetConnection());
-            if (!probe) return QStringLiteral("The registered database answered no connection.");
-            if (!u.isEmpty()) probe->SetUserName(u);
-            if (!p.isEmpty()) probe->SetPassword(p);
-            if (!r.isEmpty()) probe->GetParams().SetValue(QStringLiteral("SQLROLE"), r);
-            probe->Connect();
-            probe->Disconnect();
-            return QString();
-        } catch (const Exception& e) {
-            return e.Message();
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
+    auto attempt = [d](const QString& u, const QString& p, const QString& r) {
+        return KLR_ProbeLogin([d] { return d->GetConnection(); }, u, p, r);
     };
     if (!TfrmIBSLogin::Execute(user, password, role, true, nullptr, attempt)) return;
     // A login typed where none was kept serves this session's later actions too (never saved)
     if (d->Password.isEmpty()) d->KeepSessionLogin(user, password);
-    if (Server* s = GetServer(sender)) s->DatabaseLogin(d, user, password, role);
+    if (server) server->DatabaseLogin(d, user, password, role);
 }
 
 template <class K>

@@ -140,7 +140,9 @@ void* TKLR_ServerRegistration::Checked(void*& node) const {
 }
 
 bool TKLR_ServerRegistration::Equals(TKLR_ServerRegistration* other) {
-    return other && other->ServerType == ServerType && other->Host.compare(Host, Qt::CaseInsensitive) == 0;
+    return other && other->ServerType == ServerType && other->Host.compare(Host, Qt::CaseInsensitive) == 0 &&
+           other->Attributes.Values(QStringLiteral("PORT")) == Attributes.Values(QStringLiteral("PORT")) &&
+           other->UserName == UserName;
 }
 
 // ---- TKLR_AvailableDatabaseConnection

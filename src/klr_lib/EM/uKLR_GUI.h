@@ -171,7 +171,9 @@ public:
     void Connect() override;
     void Disconnect() override;
     bool SupportsFeature(int feature) override { return false; }
-    // Same server type and hosts equal regardless of case
+    // Whether both reach one server as one user: the same server type, the hosts equal regardless
+    // of case, the same "PORT" attribute and the same user. A module whose server writes them
+    // otherwise (a port inside the host, a default port, user names of any case) answers its own.
     virtual bool Equals(TKLR_ServerRegistration* other);
     virtual void CreateNewDatabase();
     virtual TKLR_AvailableDatabaseConnection* CreateAvailableDatabase();

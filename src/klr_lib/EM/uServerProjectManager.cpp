@@ -228,10 +228,11 @@ TKLR_ServerRegistration* NewRegistration(TKLR_ConnectionType type) {
 }
 }  // namespace
 
-void TServerProjectManager::CheckDuplicate(TKLR_ServerRegistration* candidate, bool anyOnHost) {
-    int position = 0;
-    while (TKLR_ServerRegistration* existing = ServerByHostAndType(candidate->ServerType, candidate->Host, position))
-        if (anyOnHost || candidate->Equals(existing)) RaiseDuplicate(candidate->Host, candidate->ServerType, existing->Alias);
+void TServerProjectManager::CheckDuplicate(TKLR_ServerRegistration* candidate) {
+    // The module's rule tells servers apart (host, port and user as its server writes them)
+    for (TKLR_ServerRegistration* existing : m_projects)
+        if (existing->ServerType == candidate->ServerType && candidate->Equals(existing))
+            RaiseDuplicate(candidate->Host, candidate->ServerType, existing->Alias);
 }
 
 void TServerProjectManager::WriteRegistration(KRegistry& reg, TKLR_ServerRegistration* r, bool withTreeAttributes) {
@@ -337,7 +338,7 @@ TKLR_ServerRegistration* TServerProjectManager::CreateNewServerProject(const QSt
     r->Host = host;
     r->ServerType = connectionType;
     r->Attributes.Assign(attributes);
-    CheckDuplicate(r.get(), false);
+    CheckDuplicate(r.get());
     WriteNewRegistration(r.get());
     TKLR_ServerRegistration* result = r.release();
     RegisterServer(result);
@@ -349,8 +350,6 @@ TKLR_ServerRegistration* TServerProjectManager::CreateNewServerProject(
     const QString& sysdbaPassword, const QString& isc4Path, bool, int protocol, TIBArchitecture architecture,
     TKLR_ConnectionType connectionType) {
     const QString trimmedHost = host.trimmed();
-    if (TKLR_ServerRegistration* existing = ServerByHostAndType(connectionType, trimmedHost))
-        RaiseDuplicate(trimmedHost, connectionType, existing->Alias);
     std::unique_ptr<TKLR_ServerRegistration> r(NewRegistration(connectionType));
     r->New();
     r->UserName = userName;
@@ -363,6 +362,7 @@ TKLR_ServerRegistration* TServerProjectManager::CreateNewServerProject(
     r->Attributes.SetValue(QStringLiteral("ARCHITECTURE"),
                            architecture == ibaClassicServer ? QStringLiteral("CLASSIC") : QStringLiteral("SUPER"));
     r->Attributes.SetValue(kSysdba, QString::fromLatin1(EncodePassword(sysdbaPassword.toUtf8())));
+    CheckDuplicate(r.get());
     WriteNewRegistration(r.get());
     TKLR_ServerRegistration* result = r.release();
     RegisterServer(result);

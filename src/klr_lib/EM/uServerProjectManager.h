@@ -51,12 +51,13 @@ public:
     TKLR_ServerRegistration* GetProject(int index) const;
     int GetProjectCount() const { return int(m_projects.size()); }
 
-    // Registers a server of any type; raises for a duplicate (nothing is written)
+    // Registers a server of any type; raises for a duplicate, a registration the new one Equals
+    // (nothing is written)
     TKLR_ServerRegistration* CreateNewServerProject(const QString& host, const QString& alias, const QString& userName,
                                                     const QString& password, TKLR_ConnectionType connectionType,
                                                     const KStringList& attributes);
-    // Registers an InterBase or Firebird server; any registration of the type on the host is a
-    // duplicate. `unused` is not looked at.
+    // Registers an InterBase or Firebird server; raises for a duplicate as the other form does.
+    // `unused` is not looked at.
     TKLR_ServerRegistration* CreateNewServerProject(const QString& host, const QString& alias, const QString& userName,
                                                     const QString& password, const QString& sysdbaPassword,
                                                     const QString& isc4Path, bool unused, int protocol,
@@ -119,7 +120,7 @@ public:
 private:
     struct TLoadServersThread;
     void Migrate();
-    void CheckDuplicate(TKLR_ServerRegistration* candidate, bool anyOnHost);
+    void CheckDuplicate(TKLR_ServerRegistration* candidate);
     void WriteRegistration(KRegistry& reg, TKLR_ServerRegistration* registration, bool withTreeAttributes);
     void WriteNewRegistration(TKLR_ServerRegistration* registration);
     void LoadingEnded();

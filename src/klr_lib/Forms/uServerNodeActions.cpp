@@ -12,6 +12,7 @@
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
+#include "uKLR_LoginProbe.h"
 #include "uServerProjectManager.h"
 
 namespace {
@@ -91,20 +92,8 @@ bool KLR_EnsureDatabaseLogin(TKLR_AvailableDatabaseConnection* database) {
     if (!database) return false;
     if (!database->LoginNeeded()) return true;
     QString user = database->LoginUserName(), password;
-    const auto attempt = [database](const QString& u, const QString& p) -> QString {
-        try {
-            std::unique_ptr<TKLR_Connection> probe(database->GetConnection());
-            if (!probe) return QStringLiteral("The database answered no connection.");
-            probe->SetUserName(u);
-            probe->SetPassword(p);
-            probe->Connect();
-            probe->Disconnect();
-            return QString();
-        } catch (const Exception& e) {
-            return e.Message();
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
+    const auto attempt = [database](const QString& u, const QString& p) {
+        return KLR_ProbeLogin([database] { return database->GetConnection(); }, u, p);
     };
     if (!KLR_AskLogin(user, password, attempt)) return false;
     database->KeepSessionLogin(user, password);

@@ -31,6 +31,8 @@ TdmodMySQL* dmodMySQL() {
     return g_dmod;
 }
 
+TMySQLNodeActions* MySQLNodeActions() { return dmodMySQL(); }
+
 void SetDmodMySQLSlots(std::function<void(TdmodMySQL*)> filler) { g_slots = std::move(filler); }
 
 void FreeDmodMySQL() {
@@ -210,13 +212,14 @@ void TdmodMySQL::DatabasePopup() {
     aDBUnregisterDatabase->setEnabled(dynamic_cast<TRegisteredDatabase*>(d) != nullptr);
 }
 
-void TdmodMySQL::Connect(QAction* sender) {
-    TAvailableDatabase* d = FocusedDatabase(sender);
+void TdmodMySQL::Connect(QAction* sender) { ConnectDatabase(FocusedDatabase(sender), GetServer(sender)); }
+
+void TdmodMySQL::ConnectDatabase(TAvailableDatabase* d, TMySQLServerRegistration* server) {
     if (!d) return;
     // A database whose every session the server dropped is connected again: the dead navigators
     // go, a new one opens
     if (d->IsConnected() && (!KLR_CloseLostSessions || KLR_CloseLostSessions(d) > 0)) return;
-    if (TMySQLServerRegistration* s = GetServer(sender)) s->DatabaseLogin(d, QString(), QString(), QString());
+    if (server) server->DatabaseLogin(d, QString(), QString(), QString());
 }
 
 void TdmodMySQL::DropDatabase(QAction* sender) { KLR_DropDatabase(FocusedDatabase(sender)); }

@@ -6,44 +6,23 @@
 // An action works on the server set as its target (KLR_SetActionTarget), else on the current
 // server; a database action on the database of the focused node of that server's tree. Actions
 // that open the module's dialogs and management windows call a slot (Slots), which the parts
-// owning those windows fill; an action whose slot is empty is hidden (SlotsChanged). Main thread
-// only.
+// owning those windows fill; an action whose slot is empty is hidden (SlotsChanged). The actions,
+// menus and slots the registration reaches are those of TMySQLNodeActions. Main thread only.
 #pragma once
 
 #include <functional>
 
 #include <QtCore/QObject>
 
+#include "uMySQLNodeActions.h"
 #include "uMySQLServerMaintenance.h"
 
-class QAction;
-class QMenu;
-class TAvailableDatabase;
-class TMySQLServerRegistration;
-class TRegisteredDatabase;
-
-class TdmodMySQL : public QObject {
+class TdmodMySQL : public QObject, public TMySQLNodeActions {
     Q_OBJECT
 public:
     TdmodMySQL();
     ~TdmodMySQL() override;
 
-    struct TSlots {
-        // The register-database wizard for the server
-        std::function<void(TMySQLServerRegistration*)> RegisterDatabase;
-        // The create-database wizard for the server; answers its modal result
-        std::function<int(TMySQLServerRegistration*)> CreateDatabase;
-        // Edits a database registered by hand; true when confirmed (the wizard saves)
-        std::function<bool(TRegisteredDatabase*)> RegisteredProperties;
-        // The options dialog of a database; true when confirmed (the caller saves)
-        std::function<bool(TAvailableDatabase*)> DatabaseOptions;
-        // The management windows of the server
-        std::function<void(TMySQLServerRegistration*)> UserManager, ServerProcesses, ServerProperties;
-        // The quick backup of a database
-        std::function<void(TAvailableDatabase*)> DatabaseBackup;
-        // The navigator's: on the current session
-        std::function<void()> NavTableAnalysis, NavTableCheck, NavBackup;
-    } Slots;
     // Shows the actions whose slot is filled and hides the others (and empty sub-menus)
     void SlotsChanged();
 
@@ -58,37 +37,15 @@ public:
 
     // The handlers, reachable for tests
     void Connect(QAction* sender);
+    void ConnectDatabase(TAvailableDatabase* database, TMySQLServerRegistration* server) override;
     void DropDatabase(QAction* sender);
     void DatabaseOptions(QAction* sender);
     void UnregisterDatabase(QAction* sender);
     // A Flush item: asked first and told after (MySQL_FlushAsked)
     void Flush(TMyFlushTask task);
 
-    // Enterprise Manager
-    QAction* aDBCreateNew;
-    QAction* aServerRegProperties;
-    QAction* aServerUnregister;
-    QAction* aServerUserManager;
-    QAction* aServerBackupProjects;
-    QAction* aDBConnect;
-    QAction* aDBBackup;
-    QAction* aDBDrop;
-    QAction* aServerProperties;
-    QAction* aServerProcesses;
-    QAction* aDBRegProperties;
-    QAction* aDBRegisterAdditionalDatabase;
-    QAction* aDBUnregisterDatabase;
-    // Reads the server's databases again into the Databases folder
-    QAction* aServerRefresh;
-    // Navigator
-    QAction* aDBNavTableAnalysis;
-    QAction* aDBNavTableCheck;
-    QAction* aDBNavBackup;
     // The "Flush" items, in task order
     QAction* miFlush[kMyFlushTaskCount];
-
-    QMenu* pmMySQLServer;
-    QMenu* pmMySQLDatabase;
 
 private:
     QAction* Make(const QString& name, const QString& caption, int image, const QString& hint = QString());

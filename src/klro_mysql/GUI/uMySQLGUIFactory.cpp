@@ -17,7 +17,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_SchemaFactory.h"
-#include "uMySQLManagement.h"
+#include "uMySQLAdminSlots.h"
 #include "uModuleManager.h"
 #include "uMySQLSQLInsight.h"
 #include "uMySQLSchema.h"

@@ -13,6 +13,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_Statement.h"
 #include "uSyntaxEditor.h"
 
@@ -148,7 +149,7 @@ void TfrmIBFManagementActiveStatementsFrame::Refresh() {
     } end{this, expandedWorkstations, expandedUsers};
     // 2.
     TKLR_Dataset* q = Dataset();
-    try {
+    KLR_ReadCommitted(*this, [&] {
         if (!Transaction()->GetInTransaction()) Transaction()->StartTransaction();
         q->GetSQL().SetText(SQL());
         q->Open();
@@ -173,14 +174,7 @@ void TfrmIBFManagementActiveStatementsFrame::Refresh() {
             m_groups.Add(std::move(r));
             q->Next();
         }
-        CloseAndCommit();
-    } catch (...) {
-        try {
-            CloseAndRollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    });
 }
 
 void TfrmIBFManagementActiveStatementsFrame::FillAll() {

@@ -8,6 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_Statement.h"
 
 namespace {
@@ -75,7 +76,7 @@ void TfrmIBFManagementConnectedUsersFrame::Refresh() {
     }
     m_records.clear();
     SelectionChanged(nullptr);
-    try {
+    KLR_ReadCommitted(*this, [&] {
         if (!Transaction()->GetInTransaction()) Transaction()->StartTransaction();
         q->GetSQL().SetText(SQL());
         q->Open();
@@ -91,14 +92,7 @@ void TfrmIBFManagementConnectedUsersFrame::Refresh() {
             m_records.push_back(std::move(r));
             q->Next();
         }
-        CloseAndCommit();
-    } catch (...) {
-        try {
-            CloseAndCommit();
-        } catch (...) {
-        }
-        throw;
-    }
+    });
     // 3.
     const QSignalBlocker block(vtUsers);
     for (size_t i = 0; i < m_records.size(); ++i) {

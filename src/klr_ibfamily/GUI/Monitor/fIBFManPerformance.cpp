@@ -4,6 +4,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_Statement.h"
 
 namespace {
@@ -74,7 +75,7 @@ void TfrmIBFManagementPerformanceFrame::Refresh() {
     } repaint{this};
     TKLR_Dataset* q = Dataset();
     if (q->GetActive()) return;
-    try {
+    KLR_ReadCommitted(*this, [&] {
         if (!Transaction()->GetInTransaction()) Transaction()->StartTransaction();
         q->GetSQL().SetText(SQL());
         q->Open();
@@ -84,12 +85,5 @@ void TfrmIBFManagementPerformanceFrame::Refresh() {
                 const bool isNull = q->FieldIsNull(field);
                 v.Update(isNull ? QString() : q->GetFieldAsString(field), isNull);
             }
-        CloseAndCommit();
-    } catch (...) {
-        try {
-            CloseAndRollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    });
 }

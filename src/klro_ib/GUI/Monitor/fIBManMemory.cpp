@@ -6,6 +6,7 @@
 
 #include "GradProgress.h"
 #include "uIBMonitorKinds.h"
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_Statement.h"
 
 // ---- one panel ----------------------------------------------------------------------------------
@@ -122,7 +123,7 @@ TfrmIBMemoryFrame* TfrmIBManagementMemoryFrame::Panel(const QString& type) const
 void TfrmIBManagementMemoryFrame::Refresh() {
     TKLR_Dataset* q = Dataset();
     if (q->GetActive()) return;
-    try {
+    KLR_ReadCommitted(*this, [&] {
         if (!Transaction()->GetInTransaction()) Transaction()->StartTransaction();
         q->GetSQL().SetText(IBMonitorSQL::Memory());
         q->Open();
@@ -141,12 +142,5 @@ void TfrmIBManagementMemoryFrame::Refresh() {
             }
             q->Next();
         }
-        CloseAndCommit();
-    } catch (...) {
-        try {
-            CloseAndRollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    });
 }

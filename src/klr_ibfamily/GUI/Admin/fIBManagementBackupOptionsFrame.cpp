@@ -19,7 +19,7 @@
 #include "tvSettings.h"
 #include "uBackupProject.h"
 #include "uIBFAdminTarget.h"
-#include "uIBFRegistration.h"
+#include "uIBServices.h"
 #include "uSettings.h"
 
 QString IBFileFilter(const QString& caption, const QString& patterns) {

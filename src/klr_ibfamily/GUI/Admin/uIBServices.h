@@ -44,6 +44,9 @@ struct TIBServerUser {
 // The server's version text ("LI-V3.0.11.33637 Firebird 3.0"); raises what the service raises
 QString IBFetchServerVersionText(const TIBServiceLogin& login);
 
+// The protocol's name for hints and combo boxes; empty outside 0 to 3
+QString IBProtocolName(int protocol);
+
 // The users of the server's user manager. When attaching fails with a message containing "not
 // defined", `onNotDefined` is called with the message (it shows it) and the service is attached
 // again with the login prompt on. Other errors are raised.

@@ -11,6 +11,7 @@
 #include <QtGui/QAction>
 
 #include "KPaths.h"
+#include "uKLR_CatalogueRead.h"
 #include "KPrompter.h"
 #include "uBackupProject.h"
 #include "uGeneral.h"
@@ -23,19 +24,14 @@
 #include "uKLR_SchemaFactory.h"
 #include "uKLR_Statement.h"
 #include "uMangle.h"
-#include "uRegisteredDatabaseFile.h"
 #include "uRestoreProject.h"
 #include "uServerNodeActions.h"
+#include "uServerNodes.h"
 #include "uServerProjectManager.h"
 #include "uSettings.h"
 #include "tvSettings.h"
 
 namespace ibf_registration {
-
-inline const QString& PasswordField() {
-    static const QString kPassword = QStringLiteral("PASSWORD");
-    return kPassword;
-}
 
 // The entry's name in messages: its database file followed by its alias in parentheses
 template <class R>
@@ -54,15 +50,11 @@ inline QString UpperCaseDefault(const char* setting) {
 }
 
 // The folders of level 2 below a server: caption and image
-struct TFolder {
-    const char* Caption;
-    int Image;
-};
-inline constexpr TFolder kFolders[5] = {
+inline constexpr TKLR_ServerFolder kFolders[5] = {
     {"Databases", 3}, {"Backup", 46}, {"Restore", 47}, {"User Manager", 198}, {"Server Administration", 210}};
 
 // The navigator's maintenance nodes: caption and image
-inline constexpr TFolder kMaintenance[6] = {{"Database Properties", 205}, {"Database Statistics", 204},
+inline constexpr TKLR_ServerFolder kMaintenance[6] = {{"Database Properties", 205}, {"Database Statistics", 204},
                                             {"Backup Database", 46},      {"Perform Sweep", 167},
                                             {"Shutdown Database", 171},   {"Restart Database", 170}};
 
@@ -74,16 +66,18 @@ inline std::function<void()> Runs(QAction* action) { return KLR_RunsAction(actio
 // ---- TDatabaseListT
 
 template <class K>
-QString TDatabaseListT<K>::SecretKey(const QString& serverID, const QString& dbFile, const QString& alias) {
-    return TRegisteredDatabaseSecrets(QString::fromLatin1(K::Values().SecretPrefix)).Key({serverID, dbFile, alias});
+TRegisteredDatabaseFiles TDatabaseListT<K>::Files() {
+    return {QString::fromLatin1(K::Values().CurrentFile), QString::fromLatin1(K::Values().LegacyFile),
+            QString::fromLatin1(K::Values().SecretPrefix)};
 }
 
 template <class K>
-TDatabaseListT<K>::TDatabaseListT(const QString& folder)
-    : m_file(std::make_unique<TRegisteredDatabaseFile>(
-          folder.isEmpty() ? QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")) : folder,
-          QString::fromLatin1(K::Values().CurrentFile), QString::fromLatin1(K::Values().LegacyFile))),
-      m_secrets(QString::fromLatin1(K::Values().SecretPrefix)) {
+QString TDatabaseListT<K>::SecretKey(const QString& serverID, const QString& dbFile, const QString& alias) {
+    return TRegisteredDatabaseSecrets(Files().SecretPrefix).Key({serverID, dbFile, alias});
+}
+
+template <class K>
+TDatabaseListT<K>::TDatabaseListT(const QString& folder) : m_store(folder, Files()) {
     Read();
 }
 
@@ -100,27 +94,10 @@ typename K::Registration* TDatabaseListT<K>::Get(int index) const {
 }
 
 template <class K>
-bool TDatabaseListT<K>::Unreadable() const {
-    return m_file->Unreadable();
-}
-template <class K>
-QString TDatabaseListT<K>::ReadError() const {
-    return m_file->Error();
-}
-template <class K>
-QString TDatabaseListT<K>::FilePath() const {
-    return m_file->CurrentPath();
-}
-template <class K>
-QString TDatabaseListT<K>::LegacyFilePath() const {
-    return m_file->LegacyPath();
-}
-
-template <class K>
 void TDatabaseListT<K>::Read() {
     using namespace ibf_registration;
-    const std::vector<TRegisteredDatabaseEntry> entries = m_file->Load();
-    const bool legacy = m_file->ReadLegacy();
+    const std::vector<TRegisteredDatabaseEntry> entries = m_store.Load();
+    const bool legacy = m_store.ReadLegacy();
     TServerProjectManager* manager = ServerProjectManager();
     for (const TRegisteredDatabaseEntry& entry : entries) {
         auto d = std::make_unique<Registration>();
@@ -135,8 +112,9 @@ void TDatabaseListT<K>::Read() {
         d->Alias = entry.Value(QStringLiteral("ALIAS"));
         d->UserName = entry.Value(QStringLiteral("USER"));
         // An older file's scrambled password moves to the secret store at the next save
-        const QString key = d->GetServerID().isEmpty() ? QString() : SecretKey(d->GetServerID(), d->GetDBFile(), d->Alias);
-        const auto password = m_secrets.Read(entry.Value(PasswordField()), key, EntryName(*d));
+        const QStringList key =
+            d->GetServerID().isEmpty() ? QStringList() : QStringList{d->GetServerID(), d->GetDBFile(), d->Alias};
+        const auto password = m_store.ReadPassword(entry, key, EntryName(*d));
         d->Password = password.Password;
         d->StoredSecretKey = password.StoredKey;
         d->PasswordUnknown = password.Unknown;
@@ -175,7 +153,7 @@ void TDatabaseListT<K>::RemoveRegisteredDatabase(Registration* database) {
     if (it == m_databases.end()) return;
     m_databases.erase(it);
     m_removed.push_back(database);
-    m_secrets.Forget(database->StoredSecretKey);
+    m_store.Forget(database->StoredSecretKey);
 }
 
 template <class K>
@@ -183,17 +161,15 @@ void TDatabaseListT<K>::RemoveServerDatabases(TKLR_ServerRegistration* server) {
     if (!server) return;
     const std::vector<Registration*> all = m_databases;
     for (Registration* d : all)
-        if (d->GetHost().compare(server->Host, Qt::CaseInsensitive) == 0) RemoveRegisteredDatabase(d);
+        if (d->GetServerRegistration() == server || (!server->ID.isEmpty() && d->GetServerID() == server->ID))
+            RemoveRegisteredDatabase(d);
     SaveList();
 }
 
 template <class K>
 void TDatabaseListT<K>::SaveList() {
     using namespace ibf_registration;
-    if (m_file->Unreadable())
-        throw EProjectFileError(QStringLiteral("The registered databases are not saved, since their file could not be read. ") +
-                                m_file->Error());
-    if (!m_file->CurrentExists()) {
+    if (!m_store.Unreadable() && !m_store.CurrentExists()) {
         // The entries of a legacy file are bound to their servers first
         if (TServerProjectManager* manager = ServerProjectManager())
             for (int i = 0; i < manager->GetProjectCount(); ++i) {
@@ -211,7 +187,7 @@ void TDatabaseListT<K>::SaveList() {
         e.Set(QStringLiteral("DB_FILE"), d->GetDBFile());
         e.Set(QStringLiteral("ALIAS"), d->Alias);
         e.Set(QStringLiteral("USER"), d->UserName);
-        e.Set(PasswordField(), QString());
+        e.Set(TRegisteredDatabaseStore::PasswordField(), QString());
         e.Set(QStringLiteral("SQL_DIALECT"), QString::number(d->SQLDialect));
         e.Set(QStringLiteral("CHARSET"), d->GetCharset());
         e.Set(QStringLiteral("ROLE"), d->Role);
@@ -219,22 +195,17 @@ void TDatabaseListT<K>::SaveList() {
         entries.push_back(std::move(e));
         written.push_back(d);
     }
-    m_file->Save(entries, {PasswordField()});
-    // The passwords go to the secret store once the file holds the entries
     std::vector<TRegisteredDatabaseSecrets::TWrittenEntry> secrets;
     for (Registration* d : written)
         secrets.push_back({SecretKey(d->GetServerID(), d->GetDBFile(), d->Alias), d->Password, &d->StoredSecretKey});
-    const bool stored = m_secrets.Save(secrets);
-    // The copy of the previous file keeps an older scrambled password only while the store has
-    // not taken it
-    if (stored) m_file->EmptyInBackup({PasswordField()});
+    m_store.Save(entries, secrets);
 }
 
 // ---- TDatabaseRegistrationT
 
 template <class K>
 TDatabaseRegistrationT<K>::TDatabaseRegistrationT(Server* serverRegistration)
-    : TKLR_AvailableDatabaseConnection(serverRegistration) {
+    : TKLR_RegisteredDatabase(serverRegistration) {
     TDatabaseRegistrationT::FillDefaultRegistrationOptions();
 }
 
@@ -330,9 +301,7 @@ TKLR_Connection* TDatabaseRegistrationT<K>::GetConnection() {
     TKLR_Connection* connection = KLR_GetConnection(type);
     if (!connection) throw Exception(QString::fromLatin1(K::Values().NoConnectionText));
     try {
-        const bool session = Password.isEmpty() && SessionLoginKept;
-        connection->SetUserName(session ? SessionUserName : UserName);
-        connection->SetPassword(session ? SessionPassword : Password);
+        SetLogin(connection);
         connection->SetServerName(GetHost());
         connection->SetSQLDialect(SQLDialect);
         connection->SetDatabaseName(m_dbFile);
@@ -351,13 +320,6 @@ bool TDatabaseRegistrationT<K>::LoginNeeded() {
     if (!Password.isEmpty() || SessionLoginKept) return false;
     auto* facts = dynamic_cast<TIBFServerFacts*>(GetServerRegistration());
     return !(facts && facts->Protocol() == 0);
-}
-
-template <class K>
-void TDatabaseRegistrationT<K>::KeepSessionLogin(const QString& user, const QString& password) {
-    SessionUserName = user;
-    SessionPassword = password;
-    SessionLoginKept = true;
 }
 
 template <class K>
@@ -476,18 +438,7 @@ void TServerRegistrationT<K>::AddRegisteredDatabase(Registration* database) {
     database->SetServerRegistration(this);
     void* folder = DatabasesNode();
     if (!folder || !Tree) return;
-    Tree->BeginUpdate();
-    try {
-        if (void* node = Tree->AddChild(folder)) {
-            TEMNode* data = Tree->GetNodeData(node);
-            InitDatabaseNode(int(m_databases.size()) - 1, *data);
-            Tree->SortChildren(folder);
-        }
-    } catch (...) {
-        Tree->EndUpdate();
-        throw;
-    }
-    Tree->EndUpdate();
+    KLR_AddSortedNode(Tree, folder, [this](TEMNode& data) { InitDatabaseNode(int(m_databases.size()) - 1, data); });
     Tree->Repaint();
 }
 
@@ -653,15 +604,12 @@ void TServerRegistrationT<K>::InitDatabaseNode(int index, TEMNode& data) {
     if (index < 0 || index >= int(databases.size())) return;
     Registration* d = databases[size_t(index)];
     auto* dm = K::NodeActions();
-    data.Ref1 = static_cast<TKLR_AvailableDatabaseConnection*>(d);
-    data.Ref2 = this;
-    data.Ref3 = dm->pmDatabase;
-    data.Text1 = d->Alias;
-    data.Text2 = QStringLiteral("Dialect %1").arg(d->SQLDialect);
-    data.ImageIndex = -1;
-    data.NodeKind = emnkDatabase;
-    data.DefaultAction = dm->aDBConnect;
-    data.DblClickAction = ibf_registration::Runs(dm->aDBConnect);
+    auto* server = static_cast<typename K::Server*>(this);
+    KLR_InitDatabaseNode(data, this, static_cast<TKLR_AvailableDatabaseConnection*>(d), d->Alias,
+                         QStringLiteral("Dialect %1").arg(d->SQLDialect), dm->pmDatabase, dm->aDBConnect,
+                         [server](TKLR_AvailableDatabaseConnection* database) {
+                             K::NodeActions()->ConnectDatabase(dynamic_cast<Registration*>(database), server);
+                         });
 }
 
 template <class K>
@@ -673,15 +621,9 @@ void TServerRegistrationT<K>::InitServerChildNode(void* node, TEMNode& data) {
     if (level == 2) {
         const int index = Tree->GetIndex(node);
         if (index < 0 || index >= 5) return;
-        data.Ref1 = nullptr;
-        data.Ref2 = this;
-        data.Ref3 = dm->pmServer;
-        data.Text1 = QLatin1String(kFolders[index].Caption);
-        data.ImageIndex = kFolders[index].Image;
         QAction* defaults[5] = {dm->aDBRegister, dm->aServerBackupProjects, dm->aServerRestoreProjects,
                                 dm->aServerUserManager, nullptr};
-        data.DefaultAction = defaults[index];
-        data.DblClickAction = defaults[index] ? Runs(defaults[index]) : std::function<void()>();
+        KLR_InitFolderNode(data, this, kFolders[index], dm->pmServer, defaults[index], Runs(defaults[index]));
         if (index == 0) SetDatabasesNode(node);
         if (index == 1) SetBackupNode(node);
         if (index == 2) m_restoreNode = node;
@@ -740,7 +682,7 @@ int TServerRegistrationT<K>::GetNodeChildCount(void* node) {
 
 template <class K>
 TDatabaseSessionT<K>::TDatabaseSessionT(TKLR_Connection* connection, IKLR_Server* server, typename K::Registration* database)
-    : TKLR_DatabaseSession(connection, server), m_name(database ? database->Alias : QString()) {}
+    : TKLR_RegisteredSession(connection, server, K::Values().SchemaType), m_name(database ? database->Alias : QString()) {}
 
 template <class K>
 bool TDatabaseSessionT<K>::GetSupportsDBNavRootNode(int kind) {
@@ -796,26 +738,6 @@ bool TDatabaseSessionT<K>::HasActivity() {
     IKLR_Schema* schema = GetDefaultSchema();
     IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
     return options && options->SupportsGeneralFeature(feManagementItems);
-}
-
-template <class K>
-int TDatabaseSessionT<K>::GetDBNavChildNodeCount(QObject*, void* node) {
-    const auto packed = int(reinterpret_cast<quintptr>(node));
-    return GetDBNavChildCount(packed / 1000, packed % 1000);
-}
-
-template <class K>
-void TDatabaseSessionT<K>::InitDBNavChildNode(QObject*, int nodeKind, TNavNode& node, int& initialStates) {
-    // nodeKind: level * 1000 + folder index * 100 + index
-    InitDBNavNode(nodeKind / 1000, (nodeKind % 1000) / 100, nodeKind % 100, node, initialStates);
-}
-
-template <class K>
-void TDatabaseSessionT<K>::DoGetSchemas() {
-    TKLR_DatabaseSession::DoGetSchemas();
-    IKLR_Schema* schema = KLR_GetSchema(K::Values().SchemaType);
-    schema->SetName(m_name);
-    m_schemas->Add(schema);
 }
 
 template <class K>
@@ -877,33 +799,29 @@ void TDatabaseFilesT<K>::ReadFiles(bool shadows) {
     using File = typename K::File;
     using ShadowFile = typename K::ShadowFile;
     TKLR_Cursor* q = GetQ();
-    try {
-        q->GetSQL().SetText(FilesSQL());
-        q->Open();
-        while (!q->GetEof()) {
-            const bool isShadow = !q->FieldIsNull(4) && q->GetFieldAsInteger(4) > 0;
-            if (isShadow == shadows) {
-                File* file = shadows ? new ShadowFile : new File;
-                file->SetDatabase(this);
-                file->Loading();
-                file->SetFilename(q->GetFieldAsString(0).trimmed());
-                file->SetFileSequence(q->GetFieldAsInteger(2));
-                file->SetStartingPage(q->GetFieldAsInteger(1));
-                file->SetFileLength(q->GetFieldAsInteger(3));
-                if (shadows)
-                    List(lkShadowFiles)->Add(static_cast<IKLR_ShadowFile*>(static_cast<ShadowFile*>(file)));
-                else
-                    List(lkDataFiles)->Add(static_cast<IKLR_DataFile*>(file));
-                file->Loaded();
+    KLR_ReadCommitted(
+        [&] {
+            q->GetSQL().SetText(FilesSQL());
+            q->Open();
+            while (!q->GetEof()) {
+                const bool isShadow = !q->FieldIsNull(4) && q->GetFieldAsInteger(4) > 0;
+                if (isShadow == shadows) {
+                    File* file = shadows ? new ShadowFile : new File;
+                    file->SetDatabase(this);
+                    file->Loading();
+                    file->SetFilename(q->GetFieldAsString(0).trimmed());
+                    file->SetFileSequence(q->GetFieldAsInteger(2));
+                    file->SetStartingPage(q->GetFieldAsInteger(1));
+                    file->SetFileLength(q->GetFieldAsInteger(3));
+                    if (shadows)
+                        List(lkShadowFiles)->Add(static_cast<IKLR_ShadowFile*>(static_cast<ShadowFile*>(file)));
+                    else
+                        List(lkDataFiles)->Add(static_cast<IKLR_DataFile*>(file));
+                    file->Loaded();
+                }
+                q->Next();
             }
-            q->Next();
-        }
-        CloseAndCommit();
-    } catch (...) {
-        try {
-            CloseAndRollback();
-        } catch (...) {
-        }
-        throw;
-    }
+        },
+        [this] { CloseAndCommit(); },
+        [this] { CloseAndRollback(); });
 }

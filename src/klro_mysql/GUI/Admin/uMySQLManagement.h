@@ -1,4 +1,5 @@
-// The MySQL table backup's statements and the quick backup of one database.
+// The MySQL table backup's statements (the quick backup and the windows it opens are the admin
+// slots', uMySQLAdminSlots.h).
 //
 // Servers up to 5.1 save MyISAM tables with LOCK TABLES ... READ, FLUSH TABLES, BACKUP TABLE ...
 // TO '<folder>' and UNLOCK TABLES. Newer servers have no BACKUP TABLE and refuse FLUSH TABLES of
@@ -12,8 +13,6 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-
-class TAvailableDatabase;
 
 // A table's name backquoted, joined by ", "; with " READ" after each name for the lock list
 QString MyBackupNameList(const QStringList& tables);
@@ -35,11 +34,6 @@ QString MyShowCreateTableStatement(const QString& table);
 QString MyOutfileStatement(const QString& table, const QString& folder);
 QString MyDumpfileStatement(const QString& table, const QString& createText, const QString& folder);
 
-// The quick backup of the database: its stored project (the last of the backup projects with the
-// database's name, server identifier and type), else a new one, in the quick backup dialog; on OK
-// the backup window runs a copy of it
-void BackupDatabase(TAvailableDatabase* database);
-
 class TKLR_Cursor;
 
 // The tables a backup may take, in the server's order: SHOW TABLE STATUS on the cursor's
@@ -47,8 +41,3 @@ class TKLR_Cursor;
 // only MyISAM tables; newer servers every base table (views have no engine).
 QStringList MyBackupTableNames(TKLR_Cursor* cursor, bool newerThan51);
 
-class TdmodMySQL;
-
-// Fills the data module's slots of the quick backup and the navigator's "Maintenance" nodes
-// (table analysis, table check and backup of the current session's database)
-void MY_InstallMaintenanceSlots(TdmodMySQL* dm);

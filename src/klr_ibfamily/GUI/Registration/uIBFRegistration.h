@@ -34,12 +34,15 @@
 #include "uKLR_DBSession.h"
 #include "uKLR_Database.h"
 #include "uKLR_GUI.h"
-#include "uRegisteredDatabaseSecrets.h"
+#include "uRegisteredDatabase.h"
+#include "uRegisteredDatabaseStore.h"
+#include "uRegisteredSession.h"
 
-class TRegisteredDatabaseFile;
-
-// The protocol's name for hints and combo boxes; empty outside 0 to 3
-QString IBProtocolName(int protocol);
+// Whether two registrations of the family reach one server as one user: the hosts regardless of
+// case, the port written after the host ("dbhost/3051"; none, "3050" and the service name
+// "gds_db" are the default port), and the users regardless of case (the server keeps a name in
+// capitals), a quoted user ("\"anna\"") as written
+bool IBFSameServer(const QString& hostA, const QString& userA, const QString& hostB, const QString& userB);
 
 template <class K>
 class TDatabaseListT {
@@ -62,27 +65,29 @@ public:
     void AddRegisteredDatabase(Registration* database);
     // Moves the entry to the removed list, where it stays valid until the list goes
     void RemoveRegisteredDatabase(Registration* database);
-    // Every entry whose host equals the server's host (any case) moves to the removed list
-    // (nodes and sessions may still point to it); then the file is saved
+    // Every entry of the server (by its identifier) moves to the removed list (nodes and sessions
+    // may still point to it); then the file is saved. Another registration of the same host keeps
+    // its entries.
     void RemoveServerDatabases(TKLR_ServerRegistration* server);
     // Writes the file; raises while the file is unreadable and when writing fails
     void SaveList();
 
-    bool Unreadable() const;
-    QString ReadError() const;
-    QString FilePath() const;
-    QString LegacyFilePath() const;
+    bool Unreadable() const { return m_store.Unreadable(); }
+    QString ReadError() const { return m_store.ReadError(); }
+    QString FilePath() const { return m_store.FilePath(); }
+    QString LegacyFilePath() const { return m_store.LegacyFilePath(); }
 
     // The secret-store key of an entry
     static QString SecretKey(const QString& serverID, const QString& dbFile, const QString& alias);
+    // The module's file names and secret prefix
+    static TRegisteredDatabaseFiles Files();
 
 private:
     void Read();
 
-    std::unique_ptr<TRegisteredDatabaseFile> m_file;
+    TRegisteredDatabaseStore m_store;
     std::vector<Registration*> m_databases;
     std::vector<Registration*> m_removed;
-    TRegisteredDatabaseSecrets m_secrets;
 };
 
 // A registered database: the entry of the module's list and the database node of the Enterprise
@@ -90,7 +95,7 @@ private:
 // connection, and answers the generic attribute requests of server-neutral code. The password is
 // kept in plain in memory only; the list stores it in the secret store.
 template <class K>
-class TDatabaseRegistrationT : public TKLR_AvailableDatabaseConnection {
+class TDatabaseRegistrationT : public TKLR_RegisteredDatabase {
 public:
     using Kinds = K;
     using Server = typename K::Server;
@@ -117,8 +122,6 @@ public:
     void Save() override;
     // No password kept, and the server is not reached in-process (protocol 0), which checks none
     bool LoginNeeded() override;
-    QString LoginUserName() override { return SessionLoginKept ? SessionUserName : UserName; }
-    void KeepSessionLogin(const QString& user, const QString& password) override;
 
     // The bound server's host, else the host read from a legacy file
     QString GetHost();
@@ -132,8 +135,6 @@ public:
     QString GetCharset() const { return m_charset; }
     void SetCharset(const QString& value);
 
-    QString Password;
-    QString UserName;
     int SQLDialect = 3;
     QString Alias;
     QString ServerID;    // read from the file; used while no server is bound
@@ -145,11 +146,6 @@ public:
     bool PasswordUnknown = false;
     // The entry's key in the secret store, as it was last read or written (empty: none yet)
     QString StoredSecretKey;
-    // A login typed because no password was kept: this session's only, never saved; GetConnection
-    // uses it while Password is empty
-    QString SessionUserName;
-    QString SessionPassword;
-    bool SessionLoginKept = false;
 
 private:
     QString m_dbFile;
@@ -180,6 +176,10 @@ public:
     // Built by GetRegisteredDatabases on the first call
     const std::vector<TKLR_AvailableDatabaseConnection*>& GetAvailableDatabases() override;
     int GetChildNodeCount() override { return 5; }
+    // The family's rule of one server (IBFSameServer)
+    bool Equals(TKLR_ServerRegistration* other) override {
+        return other && other->ServerType == ServerType && IBFSameServer(Host, UserName, other->Host, other->UserName);
+    }
     // The in-process engine (protocol 0) checks no password
     bool LoginNeeded() override { return Protocol() != 0 && TKLR_ServerRegistration::LoginNeeded(); }
     QMenu* GetServerPopupMenu() override;
@@ -243,7 +243,7 @@ private:
 // The session of one opened database: one schema of the module, its database object and the
 // session's folders below the navigator's "Management & Maintenance" node.
 template <class K>
-class TDatabaseSessionT : public TKLR_DatabaseSession {
+class TDatabaseSessionT : public TKLR_RegisteredSession {
 public:
     TDatabaseSessionT(TKLR_Connection* connection, IKLR_Server* server, typename K::Registration* database);
 
@@ -253,20 +253,11 @@ public:
     // The session's folders below the management root node (kind 30). `level` 0 is the root
     // node itself, 1 a folder (index 0 the maintenance folder, 1 "Activity" where the module
     // has the monitors).
-    int GetDBNavChildCount(int level, int index);
+    int GetDBNavChildCount(int level, int index) override;
     // Fills a node of level 1 (index) or 2 (the folder's index and the node's index)
-    void InitDBNavNode(int level, int folderIndex, int index, TNavNode& node, int& initialStates);
-
-    // The navigator's own calls: the node is the management tree's level and index packed by
-    // the navigator (level * 1000 + index); anything else answers nothing
-    int GetDBNavChildNodeCount(QObject* tree, void* node) override;
-    void InitDBNavChildNode(QObject* tree, int nodeKind, TNavNode& node, int& initialStates) override;
-
-    // The has-children bit of the navigator's initial node states
-    static constexpr int HasChildrenState = 1;
+    void InitDBNavNode(int level, int folderIndex, int index, TNavNode& node, int& initialStates) override;
 
 protected:
-    void DoGetSchemas() override;
     IPtr<IKLR_Database> DoGetDatabase() override;
     // Whether the management node holds the "Activity" folder beside the maintenance folder: where
     // the schema's options answer feManagementItems

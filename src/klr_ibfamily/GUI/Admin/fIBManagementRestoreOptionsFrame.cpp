@@ -17,7 +17,7 @@
 #include "KPrompter.h"
 #include "fIBManagementBackupOptionsFrame.h"
 #include "uBackupProject.h"
-#include "uIBFRegistration.h"
+#include "uIBServices.h"
 #include "uRestoreProject.h"
 
 namespace {

@@ -2,18 +2,8 @@
 
 #include <memory>
 
-#include "KPrompter.h"
-#include "dmMySQL.h"
-#include "fEMQuickBackup.h"
-#include "fMySQLManTableAnalysis.h"
-#include "fMySQLManTableCheck.h"
-#include "fMySQLProcessBackup.h"
-#include "uBackupProject.h"
-#include "uKLR_DBSession.h"
-#include "uModuleManager.h"
-#include "uMySQLObject.h"
 #include "uKLR_Statement.h"
-#include "uMySQLServerRegistration.h"
+#include "uMySQLObject.h"
 
 namespace {
 
@@ -80,20 +70,6 @@ QString MyDumpfileStatement(const QString& table, const QString& createText, con
            MySQLStringLiteral(MyBackupFilePath(folder, table, QStringLiteral(".sql")));
 }
 
-void BackupDatabase(TAvailableDatabase* database) {
-    if (!database) return;
-    TMySQLServerRegistration* server = database->MySQLServer();
-    TBackupProject* found =
-        server ? BackupProjectManager().LastProjectOfDatabase(database->DatabaseName, database->GetServerID(), server->ServerType) : nullptr;
-    TBackupProject* project = TfrmEMQuickBackup::ClassExecute(database, found);
-    if (!project) return;
-    // A project made for this run only goes once the window took its copy
-    std::unique_ptr<TBackupProject> made(project == found ? nullptr : project);
-    auto* backup = dynamic_cast<TMySQLBackupProject*>(project);
-    if (!backup) return;
-    KLR_ShowAsMDIChild(new TfrmMySQLProcessBackup(nullptr, *backup));
-}
-
 QStringList MyBackupTableNames(TKLR_Cursor* cursor, bool newerThan51) {
     QStringList names;
     cursor->GetSQL().SetText(QStringLiteral("SHOW TABLE STATUS"));
@@ -112,39 +88,4 @@ QStringList MyBackupTableNames(TKLR_Cursor* cursor, bool newerThan51) {
     }
     cursor->Close();
     return names;
-}
-
-namespace {
-
-TMySQLDatabaseSession* CurrentMySQLSession() { return dynamic_cast<TMySQLDatabaseSession*>(KLR_GetCurrentSession()); }
-
-template <class W>
-void OpenTablesWindow() {
-    TMySQLDatabaseSession* session = CurrentMySQLSession();
-    if (!session) return;
-    try {
-        IKLR_Schema* schema = session->GetDefaultSchema();
-        if (schema && session->GetConnection()) KLR_ShowAsMDIChild(new W(nullptr, schema, session->GetConnection()));
-    } catch (const std::exception& e) {
-        Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
-    }
-}
-
-void GuardedBackup(TAvailableDatabase* database) {
-    try {
-        BackupDatabase(database);
-    } catch (const std::exception& e) {
-        Prompter().MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
-    }
-}
-
-}  // namespace
-
-void MY_InstallMaintenanceSlots(TdmodMySQL* dm) {
-    dm->Slots.DatabaseBackup = [](TAvailableDatabase* d) { GuardedBackup(d); };
-    dm->Slots.NavTableAnalysis = [] { OpenTablesWindow<TfrmMySQLManTableAnalysis>(); };
-    dm->Slots.NavTableCheck = [] { OpenTablesWindow<TfrmMySQLManTableCheck>(); };
-    dm->Slots.NavBackup = [] {
-        if (TMySQLDatabaseSession* session = CurrentMySQLSession()) GuardedBackup(session->Database());
-    };
 }

@@ -8,22 +8,22 @@
 
 #include "KPaths.h"
 #include "KPrompter.h"
-#include "dmMySQL.h"
-#include "fMySQLProcessBackup.h"
 #include "uBackupProject.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
+#include "uKLR_LoginProbe.h"
 #include "uKLR_Schema.h"
 #include "uKLR_SchemaFactory.h"
 #include "uKLR_Statement.h"
 #include "uMySQLDatabase.h"
 #include "uMySQLSchema.h"
 #include "uModuleManager.h"
+#include "uMySQLNodeActions.h"
 #include "uMySQLServerUser.h"
-#include "uRegisteredDatabaseFile.h"
 #include "uServerNodeActions.h"
+#include "uServerNodes.h"
 #include "uServerProjectManager.h"
 #include "uSettings.h"
 #include "tvSettings.h"
@@ -34,7 +34,9 @@ TDatabaseRegistrationList* g_list = nullptr;
 // The data folder g_list was read from by MY_ReadDBRegList; empty for a list set from outside
 QString g_listDataFolder;
 
-const QString kPassword = QStringLiteral("PASSWORD");
+// The module's file and the prefix of its secrets
+const TRegisteredDatabaseFiles kMyFiles{QStringLiteral("mydbs27.klr"), QStringLiteral("mydbs20.klr"),
+                                        QStringLiteral("registereddatabase/mydbs27/")};
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -50,12 +52,8 @@ QString DefaultTableType() {
 }
 
 // The folders below the server node: caption and image
-struct TMyFolder {
-    const char* Caption;
-    int Image;
-};
-constexpr TMyFolder kMyFolders[4] = {{"Databases", 3}, {"Backup", 46}, {"Server Administration", 210}, {"User Manager", 198}};
-constexpr TMyFolder kMyAdministration[2] = {{"Processes", 226}, {"Properties & Status", 225}};
+constexpr TKLR_ServerFolder kMyFolders[4] = {{"Databases", 3}, {"Backup", 46}, {"Server Administration", 210}, {"User Manager", 198}};
+constexpr TKLR_ServerFolder kMyAdministration[2] = {{"Processes", 226}, {"Properties & Status", 225}};
 
 // The privilege columns of the `user` table; from "Create_view_priv" on they exist on 5.0 and later
 struct TMyPrivilegeColumn {
@@ -120,7 +118,7 @@ void MY_FreeDBRegList() {
 // ---- TAvailableDatabase
 
 TAvailableDatabase::TAvailableDatabase(TMySQLServerRegistration* serverRegistration)
-    : TKLR_AvailableDatabaseConnection(serverRegistration) {
+    : TKLR_RegisteredDatabase(serverRegistration) {
     TAvailableDatabase::FillDefaultRegistrationOptions();
 }
 
@@ -158,9 +156,7 @@ TKLR_Connection* TAvailableDatabase::GetConnection() {
     TKLR_Connection* connection = KLR_GetConnection(s ? s->ServerType : ctMySQL);
     if (!connection) throw Exception(QStringLiteral("No connection of the MySQL connection type is available."));
     try {
-        const bool session = Password.isEmpty() && SessionLoginKept;
-        connection->SetUserName(session ? SessionUserName : UserName);
-        connection->SetPassword(session ? SessionPassword : Password);
+        SetLogin(connection);
         connection->SetServerName(GetHost());
         connection->SetDatabaseName(DatabaseName);
         if (s) connection->GetParams().Assign(s->Attributes);
@@ -169,12 +165,6 @@ TKLR_Connection* TAvailableDatabase::GetConnection() {
         throw;
     }
     return connection;
-}
-
-void TAvailableDatabase::KeepSessionLogin(const QString& user, const QString& password) {
-    SessionUserName = user;
-    SessionPassword = password;
-    SessionLoginKept = true;
 }
 
 void TAvailableDatabase::DropDatabase() {
@@ -189,17 +179,10 @@ void TAvailableDatabase::Save() {
 // ---- TDatabaseRegistrationList
 
 QString TDatabaseRegistrationList::SecretKey(const QString& serverID, const QString& database) {
-    return TRegisteredDatabaseSecrets(QStringLiteral("registereddatabase/mydbs27/")).Key({serverID, database});
+    return TRegisteredDatabaseSecrets(kMyFiles.SecretPrefix).Key({serverID, database});
 }
 
-QString TDatabaseRegistrationList::DataFolder() { return QDir(KPaths::DataDir()).filePath(QStringLiteral("EM")); }
-
-TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder)
-    : m_file(std::make_unique<TRegisteredDatabaseFile>(folder.isEmpty() ? DataFolder() : folder,
-          QStringLiteral("mydbs27.klr"), QStringLiteral("mydbs20.klr"))),
-      m_secrets(QStringLiteral("registereddatabase/mydbs27/")) {
-    Read();
-}
+TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder) : m_store(folder, kMyFiles) { Read(); }
 
 TDatabaseRegistrationList::~TDatabaseRegistrationList() = default;
 
@@ -208,16 +191,11 @@ TRegOptions* TDatabaseRegistrationList::Get(int index) const {
     return m_entries[size_t(index)].get();
 }
 
-bool TDatabaseRegistrationList::Unreadable() const { return m_file->Unreadable() || !m_entryError.isEmpty(); }
-QString TDatabaseRegistrationList::ReadError() const { return m_file->Unreadable() ? m_file->Error() : m_entryError; }
-QString TDatabaseRegistrationList::FilePath() const { return m_file->CurrentPath(); }
-QString TDatabaseRegistrationList::LegacyFilePath() const { return m_file->LegacyPath(); }
-
 void TDatabaseRegistrationList::Read() {
-    const std::vector<TRegisteredDatabaseEntry> entries = m_file->Load();
-    const bool legacy = m_file->ReadLegacy();
+    const std::vector<TRegisteredDatabaseEntry> entries = m_store.Load();
+    const bool legacy = m_store.ReadLegacy();
     const QString serverField = legacy ? QStringLiteral("HOST") : QStringLiteral("SERVER");
-    const QString path = legacy ? m_file->LegacyPath() : m_file->CurrentPath();
+    const QString path = legacy ? m_store.LegacyFilePath() : m_store.FilePath();
     std::vector<std::unique_ptr<TRegOptions>> read;
     for (size_t i = 0; i < entries.size(); ++i) {
         const TRegisteredDatabaseEntry& entry = entries[i];
@@ -225,9 +203,9 @@ void TDatabaseRegistrationList::Read() {
         // the file is left as it stands
         for (const QString& field : {serverField, QStringLiteral("DATABASE")})
             if (!entry.Has(field)) {
-                m_entryError = QStringLiteral("The entry %1 of the file \"%2\" has no %3 attribute; the file is left unchanged.")
-                                   .arg(i + 1)
-                                   .arg(path, field);
+                m_store.SetEntryError(QStringLiteral("The entry %1 of the file \"%2\" has no %3 attribute; the file is left unchanged.")
+                                          .arg(i + 1)
+                                          .arg(path, field));
                 return;
             }
         auto e = std::make_unique<TRegOptions>();
@@ -238,8 +216,8 @@ void TDatabaseRegistrationList::Read() {
         e->Database = entry.Value(QStringLiteral("DATABASE"));
         e->User = entry.Value(QStringLiteral("USER"));
         e->HostAlias = entry.Value(QStringLiteral("HOST_ALIAS"));
-        const QString key = e->ServerID.isEmpty() ? QString() : SecretKey(e->ServerID, e->Database);
-        const auto password = m_secrets.Read(entry.Value(kPassword), key, e->Database);
+        const QStringList key = e->ServerID.isEmpty() ? QStringList() : QStringList{e->ServerID, e->Database};
+        const auto password = m_store.ReadPassword(entry, key, e->Database);
         e->Password = password.Password;
         e->StoredSecretKey = password.StoredKey;
         e->PasswordUnknown = password.Unknown;
@@ -291,7 +269,7 @@ void TDatabaseRegistrationList::AddRegisteredDatabaseOptions(TAvailableDatabase*
 void TDatabaseRegistrationList::RemoveDatabase(TAvailableDatabase* database) {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (Matches(**it, database)) {
-            m_secrets.Forget((*it)->StoredSecretKey);
+            m_store.Forget((*it)->StoredSecretKey);
             it = m_entries.erase(it);
         } else {
             ++it;
@@ -317,9 +295,7 @@ void TDatabaseRegistrationList::GetAdditionalRegisteredDatabases(TMySQLServerReg
 }
 
 void TDatabaseRegistrationList::SaveList() {
-    if (Unreadable())
-        throw EProjectFileError(QStringLiteral("The registered databases are not saved, since their file could not be read. ") +
-                                ReadError());
+    // An unreadable file read no entry: the store's Save raises
     TServerProjectManager* manager = ServerProjectManager();
     std::vector<TRegisteredDatabaseEntry> entries;
     std::vector<TRegisteredDatabaseSecrets::TWrittenEntry> secrets;
@@ -332,15 +308,14 @@ void TDatabaseRegistrationList::SaveList() {
         f.Set(QStringLiteral("SERVER"), e->ServerID);
         f.Set(QStringLiteral("DATABASE"), e->Database);
         f.Set(QStringLiteral("USER"), e->User);
-        f.Set(kPassword, QString());
+        f.Set(TRegisteredDatabaseStore::PasswordField(), QString());
         if (!e->HostAlias.isEmpty()) f.Set(QStringLiteral("HOST_ALIAS"), e->HostAlias);
         f.Options = e->Options;
         entries.push_back(std::move(f));
         // A password nobody could tell (no keyring) is not written over
         if (!e->PasswordUnknown) secrets.push_back({SecretKey(e->ServerID, e->Database), e->Password, &e->StoredSecretKey});
     }
-    m_file->Save(entries, {kPassword});
-    if (m_secrets.Save(secrets)) m_file->EmptyInBackup({kPassword});
+    m_store.Save(entries, secrets);
 }
 
 // ---- TMySQLServerRegistration
@@ -375,33 +350,27 @@ TKLR_Connection* TMySQLServerRegistration::GetServerConnection() {
     return connection;
 }
 
-QMenu* TMySQLServerRegistration::GetServerPopupMenu() { return dmodMySQL()->pmMySQLServer; }
+QMenu* TMySQLServerRegistration::GetServerPopupMenu() { return MySQLNodeActions()->pmMySQLServer; }
 
 void TMySQLServerRegistration::CreateNewDatabase() {
-    TdmodMySQL* dm = dmodMySQL();
+    TMySQLNodeActions* dm = MySQLNodeActions();
     if (dm->Slots.CreateDatabase) dm->Slots.CreateDatabase(this);
 }
 
 bool TMySQLServerRegistration::Equals(TKLR_ServerRegistration* other) {
-    return TKLR_ServerRegistration::Equals(other) &&
-           other->Attributes.Values(QStringLiteral("PORT")) == Attributes.Values(QStringLiteral("PORT"));
+    // No port is the server's default one; user names are told apart by case, as the server does
+    const auto port = [](TKLR_ServerRegistration* r) {
+        const QString p = r->Attributes.Values(QStringLiteral("PORT")).trimmed();
+        return p.isEmpty() ? QStringLiteral("3306") : p;
+    };
+    return other && other->ServerType == ServerType && other->Host.trimmed().compare(Host.trimmed(), Qt::CaseInsensitive) == 0 &&
+           port(other) == port(this) && other->UserName == UserName;
 }
 
 bool TMySQLServerRegistration::EnsureLogin() {
     if (!LoginNeeded()) return true;
-    const auto attempt = [this](const QString& user, const QString& password) -> QString {
-        try {
-            std::unique_ptr<TKLR_Connection> probe(GetServerConnection());
-            probe->SetUserName(user);
-            probe->SetPassword(password);
-            probe->Connect();
-            probe->Disconnect();
-            return QString();
-        } catch (const Exception& e) {
-            return e.Message();
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
+    const auto attempt = [this](const QString& user, const QString& password) {
+        return KLR_ProbeLogin([this] { return GetServerConnection(); }, user, password);
     };
     return KLR_EnsureServerLogin(this, attempt);
 }
@@ -455,10 +424,20 @@ std::unique_ptr<TAvailableDatabase> TMySQLServerRegistration::NewListedDatabase(
     return d;
 }
 
-QStringList TMySQLServerRegistration::ServerDatabaseNames() {
-    QStringList names;
+void TMySQLServerRegistration::OnServerConnection(const std::function<void()>& run) {
     ConnectToServer();
     try {
+        run();
+    } catch (...) {
+        DisconnectFromServer();
+        throw;
+    }
+    DisconnectFromServer();
+}
+
+QStringList TMySQLServerRegistration::ServerDatabaseNames() {
+    QStringList names;
+    OnServerConnection([&] {
         std::unique_ptr<TKLR_Cursor> q(m_connection->NewCursor(QStringLiteral("server databases")));
         q->GetSQL().SetText(QStringLiteral("SHOW DATABASES"));
         q->Open();
@@ -469,11 +448,7 @@ QStringList TMySQLServerRegistration::ServerDatabaseNames() {
             throw;
         }
         q->Close();
-    } catch (...) {
-        DisconnectFromServer();
-        throw;
-    }
-    DisconnectFromServer();
+    });
     return names;
 }
 
@@ -540,19 +515,7 @@ void TMySQLServerRegistration::AddDatabase(TAvailableDatabase* database) {
     }
     database->SetServerRegistration(this);
     m_databases->push_back(std::move(owned));
-    void* folder = DatabasesNode();
-    if (!folder || !Tree) return;
-    Tree->BeginUpdate();
-    try {
-        if (void* node = Tree->AddChild(folder)) {
-            InitDatabaseNode(int(m_databases->size()) - 1, *Tree->GetNodeData(node));
-            Tree->SortChildren(folder);
-        }
-    } catch (...) {
-        Tree->EndUpdate();
-        throw;
-    }
-    Tree->EndUpdate();
+    KLR_AddSortedNode(Tree, DatabasesNode(), [this](TEMNode& data) { InitDatabaseNode(int(m_databases->size()) - 1, data); });
 }
 
 void TMySQLServerRegistration::RemoveDatabase(TKLR_AvailableDatabaseConnection* database) {
@@ -576,15 +539,11 @@ void TMySQLServerRegistration::AddToOldObjects(TObject* object) {
 void TMySQLServerRegistration::InitDatabaseNode(int index, TEMNode& data) {
     if (!m_databases || index < 0 || index >= int(m_databases->size())) return;
     TAvailableDatabase* d = (*m_databases)[size_t(index)].get();
-    data.Ref1 = static_cast<TKLR_AvailableDatabaseConnection*>(d);
-    data.Ref2 = this;
-    data.Text1 = d->DatabaseName;
-    data.ImageIndex = -1;
-    data.NodeKind = emnkDatabase;
-    TdmodMySQL* dm = dmodMySQL();
-    data.Ref3 = dm->pmMySQLDatabase;
-    data.DefaultAction = dm->aDBConnect;
-    data.DblClickAction = KLR_RunsAction(dm->aDBConnect);
+    TMySQLNodeActions* dm = MySQLNodeActions();
+    KLR_InitDatabaseNode(data, this, static_cast<TKLR_AvailableDatabaseConnection*>(d), d->DatabaseName, QString(),
+                         dm->pmMySQLDatabase, dm->aDBConnect, [this](TKLR_AvailableDatabaseConnection* database) {
+                             MySQLNodeActions()->ConnectDatabase(dynamic_cast<TAvailableDatabase*>(database), this);
+                         });
 }
 
 void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
@@ -593,15 +552,9 @@ void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
     const int index = Tree->GetIndex(node);
     if (level == 2) {
         if (index < 0 || index >= 4) return;
-        InitEMNode(data);
-        data.Ref2 = this;
-        data.Text1 = QLatin1String(kMyFolders[index].Caption);
-        data.ImageIndex = kMyFolders[index].Image;
-        TdmodMySQL* dm = dmodMySQL();
-        data.Ref3 = dm->pmMySQLServer;
+        TMySQLNodeActions* dm = MySQLNodeActions();
         QAction* const defaults[4] = {dm->aDBCreateNew, dm->aServerBackupProjects, nullptr, dm->aServerUserManager};
-        data.DefaultAction = defaults[index];
-        data.DblClickAction = KLR_RunsAction(defaults[index]);
+        KLR_InitFolderNode(data, this, kMyFolders[index], dm->pmMySQLServer, defaults[index], KLR_RunsAction(defaults[index]));
         if (index == 0) SetDatabasesNode(node);
         if (index == 1) SetBackupNode(node);
         return;
@@ -626,15 +579,12 @@ void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
         InitDatabaseNode(index, data);
         break;
     case 1: InitBackupProjectNode(index, data); break;
-    case 2:
+    case 2: {
         if (index < 0 || index >= 2) return;
-        data.Ref2 = this;
-        data.Text1 = QLatin1String(kMyAdministration[index].Caption);
-        data.ImageIndex = kMyAdministration[index].Image;
-        data.Ref3 = dmodMySQL()->pmMySQLServer;
-        data.DefaultAction = index == 0 ? dmodMySQL()->aServerProcesses : dmodMySQL()->aServerProperties;
-        data.DblClickAction = KLR_RunsAction(data.DefaultAction);
+        QAction* const action = index == 0 ? MySQLNodeActions()->aServerProcesses : MySQLNodeActions()->aServerProperties;
+        KLR_InitFolderNode(data, this, kMyAdministration[index], MySQLNodeActions()->pmMySQLServer, action, KLR_RunsAction(action));
         break;
+    }
     default: break;
     }
 }
@@ -659,8 +609,7 @@ void TMySQLServerRegistration::DoGetServerUsers(TKLR_InterfaceList* list) {
 }
 
 void TMySQLServerRegistration::ReadServerUsers(TKLR_InterfaceList* list) {
-    ConnectToServer();
-    try {
+    OnServerConnection([&] {
         m_connection->ExecuteDirect(QStringLiteral("use `mysql`"));
         std::unique_ptr<TKLR_Cursor> q(m_connection->NewCursor(QStringLiteral("server users")));
         q->GetSQL().Add(QStringLiteral("select * "));
@@ -701,11 +650,7 @@ void TMySQLServerRegistration::ReadServerUsers(TKLR_InterfaceList* list) {
             throw;
         }
         q->Close();
-    } catch (...) {
-        DisconnectFromServer();
-        throw;
-    }
-    DisconnectFromServer();
+    });
 }
 
 void TMySQLServerRegistration::ReloadServerUsers() {
@@ -740,22 +685,17 @@ QStringList TMySQLServerRegistration::GetDatabaseNames() {
 // ---- TMySQLDatabaseSession
 
 TMySQLDatabaseSession::TMySQLDatabaseSession(TKLR_Connection* connection, TAvailableDatabase* database, IKLR_Server* server)
-    : TKLR_DatabaseSession(connection, server), m_availableDatabase(database) {}
+    : TKLR_RegisteredSession(connection, server, stMySQL), m_availableDatabase(database) {}
 
 QString TMySQLDatabaseSession::GetName() { return m_availableDatabase ? m_availableDatabase->DatabaseName : QString(); }
 
-int TMySQLDatabaseSession::GetDBNavChildNodeCount(QObject*, void* node) {
-    const auto packed = int(reinterpret_cast<quintptr>(node));
-    const int level = packed / 1000;
-    const int index = packed % 1000;
+int TMySQLDatabaseSession::GetDBNavChildCount(int level, int index) {
     if (level == 0) return 1;
     if (level == 1 && index == 0) return 3;
     return 0;
 }
 
-void TMySQLDatabaseSession::InitDBNavChildNode(QObject*, int nodeKind, TNavNode& node, int& initialStates) {
-    const int level = nodeKind / 1000;
-    const int index = nodeKind % 100;
+void TMySQLDatabaseSession::InitDBNavNode(int level, int folderIndex, int index, TNavNode& node, int& initialStates) {
     if (level == 1 && index == 0) {
         InitNavNode(node);
         node.Caption = QStringLiteral("Maintenance");
@@ -763,24 +703,19 @@ void TMySQLDatabaseSession::InitDBNavChildNode(QObject*, int nodeKind, TNavNode&
         initialStates |= HasChildrenState;
         return;
     }
-    if (level != 2 || (nodeKind % 1000) / 100 != 0 || index < 0 || index >= 3) return;
+    if (level != 2 || folderIndex != 0 || index < 0 || index >= 3) return;
     // Backup, table analysis and table check: the module's actions
-    TdmodMySQL* dm = dmodMySQL();
+    TMySQLNodeActions* dm = MySQLNodeActions();
     QAction* const actions[3] = {dm->aDBNavBackup, dm->aDBNavTableAnalysis, dm->aDBNavTableCheck};
     AssignAction(node, actions[index]);
     initialStates &= ~HasChildrenState;
-}
-
-void TMySQLDatabaseSession::DoGetSchemas() {
-    TKLR_DatabaseSession::DoGetSchemas();
-    IKLR_Schema* schema = KLR_GetSchema(stMySQL);
-    schema->SetName(GetName());
-    m_schemas->Add(schema);
 }
 
 IPtr<IKLR_Database> TMySQLDatabaseSession::DoGetDatabase() { return IPtr<IKLR_Database>(new TMySQLDatabase); }
 
 void TMySQLServerRegistration::ProcessBackup(TBackupProject* project) {
     TKLR_ServerRegistration::ProcessBackup(project);
-    if (auto* my = dynamic_cast<TMySQLBackupProject*>(project)) KLR_ShowAsMDIChild(new TfrmMySQLProcessBackup(nullptr, *my));
+    auto* my = dynamic_cast<TMySQLBackupProject*>(project);
+    TMySQLNodeActions* dm = MySQLNodeActions();
+    if (my && dm->Slots.OpenBackupProject) dm->Slots.OpenBackupProject(*my);
 }

@@ -134,3 +134,13 @@ TIBServerDatabaseInfo IBFetchServerDatabaseInfo(const TIBServiceLogin& login) {
     info.DatabaseNames = service.DatabaseInfo().DbName;
     return info;
 }
+
+QString IBProtocolName(int protocol) {
+    switch (protocol) {
+    case 0: return QStringLiteral("(local)");
+    case 1: return QStringLiteral("NetBEUI");
+    case 2: return QStringLiteral("TCP/IP");
+    case 3: return QStringLiteral("Novell SPX");
+    default: return QString();
+    }
+}

@@ -19,6 +19,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,13 +31,14 @@
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_StringList.h"
 #include "uMySQLServerUser.h"
-#include "uRegisteredDatabaseSecrets.h"
+#include "uRegisteredDatabase.h"
+#include "uRegisteredDatabaseStore.h"
+#include "uRegisteredSession.h"
 
 class TMySQLServerRegistration;
-class TRegisteredDatabaseFile;
 
 // One database of a MySQL server
-class TAvailableDatabase : public TKLR_AvailableDatabaseConnection {
+class TAvailableDatabase : public TKLR_RegisteredDatabase {
 public:
     explicit TAvailableDatabase(TMySQLServerRegistration* serverRegistration = nullptr);
 
@@ -62,17 +64,6 @@ public:
 
     QString DatabaseName;
     QString Host;  // used only while the database has no server
-    QString UserName;
-    QString Password;  // in memory only
-    // A login typed because no password was kept: this session's only, never saved;
-    // GetConnection uses it while Password is empty
-    QString SessionUserName;
-    QString SessionPassword;
-    bool SessionLoginKept = false;
-
-    bool LoginNeeded() override { return Password.isEmpty() && !SessionLoginKept; }
-    QString LoginUserName() override { return SessionLoginKept ? SessionUserName : UserName; }
-    void KeepSessionLogin(const QString& user, const QString& password) override;
 };
 
 // The user cancelled the login a server connection asked for: nothing more is said
@@ -127,23 +118,21 @@ public:
     int Count() const { return int(m_entries.size()); }
     TRegOptions* Get(int index) const;
 
-    bool Unreadable() const;
-    QString ReadError() const;
-    QString FilePath() const;
-    QString LegacyFilePath() const;
+    bool Unreadable() const { return m_store.Unreadable(); }
+    QString ReadError() const { return m_store.ReadError(); }
+    QString FilePath() const { return m_store.FilePath(); }
+    QString LegacyFilePath() const { return m_store.LegacyFilePath(); }
 
     static QString SecretKey(const QString& serverID, const QString& database);
     // The folder of the file: "EM" below KPaths::DataDir() as it is now
-    static QString DataFolder();
+    static QString DataFolder() { return TRegisteredDatabaseStore::DefaultFolder(); }
 
 private:
     void Read();
     bool Matches(const TRegOptions& entry, TAvailableDatabase* database) const;
 
-    std::unique_ptr<TRegisteredDatabaseFile> m_file;
+    TRegisteredDatabaseStore m_store;
     std::vector<std::unique_ptr<TRegOptions>> m_entries;
-    TRegisteredDatabaseSecrets m_secrets;
-    QString m_entryError;
 };
 
 // The module's list (made by the module's initialisation); nil before and after. A list read by
@@ -179,7 +168,7 @@ public:
     void ProcessBackup(TBackupProject* project) override;
     // The names of the databases of GetAvailableDatabases
     QStringList GetDatabaseNames() override;
-    // The base's test and the same "PORT" text
+    // The same host (any case), port ("PORT", none the default 3306) and user
     bool Equals(TKLR_ServerRegistration* other) override;
     // The node actions' create-database slot; nothing while it is empty
     void CreateNewDatabase() override;
@@ -236,6 +225,9 @@ private:
     // The accounts of the server's user table, roles left out, appended to the list
     void ReadServerUsers(TKLR_InterfaceList* list);
     void ReadDatabases();
+    // Runs on the registration's own server connection, made first and dropped after (also when
+    // `run` raises, which passes on)
+    void OnServerConnection(const std::function<void()>& run);
     // The names SHOW DATABASES answers, on the registration's own server connection
     QStringList ServerDatabaseNames();
     // A listed database of that name with the registration's login and its saved options
@@ -256,25 +248,20 @@ private:
 
 // The session of one MySQL database: one MySQL schema named after the database, the database
 // object, and the "Maintenance" folder below the navigator's management root node
-class TMySQLDatabaseSession : public TKLR_DatabaseSession {
+class TMySQLDatabaseSession : public TKLR_RegisteredSession {
 public:
     TMySQLDatabaseSession(TKLR_Connection* connection, TAvailableDatabase* database, IKLR_Server* server);
 
     QString GetName() override;
     // The schema (1) and the management root (30)
     bool GetSupportsDBNavRootNode(int kind) override { return kind == 1 || kind == 30; }
-    // The navigator packs a management node as level * 1000 + index: the root has one folder,
-    // the folder three actions
-    int GetDBNavChildNodeCount(QObject* tree, void* node) override;
-    // nodeKind: level * 1000 + folder index * 100 + index
-    void InitDBNavChildNode(QObject* tree, int nodeKind, TNavNode& node, int& initialStates) override;
+    // The root has one folder, the folder three actions
+    int GetDBNavChildCount(int level, int index) override;
+    void InitDBNavNode(int level, int folderIndex, int index, TNavNode& node, int& initialStates) override;
 
     TAvailableDatabase* Database() const { return m_availableDatabase; }
 
-    static constexpr int HasChildrenState = 1;
-
 protected:
-    void DoGetSchemas() override;
     IPtr<IKLR_Database> DoGetDatabase() override;
 
 private:

@@ -86,6 +86,9 @@ public:
 
     // Makes the server the action's target until it is set again (nil: the current server)
     virtual void SetTarget(QAction* action, Server* server) = 0;
+    // Connects the registered database of that server (nothing for nil), as "Connect" does; a
+    // database node's double click connects its own database so
+    virtual void ConnectDatabase(Registration* d, Server* server) = 0;
 
 protected:
     TNodeActionsT() = default;
