@@ -107,12 +107,17 @@ TEST_F(TdgProgram, APasswordInTheEnvironmentTakesThePlaceOfTheSwitch) {
     EXPECT_FALSE(r.Out.contains(QStringLiteral("s3cret-env")));
 }
 
-TEST_F(TdgProgram, AnOracleTestWithoutItsLibraryFailsClearlyWithExitOne) {
+// The Oracle library loads; with no Oracle ODBC driver on the machine the connection names the
+// driver missing
+const QString kNoOracleDriver =
+    QStringLiteral("The ODBC driver 'Oracle 19 ODBC driver' is not installed; install it or name another in the registration's options");
+
+TEST_F(TdgProgram, AnOracleTestWithoutItsDriverFailsClearlyWithExitOne) {
     const TRun r = Run({"-t", "-dbt", "ORCL", "-data", "tns:scott", "-u", "scott", "-p", "tiger", "-v"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(r.Out.contains(QStringLiteral("Unknown database type - cannot connect.\n"))) << r.Out.toStdString();
-    EXPECT_TRUE(r.Out.contains(QStringLiteral("Fatal error: Error loading \"klrc_orcl.so\"\n"))) << r.Out.toStdString();
-    EXPECT_TRUE(r.Err.contains(QStringLiteral("Fatal error: Error loading \"klrc_orcl.so\""))) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("Connection failed: ") + kNoOracleDriver + u'\n')) << r.Out.toStdString();
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("Fatal error: ") + kNoOracleDriver)) << r.Err.toStdString();
+    EXPECT_FALSE(r.Out.contains(QStringLiteral("tiger")) || r.Err.contains(QStringLiteral("tiger")));
     const TRun unknown = Run({"-t", "-dbt", "DB2", "-data", "x", "-u", "a", "-p", "b"});
     EXPECT_EQ(unknown.ExitCode, 1);
     EXPECT_TRUE(unknown.Err.contains(QStringLiteral("Fatal error: Unknown DB type"))) << unknown.Err.toStdString();
@@ -121,17 +126,19 @@ TEST_F(TdgProgram, AnOracleTestWithoutItsLibraryFailsClearlyWithExitOne) {
 TEST_F(TdgProgram, WithoutVerboseARunShowsOnlyTheBannerTheCheckAndItsEnd) {
     const TRun r = Run({"-r", "-dbt", "ORCL", "-data", "tns:scott", "-u", "scott", "-p", "tiger", "-input", "fill.tdg"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Out, Banner() + QStringLiteral("Checking parameters...\nFatal Error: Error loading \"klrc_orcl.so\"\n"));
+    EXPECT_EQ(r.Out, Banner() + QStringLiteral("Checking parameters...\nFatal Error: ") + kNoOracleDriver + u'\n');
 }
 
 TEST_F(TdgProgram, OutputFileOfATestHoldsItsConnectionMessagesEndedByCarriageReturnLineFeed) {
     const QString log = home.File(QString::fromUtf8("log \"ä\".txt"));
     const TRun r = Run({"-t", "-dbt", "ORCL", "-data", "tns:scott", "-u", "scott", "-p", "tiger", "-o", log});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_FALSE(r.Out.contains(QStringLiteral("Unknown database type"))) << "not on the screen without -v";
+    EXPECT_FALSE(r.Out.contains(QStringLiteral("Connection failed"))) << "not on the screen without -v";
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << r.Out.toStdString();
-    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("Unknown database type - cannot connect.\r\n"));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()),
+              QStringLiteral("Database connection parameters collected...\r\nAttemping to connect to database (scott)...\r\n"
+                             "Connection failed: ") + kNoOracleDriver + QStringLiteral("\r\n"));
 }
 
 // ---- in-process
