@@ -23,6 +23,7 @@
 #include "uKLR_Connection.h"
 #include "uIBSDatabase.h"
 #include "uKLR_Statement.h"
+#include "uKLXArchive.h"
 
 KLR_FB_TEST_PROGRAM();
 
@@ -373,6 +374,45 @@ TEST_P(EximServers, CsvKeepsEveryDigitOfTheFractionTheServerKeeps) {
         EXPECT_EQ(klrfbtest::FirstColumn(dest.conn.get(), asText).value(0),
                   fb ? QStringLiteral("2002-08-21 14:05:09.2507 14:05:09.2507") : QStringLiteral("2002-08-21 14:05:09.250712"));
     }
+}
+
+// The text formats build their lines from the values as the cursor fetched them: numbers with
+// their scale as the server gives them (a fraction below one, the extremes of a big integer, a
+// NULL among them), texts with the delimiter, markup and line breaks, each in its format's form
+TEST_P(EximServers, CsvAndKlxWriteTheFetchedNumbersAndTextsInTheirFormsOnBothServers) {
+    ScratchDb source(GetParam());
+    source.Exec("create table FORMS (ID integer not null primary key, N numeric(12,2), S numeric(4,1), BI bigint, V varchar(20))");
+    source.Exec("insert into FORMS values (1, -0.05, -1.5, -9223372036854775808, 'say \"hi\" <&>')");
+    source.Exec("insert into FORMS values (2, null, 0, 0, '')");
+    source.Exec("insert into FORMS values (3, 1234567890.10, 999.9, 9223372036854775807, 'a\r\nb')");
+    const QString csv = dir.File("forms.csv");
+    {
+        std::unique_ptr<TExportData> e(
+            CreateExportResultsetObject(source.conn.get(), nullptr, "select * from FORMS order by ID", nullptr, xfCSV));
+        e->OutputFilename = csv;
+        e->ExportData();
+    }
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("1,-0.05,-1.5,-9223372036854775808,\"say \"\"hi\"\" <&>\"\r\n"
+                                            "2,NULL,0.0,0,\"\"\r\n"
+                                            "3,1234567890.10,999.9,9223372036854775807,\"a\r\nb\"\r\n"));
+    written.close();
+
+    source.schema = new TEximSchema;
+    source.schema->Catalog.tables = {{"FORMS", false, {}}};
+    const QString archive = dir.File("forms.klx");
+    std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(source.conn.get(), source.schema, xfKLX, emMultipleRelations));
+    e->Relations.Add("FORMS");
+    e->OutputFilename = archive;
+    e->ExportData();
+    const QByteArray document = TKLXArchiveReader(archive).Read(e->Relations[0].section('=', -1));
+    QByteArrayList rows;
+    for (const QByteArray& line : document.split('\n'))
+        if (line.trimmed().startsWith("<ROW ")) rows << line.trimmed();
+    EXPECT_EQ(rows, QByteArrayList({"<ROW 0=\"1\" 1=\"-0.05\" 2=\"-1.5\" 3=\"-9223372036854775808\" 4=\"say &quot;hi&quot; &lt;&amp;&gt;\">",
+                                    "<ROW 0=\"2\" 1=\"\" 1ISNULL=\"1\" 2=\"0.0\" 3=\"0\" 4=\"\">",
+                                    "<ROW 0=\"3\" 1=\"1234567890.10\" 2=\"999.9\" 3=\"9223372036854775807\" 4=\"a&#013;&#010;b\">"}));
 }
 
 // 2,500 lines in blocks of 1,000 rows: a duplicate key at line 1500 and a too long text at 1501
