@@ -107,10 +107,13 @@ public:
         }
         return m_indices;
     }
+    // The table's own keys where the family reads them per table (Fam::LoadTableForeignKeys),
+    // else the schema's whole list on the first call; either hands each key to its table
     TKLR_InterfaceList* GetConstraints() override {
         if (!m_constraintsAsked) {
             ConstraintLists();
-            if (IKLR_Schema* s = this->GetSchema()) s->GetConstraints();
+            if (IKLR_Schema* s = this->GetSchema())
+                if (!Fam::LoadTableForeignKeys(s, this)) s->GetConstraints();
             m_constraintsAsked = true;
         }
         return m_constraints;
