@@ -173,24 +173,16 @@ void Line(const char* what, const TStep& step, long rows) {
 // Our cursor over `select`, every value read in the form the cursor fetched it (as text where it
 // has no raw form): the fetch a text export cannot do without. Answers the bytes of the values.
 int64_t FetchAsText(TKLR_Connection* c, const QString& select) {
-    std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
-    std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
-    q->SetTransaction(t.get());
-    t->StartTransaction();
-    q->GetSQL().SetText(select);
-    q->Open();
-    const int n = q->GetFieldCount();
     int64_t bytes = 0;
     KRawValue v;
-    for (; !q->GetEof(); q->Next())
-        for (int i = 0; i < n; ++i) {
+    klrbench::ForEachRow(c, select, [&](TKLR_Cursor* q) {
+        for (int i = 0, n = q->GetFieldCount(); i < n; ++i) {
             q->GetFieldRaw(i, v);
             if (v.Kind == KRawValue::rvText) bytes += v.Size;
             else if (v.Kind == KRawValue::rvOther) bytes += q->GetFieldAsString(i).size();
             else bytes += 8;
         }
-    q->Close();
-    t->Commit();
+    });
     return bytes;
 }
 

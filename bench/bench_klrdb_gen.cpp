@@ -3,7 +3,9 @@
 // schema rowsets over the same driver): tables, then every table's columns, indices and foreign
 // keys. In the same run it reads the same catalogue calls in a bare KOdbcQuery loop and,
 // for MariaDB, runs mariadb-dump --no-data on the database; it prints seconds, catalog calls and
-// peak memory of each. The MariaDB database is made on the test server and dropped again.
+// peak memory of each. First of all the navigator's road: the table list and every table's
+// columns (foreign keys are read per table as they are asked), beside a bare SQLTables and
+// SQLColumns loop, with the aim. The MariaDB database is made on the test server and dropped again.
 //
 //   KLR_TEST_ENV_FILE=build/test-servers.env bench_klrdb_gen [tables]      (1000 tables by default)
 #include <sys/resource.h>
@@ -100,8 +102,29 @@ Figures ThroughAdoSchema(TKLR_ADOConnection& conn) {
     return f;
 }
 
-// The same catalog calls, rows read and dropped
-Figures BareLoop(KOdbcConnection& conn, const QString& catalog) {
+// What the navigator shows of the schema: the table list and every table's columns (one
+// table's foreign keys, read alone as the navigator asks for them)
+Figures NavigatorRoad(TKLR_ODBCConnection& conn) {
+    Figures f;
+    const long before = StatusKb("VmRSS:");
+    const double t0 = klrbench::Now();
+    TODBCSchema schema;
+    schema.SetConnection(&conn);
+    TKLR_InterfaceList* tables = schema.GetTables();
+    for (int i = 0; i < tables->Count(); ++i) f.Items += Supports<IKLR_Table>(tables->Get(i))->GetColumns()->Count();
+    if (tables->Count() > 0) f.Items += Supports<IKLR_Table>(tables->Get(0))->GetForeignKeyConstraints()->Count();
+    f.Seconds = klrbench::Now() - t0;
+    // one table list, per table its key and columns, one table's foreign keys
+    f.Calls = 1 + 2L * tables->Count() + (tables->Count() > 0 ? 1 : 0);
+    f.PeakGrowthKb = StatusKb("VmRSS:") - before;
+    return f;
+}
+
+// The same catalog calls, rows read and dropped: SQLTables, then per table the calls of
+// `functions` (all four by default)
+Figures BareLoop(KOdbcConnection& conn, const QString& catalog,
+                 const QList<KOdbcCatalog>& functions = {KOdbcCatalog::PrimaryKeys, KOdbcCatalog::Columns, KOdbcCatalog::Statistics,
+                                                         KOdbcCatalog::ForeignKeys}) {
     Figures f;
     const long before = StatusKb("VmRSS:");
     const double t0 = klrbench::Now();
@@ -113,12 +136,10 @@ Figures BareLoop(KOdbcConnection& conn, const QString& catalog) {
     q.Close();
     ++f.Calls;
     for (const QString& n : names) {
-        const QList<std::pair<KOdbcCatalog, QStringList>> calls = {
-            {KOdbcCatalog::PrimaryKeys, {catalog, QString(), n}},
-            {KOdbcCatalog::Columns, {catalog, QString(), n, QString()}},
-            {KOdbcCatalog::Statistics, {catalog, QString(), n}},
-            {KOdbcCatalog::ForeignKeys, {QString(), QString(), QString(), catalog, QString(), n}}};
-        for (const auto& [fn, args] : calls) {
+        for (KOdbcCatalog fn : functions) {
+            const QStringList args = fn == KOdbcCatalog::ForeignKeys ? QStringList{QString(), QString(), QString(), catalog, QString(), n}
+                                     : fn == KOdbcCatalog::Columns   ? QStringList{catalog, QString(), n, QString()}
+                                                                     : QStringList{catalog, QString(), n};
             const double c0 = klrbench::Now();
             q.OpenCatalog(fn, args);
             while (q.FetchRow(row)) ++f.Items;
@@ -144,6 +165,14 @@ void Run(const char* source, const QString& connectionString, const QString& cat
     TKLR_ODBCConnection conn;
     conn.Odbc().SetConnectionString(connectionString);
     conn.Connect();
+    const Figures bareNavigator = BareLoop(conn.Odbc(), catalog, {KOdbcCatalog::Columns});
+    const Figures navigator = NavigatorRoad(conn);
+    Print(source, "bare SQLTables + SQLColumns", bareNavigator);
+    Print(source, "navigator (tables, columns,", navigator);
+    std::printf("%-8s %-28s\n", "", "  one table's foreign keys)");
+    const double ratio = bareNavigator.Seconds > 0 ? navigator.Seconds / bareNavigator.Seconds : 0;
+    std::printf("%-8s aim: the navigator's lists %.3f s = %.2f x the bare SQLTables + SQLColumns loop %.3f s (aim 1.25 x: %s)\n",
+                source, navigator.Seconds, ratio, bareNavigator.Seconds, ratio > 0 && ratio <= 1.25 ? "met" : "not met");
     Print(source, "bare KOdbcQuery loop", BareLoop(conn.Odbc(), catalog));
     Print(source, "schema (tables, columns,", ThroughSchema(conn));
     std::printf("%-8s %-28s\n", "", "  indices, foreign keys)");

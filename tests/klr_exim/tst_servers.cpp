@@ -135,6 +135,18 @@ QStringList Dump(TKLR_Connection* c, const QString& table, const QStringList& sk
     return rows;
 }
 
+// One table of `db` exported alone to the archive `archive` (the fake schema names it); answers
+// its member's name
+QString KlxExportTable(ScratchDb& db, const QString& table, const QString& archive) {
+    db.schema = new TEximSchema;
+    db.schema->Catalog.tables = {{table, false, {}}};
+    std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(db.conn.get(), db.schema, xfKLX, emMultipleRelations));
+    e->Relations.Add(table);
+    e->OutputFilename = archive;
+    e->ExportData();
+    return e->Relations[0].section('=', -1);
+}
+
 const QString kAwkward = QString::fromUtf8("quote \" , ; tab\t CR LF\r\n end");
 const QString kNonAscii = QString::fromUtf8("Grüße àéü 東京 😀");
 
@@ -399,14 +411,9 @@ TEST_P(EximServers, CsvAndKlxWriteTheFetchedNumbersAndTextsInTheirFormsOnBothSer
                                             "3,1234567890.10,999.9,9223372036854775807,\"a\r\nb\"\r\n"));
     written.close();
 
-    source.schema = new TEximSchema;
-    source.schema->Catalog.tables = {{"FORMS", false, {}}};
     const QString archive = dir.File("forms.klx");
-    std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(source.conn.get(), source.schema, xfKLX, emMultipleRelations));
-    e->Relations.Add("FORMS");
-    e->OutputFilename = archive;
-    e->ExportData();
-    const QByteArray document = TKLXArchiveReader(archive).Read(e->Relations[0].section('=', -1));
+    const QString member = KlxExportTable(source, "FORMS", archive);
+    const QByteArray document = TKLXArchiveReader(archive).Read(member);
     QByteArrayList rows;
     for (const QByteArray& line : document.split('\n'))
         if (line.trimmed().startsWith("<ROW ")) rows << line.trimmed();
@@ -589,17 +596,12 @@ TEST(EximServersAcross, KlxFromFirebirdToMariaDBKeepsEveryColumn) {
         }
         t->Commit();
     }
-    fb.schema = new TEximSchema;
-    fb.schema->Catalog.tables = {{"XFER", false, {}}};
     const QString archive = dir.File("across.klx");
-    std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(fb.conn.get(), fb.schema, xfKLX, emMultipleRelations));
-    e->Relations.Add("XFER");
-    e->OutputFilename = archive;
-    e->ExportData();
+    const QString member = KlxExportTable(fb, "XFER", archive);
     std::unique_ptr<TImportData> i(CreateImportObject(my.conn.get(), ifKLX));
     i->Options.SetValue("FILENAME", archive);
     i->Options.SetValue("FILES_TO_IMPORT_COUNT", "1");
-    i->Options.SetValue("IMPORT_FILE0", e->Relations[0].section('=', -1));
+    i->Options.SetValue("IMPORT_FILE0", member);
     i->ImportData();
     EXPECT_TRUE(i->Errors.IsEmpty()) << i->Errors.Text().toStdString();
     const QStringList rows = Dump(fb.conn.get(), "XFER");
