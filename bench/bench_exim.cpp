@@ -444,6 +444,8 @@ int main(int argc, char** argv) {
             std::printf("  the archive's own cost (deflate): %.2f s of the export's %.2f s\n", klxExport.Seconds - klxStored.Seconds,
                         klxExport.Seconds);
             Aim("KLX export", klxExport.Seconds, "the CSV export of the same rows", klxCsv.Seconds, 1.5);
+            Aim("KLX export without the archive's own cost (stored)", klxStored.Seconds, "the CSV export of the same rows",
+                klxCsv.Seconds, 1.5);
             std::printf("  ratio: KLX import %.2f x the bare insert loop's time per row\n",
                         fbBareInsert.Seconds > 0 ? (klxImport.Seconds / klxRows) / (fbBareInsert.Seconds / rows) : 0.0);
             fb->DropDatabase();
