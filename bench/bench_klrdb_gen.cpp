@@ -102,22 +102,32 @@ Figures ThroughAdoSchema(TKLR_ADOConnection& conn) {
     return f;
 }
 
-// What the navigator shows of the schema: the table list and every table's columns (one
-// table's foreign keys, read alone as the navigator asks for them)
-Figures NavigatorRoad(TKLR_ODBCConnection& conn) {
+// What the navigator shows of the schema: the table list alone (`columns` false, the navigator
+// opened), or with every table's columns and one table's foreign keys, read alone as the
+// navigator asks for them
+Figures NavigatorRoad(TKLR_ODBCConnection& conn, bool columns) {
     Figures f;
     const long before = StatusKb("VmRSS:");
     const double t0 = klrbench::Now();
     TODBCSchema schema;
     schema.SetConnection(&conn);
     TKLR_InterfaceList* tables = schema.GetTables();
-    for (int i = 0; i < tables->Count(); ++i) f.Items += Supports<IKLR_Table>(tables->Get(i))->GetColumns()->Count();
-    if (tables->Count() > 0) f.Items += Supports<IKLR_Table>(tables->Get(0))->GetForeignKeyConstraints()->Count();
+    f.Items = tables->Count();
+    if (columns) {
+        for (int i = 0; i < tables->Count(); ++i) f.Items += Supports<IKLR_Table>(tables->Get(i))->GetColumns()->Count();
+        if (tables->Count() > 0) f.Items += Supports<IKLR_Table>(tables->Get(0))->GetForeignKeyConstraints()->Count();
+    }
     f.Seconds = klrbench::Now() - t0;
-    // one table list, per table its key and columns, one table's foreign keys
-    f.Calls = 1 + 2L * tables->Count() + (tables->Count() > 0 ? 1 : 0);
+    // one table list; per table its key and columns, one table's foreign keys
+    f.Calls = 1 + (columns ? 2L * tables->Count() + (tables->Count() > 0 ? 1 : 0) : 0);
     f.PeakGrowthKb = StatusKb("VmRSS:") - before;
     return f;
+}
+
+void Aim(const char* source, const char* what, const Figures& ours, const char* anchor, const Figures& bare) {
+    const double ratio = bare.Seconds > 0 ? ours.Seconds / bare.Seconds : 0;
+    std::printf("%-8s aim: %s %.3f s = %.2f x %s %.3f s (aim 1.25 x: %s)\n", source, what, ours.Seconds, ratio, anchor, bare.Seconds,
+                ratio > 0 && ratio <= 1.25 ? "met" : "not met");
 }
 
 // The same catalog calls, rows read and dropped: SQLTables, then per table the calls of
@@ -165,14 +175,17 @@ void Run(const char* source, const QString& connectionString, const QString& cat
     TKLR_ODBCConnection conn;
     conn.Odbc().SetConnectionString(connectionString);
     conn.Connect();
+    const Figures bareTables = BareLoop(conn.Odbc(), catalog, {});
+    const Figures opened = NavigatorRoad(conn, false);
     const Figures bareNavigator = BareLoop(conn.Odbc(), catalog, {KOdbcCatalog::Columns});
-    const Figures navigator = NavigatorRoad(conn);
+    const Figures navigator = NavigatorRoad(conn, true);
+    Print(source, "bare SQLTables", bareTables);
+    Print(source, "navigator open (table list)", opened);
     Print(source, "bare SQLTables + SQLColumns", bareNavigator);
     Print(source, "navigator (tables, columns,", navigator);
     std::printf("%-8s %-28s\n", "", "  one table's foreign keys)");
-    const double ratio = bareNavigator.Seconds > 0 ? navigator.Seconds / bareNavigator.Seconds : 0;
-    std::printf("%-8s aim: the navigator's lists %.3f s = %.2f x the bare SQLTables + SQLColumns loop %.3f s (aim 1.25 x: %s)\n",
-                source, navigator.Seconds, ratio, bareNavigator.Seconds, ratio > 0 && ratio <= 1.25 ? "met" : "not met");
+    Aim(source, "the navigator open", opened, "the bare SQLTables", bareTables);
+    Aim(source, "the navigator's lists", navigator, "the bare SQLTables + SQLColumns loop", bareNavigator);
     Print(source, "bare KOdbcQuery loop", BareLoop(conn.Odbc(), catalog));
     Print(source, "schema (tables, columns,", ThroughSchema(conn));
     std::printf("%-8s %-28s\n", "", "  indices, foreign keys)");

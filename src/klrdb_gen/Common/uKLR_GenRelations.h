@@ -66,12 +66,18 @@ public:
 
     TKLR_ObjectType GetObjectType() override { return otTable; }
 
-    // Loading: the primary key's name and its columns in key order
+    // Loading: the primary key's name and its columns in key order. A family that does not give
+    // them while it loads the table has them read on the first question about the key
+    // (Fam::LoadPrimaryKey); a read that raises is tried again on the next question.
     void SetPrimaryKeyInfo(const QString& name, const KStringList& columns) {
         m_primaryKeyName = name;
         m_primaryKeyColumns.Assign(columns);
+        m_primaryKeyKnown = true;
     }
-    const KStringList& PrimaryKeyColumns() const { return m_primaryKeyColumns; }
+    const KStringList& PrimaryKeyColumns() {
+        KnowPrimaryKey();
+        return m_primaryKeyColumns;
+    }
 
     // IKLR_Table
     TKLR_TableType GetTableType() override { return tabNormal; }
@@ -79,10 +85,14 @@ public:
     TKLR_TempOnCommitBehaviour GetTempOnCommitBehaviour() override { return tcbDeleteRows; }
     void SetTempOnCommitBehaviour(TKLR_TempOnCommitBehaviour) override {}
     bool GetPasswordProtected() override { return false; }
-    QString GetPrimaryKeyName() override { return m_primaryKeyName; }
+    QString GetPrimaryKeyName() override {
+        KnowPrimaryKey();
+        return m_primaryKeyName;
+    }
     void SetPrimaryKeyName(const QString&) override { Fam::NotSupported(); }
     // A read-only key of the table's own (not in its constraint lists); nil without key columns
     IKLR_PrimaryKeyConstraint* GetPrimaryKey() override {
+        KnowPrimaryKey();
         if (m_primaryKeyColumns.Count() == 0) return nullptr;
         if (!m_primaryKey) {
             m_primaryKey = Fam::NewPrimaryKey();
@@ -137,6 +147,18 @@ public:
     void RemoveConstraint(IKLR_Constraint*) override { Fam::NotSupported(); }
 
 private:
+    void KnowPrimaryKey() {
+        if (m_primaryKeyKnown) return;
+        m_primaryKeyKnown = true;
+        IKLR_Schema* s = this->GetSchema();
+        if (!s) return;
+        try {
+            Fam::LoadPrimaryKey(s, this);
+        } catch (...) {
+            m_primaryKeyKnown = false;
+            throw;
+        }
+    }
     TKLR_InterfaceList* IndexList() {
         if (!m_indices) m_indices = new TKLR_InterfaceList(otIndex);
         return m_indices;
@@ -151,6 +173,7 @@ private:
     TKLR_InterfaceList* m_constraints = nullptr;
     bool m_indicesAsked = false;
     bool m_constraintsAsked = false;
+    bool m_primaryKeyKnown = false;
     QString m_primaryKeyName;
     KStringList m_primaryKeyColumns;
     IKLR_PrimaryKeyConstraint* m_primaryKey = nullptr;  // owned

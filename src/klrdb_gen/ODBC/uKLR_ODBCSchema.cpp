@@ -36,6 +36,12 @@ void TODBCFamily::LoadColumns(IKLR_Schema* owner, IKLR_Relation* relation, TKLR_
 
 IKLR_PrimaryKeyConstraint* TODBCFamily::NewPrimaryKey() { return new TODBCPrimaryKeyConstraint(); }
 
+void TODBCFamily::LoadPrimaryKey(IKLR_Schema* owner, IKLR_Table* table) {
+    auto* odbc = dynamic_cast<TODBCSchema*>(owner ? owner->GetImplementor() : nullptr);
+    auto* odbcTable = dynamic_cast<TODBCTable*>(table ? table->GetImplementor() : nullptr);
+    if (odbc && odbcTable) odbc->ReadPrimaryKey(odbcTable);
+}
+
 bool TODBCFamily::LoadTableForeignKeys(IKLR_Schema* owner, IKLR_Table* table) {
     auto* odbc = dynamic_cast<TODBCSchema*>(owner ? owner->GetImplementor() : nullptr);
     auto* odbcTable = dynamic_cast<TODBCTable*>(table ? table->GetImplementor() : nullptr);
@@ -187,7 +193,8 @@ void TODBCSchema::LoadRelations() {
                     if (type == QLatin1String("TABLE")) found.push_back({Text(row, 3), QString(), true});
                     else if (type == QLatin1String("VIEW")) found.push_back({Text(row, 3), QString(), false});
                 });
-    ReadRelationLists<TODBCRelation, TODBCTable, TODBCView>(found, [this](TODBCTable* t) { ReadPrimaryKey(t); });
+    // a table's primary key is read when it is first asked (TODBCFamily::LoadPrimaryKey)
+    ReadRelationLists<TODBCRelation, TODBCTable, TODBCView>(found, [](TODBCTable*) {});
 }
 
 void TODBCSchema::ReadPrimaryKey(TODBCTable* table) {
@@ -222,6 +229,8 @@ void TODBCSchema::LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* colum
         }
     }
     const bool markKeys = odbcTable && m_hasPrimaryKeys.value_or(false);
+    // The key is read (when it is not yet) before the columns: one statement serves every call
+    const KStringList keyColumns = markKeys ? odbcTable->PrimaryKeyColumns() : KStringList();
     const TODBCSchemaType kind = GetODBCSchemaType();
     // The table name is a search pattern for the driver: rows of other tables it matches are
     // not this table's
@@ -241,11 +250,8 @@ void TODBCSchema::LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* colum
         c->SetPrecision(type.Size.toString());
         c->SetScale(type.Digits.toString());
         c->SetDefault(ReadDefault(Text(row, 13), kind, datatype));
-        if (markKeys) {
-            const KStringList& key = odbcTable->PrimaryKeyColumns();
-            for (int i = 0; i < key.Count(); ++i)
-                if (key[i] == c->GetName()) c->SetPrimaryKey(true);
-        }
+        for (int i = 0; i < keyColumns.Count(); ++i)
+            if (keyColumns[i] == c->GetName()) c->SetPrimaryKey(true);
         c->Loaded();
         columns->Add(c);
     });

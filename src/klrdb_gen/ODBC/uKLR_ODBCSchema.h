@@ -2,7 +2,8 @@
 // foreign keys read from the driver's catalog functions, each list on its first request and
 // kept until Clear. Nothing in it changes the database.
 //
-// Foreign keys: a table's own are read when its list is first asked (one catalog call); the
+// A table's primary key is read on the first question about it (its columns, which mark the key,
+// ask it too). Foreign keys: a table's own are read when its list is first asked (one catalog call); the
 // schema's whole list (what compare, migration and extraction ask for) reads every table not yet
 // read, table by table, telling the catalogue progress hook each table done; the hook can cancel
 // the read, which then raises and publishes no whole list (the tables read so far keep theirs).
@@ -58,6 +59,8 @@ public:
     void SetCatalogProgress(TCatalogProgress progress) { m_progress = std::move(progress); }
     // One table's foreign keys, read once and handed to the table (its first request)
     void LoadTableForeignKeys(TODBCTable* table);
+    // One table's primary key (its first question about it)
+    void ReadPrimaryKey(TODBCTable* table);
 
     // Takes the connection's KOdbcConnection; a connection of another kind is refused
     void SetConnection(TKLR_Connection* value) override;
@@ -86,7 +89,6 @@ private:
     QString CatalogArg();
     std::optional<QString> QuoteChar();
     void LoadRelations() override;
-    void ReadPrimaryKey(TODBCTable* table);
     void LoadIndices() override;
     // An index's column orders from SQLite's own catalogue (KOdbcSQLiteIndexOrders)
     void ReadSQLiteOrders(TODBCSchemaIndex* index);
