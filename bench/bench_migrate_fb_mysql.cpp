@@ -151,8 +151,7 @@ int CheckTargetObjects(TKLR_Connection* my, const klrbench::TIBBenchShape& shape
         {"indices", shape.Indices, indices},
     };
     int missing = 0;
-    std::printf("  objects in the target (made of the source's):
-");
+    std::printf("  objects in the target (made of the source's):\n");
     for (const auto& k : kinds) {
         const int lost = std::max(0, k.source - k.target);
         std::printf("    %-20s %6d of %6d%s\n", k.kind, k.target, k.source,

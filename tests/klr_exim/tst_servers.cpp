@@ -397,19 +397,35 @@ TEST_P(EximServers, CsvAndKlxWriteTheFetchedNumbersAndTextsInTheirFormsOnBothSer
     source.Exec("insert into FORMS values (1, -0.05, -1.5, -9223372036854775808, 'say \"hi\" <&>')");
     source.Exec("insert into FORMS values (2, null, 0, 0, '')");
     source.Exec("insert into FORMS values (3, 1234567890.10, 999.9, 9223372036854775807, 'a\r\nb')");
-    const QString csv = dir.File("forms.csv");
-    {
-        std::unique_ptr<TExportData> e(
-            CreateExportResultsetObject(source.conn.get(), nullptr, "select * from FORMS order by ID", nullptr, xfCSV));
-        e->OutputFilename = csv;
-        e->ExportData();
+    // Through the export's own cursor, and through a scrolling data set the caller opened
+    for (bool dataset : {false, true}) {
+        SCOPED_TRACE(dataset ? "the caller's data set" : "the export's cursor");
+        const QString csv = dir.File("forms.csv");
+        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(source.conn.get(), false));
+        std::unique_ptr<TKLR_Dataset> rows;
+        if (dataset) {
+            rows.reset(KLR_GetDataset(source.conn.get()));
+            rows->SetTransaction(t.get());
+            t->StartTransaction();
+            rows->GetSQL().SetText("select * from FORMS order by ID");
+            rows->Open();
+        }
+        {
+            std::unique_ptr<TExportData> e(
+                CreateExportResultsetObject(source.conn.get(), nullptr, "select * from FORMS order by ID", rows.get(), xfCSV));
+            e->OutputFilename = csv;
+            e->ExportData();
+        }
+        if (rows) {
+            rows->Close();
+            t->Commit();
+        }
+        QFile written(csv);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("1,-0.05,-1.5,-9223372036854775808,\"say \"\"hi\"\" <&>\"\r\n"
+                                                "2,NULL,0.0,0,\"\"\r\n"
+                                                "3,1234567890.10,999.9,9223372036854775807,\"a\r\nb\"\r\n"));
     }
-    QFile written(csv);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("1,-0.05,-1.5,-9223372036854775808,\"say \"\"hi\"\" <&>\"\r\n"
-                                            "2,NULL,0.0,0,\"\"\r\n"
-                                            "3,1234567890.10,999.9,9223372036854775807,\"a\r\nb\"\r\n"));
-    written.close();
 
     const QString archive = dir.File("forms.klx");
     const QString member = KlxExportTable(source, "FORMS", archive);
