@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -93,37 +94,40 @@ TMigrationRun MigrateAndCreate(TCustomSchemaMigrator& migrator, IKLR_Schema* sou
     return run;
 }
 
-// What a target database holds after the migration, kind by kind, beside what the source was
-// made with: every shortfall is printed as missing. Answers the number of objects missing.
-int CheckTargetObjects(const char* who, TKLR_Connection* target, const klrbench::TIBBenchShape& shape) {
-    const auto count = [target](const QString& sql) { return klrfbtest::FirstColumn(target, sql).value(0).toInt(); };
+// The objects of a database kind by kind, as its catalogue holds them
+struct TObjectCount {
+    const char* Kind;
+    int Count;
+};
+std::vector<TObjectCount> CountObjects(TKLR_Connection* c) {
+    const auto count = [c](const QString& sql) { return klrfbtest::FirstColumn(c, sql).value(0).toInt(); };
     const auto constraints = [&](const char* type) {
-        return count(QStringLiteral("select count(*) from rdb$relation_constraints where rdb$constraint_type = '%1'")
-                         .arg(QLatin1String(type)));
+        return count(QStringLiteral("select count(*) from rdb$relation_constraints where rdb$constraint_type = '%1'").arg(QLatin1String(type)));
     };
-    const struct {
-        const char* kind;
-        int source, target;
-    } kinds[] = {
-        {"tables", shape.Tables,
-         count(QStringLiteral("select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null"))},
-        {"primary keys", shape.Tables, constraints("PRIMARY KEY")},
-        {"foreign keys", shape.ForeignKeys, constraints("FOREIGN KEY")},
-        {"CHECK constraints", shape.CheckConstraints, constraints("CHECK")},
-        {"UNIQUE constraints", shape.UniqueConstraints, constraints("UNIQUE")},
+    return {
+        {"tables", count(QStringLiteral("select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null"))},
+        {"primary keys", constraints("PRIMARY KEY")},
+        {"foreign keys", constraints("FOREIGN KEY")},
+        {"CHECK constraints", constraints("CHECK")},
+        {"UNIQUE constraints", constraints("UNIQUE")},
         // the indices that are no constraint's own
-        {"indices", shape.Indices,
-         count(QStringLiteral("select count(*) from rdb$indices i where coalesce(i.rdb$system_flag, 0) = 0 and not exists "
-                              "(select 1 from rdb$relation_constraints c where c.rdb$index_name = i.rdb$index_name)"))},
-        {"triggers", shape.Triggers, count(QStringLiteral("select count(*) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0"))},
-        {"procedures", shape.Procedures,
-         count(QStringLiteral("select count(*) from rdb$procedures where coalesce(rdb$system_flag, 0) = 0"))},
+        {"indices", count(QStringLiteral("select count(*) from rdb$indices i where coalesce(i.rdb$system_flag, 0) = 0 and not exists "
+                                         "(select 1 from rdb$relation_constraints c where c.rdb$index_name = i.rdb$index_name)"))},
+        {"triggers", count(QStringLiteral("select count(*) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0"))},
+        {"procedures", count(QStringLiteral("select count(*) from rdb$procedures where coalesce(rdb$system_flag, 0) = 0"))},
     };
+}
+
+// What a target database holds after the migration, kind by kind, beside what the source holds:
+// every shortfall is printed as missing. Answers the number of objects missing.
+int CheckTargetObjects(const char* who, const std::vector<TObjectCount>& source, TKLR_Connection* target) {
+    const std::vector<TObjectCount> made = CountObjects(target);
     int missing = 0;
-    std::printf("  %-9s objects in the target (made of the source's):", who);
-    for (const auto& k : kinds) {
-        const int lost = std::max(0, k.source - k.target);
-        std::printf(" %s %d/%d%s;", k.kind, k.target, k.source, lost ? qPrintable(QStringLiteral(" MISSING %1").arg(lost)) : "");
+    std::printf("  %-9s objects in the target of the source's:", who);
+    for (size_t k = 0; k < source.size(); ++k) {
+        const int lost = std::max(0, source[k].Count - made[k].Count);
+        std::printf(" %s %d/%d%s;", source[k].Kind, made[k].Count, source[k].Count,
+                    lost ? qPrintable(QStringLiteral(" MISSING %1").arg(lost)) : "");
         missing += lost;
     }
     std::printf("\n");
@@ -183,7 +187,9 @@ int main(int argc, char** argv) {
             plugin = MigrateAndCreate(*migrator, source, pluginTarget, selection, conns[3].get());
         }
         const int errors = base.Errors + plugin.Errors;
-        const int missing = CheckTargetObjects("base", conns[1].get(), shape) + CheckTargetObjects("klrsm_ib", conns[3].get(), shape);
+        const std::vector<TObjectCount> sourceObjects = CountObjects(conns[0].get());
+        const int missing = CheckTargetObjects("base", sourceObjects, conns[1].get()) +
+                            CheckTargetObjects("klrsm_ib", sourceObjects, conns[3].get());
 
         // The anchor: the server's own extraction and a run of its script
         t0 = Now();
