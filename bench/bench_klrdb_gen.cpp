@@ -63,65 +63,59 @@ struct Figures {
     long Items = 0;  // columns + indices + keys seen
 };
 
-// The schema: tables, then per table columns, indices, foreign keys
-Figures ThroughSchema(TKLR_ODBCConnection& conn) {
+// A road through a schema over `conn`: `read` goes through the table list and answers the rows
+// or objects it saw; `calls` answers the catalog calls the road costs for so many tables
+template <class Schema, class Connection, class Read>
+Figures Road(Connection& conn, Read&& read, long (*calls)(long tables)) {
     Figures f;
     const long before = StatusKb("VmRSS:");
     const double t0 = klrbench::Now();
-    TODBCSchema schema;
+    Schema schema;
     schema.SetConnection(&conn);
     TKLR_InterfaceList* tables = schema.GetTables();
-    for (int i = 0; i < tables->Count(); ++i) {
-        auto* t = Supports<IKLR_Table>(tables->Get(i));
-        f.Items += t->GetColumns()->Count() + t->GetIndices()->Count() + t->GetForeignKeyConstraints()->Count();
-    }
+    f.Items = read(tables);
     f.Seconds = klrbench::Now() - t0;
-    // one table list, and per table its key, columns, statistics and foreign keys
-    f.Calls = 1 + 4L * tables->Count();
-    f.PeakGrowthKb = StatusKb("VmRSS:") - before;  // the schema with every list read, still alive
+    f.Calls = calls(tables->Count());
+    f.PeakGrowthKb = StatusKb("VmRSS:") - before;  // the schema with the lists read, still alive
     return f;
 }
 
-// The ADO schema over the same source: the rowsets are built from the same catalog calls
-Figures ThroughAdoSchema(TKLR_ADOConnection& conn) {
-    Figures f;
-    const long before = StatusKb("VmRSS:");
-    const double t0 = klrbench::Now();
-    TADOSchema schema;
-    schema.SetConnection(&conn);
-    TKLR_InterfaceList* tables = schema.GetTables();
+// Every table's columns, indices and foreign keys
+long EveryList(TKLR_InterfaceList* tables) {
+    long items = 0;
     for (int i = 0; i < tables->Count(); ++i) {
         auto* t = Supports<IKLR_Table>(tables->Get(i));
-        f.Items += t->GetColumns()->Count() + t->GetIndices()->Count() + t->GetForeignKeyConstraints()->Count();
+        items += t->GetColumns()->Count() + t->GetIndices()->Count() + t->GetForeignKeyConstraints()->Count();
     }
-    f.Seconds = klrbench::Now() - t0;
-    // TABLES: one table list; per table two PRIMARY_KEYS and one COLUMNS rowset; INDEXES: a table
-    // list, per table its statistics and key; FOREIGN_KEYS: a table list, per table its keys
-    f.Calls = 3 + 6L * tables->Count();
-    f.PeakGrowthKb = StatusKb("VmRSS:") - before;
-    return f;
+    return items;
+}
+
+// The schema: tables, then per table its key, columns, statistics and foreign keys
+Figures ThroughSchema(TKLR_ODBCConnection& conn) {
+    return Road<TODBCSchema>(conn, EveryList, [](long tables) { return 1 + 4 * tables; });
+}
+
+// The ADO schema over the same source: the rowsets are built from the same catalog calls.
+// TABLES: one table list; per table two PRIMARY_KEYS and one COLUMNS rowset; INDEXES: a table
+// list, per table its statistics and key; FOREIGN_KEYS: a table list, per table its keys
+Figures ThroughAdoSchema(TKLR_ADOConnection& conn) {
+    return Road<TADOSchema>(conn, EveryList, [](long tables) { return 3 + 6 * tables; });
 }
 
 // What the navigator shows of the schema: the table list alone (`columns` false, the navigator
-// opened), or with every table's columns and one table's foreign keys, read alone as the
-// navigator asks for them
+// opened: one call), or with every table's key and columns and one table's foreign keys, read
+// alone as the navigator asks for them
 Figures NavigatorRoad(TKLR_ODBCConnection& conn, bool columns) {
-    Figures f;
-    const long before = StatusKb("VmRSS:");
-    const double t0 = klrbench::Now();
-    TODBCSchema schema;
-    schema.SetConnection(&conn);
-    TKLR_InterfaceList* tables = schema.GetTables();
-    f.Items = tables->Count();
-    if (columns) {
-        for (int i = 0; i < tables->Count(); ++i) f.Items += Supports<IKLR_Table>(tables->Get(i))->GetColumns()->Count();
-        if (tables->Count() > 0) f.Items += Supports<IKLR_Table>(tables->Get(0))->GetForeignKeyConstraints()->Count();
-    }
-    f.Seconds = klrbench::Now() - t0;
-    // one table list; per table its key and columns, one table's foreign keys
-    f.Calls = 1 + (columns ? 2L * tables->Count() + (tables->Count() > 0 ? 1 : 0) : 0);
-    f.PeakGrowthKb = StatusKb("VmRSS:") - before;
-    return f;
+    if (!columns) return Road<TODBCSchema>(conn, [](TKLR_InterfaceList* tables) { return long(tables->Count()); }, [](long) { return 1L; });
+    return Road<TODBCSchema>(
+        conn,
+        [](TKLR_InterfaceList* tables) {
+            long items = tables->Count();
+            for (int i = 0; i < tables->Count(); ++i) items += Supports<IKLR_Table>(tables->Get(i))->GetColumns()->Count();
+            if (tables->Count() > 0) items += Supports<IKLR_Table>(tables->Get(0))->GetForeignKeyConstraints()->Count();
+            return items;
+        },
+        [](long tables) { return 1 + 2 * tables + (tables > 0 ? 1 : 0); });
 }
 
 void Aim(const char* source, const char* what, const Figures& ours, const char* anchor, const Figures& bare) {
