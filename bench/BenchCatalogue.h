@@ -37,11 +37,17 @@ inline TTimed RunListFetches(const std::vector<TListFetch>& fetches, const int& 
     return {Now() - l0, statements - before};
 }
 
-// Reads the columns of every table, printing the figures
+// Reads the columns of every table as a caller asking for all of them does (the extraction, a
+// compare): announced to the schema at once (KLR_ReadColumnsOf), then each table asked; printing
+// the figures
 inline TTimed ReadEveryTablesColumns(TKLR_InterfaceList* tables, const int& statements) {
     const double c0 = Now();
     const int before = statements;
     int columns = 0;
+    std::vector<IKLR_Relation*> relations;
+    for (int i = 0; i < tables->Count(); ++i)
+        if (auto* r = Supports<IKLR_Relation>(tables->Get(i))) relations.push_back(r);
+    KLR_ReadColumnsOf(relations);
     for (int i = 0; i < tables->Count(); ++i)
         if (auto* r = Supports<IKLR_Relation>(tables->Get(i))) columns += r->GetColumns()->Count();
     const TTimed t{Now() - c0, statements - before};

@@ -1,12 +1,14 @@
 // The MySQL schema's catalogue lists on a large database of the MariaDB test server, beside the
 // server's own tool: a database of 1,000 InnoDB tables of 10 columns, each with a primary key, a
 // unique key, an index and a prefix index on a TEXT column, a foreign key in every second table,
-// and a few views, triggers and procedures, is made; then each list fetch is timed with the
-// statements it sent, every table's columns are read, and the statements of every list
-// (ExtractDDL) are written to a file, side by side with mariadb-dump --no-data writing its script
-// of the same database to a file. Both scripts are counted for the tables, keys, indices,
-// foreign keys, views, triggers and procedures they create; a mismatch is printed. The database
-// is dropped at the end.
+// a generated column, a check and a commented expression default in every tenth, ten partitioned
+// tables, and a few views, triggers and procedures, is made; then each list fetch is timed with
+// the statements it sent, every table's columns are read, and the script of every object is
+// extracted to a file as the extraction window makes it (ExtractDDL of the metadata extraction),
+// side by side with mariadb-dump --no-data writing its script of the same database to a file.
+// Both scripts are counted for the tables, keys, indices, foreign keys, checks, generated
+// columns, partitioned tables, views, triggers and procedures they create; a mismatch is printed.
+// The database is dropped at the end.
 //
 //   bench_klro_mysql [env-file] [tables] [folder]
 // With a folder, both scripts are kept there (ours.sql, dump.sql). The env file is the one
@@ -32,6 +34,7 @@
 #include "BenchCatalogue.h"
 #include "BenchEnv.h"
 #include "BenchMyDatabase.h"
+#include "uExtractMetadata.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_InterfaceList.h"
@@ -74,8 +77,22 @@ double RunDump(const QString& out) {
 }
 
 struct TCounts {
-    int Tables = 0, PrimaryKeys = 0, UniqueKeys = 0, Indices = 0, ForeignKeys = 0, Views = 0, Triggers = 0, Procedures = 0;
+    int Tables = 0, PrimaryKeys = 0, UniqueKeys = 0, Indices = 0, ForeignKeys = 0, Checks = 0, Generated = 0, Partitioned = 0, Views = 0,
+        Triggers = 0, Procedures = 0;
 };
+
+// What the bench adds to the database of BenchMyDatabase.h: in every tenth table a generated
+// column, a check and an expression default with a comment; ten partitioned tables
+QStringList FidelityStatements(int tables) {
+    QStringList out;
+    for (int i = 0; i < tables; i += 10)
+        out << QStringLiteral("ALTER TABLE t%1 ADD COLUMN g INT AS (c5 * 2) VIRTUAL, ADD CONSTRAINT t%1_chk CHECK (c6 >= 0), "
+                              "MODIFY c8 DATE DEFAULT (curdate()) COMMENT 'today'")
+                   .arg(i, 4, 10, QLatin1Char('0'));
+    for (int i = 0; i < 10; ++i)
+        out << QStringLiteral("CREATE TABLE part%1 (id INT NOT NULL, v INT, PRIMARY KEY (id)) PARTITION BY HASH (id) PARTITIONS 4").arg(i);
+    return out;
+}
 
 int CountOf(const QString& script, const char* pattern) {
     return int(script.count(QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption)));
@@ -89,6 +106,9 @@ TCounts CountDump(const QString& s) {
     c.UniqueKeys = CountOf(s, "^\\s+UNIQUE KEY ");
     c.Indices = CountOf(s, "^\\s+(FULLTEXT |SPATIAL )?KEY ");
     c.ForeignKeys = CountOf(s, "^\\s+CONSTRAINT .* FOREIGN KEY ");
+    c.Checks = CountOf(s, "^\\s+CONSTRAINT .* CHECK ");
+    c.Generated = CountOf(s, " GENERATED ALWAYS AS ");
+    c.Partitioned = CountOf(s, "PARTITION BY ");
     c.Views = CountOf(s, "^/\\*!50001 VIEW ");
     c.Triggers = CountOf(s, "/\\*!50003 TRIGGER ");
     c.Procedures = CountOf(s, "^CREATE .*PROCEDURE ");
@@ -98,10 +118,14 @@ TCounts CountDump(const QString& s) {
 TCounts CountOurs(const QString& s) {
     TCounts c;
     c.Tables = CountOf(s, "^CREATE TABLE ");
-    c.PrimaryKeys = CountOf(s, " ADD PRIMARY KEY ");
+    // The keys with their tables, as the extraction window writes them
+    c.PrimaryKeys = CountOf(s, "^\\s+PRIMARY KEY ");
     c.UniqueKeys = CountOf(s, "^CREATE UNIQUE ");
     c.Indices = CountOf(s, "^CREATE (FULLTEXT |SPATIAL )?INDEX ");
     c.ForeignKeys = CountOf(s, " ADD CONSTRAINT .* FOREIGN KEY ");
+    c.Checks = CountOf(s, " ADD CONSTRAINT .* CHECK ");
+    c.Generated = CountOf(s, " GENERATED ALWAYS AS ");
+    c.Partitioned = CountOf(s, "^PARTITION BY ");
     c.Views = CountOf(s, "^CREATE .*VIEW ");
     c.Triggers = CountOf(s, "^CREATE .*TRIGGER ");
     c.Procedures = CountOf(s, "^CREATE .*PROCEDURE ");
@@ -129,8 +153,9 @@ int main(int argc, char** argv) {
     const QDir dir(argc > 3 ? QString::fromLocal8Bit(argv[3]) : temporary.path());
     g_db = QStringLiteral("klrtest_bench_mysql_%1").arg(getpid());
     std::printf("bench_klro_mysql (%s build): %d InnoDB tables of 10 columns, each with a primary key, a unique key, an index and a "
-                "prefix index on TEXT; %d foreign keys; %d views, triggers and procedures each\n",
-                KLR_BENCH_BUILD_TYPE, tableCount, tableCount / 2, std::min(tableCount, 10));
+                "prefix index on TEXT; %d foreign keys; %d tables with a generated column and a check; 10 partitioned tables; %d views, "
+                "triggers and procedures each\n",
+                KLR_BENCH_BUILD_TYPE, tableCount, tableCount / 2, (tableCount + 9) / 10, std::min(tableCount, 10));
     ConnectivityFactory()->RegisterInProcess(MY_EntryPoints());
     std::unique_ptr<TKLR_Connection> admin(KLR_GetConnection(ctMySQL));
     admin->SetServerName(Env("KLR_TEST_MYSQL_HOST"));
@@ -151,7 +176,7 @@ int main(int argc, char** argv) {
         c->Connect();
 
         const double g0 = Now();
-        const QStringList statements = klrbench::MyDatabaseStatements(tableCount);
+        const QStringList statements = klrbench::MyDatabaseStatements(tableCount) + FidelityStatements(tableCount);
         for (const QString& sql : statements) c->ExecuteDirect(sql);
         std::printf("  database generated: %d statements in %.2f s\n", int(statements.size()), Now() - g0);
 
@@ -182,14 +207,16 @@ int main(int argc, char** argv) {
         const QString theirs = dir.filePath(QStringLiteral("dump.sql"));
         const int beforeExtract = sent;
         const double e0 = Now();
-        QString script;
-        for (TKLR_InterfaceList* list : {schema->GetTables(), schema->GetViews(), schema->GetIndices(), schema->GetConstraints(),
-                                         schema->GetTriggers(), schema->GetStoredProcedures()})
-            for (int i = 0; i < list->Count(); ++i)
-                if (auto* x = Supports<IKLR_DDLExtractable>(list->Get(i))) {
-                    TDDLList* ddl = x->ExtractDDL({meoScript});
-                    for (int j = 0; j < ddl->Count(); ++j) script += ddl->Get(j)->SQL + QStringLiteral("\r\n");
-                }
+        // Every object, the primary keys with their tables (as the extraction window selects them)
+        TMetadataSelection selection;
+        InitLists(selection);
+        for (TKLR_InterfaceList* list : {schema->GetTables(), schema->GetViews(), schema->GetIndices(), schema->GetForeignKeyConstraints(),
+                                         schema->GetCheckConstraints(), schema->GetTriggers(), schema->GetStoredProcedures()})
+            AddObjectsToExtract(list, selection);
+        std::unique_ptr<KStringList> lines =
+            ExtractDDL(schema.get(), {meoScript, meoPrimaryKeyConstraint, meoViewDependenciesTracking}, selection, nullptr, false);
+        FreeLists(selection);
+        const QString script = lines->Lines().join(QLatin1Char('\n'));
         {
             QFile f(ours);
             if (!f.open(QIODevice::WriteOnly)) throw Exception(QStringLiteral("cannot write ") + ours);
@@ -203,7 +230,7 @@ int main(int argc, char** argv) {
         if (dump < 0) throw Exception(QStringLiteral("mariadb-dump --no-data failed"));
 
         std::printf("  every list fetch: %.2f s, %d statements\n", lists, listStatements);
-        std::printf("  ExtractDDL of every list to a file (lists already read): %.2f s, %d statements; with the list fetches and "
+        std::printf("  the extracted script of every object to a file (lists already read): %.2f s, %d statements; with the list fetches and "
                     "columns: %.2f s\n",
                     extract, extractStatements, extract + lists + columnTime);
         std::printf("  mariadb-dump --no-data to a file: %.2f s\n", dump);
@@ -215,6 +242,9 @@ int main(int argc, char** argv) {
                                                         {"unique keys", a.UniqueKeys, b.UniqueKeys},
                                                         {"other indices", a.Indices, b.Indices},
                                                         {"foreign keys", a.ForeignKeys, b.ForeignKeys},
+                                                        {"checks", a.Checks, b.Checks},
+                                                        {"generated columns", a.Generated, b.Generated},
+                                                        {"partitioned tables", a.Partitioned, b.Partitioned},
                                                         {"views", a.Views, b.Views},
                                                         {"triggers", a.Triggers, b.Triggers},
                                                         {"procedures", a.Procedures, b.Procedures}}))

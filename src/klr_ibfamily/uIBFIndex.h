@@ -14,26 +14,30 @@
 // The relation is found by name in the schema on first use and is not counted. The columns are a
 // cache of the names, resolved against the relation on first use (a name the table lacks fails
 // an assertion); an expression index has none.
+//
+// The state (table, column names, uniqueness, direction, activity, expression, system flag), its
+// accessors, the copy of it and the state saved at Loaded are the object model's index
+// (klrmodel::TIndexT); this template adds what the family does.
 #pragma once
 
+#include "uIBFModelRecord.h"
 #include "uIBFUtil.h"
 #include "uKLR_DBObjectsImpl.h"
 #include "uKLR_DDLList.h"
+#include "uKLR_ModelIndex.h"
 
 template <class Base, class Fam>
-class TIndexT : public Base,
+class TIndexT : public klrmodel::TIndexT<Base, TIBFModelRecord<Fam>>,
                 public virtual IKLR_Activatable,
                 public virtual IKLR_Describable,
-                public virtual IKLR_Dropable,
-                public virtual IKLR_Index {
+                public virtual IKLR_Dropable {
+    using Model = klrmodel::TIndexT<Base, TIBFModelRecord<Fam>>;
+
 public:
     TIndexT() = default;
-    ~TIndexT() override;
 
+    // The model's, then the columns of an index saved from a table's editing copy are dropped
     void Loaded() override;
-    // Drops the columns and the names
-    void New() override;
-    TKLR_ObjectType GetObjectType() override { return otIndex; }
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
     IKLR_BaseInterface* Copy() override;
     // The name checks, then "Index <name> has no fields assigned." for an index with neither
@@ -44,35 +48,20 @@ public:
     // deletion); then the family's description statement
     TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
 
-    // IKLR_Index
-    bool GetActive() override { return m_active; }
-    void SetActive(bool value) override;
-    bool GetSystemIndex() override { return m_systemIndex; }
-    void SetSystemIndex(bool value) override { m_systemIndex = value; }
-    QString GetRelationName() override { return m_relationName; }
-    void SetRelationName(const QString& value) override { m_relationName = value; }
+    // IKLR_Index (the rest is the model's)
+    bool GetActive() override { return this->m_s.Active; }
+    void SetActive(bool value) override { Model::SetActive(value); }
     // The stored relation, else the schema's relation of that name
     IKLR_Relation* GetRelation() override;
     // Requires a relation; an editing copy of a table goes with a copied or new index only
     void SetRelation(IKLR_Relation* value) override;
-    bool GetUnique() override { return m_unique; }
-    void SetUnique(bool value) override;
     TKLR_InterfaceList* GetColumns() override;
-    KStringList* GetColumnNames() override { return &m_columnNames; }
-    void SetColumnNames(const KStringList& names) override { m_columnNames.Assign(names); }
-    QString GetColumnList() override { return m_columnNames.Lines().join(QStringLiteral(", ")); }
-    TIndexSortOrder GetSortOrder() override { return m_sortOrder; }
-    void SetSortOrder(TIndexSortOrder value) override;
     bool GetFullTextIndex() override { return false; }
     // True raises EAttributeCannotBeModified ("Full Text Index") where the family refuses it
     void SetFullTextIndex(bool value) override;
-    TIndexSortOrder GetColumnSortOrder(int) override { return m_sortOrder; }
-    void SetColumnSortOrder(int, TIndexSortOrder) override {}
-    QString GetExpression() override { return m_expression; }
     // A non-empty expression on a schema without expression indices raises
     // EAttributeCannotBeModified ("Expression")
     void SetExpression(const QString& value) override;
-    bool IsExpressionIndex() override { return !m_expression.isEmpty(); }
     void AddColumn(IKLR_BaseInterface* column) override;
     void RemoveColumn(IKLR_BaseInterface* column) override;
 
@@ -94,20 +83,9 @@ public:
 
 private:
     QString SchemaDelimited(const QString& name);
-    void DiscardColumns() { delete std::exchange(m_columns, nullptr); }
-    // What the index's create statement depends on: name, columns or expression, uniqueness,
-    // direction, activity
-    QString Shape() const;
+    // Whether the index's create statement is as it was loaded: name, columns or expression,
+    // table, uniqueness, direction, activity
+    bool ShapeAsLoaded();
 
-    bool m_unique = false;
-    bool m_active = true;
-    bool m_systemIndex = false;
-    TIndexSortOrder m_sortOrder = soAscending;
-    KStringList m_columnNames;
-    IKLR_Relation* m_relation = nullptr;  // not counted
-    QString m_relationName;
-    QString m_expression;
     QString m_description;
-    TKLR_InterfaceList* m_columns = nullptr;
-    QString m_loadedShape;
 };

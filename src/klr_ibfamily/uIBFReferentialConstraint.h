@@ -10,13 +10,17 @@
 // Names that cannot be resolved (a referring column the table lacks, a referenced constraint the
 // schema does not know) are left out of the column lists rather than giving empty entries.
 //
-// Bodies in uIBFReferentialConstraintImpl.h.
+// The state (names, referenced table and key, rules, index name), its accessors, its copy and the
+// state saved at Loaded are the object model's foreign key (klrmodel::TForeignKeyT); this template
+// adds what the family does. Bodies in uIBFReferentialConstraintImpl.h.
 #pragma once
 
 #include <utility>
 
 #include "uIBFConstraint.h"
+#include "uIBFModelRecord.h"
 #include "uKLR_InterfaceList.h"
+#include "uKLR_ModelConstraint.h"
 
 // "RESTRICT" and "NO ACTION" (any case, untrimmed) are rrRestricted, "CASCADE", "SET NULL",
 // "SET DEFAULT" the others; any other text raises "(GetReferentialRuleFromString): unknown rule: "
@@ -27,7 +31,9 @@ QString IBFStringFromReferentialRule(TKLR_ReferentialRule rule);
 bool IBFReferentialRuleIsDefault(const QString& text);
 
 template <class Constraint, class Fam>
-class TReferentialConstraintT : public Constraint, public virtual IKLR_ForeignKeyConstraint {
+class TReferentialConstraintT : public klrmodel::TForeignKeyT<Constraint, TIBFModelRecord<Fam>> {
+    using Model = klrmodel::TForeignKeyT<Constraint, TIBFModelRecord<Fam>>;
+
 public:
     TReferentialConstraintT() = default;
     ~TReferentialConstraintT() override;
@@ -35,34 +41,22 @@ public:
     void Loaded() override;
     // Empties both name lists and drops the resolved columns
     void New() override;
-    QString GetExtendedText() override { return m_referringColumnNames.Lines().join(QStringLiteral(", ")); }
+    QString GetExtendedText() override { return this->m_s.Referring.Lines().join(QStringLiteral(", ")); }
+    // The model's take-over (the whole state), then which rules are the catalogue's default
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
     IKLR_BaseInterface* Copy() override;
     TMessageList* SaveMessages() override;
     TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
-    TKLR_ConstraintType GetConstraintType() override { return ctForeignKeyConstraint; }
     TSearchResults* Search(const QString& text, TFindOptions options) override;
 
-    // IKLR_ForeignKeyConstraint
-    QString GetIndexName() override { return m_indexName; }
-    void SetIndexName(const QString& value) override { m_indexName = value; }
-    KStringList* GetReferringColumnNames() override { return &m_referringColumnNames; }
-    void SetReferringColumnNames(const KStringList& names) override { m_referringColumnNames.Assign(names); }
-    KStringList* GetReferredColumnNames() override { return &m_referredColumnNames; }
-    void SetReferredColumnNames(const KStringList& names) override { m_referredColumnNames.Assign(names); }
+    // IKLR_ForeignKeyConstraint (the rest is the model's)
     // The columns of the referenced constraint (an empty list when the schema does not know it)
     TKLR_InterfaceList* GetReferredColumns() override;
     // The table's columns for the referring names; raises without a table
     TKLR_InterfaceList* GetReferringColumns() override;
     QString GetRefRelationSchemaName() override;
     void SetRefRelationSchemaName(const QString& value) override;
-    QString GetRefRelationName() override { return m_refRelationName; }
-    void SetRefRelationName(const QString& value) override;
-    QString GetRefConstraintName() override { return m_refConstraintName; }
-    void SetRefConstraintName(const QString& value) override;
-    TKLR_ReferentialRule GetUpdateRule() override { return m_updateRule; }
     void SetUpdateRule(TKLR_ReferentialRule value) override;
-    TKLR_ReferentialRule GetDeleteRule() override { return m_deleteRule; }
     void SetDeleteRule(TKLR_ReferentialRule value) override;
     // Both rules from the catalogue's words (rdb$update_rule, rdb$delete_rule), remembering which
     // of them is the default; raises for an unknown word as IBFReferentialRuleFromString
@@ -77,16 +71,9 @@ private:
     IKLR_UniqueConstraint* ReferencedConstraint();
     void DiscardColumns() { delete std::exchange(m_referringColumns, nullptr); }
 
-    TKLR_ReferentialRule m_updateRule = rrRestricted;
-    TKLR_ReferentialRule m_deleteRule = rrRestricted;
     // Read from the catalogue as RESTRICT; cleared when the rule changes
     bool m_updateRuleDefault = false;
     bool m_deleteRuleDefault = false;
-    QString m_refConstraintName;
-    QString m_refRelationName;
     TKLR_InterfaceList* m_referringColumns = nullptr;
-    KStringList m_referringColumnNames;
-    KStringList m_referredColumnNames;
-    QString m_indexName;
     TKLR_InterfaceList m_noColumns{otColumn};
 };

@@ -1,10 +1,12 @@
 // Bodies of the family's foreign key (uIBFReferentialConstraint.h), included only by the module
-// units that instantiate it.
+// units that instantiate it (with the model's foreign key it stands on: template class
+// klrmodel::TForeignKeyT<Constraint, TIBFModelRecord<Fam>>).
 #pragma once
 
 #include "uIBFReferentialConstraint.h"
 #include "uKLR_DBExceptions.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_ModelRecordImpl.h"
 
 template <class C, class Fam>
 TReferentialConstraintT<C, Fam>::~TReferentialConstraintT() {
@@ -15,15 +17,15 @@ TReferentialConstraintT<C, Fam>::~TReferentialConstraintT() {
 template <class C, class Fam>
 void TReferentialConstraintT<C, Fam>::Loaded() {
     const bool wasNew = this->IsNew();
-    C::Loaded();
+    Model::Loaded();
     if (wasNew && this->GetRelation() && this->GetRelation()->IsCopy()) this->DiscardColumns();
 }
 
 template <class C, class Fam>
 void TReferentialConstraintT<C, Fam>::New() {
-    C::New();
-    m_referringColumnNames.Clear();
-    m_referredColumnNames.Clear();
+    Model::New();
+    this->m_s.Referring.Clear();
+    this->m_s.Referred.Clear();
     this->DiscardColumns();
 }
 
@@ -33,7 +35,7 @@ TKLR_InterfaceList* TReferentialConstraintT<C, Fam>::GetReferringColumns() {
     if (m_referringColumns) return m_referringColumns;
     m_referringColumns = new TKLR_InterfaceList(otColumn);
     TKLR_InterfaceList* tableColumns = this->GetRelation()->GetColumns();
-    for (const QString& name : m_referringColumnNames)
+    for (const QString& name : this->m_s.Referring)
         // A name the table does not have is left out
         if (IKLR_BaseInterface* c = tableColumns ? tableColumns->ByName(name, QString(), false) : nullptr) m_referringColumns->Add(c);
     return m_referringColumns;
@@ -45,7 +47,7 @@ IKLR_UniqueConstraint* TReferentialConstraintT<C, Fam>::ReferencedConstraint() {
     TKLR_InterfaceList* all = schema ? schema->GetConstraints() : nullptr;
     if (!all) return nullptr;
     for (int i = 0; i < all->Count(); ++i)
-        if (all->Get(i)->GetName() == m_refConstraintName) return Supports<IKLR_UniqueConstraint>(all->Get(i));
+        if (all->Get(i)->GetName() == this->m_s.RefConstraint) return Supports<IKLR_UniqueConstraint>(all->Get(i));
     return nullptr;
 }
 
@@ -67,33 +69,17 @@ void TReferentialConstraintT<C, Fam>::SetRefRelationSchemaName(const QString& va
 }
 
 template <class C, class Fam>
-void TReferentialConstraintT<C, Fam>::SetRefRelationName(const QString& value) {
-    if (value == m_refRelationName) return;
-    m_refRelationName = value;
-    this->Changed();
-}
-
-template <class C, class Fam>
-void TReferentialConstraintT<C, Fam>::SetRefConstraintName(const QString& value) {
-    if (value == m_refConstraintName) return;
-    m_refConstraintName = value;
-    this->Changed();
-}
-
-template <class C, class Fam>
 void TReferentialConstraintT<C, Fam>::SetUpdateRule(TKLR_ReferentialRule value) {
-    if (value == m_updateRule) return;
-    m_updateRule = value;
+    if (value == this->m_s.UpdateRule) return;
+    Model::SetUpdateRule(value);
     m_updateRuleDefault = false;
-    this->Changed();
 }
 
 template <class C, class Fam>
 void TReferentialConstraintT<C, Fam>::SetDeleteRule(TKLR_ReferentialRule value) {
-    if (value == m_deleteRule) return;
-    m_deleteRule = value;
+    if (value == this->m_s.DeleteRule) return;
+    Model::SetDeleteRule(value);
     m_deleteRuleDefault = false;
-    this->Changed();
 }
 
 template <class C, class Fam>
@@ -108,23 +94,23 @@ template <class C, class Fam>
 void TReferentialConstraintT<C, Fam>::AddColumn(IKLR_Column* column) {
     if (!column) return;
     GetReferringColumns()->Add(column);
-    m_referringColumnNames.Add(column->GetName());
+    this->m_s.Referring.Add(column->GetName());
     this->Changed();
 }
 
 template <class C, class Fam>
 void TReferentialConstraintT<C, Fam>::RemoveColumn(IKLR_Column* column) {
     if (!column) return;
-    const int i = m_referringColumnNames.IndexOf(column->GetName());
-    if (i >= 0) m_referringColumnNames.Delete(i);
+    const int i = this->m_s.Referring.IndexOf(column->GetName());
+    if (i >= 0) this->m_s.Referring.Delete(i);
     GetReferringColumns()->DeleteItemBySimpleName(column->GetName());
     this->Changed();
 }
 
 template <class C, class Fam>
 TMessageList* TReferentialConstraintT<C, Fam>::SaveMessages() {
-    TMessageList* result = C::SaveMessages();
-    if (m_refConstraintName.isEmpty())
+    TMessageList* result = Model::SaveMessages();
+    if (this->m_s.RefConstraint.isEmpty())
         this->AddMessage(mlError, QStringLiteral("Constraint %1 has no referred columns assigned.").arg(this->GetName()));
     if (GetReferringColumns()->Count() == 0)
         this->AddMessage(mlError, QStringLiteral("Constraint %1 has no referring columns assigned.").arg(this->GetName()));
@@ -133,21 +119,22 @@ TMessageList* TReferentialConstraintT<C, Fam>::SaveMessages() {
 
 template <class C, class Fam>
 TDDLList* TReferentialConstraintT<C, Fam>::ExtractDDL(TMetadataExtractOptions options) {
-    TDDLList* list = C::ExtractDDL(options);
+    TDDLList* list = Model::ExtractDDL(options);
+    const klrmodel::TForeignKeyState& k = this->m_s;
     const QString term = this->Terminator(options);
     const QString clause = this->OmitsNameClause(options) ? QString() : QStringLiteral("CONSTRAINT ") + this->GetDelimitedName();
     QStringList lines;
     lines << QStringLiteral("ALTER TABLE ") + this->TableReference() + QStringLiteral(" ADD ") + clause + QLatin1Char(' ');
-    lines << QStringLiteral("  FOREIGN KEY (") + this->DelimitedNames(m_referringColumnNames) + QStringLiteral(") REFERENCES ") +
-                 this->SchemaDelimited(m_refRelationName);
+    lines << QStringLiteral("  FOREIGN KEY (") + this->DelimitedNames(k.Referring) + QStringLiteral(") REFERENCES ") +
+                 this->SchemaDelimited(k.RefRelation);
     IKLR_UniqueConstraint* referenced = options.Contains(meoVolatile) ? nullptr : this->ReferencedConstraint();
-    const QString referred = referenced ? this->DelimitedColumns(referenced->GetColumns()) : this->DelimitedNames(m_referredColumnNames);
+    const QString referred = referenced ? this->DelimitedColumns(referenced->GetColumns()) : this->DelimitedNames(k.Referred);
     lines << QStringLiteral("  (") + referred + QStringLiteral(") ");
     if (Fam::ReferentialActions(this->GetSchema())) {
         // The catalogue's default is written by leaving its clause out
-        if (!m_deleteRuleDefault) lines << QStringLiteral("  ON DELETE ") + IBFStringFromReferentialRule(m_deleteRule);
-        if (m_updateRule != rrUnknown && !m_updateRuleDefault)
-            lines << QStringLiteral("  ON UPDATE ") + IBFStringFromReferentialRule(m_updateRule);
+        if (!m_deleteRuleDefault) lines << QStringLiteral("  ON DELETE ") + IBFStringFromReferentialRule(k.DeleteRule);
+        if (k.UpdateRule != rrUnknown && !m_updateRuleDefault)
+            lines << QStringLiteral("  ON UPDATE ") + IBFStringFromReferentialRule(k.UpdateRule);
     }
     lines << term;
     this->AddItems(options, this->Lines(lines), QStringLiteral("Drop Foreign Key Constraint"), QStringLiteral("Create Foreign Key Constraint"));
@@ -156,50 +143,41 @@ TDDLList* TReferentialConstraintT<C, Fam>::ExtractDDL(TMetadataExtractOptions op
 
 template <class C, class Fam>
 TSearchResults* TReferentialConstraintT<C, Fam>::Search(const QString& text, TFindOptions options) {
-    TSearchResults* results = C::Search(text, options);
+    TSearchResults* results = Model::Search(text, options);
     if (options.Contains(foNoName)) return results;
     if (this->Matches(this->GetName(), text, options)) results->AddResult(this, srName, nullptr, -1, this->GetName());
-    for (const QString& name : m_referringColumnNames)
+    for (const QString& name : this->m_s.Referring)
         if (this->Matches(name, text, options)) results->AddResult(this, srField, nullptr, -1, name);
-    for (const QString& name : m_referredColumnNames)
+    for (const QString& name : this->m_s.Referred)
         if (this->Matches(name, text, options)) results->AddResult(this, srField, nullptr, -1, name);
     return results;
 }
 
+// The model's copy (the whole state) without the index, which the server names for the key it
+// makes; then which rules are the catalogue's default
 template <class C, class Fam>
 IKLR_BaseInterface* TReferentialConstraintT<C, Fam>::Copy() {
-    IKLR_BaseInterface* result = C::Copy();
-    if (auto* c = Supports<IKLR_ForeignKeyConstraint>(result)) {
-        c->Loading();
-        c->SetDeleteRule(m_deleteRule);
-        c->SetUpdateRule(m_updateRule);
-        c->SetRefConstraintName(m_refConstraintName);
-        c->SetReferringColumnNames(m_referringColumnNames);
-        c->SetReferredColumnNames(m_referredColumnNames);
-        c->SetRefRelationName(m_refRelationName);
-        if (auto* same = dynamic_cast<TReferentialConstraintT*>(result->GetImplementor())) {
-            same->m_updateRuleDefault = m_updateRuleDefault;
-            same->m_deleteRuleDefault = m_deleteRuleDefault;
-        }
-        c->Loaded();
+    IKLR_BaseInterface* result = Model::Copy();
+    if (auto* same = dynamic_cast<TReferentialConstraintT*>(result ? result->GetImplementor() : nullptr)) {
+        same->m_s.IndexName.clear();
+        same->m_updateRuleDefault = m_updateRuleDefault;
+        same->m_deleteRuleDefault = m_deleteRuleDefault;
     }
     return result;
 }
 
+// The model's take-over but for the index and the referred names, which the key keeps (the
+// referred columns are the referenced key's); then which rules are the catalogue's default
 template <class C, class Fam>
 void TReferentialConstraintT<C, Fam>::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
-    C::ModifyFromChangedCopy(copy);
-    auto* c = Supports<IKLR_ForeignKeyConstraint>(copy);
-    if (!c) return;
-    this->Loading();
     this->DiscardColumns();
-    m_deleteRule = c->GetDeleteRule();
-    m_updateRule = c->GetUpdateRule();
-    auto* same = dynamic_cast<TReferentialConstraintT*>(copy->GetImplementor());
+    const QString index = this->m_s.IndexName;
+    const KStringList referred = this->m_s.Referred;
+    Model::ModifyFromChangedCopy(copy);
+    this->m_s.IndexName = index;
+    this->m_s.Referred = referred;
+    this->m_saved = this->m_s;
+    auto* same = dynamic_cast<TReferentialConstraintT*>(copy ? copy->GetImplementor() : nullptr);
     m_updateRuleDefault = same && same->m_updateRuleDefault;
     m_deleteRuleDefault = same && same->m_deleteRuleDefault;
-    m_refConstraintName = c->GetRefConstraintName();
-    m_referringColumnNames.SetText(c->GetReferringColumnNames()->Text());
-    m_refRelationName = c->GetRefRelationName();
-    this->Loaded();
 }

@@ -7,12 +7,19 @@
 // uIBFUniqueConstraintImpl.h.
 //
 // From the family record: UniqueConstraintClassName (named by the error of an unknown column).
+//
+// The state (the column names and the index name), its accessors, its copy and the state saved at
+// Loaded are the object model's key (klrmodel::TKeyT); this template adds what the family does.
 #pragma once
 
 #include "uIBFConstraint.h"
+#include "uIBFModelRecord.h"
+#include "uKLR_ModelConstraint.h"
 
 template <class C, class Fam>
-class TUniqueConstraintT : public C, public virtual IKLR_UniqueConstraint {
+class TUniqueConstraintT : public klrmodel::TUniqueKeyT<C, TIBFModelRecord<Fam>> {
+    using Model = klrmodel::TUniqueKeyT<C, TIBFModelRecord<Fam>>;
+
 public:
     TUniqueConstraintT() = default;
     ~TUniqueConstraintT() override;
@@ -21,8 +28,10 @@ public:
     // Empties the names and drops the resolved columns
     void New() override;
     // The column names joined with ", "
-    QString GetExtendedText() override { return m_columnNames.Lines().join(QStringLiteral(", ")); }
+    QString GetExtendedText() override { return this->m_s.Columns.Lines().join(QStringLiteral(", ")); }
+    // The model's take-over but for the index, which the key keeps
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
+    // The model's copy without the index, which the server names for the key it makes
     IKLR_BaseInterface* Copy() override;
     // The name checks, then "Constraint <name> has no fields assigned."
     TMessageList* SaveMessages() override;
@@ -31,13 +40,9 @@ public:
     // The name, then every column name
     TSearchResults* Search(const QString& text, TFindOptions options) override;
 
-    // IKLR_UniqueConstraint
-    QString GetIndexName() override { return m_indexName; }
-    void SetIndexName(const QString& value) override { m_indexName = value; }
+    // IKLR_UniqueConstraint (the rest is the model's)
     // The table's columns for the names; raises without a table and for a name it lacks
     TKLR_InterfaceList* GetColumns() override;
-    KStringList* GetColumnNames() override { return &m_columnNames; }
-    void SetColumnNames(const KStringList& names) override { m_columnNames.Assign(names); }
     void AddColumn(IKLR_Column* column) override;
     void RemoveColumn(IKLR_Column* column) override;
 
@@ -49,8 +54,6 @@ protected:
     IKLR_BaseInterface* TableColumn(const QString& name);
 
 private:
-    QString m_indexName;
-    KStringList m_columnNames;
     TKLR_InterfaceList* m_columns = nullptr;
 };
 

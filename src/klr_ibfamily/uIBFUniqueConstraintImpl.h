@@ -5,6 +5,7 @@
 #include "uIBFConstraintImpl.h"
 #include "uIBFUniqueConstraint.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_ModelRecordImpl.h"
 
 template <class C, class Fam>
 TUniqueConstraintT<C, Fam>::~TUniqueConstraintT() { delete std::exchange(m_columns, nullptr); }
@@ -22,15 +23,15 @@ TKLR_InterfaceList* TUniqueConstraintT<C, Fam>::NewColumnCache() {
 template <class C, class Fam>
 void TUniqueConstraintT<C, Fam>::Loaded() {
     const bool wasNew = this->IsNew();
-    C::Loaded();
+    Model::Loaded();
     // Saved from a table's editing copy: resolve again against the real table
     if (wasNew && this->GetRelation() && this->GetRelation()->IsCopy()) this->DiscardColumns();
 }
 
 template <class C, class Fam>
 void TUniqueConstraintT<C, Fam>::New() {
-    C::New();
-    m_columnNames.Clear();
+    Model::New();
+    this->m_s.Columns.Clear();
     this->DiscardColumns();
 }
 
@@ -45,7 +46,7 @@ TKLR_InterfaceList* TUniqueConstraintT<C, Fam>::GetColumns() {
     if (!this->GetRelation()) throw Exception(QStringLiteral("Constraint %1 has no table assigned.").arg(this->GetName()));
     if (m_columns) return m_columns;
     TKLR_InterfaceList* list = this->NewColumnCache();
-    for (const QString& name : m_columnNames) {
+    for (const QString& name : this->m_s.Columns) {
         IKLR_BaseInterface* column = this->TableColumn(name);
         if (!column) throw Exception(QStringLiteral("Field name not found in %1.GetColumns: ").arg(QLatin1String(Fam::UniqueConstraintClassName)) + name);
         list->Add(column);
@@ -59,7 +60,7 @@ void TUniqueConstraintT<C, Fam>::AddColumn(IKLR_Column* column) {
     TKLR_InterfaceList* columns = this->GetColumns();
     if (!columns->ByName(column->GetName(), QString(), false)) {
         columns->Add(column);
-        if (m_columnNames.IndexOf(column->GetName()) < 0) m_columnNames.Add(column->GetName());
+        if (this->m_s.Columns.IndexOf(column->GetName()) < 0) this->m_s.Columns.Add(column->GetName());
     }
     this->Changed();
 }
@@ -68,23 +69,23 @@ template <class C, class Fam>
 void TUniqueConstraintT<C, Fam>::RemoveColumn(IKLR_Column* column) {
     if (!column) return;
     this->GetColumns()->DeleteItemBySimpleName(column->GetName());
-    const int i = m_columnNames.IndexOf(column->GetName());
-    if (i >= 0) m_columnNames.Delete(i);
+    const int i = this->m_s.Columns.IndexOf(column->GetName());
+    if (i >= 0) this->m_s.Columns.Delete(i);
     this->Changed();
 }
 
 template <class C, class Fam>
 TMessageList* TUniqueConstraintT<C, Fam>::SaveMessages() {
-    TMessageList* result = C::SaveMessages();
+    TMessageList* result = Model::SaveMessages();
     if (this->GetColumns()->Count() == 0) this->AddMessage(mlError, QStringLiteral("Constraint %1 has no fields assigned.").arg(this->GetName()));
     return result;
 }
 
 template <class C, class Fam>
 TDDLList* TUniqueConstraintT<C, Fam>::ExtractDDL(TMetadataExtractOptions options) {
-    TDDLList* list = C::ExtractDDL(options);
+    TDDLList* list = Model::ExtractDDL(options);
     const QString clause = this->HasServerName() || this->GetName().isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + this->GetDelimitedName() + QLatin1Char(' ');
-    const QString columns = this->GetRelation() && !options.Contains(meoVolatile) ? this->DelimitedColumns(this->GetColumns()) : this->DelimitedNames(m_columnNames);
+    const QString columns = this->GetRelation() && !options.Contains(meoVolatile) ? this->DelimitedColumns(this->GetColumns()) : this->DelimitedNames(this->m_s.Columns);
     const QString sql = this->Lines({QStringLiteral("ALTER TABLE %1 ADD %2UNIQUE ").arg(this->TableReference(), clause),
                                QStringLiteral("  (") + columns + QLatin1Char(')') + this->Terminator(options)});
     this->AddItems(options, sql, QStringLiteral("Drop Unique Constraint"), QStringLiteral("Create Unique Constraint"));
@@ -93,30 +94,28 @@ TDDLList* TUniqueConstraintT<C, Fam>::ExtractDDL(TMetadataExtractOptions options
 
 template <class C, class Fam>
 TSearchResults* TUniqueConstraintT<C, Fam>::Search(const QString& text, TFindOptions options) {
-    TSearchResults* results = C::Search(text, options);
+    TSearchResults* results = Model::Search(text, options);
     if (options.Contains(foNoName)) return results;
     if (this->Matches(this->GetName(), text, options)) results->AddResult(this, srName, nullptr, -1, this->GetName());
-    for (const QString& name : m_columnNames)
+    for (const QString& name : this->m_s.Columns)
         if (this->Matches(name, text, options)) results->AddResult(this, srField, nullptr, -1, name);
     return results;
 }
 
 template <class C, class Fam>
 IKLR_BaseInterface* TUniqueConstraintT<C, Fam>::Copy() {
-    IKLR_BaseInterface* result = C::Copy();
-    if (auto* c = Supports<IKLR_UniqueConstraint>(result)) {
-        c->Loading();
-        c->SetColumnNames(m_columnNames);
-        c->Loaded();
-    }
+    IKLR_BaseInterface* result = Model::Copy();
+    if (auto* same = dynamic_cast<TUniqueConstraintT*>(result ? result->GetImplementor() : nullptr)) same->m_s.IndexName.clear();
     return result;
 }
 
 template <class C, class Fam>
 void TUniqueConstraintT<C, Fam>::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
-    C::ModifyFromChangedCopy(copy);
     this->DiscardColumns();
-    if (auto* c = Supports<IKLR_UniqueConstraint>(copy)) m_columnNames.Assign(*c->GetColumnNames());
+    const QString index = this->m_s.IndexName;
+    Model::ModifyFromChangedCopy(copy);
+    this->m_s.IndexName = index;
+    this->m_saved = this->m_s;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "uKLR_DBEvents.h"
 #include "uKLR_GenFields.h"
+#include "uKLR_ODBCServer.h"
 #include "uKLR_PasswordMask.h"
 
 namespace {
@@ -17,35 +18,15 @@ const char* const kUnit = "uKLR_MSSQL";
 const char* const kNotSupported = "Not supported for MS SQL datasources";
 
 // The library's live connections and its one monitor
-struct TUnitState {
-    std::mutex Mutex;
-    // Held while the monitor delivers a statement and by its destructor, so that a monitor is
-    // never freed under a worker thread that is handing it a statement (recursive: a handler may
-    // free its own monitor). Taken before Mutex.
-    std::recursive_mutex Dispatch;
-    std::vector<TKLR_MSSQLConnection*> Live;
-    TKLR_MSSQLMonitor* Monitor = nullptr;
-};
-TUnitState& Unit() {
-    static TUnitState state;
-    return state;
+TKLR_ODBCMonitorHub& Hub() {
+    static TKLR_ODBCMonitorHub hub;
+    return hub;
 }
 
 // The message of any exception
 QString MessageOf(const std::exception& e) {
     if (auto* x = dynamic_cast<const Exception*>(&e)) return x->Message();
     return QString::fromUtf8(e.what());
-}
-
-// "[vendor][driver]text" -> "text": drivers put their names before what the server said
-QString ServerText(const QString& message) {
-    QString s = message;
-    while (s.startsWith(QLatin1Char('['))) {
-        const qsizetype close = s.indexOf(QLatin1Char(']'));
-        if (close < 0) break;
-        s = s.mid(close + 1);
-    }
-    return s;
 }
 
 QString TrimRight(const QString& s) {
@@ -154,13 +135,7 @@ QString MSSQLOleDbConnectionString(const QString& provider, const TKLR_MSSQLLogi
 }
 
 QString MSSQLOdbcConnectionString(const QString& driver, const TKLR_MSSQLLogin& login) {
-    auto brace = [](const QString& v) {
-        QString s = v;
-        s.replace(QLatin1String("}"), QLatin1String("}}"));
-        return QLatin1Char('{') + s + QLatin1Char('}');
-    };
-    QStringList items;
-    auto add = [&](const char* key, const QString& value) { items.append(QLatin1String(key) + QLatin1Char('=') + brace(value)); };
+    TKLR_ODBCConnectionString items(true);
     QString server = login.Server.trimmed();
     QString port;
     const qsizetype comma = server.indexOf(QLatin1Char(','));
@@ -169,20 +144,20 @@ QString MSSQLOdbcConnectionString(const QString& driver, const TKLR_MSSQLLogin& 
         server = server.left(comma).trimmed();
     }
     if (server == QLatin1String("(local)") || server == QLatin1String(".")) server = QStringLiteral("127.0.0.1");
-    add("Driver", driver);
-    add("Server", server);
-    if (!port.isEmpty()) add("Port", port);
-    add("Database", login.Database);
+    items.Add("Driver", driver);
+    items.Add("Server", server);
+    if (!port.isEmpty()) items.Add("Port", port);
+    items.Add("Database", login.Database);
     if (!login.UserName.isEmpty()) {
-        add("UID", login.UserName);
-        add("PWD", login.Password);
+        items.Add("UID", login.UserName);
+        items.Add("PWD", login.Password);
     } else {
-        add("Trusted_Connection", QStringLiteral("Yes"));
+        items.Add("Trusted_Connection", QStringLiteral("Yes"));
     }
     // The driver takes this setting's value as written: braced, it asks for a character set
     // named "{UTF-8}" and fails before connecting. It is a fixed value with nothing to quote.
-    items.append(QStringLiteral("ClientCharset=UTF-8"));
-    return items.join(QLatin1Char(';'));
+    items.AddRaw("ClientCharset", QStringLiteral("UTF-8"));
+    return items.Text();
 }
 
 QString MSSQLBracketName(const QString& name) {
@@ -253,10 +228,7 @@ TKLR_MSSQLConnection::TKLR_MSSQLConnection() : m_ado(std::make_unique<KAdoConnec
         m_inTransaction = false;
         TellSharedTransactions();
     };
-    TUnitState& u = Unit();
-    std::lock_guard<std::mutex> g(u.Mutex);
-    u.Live.push_back(this);
-    if (u.Monitor) u.Monitor->Hook(*m_ado);
+    Hub().Join(m_ado->Odbc());
 }
 
 TKLR_MSSQLConnection::~TKLR_MSSQLConnection() {
@@ -269,34 +241,20 @@ TKLR_MSSQLConnection::~TKLR_MSSQLConnection() {
     } catch (...) {
         // a dying connection never raises
     }
-    {
-        TUnitState& u = Unit();
-        std::lock_guard<std::mutex> g(u.Mutex);
-        u.Live.erase(std::remove(u.Live.begin(), u.Live.end(), this), u.Live.end());
-    }
+    Hub().Leave(m_ado->Odbc());
     FireDestroy();
-    TKLR_MSSQLMonitor::Unhook(*m_ado);
     m_ado->OnBeginTransComplete = nullptr;
     m_ado->OnCommitTransComplete = nullptr;
     m_ado->OnRollbackTransComplete = nullptr;
     m_ado->SetOnInfoMessage(nullptr);
 }
 
-int KLR_MSSQLLiveConnectionCount() {
-    TUnitState& u = Unit();
-    std::lock_guard<std::mutex> g(u.Mutex);
-    return int(u.Live.size());
-}
+int KLR_MSSQLLiveConnectionCount() { return Hub().LiveCount(); }
 
 void TKLR_MSSQLConnection::ResetConnectionInfo() { GetConnectionInfo().Clear(); }
 bool TKLR_MSSQLConnection::GetConnected() { return m_ado->Connected(); }
 
-void TKLR_MSSQLConnection::OnInfoMessage(const KOdbcDiagList& records) {
-    for (const KOdbcDiag& d : records) {
-        DoServerOutputMulti(QStringLiteral("< "), ServerText(d.Message));
-        DoServerOutput(QString());
-    }
-}
+void TKLR_MSSQLConnection::OnInfoMessage(const KOdbcDiagList& records) { KLR_ODBCInfoToOutput(*this, records); }
 
 void TKLR_MSSQLConnection::TellSharedTransactions() {
     for (int i = 0; i < GetTransactionCount(); ++i) {
@@ -307,17 +265,7 @@ void TKLR_MSSQLConnection::TellSharedTransactions() {
 
 void TKLR_MSSQLConnection::ExecuteOnComponent(const QString& sql) { m_ado->Execute(sql); }
 
-QVariant TKLR_MSSQLConnection::FirstValueOnComponent(const QString& sql) {
-    KOdbcQuery q(&m_ado->Odbc());
-    q.SetParamCheck(false);
-    q.SetSQLText(sql);
-    q.Open();
-    QList<QVariant> row;
-    QVariant v;
-    if (q.FieldCount() > 0 && q.FetchRow(row) && !row.isEmpty()) v = row.first();
-    q.Close();
-    return v;
-}
+QVariant TKLR_MSSQLConnection::FirstValueOnComponent(const QString& sql) { return KLR_ODBCFirstValue(m_ado->Odbc(), sql); }
 
 void TKLR_MSSQLConnection::CheckTransactionCount() {
     try {
@@ -332,14 +280,18 @@ void TKLR_MSSQLConnection::CheckTransactionCount() {
 void TKLR_MSSQLConnection::Connect() {
     DoBeforeConnect();
     const QString driver = KAdoConnection::SqlServerDriverName();
-    m_ado->SetConnectionString(MSSQLOdbcConnectionString(driver, Login()));
-    try {
-        m_ado->Open();
-    } catch (const std::exception& e) {
-        if (!MessageOf(e).toUpper().contains(QLatin1String("PROVIDER"))) throw;
-        m_ado->SetConnectionString(MSSQLOdbcConnectionString(driver, Login()));
-        m_ado->Open();
-    }
+    KLR_ODBCOpenNamingDriver(
+        [&] {
+            m_ado->SetConnectionString(MSSQLOdbcConnectionString(driver, Login()));
+            try {
+                m_ado->Open();
+            } catch (const std::exception& e) {
+                if (!MessageOf(e).toUpper().contains(QLatin1String("PROVIDER"))) throw;
+                m_ado->SetConnectionString(MSSQLOdbcConnectionString(driver, Login()));
+                m_ado->Open();
+            }
+        },
+        QString(), driver, QStringLiteral("the setting KLR_SQLSERVER_ODBC_DRIVER"));
     ExecuteOnComponent(QStringLiteral("SET IMPLICIT_TRANSACTIONS ON"));
     ExecuteOnComponent(QStringLiteral("SET LOCK_TIMEOUT 10000"));
     const QVariant v = FirstValueOnComponent(QStringLiteral("select @@version"));
@@ -393,7 +345,7 @@ void TKLR_MSSQLConnection::SyntaxCheck(const QString& sql) {
         ExecuteOnComponent(sql);
     } catch (const EOdbcError& e) {
         failed = true;
-        for (const KOdbcDiag& d : e.Records()) lines.Add(ServerText(d.Message));
+        for (const KOdbcDiag& d : e.Records()) lines.Add(KLR_ODBCServerText(d.Message));
         if (e.Records().isEmpty()) lines.Add(e.Message());
     } catch (const std::exception& e) {
         failed = true;
@@ -1192,38 +1144,4 @@ void TKLR_MSSQLStoredProcecure::TakeOutputs() {
 
 // ---- monitor ----
 
-TKLR_MSSQLMonitor::TKLR_MSSQLMonitor() {
-    TUnitState& u = Unit();
-    std::lock_guard<std::mutex> g(u.Mutex);
-    if (u.Monitor) throw Exception(QStringLiteral("Internal error - already created a SQL Monitor component."));
-    u.Monitor = this;
-    for (TKLR_MSSQLConnection* c : u.Live) Hook(c->Ado());
-}
-
-TKLR_MSSQLMonitor::~TKLR_MSSQLMonitor() {
-    TUnitState& u = Unit();
-    std::lock_guard<std::recursive_mutex> dispatch(u.Dispatch);
-    std::lock_guard<std::mutex> g(u.Mutex);
-    for (TKLR_MSSQLConnection* c : u.Live) Unhook(c->Ado());
-    if (u.Monitor == this) u.Monitor = nullptr;
-}
-
-QString TKLR_MSSQLMonitor::FormatLine(const QDateTime& at, const QString& sql) {
-    return at.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")) + QLatin1String(": ") + sql;
-}
-
-void TKLR_MSSQLMonitor::Hook(KAdoConnection& component) {
-    // The connection may have taken the handler just before the monitor unhooked it: deliver
-    // only while this monitor is still the live one, and keep it alive until delivered
-    component.SetOnWillExecute([this](const QString& sql) {
-        TUnitState& u = Unit();
-        std::lock_guard<std::recursive_mutex> dispatch(u.Dispatch);
-        {
-            std::lock_guard<std::mutex> g(u.Mutex);
-            if (u.Monitor != this) return;
-        }
-        DoOnStatement(FormatLine(QDateTime::currentDateTime(), MaskPasswordLiterals(sql)));
-    });
-}
-
-void TKLR_MSSQLMonitor::Unhook(KAdoConnection& component) { component.SetOnWillExecute(nullptr); }
+TKLR_MSSQLMonitor::TKLR_MSSQLMonitor() : TKLR_ODBCMonitor(Hub()) {}

@@ -15,6 +15,7 @@
 #include "KAdoQuery.h"
 #include "uKLR_AccessObjects.h"
 #include "uKLR_Connection.h"
+#include "uKLR_ODBCServer.h"
 #include "uKLR_Statement.h"
 
 class TKLR_MSSQLMonitor;
@@ -382,16 +383,10 @@ private:
     bool m_outputsPending = false;
 };
 
-class TKLR_MSSQLMonitor : public TKLR_SQLMonitor {
+class TKLR_MSSQLMonitor : public TKLR_ODBCMonitor {
 public:
     // Raises "Internal error - already created a SQL Monitor component." while another lives
     TKLR_MSSQLMonitor();
-    ~TKLR_MSSQLMonitor() override;
-
-    // The text handed on for an SQL text about to be sent: "yyyy/mm/dd hh:nn:ss: <sql>"
-    static QString FormatLine(const QDateTime& at, const QString& sql);
-    void Hook(KAdoConnection& component);
-    static void Unhook(KAdoConnection& component);
 };
 
 // Live connections of the library, in creation order (tests look at it)

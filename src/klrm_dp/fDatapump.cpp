@@ -238,11 +238,12 @@ TfrmDatapump::TfrmDatapump(QWidget* owner, TImageList* images) : TfrmIBSForm(own
 TfrmDatapump::~TfrmDatapump() {
     if (m_engine) {
         // Cannot happen through closing (refused while running); a window deleted from outside
-        // leaves the engine without sinks and lets it finish on its own
+        // leaves the engine without sinks, ends it and frees it
         m_engine->ClearCallback();
         m_engine->Terminate();
         m_engine->disconnect(this);
         if (m_engine->isRunning()) m_engine->wait();
+        delete m_engine.data();
     }
     if (IKLR_OpenWindowsFrame* frame = GetOpenWindowsFrame()) frame->RemoveForm(this);
     m_links.ClearSources();

@@ -427,6 +427,9 @@ void TfrmDatapump::RunClick(bool lowPriority) {
     // The run keeps its own project: the message tabs read it until the next run
     m_runProject = std::move(m_project);
     auto* engine = new TDataPumpEngine;
+    // The window frees the engine once it has read the run's result: an engine freeing itself
+    // could be gone before the window hears that it finished, and the result with it
+    engine->SetFreeOnTerminate(false);
     m_engine = engine;
     connect(engine, &QThread::finished, this, [this] { EngineTerminate(); }, Qt::QueuedConnection);
     engine->RowsPerCommit = edPumpRecordsPerTransaction->value();
@@ -506,6 +509,8 @@ void TfrmDatapump::EngineTerminate() {
         // the rows committed and those rolled back, not the last progress
         const TDataPumpResult result = m_engine->Result();
         if (!result.Transfers.empty()) summary = result.Summary();
+        if (m_engine->isRunning()) m_engine->wait();
+        m_engine->deleteLater();
     }
     m_transferring = false;
     m_cancelAsked = false;

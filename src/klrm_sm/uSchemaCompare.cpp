@@ -1,12 +1,14 @@
 #include "uSchemaCompare.h"
 
 #include <map>
+#include <vector>
 
 #include <QtCore/QHash>
 
 #include "uGeneral.h"
 #include "uKLR_DBExceptions.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_InterfaceList.h"
 
 namespace {
 
@@ -244,6 +246,7 @@ void TCustomSchemaComparer::Compare(IKLR_Schema* sourceSchema, IKLR_Schema* dest
         States.Put(i, s);
         s->SourceObject = objectList->Get(i);
     }
+    ReadRelationColumns(count);
     for (int i = 0; i < count; ++i) {
         IKLR_BaseInterface* object = objectList->Get(i);
         DoCallback(QStringLiteral("Comparing \"%1\"...").arg(object->GetName()));
@@ -257,6 +260,27 @@ void TCustomSchemaComparer::Compare(IKLR_Schema* sourceSchema, IKLR_Schema* dest
     QuickSort(States, CompareResultOrder);
     partial.Done();
     results = States;
+}
+
+void TCustomSchemaComparer::ReadRelationColumns(int count) {
+    // The source's relations compared and the destination's of their kinds, each schema's with
+    // one read where it can
+    std::vector<IKLR_Relation*> relations;
+    bool tables = false, views = false;
+    for (int i = 0; i < count; ++i) {
+        IKLR_BaseInterface* object = ObjectList->Get(i);
+        if (auto* r = Supports<IKLR_Relation>(object)) relations.push_back(r);
+        tables = tables || object->GetObjectType() == otTable;
+        views = views || object->GetObjectType() == otView;
+    }
+    if (relations.empty()) return;
+    for (TKLR_ObjectType kind : {otTable, otView}) {
+        if (!DestSchema || (kind == otTable ? !tables : !views)) continue;
+        const IInterfaceList& dests = Candidates(false, kind).List;
+        for (int i = 0; dests && i < dests->Count(); ++i)
+            if (auto* r = Supports<IKLR_Relation>(dests->Get(i))) relations.push_back(r);
+    }
+    KLR_ReadColumnsOf(relations);
 }
 
 void TCustomSchemaComparer::CompareObject(int index, IKLR_BaseInterface* object, TCompareOptions options) {

@@ -117,6 +117,9 @@ private:
     std::unique_ptr<TCandidateCache> m_candidates;
     static const TKindEntry* KindEntry(TKLR_ObjectType kind);
     void CompareObject(int index, IKLR_BaseInterface* object, TCompareOptions options);
+    // Before the first `count` objects are compared: the columns of their relations and of the
+    // destination's relations of the same kinds (KLR_ReadColumnsOf)
+    void ReadRelationColumns(int count);
     IKLR_BaseInterface* FindInDestination(const TKindEntry& entry, IKLR_BaseInterface* source, TCompareOptions options);
     void CompareFound(const TKindEntry& entry, int index, IKLR_BaseInterface* source, TCompareOptions options);
     TCompareObjectState* SubState(int parentIndex, int index, TCompareSubStates TCompareObjectState::*array);

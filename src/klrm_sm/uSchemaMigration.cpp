@@ -145,6 +145,11 @@ TKLR_Datatype TDefaultSchemaMigrator::MapDatatype(int, TKLR_Datatype datatype, c
 
 QString TDefaultSchemaMigrator::MapDefault(int, TKLR_Datatype, const QString& defaultText) { return defaultText; }
 
+bool TDefaultSchemaMigrator::TargetMakesConstraint(TKLR_ConstraintType kind) {
+    IKLR_SchemaOptions* to = OptionsOf(TargetSchema);
+    return to && to->SupportsConstraintType(kind);
+}
+
 void TDefaultSchemaMigrator::DoMigrateProcedureParameter(int, IKLR_RoutineParameter*, IKLR_RoutineParameter*) {}
 void TDefaultSchemaMigrator::DoMigrateFunctionParameter(int, IKLR_RoutineParameter*, IKLR_RoutineParameter*) {}
 void TDefaultSchemaMigrator::DoMigrateStoredProcedure(int, IKLR_StoredProcedure*, IKLR_StoredProcedure*) {}
@@ -455,8 +460,7 @@ void TDefaultSchemaMigrator::MigrateSchema(IKLR_Schema* sourceSchema, IKLR_Schem
         case otConstraint: {
             if (IsObjectMigrated(o)) return false;
             auto* c = Supports<IKLR_Constraint>(o);
-            IKLR_SchemaOptions* to = OptionsOf(TargetSchema);
-            if (to && to->SupportsConstraintType(c->GetConstraintType())) MigrateConstraint(i, c);
+            if (TargetMakesConstraint(c->GetConstraintType())) MigrateConstraint(i, c);
             else
                 AddMessage(i, mlError,
                            QStringLiteral("Constraint type for constraint \"%1\" not supported in target datasource.")
@@ -675,7 +679,7 @@ void TDefaultSchemaMigrator::MigrateTable(int index, IKLR_Table* source) {
             for (int i = 0; i < constraints->Count(); ++i) {
                 auto* c = Supports<IKLR_Constraint>(constraints->Get(i));
                 if (!c || Supports<IKLR_PrimaryKeyConstraint>(c)) continue;
-                if (to->SupportsConstraintType(c->GetConstraintType())) {
+                if (TargetMakesConstraint(c->GetConstraintType())) {
                     MigrateConstraint(index, c);
                     ObjectMigrated(c);
                 } else {

@@ -191,6 +191,9 @@ public:
     virtual void MigrateIndex(int index, IKLR_Index* source);
     virtual void MigrateTrigger(int index, IKLR_Trigger* source);
     virtual void MigrateConstraint(int index, IKLR_Constraint* source);
+    // Whether the target makes constraints of the kind: the target schema's answer, unless the
+    // target's migrator makes them otherwise
+    virtual bool TargetMakesConstraint(TKLR_ConstraintType kind);
     virtual void MigrateSequence(int index, IKLR_Sequence* source);
     virtual void MigrateException(int index, IKLR_Exception* source);
     virtual void MigrateStoredProcedure(int index, IKLR_StoredProcedure* source);

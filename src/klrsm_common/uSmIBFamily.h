@@ -203,11 +203,26 @@ public:
         KStringList* lines = SourceIsMySQL() ? source->GetViewSource() : nullptr;
         if (!lines) return;
         KStringList converted;
-        converted.SetText(SmBackquotedToTarget(lines->Text(), [this](const QString& name) {
+        converted.SetText(FromMySQLNames(lines->Text()));
+        target->SetViewSource(converted);
+    }
+
+    // A MySQL text's backquoted names as the names the migration gives the target's objects,
+    // written as the target writes them
+    QString FromMySQLNames(const QString& text) {
+        return SmBackquotedToTarget(text, [this](const QString& name) {
             const QString made = NormalizeNameIfNeeded(-1, ChangeCaseNameIfNeeded(name), otUnknown, false);
             return TargetSchema ? TargetSchema->GetObjectDelimitedName(made, false) : made;
-        }));
-        target->SetViewSource(converted);
+        });
+    }
+
+    // A MySQL check's condition names its columns in backquotes, as a view's select does
+    void DoMigrateConstraint(int index, IKLR_Constraint* source, IKLR_Constraint* target) override {
+        TDefaultSchemaMigrator::DoMigrateConstraint(index, source, target);
+        auto* from = SourceIsMySQL() ? Supports<IKLR_CheckConstraint>(source) : nullptr;
+        auto* to = Supports<IKLR_CheckConstraint>(target);
+        if (!from || !to) return;
+        to->SetCheckSource(FromMySQLNames(from->GetCheckSource()));
     }
 
     void DoMigrateTrigger(int index, IKLR_Trigger* source, IKLR_Trigger* target) override {

@@ -70,6 +70,12 @@ bool TMySQLSchemaComparer::DoCompareColumn(int parentIndex, int index, IKLR_Colu
     check(from->GetCharacterSet() == to->GetCharacterSet(), "Characterset is different.");
     check(from->GetCollation() == to->GetCollation(), "Collation is different.");
     check(EnumText(source) == EnumText(dest), "Possible values (enum or set datatype) are different.");
+    check(TrimText(source->GetComputedBy()) == TrimText(dest->GetComputedBy()) &&
+              (!source->GetIsComputed() || from->GetGeneratedStored() == to->GetGeneratedStored()),
+          "Generated column expression or kind is different.");
+    check(from->GetComment() == to->GetComment(), "Comment is different.");
+    check(from->GetDisplayWidth() == to->GetDisplayWidth(), "Display width is different.");
+    check(TrimText(from->GetColumnCheck()) == TrimText(to->GetColumnCheck()), "Column check is different.");
     return equal;
 }
 
@@ -99,5 +105,8 @@ bool TMySQLSchemaComparer::DoCompareTable(int index, IKLR_Table* source, IKLR_Ta
     check(from->GetRowFormat() == to->GetRowFormat(), "Row format is different.");
     check(from->GetDefaultCharacterSet() == to->GetDefaultCharacterSet(), "Default characterset is different.");
     check(from->GetDefaultCollation() == to->GetDefaultCollation(), "Default collation is different.");
+    check(from->GetTableComment() == to->GetTableComment(), "Comment is different.");
+    check(from->GetServerOptions() == to->GetServerOptions(), "Table options are different.");
+    check(TrimText(from->GetPartitionClause()) == TrimText(to->GetPartitionClause()), "Partitioning is different.");
     return equal;
 }

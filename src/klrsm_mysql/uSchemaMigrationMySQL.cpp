@@ -321,6 +321,9 @@ void TMySQLSchemaMigrator::DoMigrateTable(int index, IKLR_Table* source, IKLR_Ta
     to->SetRowFormat(from->GetRowFormat());
     to->SetDefaultCharacterSet(from->GetDefaultCharacterSet());
     to->SetDefaultCollation(from->GetDefaultCollation());
+    to->SetTableComment(from->GetTableComment());
+    to->SetServerOptions(from->GetServerOptions());
+    to->SetPartitionClause(from->GetPartitionClause());
 }
 
 TMyTableType TMySQLSchemaMigrator::EngineForOtherServer(int index) {
@@ -373,6 +376,10 @@ QString TMySQLSchemaMigrator::ForeignKeyNotKept(int index, IKLR_ForeignKeyConstr
     return QString();
 }
 
+bool TMySQLSchemaMigrator::TargetMakesConstraint(TKLR_ConstraintType kind) {
+    return kind == ctUniqueConstraint || TDefaultSchemaMigrator::TargetMakesConstraint(kind);
+}
+
 void TMySQLSchemaMigrator::MigrateConstraint(int index, IKLR_Constraint* source) {
     if (auto* key = Supports<IKLR_ForeignKeyConstraint>(source); key && !SchemaTypesEqual()) {
         const QString why = ForeignKeyNotKept(index, key);
@@ -409,4 +416,9 @@ void TMySQLSchemaMigrator::MigrateColumn(int index, IKLR_Column* source, IKLR_Co
     // The character set and collation, lost otherwise
     to->SetCharacterSet(from->GetCharacterSet());
     to->SetCollation(from->GetCollation());
+    // What the server holds beside: a generated column's kind, the comment, the column's check
+    to->SetGeneratedStored(from->GetGeneratedStored());
+    to->SetComment(from->GetComment());
+    to->SetColumnCheck(from->GetColumnCheck());
+    to->SetDisplayWidth(from->GetDisplayWidth());
 }

@@ -50,6 +50,8 @@ public:
     void DoMigrateTable(int index, IKLR_Table* source, IKLR_Table* target) override;
     void MigrateColumn(int index, IKLR_Column* source, IKLR_Column* target) override;
     void MigrateConstraint(int index, IKLR_Constraint* source) override;
+    // A unique constraint too: the server keeps it as a unique index (the module reads it so)
+    bool TargetMakesConstraint(TKLR_ConstraintType kind) override;
 
     // The engine number of a table of another server: the target registration's option
     // "REGOPTION.MYSQL.DEFAULT_TABLETYPE" read as an integer, the setting "MyDefaultTableType"

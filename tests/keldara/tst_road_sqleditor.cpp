@@ -506,6 +506,42 @@ TEST_F(RoadSQLEditorScriptTest, AnErrorIsReportedOnceAndAScriptsCommitShowsCommi
     EXPECT_EQ(stopped.count(QLatin1String("RT_NO_SUCH_TABLE")), 1) << qPrintable(stopped);
 }
 
+// Under autocommit each statement and each script's work is committed as it runs: Commit and
+// Rollback stay disabled and closing the editor asks nothing about a transaction
+TEST_F(RoadSQLEditorScriptTest, UnderAutocommitNothingWaitsForCommitAndClosingAsksNothing) {
+    TfrmEditSQL* w = OpenEditor();
+    ASSERT_NE(w, nullptr);
+    w->pcSQL->setCurrentWidget(w->tsSingleSQL);
+    if (!w->cbSingleAutoCommit->isChecked()) road.ClickWidget(w->cbSingleAutoCommit);
+    ASSERT_TRUE(w->cbSingleAutoCommit->isChecked());
+    EXPECT_EQ(RunForValue(w, QStringLiteral("select count(*) from RT_SCRIPTED")), QStringLiteral("0"));
+    w->memSingle->setText(QStringLiteral("insert into RT_SCRIPTED values (7)"));
+    w->memSingle->FlushTextChanged();
+    ASSERT_TRUE(Press(w, w->aRun));
+    ASSERT_TRUE(WaitIdle(w));
+    ASSERT_FALSE(w->MessageShownAsError()) << qPrintable(w->MessageText());
+    EXPECT_FALSE(w->aCommit->isEnabled());
+    EXPECT_FALSE(w->aRollback->isEnabled());
+    // The script page under autocommit too
+    w->pcSQL->setCurrentWidget(w->tsScript);
+    road.Settle(50);
+    if (!w->cbScriptAutoCommit->isChecked()) road.ClickWidget(w->cbScriptAutoCommit);
+    ASSERT_TRUE(w->cbScriptAutoCommit->isChecked());
+    w->memScript->setText(QStringLiteral("insert into RT_SCRIPTED values (8);\nselect count(*) from RT_SCRIPTED;\n"));
+    w->memScript->FlushTextChanged();
+    ASSERT_TRUE(road.PressToolButton(w->tbScriptMain, QStringLiteral("aRun")));
+    ASSERT_TRUE(WaitIdle(w));
+    EXPECT_FALSE(w->aCommit->isEnabled());
+    EXPECT_FALSE(w->StatusText(3).contains(QLatin1String("Not committed"))) << qPrintable(w->StatusText(3));
+    road.ClearShown();
+    QPointer<TfrmEditSQL> alive(w);
+    road.CloseMdiWindow(w);
+    ASSERT_TRUE(road.WaitFor([&] { return !alive; }, 10000)) << qPrintable(road.ShownTexts().join(u'\n'));
+    for (const QString& shown : road.ShownTexts()) EXPECT_FALSE(shown.contains(QLatin1String("active transaction"))) << qPrintable(shown);
+    EXPECT_EQ(klrfbtest::FirstColumn(navigator->GetConnection(), QStringLiteral("select count(*) from RT_SCRIPTED")),
+              QStringList{QStringLiteral("2")});
+}
+
 // The mouse over a toolbar button: its hint shows in a part of its own, the result of the run
 // stays in sight, and the hint goes when the mouse leaves
 TEST_F(RoadSQLEditorTest, AButtonsHintLeavesTheResultInTheStatusBar) {

@@ -225,6 +225,36 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Road, RoadDockEdgeTest, ::testing::Values(klrroad::TWhere::Embedded), klrroad::WhereName);
 
+// The width the user dragged the Enterprise Manager's dock to is its width at the next start
+TEST_P(RoadDockEdgeTest, TheEnterpriseManagerDockKeepsTheWidthDraggedToAcrossARestart) {
+    QMainWindow* main = road.Main();
+    auto emDock = [&]() -> QDockWidget* {
+        QDockWidget* dock = nullptr;
+        for (QWidget* w = road.EnterpriseManagerTree(); w && !dock; w = w->parentWidget()) dock = qobject_cast<QDockWidget*>(w);
+        return dock;
+    };
+    // The window maximized, as it is kept for the next start
+    main->showMaximized();
+    road.Settle(200);
+    QDockWidget* dock = emDock();
+    ASSERT_NE(dock, nullptr) << "the Enterprise Manager is not docked";
+    const int before = dock->width();
+    // Wider by a good step, well inside the window
+    const int wanted = before + 120;
+    ASSERT_LT(wanted, main->width() / 2) << "the window is too narrow for the test";
+    DragEdgeTo(main, dock, main->mapFromGlobal(dock->mapToGlobal(QPoint(0, 0))).x() + wanted);
+    const int dragged = dock->width();
+    ASSERT_GT(dragged, before + 60) << "the drag did not widen the dock";
+    main = road.Restart();
+    ASSERT_NE(main, nullptr);
+    dock = emDock();
+    ASSERT_NE(dock, nullptr) << "the Enterprise Manager is not docked after the restart";
+    EXPECT_TRUE(main->isMaximized());
+    EXPECT_TRUE(road.WaitFor([&] { return qAbs(dock->width() - dragged) <= 8; }, 3000))
+        << "dragged to " << dragged << ", started again at " << dock->width() << " (first " << before << ")";
+    road.Picture(QStringLiteral("dock-width-after-restart"));
+}
+
 // The dock's edge dragged with the mouse to its narrowest and beyond, and back: the Enterprise
 // Manager's tree stays in the dock and shows again at its width
 TEST_P(RoadDockEdgeTest, TheEnterpriseManagerKeepsItsTreeWhenItsDockEdgeIsDraggedToTheMinimumAndBack) {

@@ -84,6 +84,22 @@ TEST_F(MSSQLFake, ConnectFailurePassesOnAndLeavesTheConnectionClosed) {
     EXPECT_EQ(fake.Count("execdirect"), 0);
 }
 
+TEST_F(MSSQLFake, AMissingDriverIsNamedWithTheSettingThatNamesAnother) {
+    fake.SetConnectError({{QStringLiteral("IM002"), 0,
+                           QStringLiteral("[unixODBC][Driver Manager]Data source name not found and no default driver specified")}});
+    std::unique_ptr<TKLR_Connection> c(KLR_GetConnection(ctMSSQL));
+    c->SetServerName(QStringLiteral("db1"));
+    try {
+        c->Connect();
+        FAIL() << "connected without a driver";
+    } catch (const EKLR_DatabaseException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The ODBC driver '%1' is not installed; install it or name another in the "
+                                              "setting KLR_SQLSERVER_ODBC_DRIVER")
+                                   .arg(KAdoConnection::SqlServerDriverName()));
+    }
+    EXPECT_FALSE(c->GetConnected());
+}
+
 TEST_F(MSSQLFake, SharedTransactionsShareOneBeginAndAreTold) {
     auto c = Connected();
     std::unique_ptr<TKLR_Transaction> a(KLR_GetTransaction(c.get(), false));

@@ -4,21 +4,15 @@
 
 #include <QtCore/QRegularExpression>
 
+#include "KlrScriptSplit.h"
 #include "uKLR_MSSQLScript.h"
 
 using namespace mssqltest;
 
 namespace {
 
-KStringList Lines(const QStringList& l) { return KStringList(l); }
-
 TEST(MSSQLScriptSplit, Batches) {
-    struct Case {
-        const char* name;
-        QStringList script;
-        QStringList batches;
-    };
-    const Case cases[] = {
+    klrtest::ExpectScriptSplits<TKLR_MSSQLScript>({
         {"three statements with semicolons",
          {"insert into t values (1);", "insert into t values (2);", "select * from t;"},
          {"insert into t values (1);\r\n", "insert into t values (2);\r\n", "select * from t;\r\n"}},
@@ -33,15 +27,7 @@ TEST(MSSQLScriptSplit, Batches) {
          {"insert into t values ('a;\r\nb');\r\n", "select 1\r\n"}},
         {"blank lines before a statement stay in its batch", {"select 1;", "", "select 2"}, {"select 1;\r\n", "\r\nselect 2\r\n"}},
         {"an empty script", {}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TKLR_MSSQLScript s;
-        s.SetScript(Lines(c.script));
-        QStringList got;
-        for (QString b = s.ReadNextBatch(); !b.trimmed().isEmpty(); b = s.ReadNextBatch()) got.append(b);
-        EXPECT_EQ(got, c.batches);
-    }
+    });
 }
 
 class MSSQLScript : public MSSQLFake {

@@ -36,6 +36,9 @@ TEST(MSSQLSecrets, TheDriverTakesTheStringAndAFailingConnectShowsNoPassword) {
     } catch (const EOdbcError& e) {
         message = e.Message();
         for (const KOdbcDiag& d : e.Records()) states.append(d.State);
+    } catch (const EKLR_DatabaseException& e) {
+        message = e.Message();
+        if (message.startsWith(QLatin1String("The ODBC driver"))) states.append(QStringLiteral("IM002"));
     }
     if (states.contains(QLatin1String("IM002"))) {
         // scripts/setup installs one (tdsodbc): under CI it must be there

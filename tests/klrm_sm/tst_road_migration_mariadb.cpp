@@ -214,9 +214,11 @@ TEST_F(RoadMigrationMariaDB, TheSampleMigratedIntoMariaDBKeepsItsForeignKeysAndD
             << "reported made, not in the target: " << qPrintable(m.captured(1)) << "\n" << qPrintable(there.join(u' '));
     }
     EXPECT_GE(made, 4 + 3 + 1);
-    // The checks that MariaDB's module cannot make are reported as not made, the column's and the domain's
-    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^Constraint type for constraint \"INTEG_[0-9]+\" not supported"))).size(), 1)
+    // The column's check is made in MariaDB; the domain's is reported as not made
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^Constraint type for constraint \"INTEG_[0-9]+\" not supported"))).size(), 0)
         << qPrintable(rows.join(u'\n'));
+    EXPECT_EQ(MariaRows(c, QStringLiteral("select count(*) from information_schema.check_constraints where constraint_schema = %1").arg(in)),
+              QStringList{QStringLiteral("1")});
     EXPECT_EQ(rows.filter(QStringLiteral("Check of domain \"D_MONEY\" for column \"PRICE\" not made")).size(), 1)
         << qPrintable(rows.join(u'\n'));
     road.CloseMdiWindow(report);

@@ -428,12 +428,11 @@ TEST_F(WizardMariaDB, TheFixtureGoesToMariaDBAndBackAndTwoMariaDBDatabasesAreScr
     ASSERT_FALSE(report.isNull());
     const QStringList there = ReportErrors();
     delete report.data();
-    // The MySQL module has no check and unique constraint classes: both are named as errors, and
-    // so is the check of the domain a column goes without. The view fails: its text names the tables as Firebird does (upper case), and the case rule
-    // made them lower case, which MariaDB tells apart here
-    EXPECT_EQ(Joined(there), Joined({QStringLiteral("Constraint type for constraint \"CK_CUSTOMER_ID\" not supported in target datasource."),
-                                     QStringLiteral("Constraint type for constraint \"UQ_CUSTOMER_NAME\" not supported in target datasource."),
-                                     QString::fromUtf8("Check of domain \"Dom \"Q\" Ä\" for column \"Wert\" not made: the column is made "
+    // The check and the unique constraint are made (the unique one as MariaDB's unique index);
+    // the check of the domain a column goes without is named as an error. The view fails: its
+    // text names the tables as Firebird does (upper case), and the case rule made them lower
+    // case, which MariaDB tells apart here
+    EXPECT_EQ(Joined(there), Joined({QString::fromUtf8("Check of domain \"Dom \"Q\" Ä\" for column \"Wert\" not made: the column is made "
                                                        "without its domain."),
                                      QStringLiteral("Error while trying to create object (v_orders)")}));
     const QString dump = mytrip::DumpNoData(a);
@@ -446,9 +445,11 @@ TEST_F(WizardMariaDB, TheFixtureGoesToMariaDBAndBackAndTwoMariaDBDatabasesAreScr
                                   QStringLiteral("tmp_preserve")}))
         << dump.toStdString();
     EXPECT_EQ(tables.filter(QStringLiteral("ENGINE=InnoDB")).size(), tables.size()) << "InnoDB by the registration option";
-    // every key and index the module makes (an index's order it does not keep); IX_MY_RDB is not
-    // among the wizard's objects (as on the way to the Firebird module)
-    for (const QString& part : {QStringLiteral("PRIMARY KEY (`id`,`region`)"), QStringLiteral("KEY `ix_customer_name_desc` (`name`,`region`)"),
+    // every key, check and index the module makes (a descending index descending); IX_MY_RDB is
+    // not among the wizard's objects (as on the way to the Firebird module)
+    for (const QString& part : {QStringLiteral("PRIMARY KEY (`id`,`region`)"),
+                                QStringLiteral("KEY `ix_customer_name_desc` (`name` DESC,`region` DESC)"),
+                                QStringLiteral("UNIQUE KEY `uq_customer_name` (`name`)"), QStringLiteral("CONSTRAINT `ck_customer_id` CHECK"),
                                 QString::fromUtf8("PRIMARY KEY (`näme`)"), QString::fromUtf8("KEY `ix_größe_\"q\"` (`wert`)"),
                                 QStringLiteral("PRIMARY KEY (`k1`,`k2`,`k3`)"), QStringLiteral("KEY `ix_inactive` (`r1`)"),
                                 QStringLiteral("CONSTRAINT `fk_item_ref` FOREIGN KEY (`r1`, `r2`, `r3`) REFERENCES `item_key` (`k1`, `k2`, `k3`) "
@@ -471,14 +472,15 @@ TEST_F(WizardMariaDB, TheFixtureGoesToMariaDBAndBackAndTwoMariaDBDatabasesAreScr
     EXPECT_EQ(Joined(back), "") << "the way back";
     // (the extract's lines in lower case; the upper case rule made "ß" "SS")
     EXPECT_EQ(Joined(MadeObjects(file3)),
-              Joined({QString::fromUtf8("create index \"ix_grösse_\"\"q\"\"\""), QStringLiteral("create index ix_customer_name_desc"),
-                      QStringLiteral("create index ix_inactive"), QStringLiteral("create index ix_orders_amount"),
+              Joined({QStringLiteral("check ck_customer_id on customer"), QStringLiteral("create descending index ix_customer_name_desc"),
+                      QString::fromUtf8("create index \"ix_grösse_\"\"q\"\"\""), QStringLiteral("create index ix_inactive"), QStringLiteral("create index ix_orders_amount"),
                       QString::fromUtf8("create table \"grösse_\"\"q\"\"\""), QStringLiteral("create table customer"),
                       QStringLiteral("create table item_key"), QStringLiteral("create table item_ref"),
                       QStringLiteral("create table my_rdb$table"), QStringLiteral("create table orders"),
                       QStringLiteral("create table rdb$users"), QStringLiteral("create table t_ident"),
                       QStringLiteral("create table tmp_delete"), QStringLiteral("create table tmp_preserve"),
-                      QStringLiteral("create unique index ix_orders_note"), QStringLiteral("foreign key fk_item_ref on item_ref"),
+                      QStringLiteral("create unique index ix_orders_note"), QStringLiteral("create unique index uq_customer_name"),
+                      QStringLiteral("foreign key fk_item_ref on item_ref"),
                       QStringLiteral("foreign key fk_orders_customer on orders"), QStringLiteral("foreign key fk_orders_parent on orders")}));
     // and the primary keys with their columns
     conn3->Connect();

@@ -265,9 +265,7 @@ TEST_F(WizardMariaDB, ATargetTableOfTheSameNameIsListedFirstAndKeptWithItsDefini
     // what the MySQL module cannot hold is reported by the migration, as into an empty database;
     // nothing failed in the target
     EXPECT_EQ(Joined(ReportErrors()),
-              Joined({QStringLiteral("Constraint type for constraint \"CK_CUSTOMER_ID\" not supported in target datasource."),
-                      QStringLiteral("Constraint type for constraint \"UQ_CUSTOMER_NAME\" not supported in target datasource."),
-                      QString::fromUtf8("Check of domain \"Dom \"Q\" Ä\" for column \"Wert\" not made: the column is made without "
+              Joined({QString::fromUtf8("Check of domain \"Dom \"Q\" Ä\" for column \"Wert\" not made: the column is made without "
                                         "its domain.")}));
 
     // The user's table as it was; the fixture's other tables made beside it

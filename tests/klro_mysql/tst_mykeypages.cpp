@@ -63,10 +63,10 @@ protected:
         server = std::make_unique<ReplayedCatalogue>(
             QStringLiteral("5.0.45"),
             QStringLiteral("> show table status\ncolumns: Name string(64), Engine string(64)\n"
-                           "> select trigger_name, event_manipulation, event_object_table, action_statement, action_timing "
+                           "> select trigger_name, event_manipulation, event_object_table, action_statement, action_timing, sql_mode "
                            "from information_schema.triggers where upper(trigger_schema) = upper('shop')\n"
                            "columns: trigger_name string(64), event_manipulation string(64), event_object_table string(64), "
-                           "action_statement string(64), action_timing string(64)\n"));
+                           "action_statement string(64), action_timing string(64), sql_mode string(64)\n"));
         schema = server->schema.get();
         tables = schema->GetTables();
     }

@@ -627,8 +627,7 @@ TEST(MySQLReplayedKeys, EveryKeyOfEveryTable) {
     EXPECT_EQ(server.ForeignKey("fk_other")->GetReferredColumns()->Count(), 0);
     EXPECT_EQ(Supports<IKLR_SchemaObject>(server.ForeignKey("fk_other"))->GetCreateSQL(),
               QStringLiteral("ALTER TABLE child ADD CONSTRAINT fk_other FOREIGN KEY (oid)") + CRLF +
-                  QStringLiteral("  REFERENCES other.`Zürich order` (id)") + CRLF + QStringLiteral("  ON DELETE NO ACTION ") + CRLF +
-                  QStringLiteral("  ON UPDATE NO ACTION"));
+                  QStringLiteral("  REFERENCES other.`Zürich order` (id)"));
     // The keys' catalogue statements: one "show index from" per table for the keys and one for
     // the indices, one SHOW CREATE TABLE per table
     EXPECT_EQ(server.replay->Count(QStringLiteral("show index from child")), 2);

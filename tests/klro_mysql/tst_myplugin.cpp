@@ -36,7 +36,7 @@ TEST(MySQLPlugin, TheSchemaFactoryLoadsTheModuleForMySQL) {
     EXPECT_FALSE(my->GetNewerThan51());
     EXPECT_FALSE(schema->GetSchemaOptions()->SupportsFeature(1));
     ASSERT_NE(schema->GetSchemaObjectFactory(), nullptr);
-    EXPECT_THROW(schema->GetSchemaObjectFactory()->CreateConstraintObject(ctCheckConstraint), Exception);
+    EXPECT_THROW(schema->GetSchemaObjectFactory()->CreateConstraintObject(ctUnknown), Exception);
     std::unique_ptr<IKLR_Schema> second(KLR_GetSchema(stMySQL));
     EXPECT_NE(second.get(), schema.get());
     second.reset();

@@ -583,12 +583,12 @@ TEST(MySQLReplayedRoutines, AnAccountWithoutTheRightOnMySQLProcReadsInformationS
         "row: 'mine', 1, 'INOUT', 'n x', 'decimal(10,2)', NULL\n"
         "row: 'mine', 2, 'IN', 'a', 'int(10) unsigned', NULL\n"
         "row: 'mine', 3, 'OUT', 's', 'varchar(10)', 'utf8mb4'\n"
-        "> select routine_name, sql_data_access, is_deterministic, security_type, routine_definition, routine_comment from "
+        "> select routine_name, sql_data_access, is_deterministic, security_type, routine_definition, routine_comment, sql_mode from "
         "information_schema.routines where routine_type = 'PROCEDURE' and upper(routine_schema) = upper('shop') order by routine_name\n"
         "columns: routine_name string(64), sql_data_access string(20), is_deterministic string(3), security_type string(10), "
-        "routine_definition string(200), routine_comment string(64)\n"
-        "row: 'mine', 'MODIFIES SQL DATA', 'NO', 'DEFINER', 'BEGIN SET `n x` = `n x` + a; END', 'c'\n"
-        "row: 'theirs', 'CONTAINS SQL', 'NO', 'DEFINER', NULL, ''\n"
+        "routine_definition string(200), routine_comment string(64), sql_mode string(64)\n"
+        "row: 'mine', 'MODIFIES SQL DATA', 'NO', 'DEFINER', 'BEGIN SET `n x` = `n x` + a; END', 'c', 'ANSI_QUOTES'\n"
+        "row: 'theirs', 'CONTAINS SQL', 'NO', 'DEFINER', NULL, '', ''\n"
         "> select name, ret, dl, type from mysql.func order by name\n"
         "error: SELECT command denied to user 'u'@'h' for table `mysql`.`func`\n";
     ReplayedCatalogue r(QStringLiteral("5.0.45"), scenario);
@@ -598,6 +598,12 @@ TEST(MySQLReplayedRoutines, AnAccountWithoutTheRightOnMySQLProcReadsInformationS
     EXPECT_EQ(mine->GetCreateSQL(), QStringLiteral("CREATE PROCEDURE mine(INOUT `n x` Decimal(10, 2), a Integer unsigned, OUT s VarChar(10) CHARSET utf8mb4)") + CRLF +
                                         "  MODIFIES SQL DATA" + CRLF + "  COMMENT 'c'" + CRLF + "BEGIN SET `n x` = `n x` + a; END");
     EXPECT_FALSE(mine->GetSourceHidden());
+    // A script makes the routine under the sql_mode the server keeps with it, then puts the
+    // session's back
+    TDDLList* script = mine->ExtractDDL({meoScript});
+    ASSERT_EQ(script->Count(), 3);
+    EXPECT_EQ(script->Get(0)->SQL.trimmed(), QStringLiteral("SET @KLR_SAVED_SQL_MODE = @@SQL_MODE, SQL_MODE = 'ANSI_QUOTES';"));
+    EXPECT_EQ(script->Get(2)->SQL.trimmed(), QStringLiteral("SET SQL_MODE = @KLR_SAVED_SQL_MODE;"));
     auto* theirs = dynamic_cast<TMySQLStoredProcedure*>(procedures->ByName(QStringLiteral("theirs"), QString(), false)->GetImplementor());
     EXPECT_TRUE(theirs->GetSourceHidden()) << "another definer's body is not shown";
     EXPECT_TRUE(Texts(theirs->SaveMessages()).join(QLatin1Char('\n')).contains(QLatin1String("not visible to this user")));

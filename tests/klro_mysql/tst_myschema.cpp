@@ -437,7 +437,7 @@ TEST(MySQLSchema, FactoryRaisesForKindsWithoutClasses) {
     EXPECT_EQ(Raised([&] { s->CreateSchemaObject(otDomain); }),
               QStringLiteral("TMySQLSchema.CreateSchemaObject not implemented for this object type."));
     EXPECT_EQ(Raised([&] { s->CreateObject(otTable); }), QStringLiteral("TMySQLSchema.CreateObject not implemented for this object type."));
-    for (TKLR_ConstraintType t : {ctCheckConstraint, ctUniqueConstraint, ctUnknown})
+    for (TKLR_ConstraintType t : {ctUnknown})
         EXPECT_EQ(Raised([&] { s->CreateConstraintObject(t); }), QStringLiteral("Not supported for MySQL datasources.")) << t;
     EXPECT_EQ(Raised([&] { s->GetObjectNames(otDomain, *std::make_unique<KStringList>()); }),
               QStringLiteral("Unhandled object type in TMySQLSchema.GetObjectNames (6)"));

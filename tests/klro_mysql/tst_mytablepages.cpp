@@ -219,7 +219,8 @@ TEST(MySQLTablePageRules, EachCellFollowsTheDatatypeAndTheStateOfTableAndColumn)
         {"new bigint in the key", facts(dtInt64, true, false, true, true, true), "11000111000", "11000111000"},
         {"new text: no key", facts(dtText, true, false, true), "11001001110", "11001001110"},
         {"new blob: no key", facts(dtBLOB, true, false, true), "11001001000", "11001001000"},
-        {"new enum: values cell never starts", facts(dtEnum, true, false, true), "11001101001", "11001101000"},
+        {"new enum: its character set and collation, the values cell never starts", facts(dtEnum, true, false, true), "11001101111",
+         "11001101110"},
         {"new nchar: collation only", facts(dtNChar, true, false, true), "11101101010", "11101101010"},
         {"new bit takes a length", facts(dtBit, true, false, true), "11101101000", "11101101000"},
         {"stored table with a key", facts(dtInt32, false, true, false), "11001001000", "11001001000"},
@@ -355,7 +356,8 @@ TEST_F(MyTablePages, CellsAreEditablePerDatatypeAndAStoredTableWithAKeyKeepsKeyA
     EXPECT_EQ(EditableCells(page.get(), 0), "11001111000");
     EXPECT_EQ(EditableCells(page.get(), 1), "11101101110");
     EXPECT_EQ(EditableCells(page.get(), 2), "11001001110");
-    EXPECT_EQ(EditableCells(page.get(), 3), "11001101000");
+    // (a SET takes its own character set and collation)
+    EXPECT_EQ(EditableCells(page.get(), 3), "11001101110");
     // The default of a SET or ENUM column is a drop-down of its values, of any other a text cell;
     // changing the type changes the cell's kind
     TColumnGridDelegate* delegate = qobject_cast<TColumnGridDelegate*>(page->tsgTable->itemDelegate());

@@ -93,13 +93,13 @@ TEST(MySQLColumns, TypeTextsAreParsedAndWrittenBack) {
         const char* written;
     };
     const Case cases[] = {
-        {"tinyint(4)", dtInt8, "4", "", false, false, false, "TinyInt"},
-        {"smallint(6)", dtInt16, "6", "", false, false, false, "SmallInt"},
-        {"mediumint(9)", dtInt24, "9", "", false, false, false, "MediumInt"},
-        {"int(11)", dtInt32, "11", "", false, false, false, "Integer"},
+        {"tinyint(4)", dtInt8, "4", "", false, false, false, "TinyInt(4)"},
+        {"smallint(6)", dtInt16, "6", "", false, false, false, "SmallInt(6)"},
+        {"mediumint(9)", dtInt24, "9", "", false, false, false, "MediumInt(9)"},
+        {"int(11)", dtInt32, "11", "", false, false, false, "Integer(11)"},
         {"integer", dtInt32, "", "", false, false, false, "Integer"},
-        {"int(10) unsigned zerofill", dtInt32, "10", "", true, true, false, "Integer"},
-        {"bigint(20) unsigned", dtInt64, "20", "", true, false, false, "BigInt"},
+        {"int(10) unsigned zerofill", dtInt32, "10", "", true, true, false, "Integer(10)"},
+        {"bigint(20) unsigned", dtInt64, "20", "", true, false, false, "BigInt(20)"},
         {"float", dtFloat32, "", "", false, false, false, "Float"},
         {"double", dtDouble, "", "", false, false, false, "Double"},
         {"double unsigned", dtDouble, "", "", true, false, false, "Double"},
@@ -148,7 +148,7 @@ TEST(MySQLColumns, TypeTextsAreParsedAndWrittenBack) {
     EXPECT_EQ(e->GetEnumValues()->Lines(), (QStringList{QStringLiteral("a"), QStringLiteral("B c"), QStringLiteral("it's")}));
     EXPECT_EQ(e->GetCreateSQL(), QStringLiteral("e Enum('a', 'B c', 'it''s')"));
     TMySQLColumn* z = f.Add(QStringLiteral("z"), QStringLiteral("int(10) unsigned zerofill"));
-    EXPECT_EQ(z->GetCreateSQL(), QStringLiteral("z Integer UNSIGNED ZEROFILL"));
+    EXPECT_EQ(z->GetCreateSQL(), QStringLiteral("z Integer(10) UNSIGNED ZEROFILL"));
     TMySQLColumn* vb = f.Add(QStringLiteral("vb"), QStringLiteral("varbinary(10)"));
     vb->SetNotNULL(true);
     EXPECT_EQ(vb->GetCreateSQL(), QStringLiteral("vb varbinary(10) NOT NULL"));
@@ -167,7 +167,7 @@ TEST(MySQLColumns, DefinitionTextsOfEachCase) {
         const char* expected;
     };
     const Case cases[] = {
-        {"int(11)", false, "5", v50x, false, "c Integer DEFAULT 5"},
+        {"int(11)", false, "5", v50x, false, "c Integer(11) DEFAULT 5"},
         {"varchar(10)", false, "abc", v50x, false, "c VarChar(10) DEFAULT 'abc'"},
         {"varchar(10)", false, "'abc'", v50x, false, "c VarChar(10) DEFAULT 'abc'"},
         {"varchar(10)", false, "NULL", v50x, false, "c VarChar(10) DEFAULT NULL"},
@@ -348,7 +348,7 @@ TEST(MySQLTables, AlterTableFromAnEditedCopy) {
     LoadAsFromServer(k, {{"x", "int(11)", true, nullptr, false}});
     std::unique_ptr<TMySQLTable, FreeObj> kc(TableOf(k.table->Copy()));
     kc->ColumnByName(QStringLiteral("x"))->SetPrimaryKey(true);
-    EXPECT_EQ(Lines(kc->GetAlterSQL()), (QStringList{QStringLiteral("ALTER TABLE t"), QStringLiteral("  CHANGE x x Integer NOT NULL,"),
+    EXPECT_EQ(Lines(kc->GetAlterSQL()), (QStringList{QStringLiteral("ALTER TABLE t"), QStringLiteral("  CHANGE x x Integer(11) NOT NULL,"),
                                                      QStringLiteral("  ADD PRIMARY KEY  (x),"), QStringLiteral("  ENGINE=MyISAM")}));
 }
 

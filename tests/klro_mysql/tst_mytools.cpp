@@ -267,19 +267,19 @@ TEST_F(MyToolsTest, TheFiveProceduresOfATableWithASingleKey) {
     auto f = Generator(item);
     for (int kind = 0; kind < cSUIDProcKindCount; ++kind) f->NameEdit(kind)->setText(QStringLiteral("P"));
     // The Part's worked example
-    EXPECT_EQ(f->GetDeleteSQL(), QStringLiteral("CREATE PROCEDURE P (PIN_id Integer)") + CRLF + "BEGIN" + CRLF + "  DELETE FROM shop.item" +
+    EXPECT_EQ(f->GetDeleteSQL(), QStringLiteral("CREATE PROCEDURE P (PIN_id Integer(11))") + CRLF + "BEGIN" + CRLF + "  DELETE FROM shop.item" +
                                      CRLF + "  WHERE id = PIN_id;" + CRLF + "END");
     EXPECT_EQ(f->GetSelectSQL(), QStringLiteral("CREATE PROCEDURE P ()") + CRLF + "BEGIN" + CRLF + "  SELECT " + CRLF + "    id," + CRLF +
                                      "    name" + CRLF + "  FROM shop.item;" + CRLF + "END" + CRLF);
-    EXPECT_EQ(f->GetUpdateSQL(), QStringLiteral("CREATE PROCEDURE P (") + CRLF + "    PIN_id Integer," + CRLF + "    PIN_name VarChar(20))" +
+    EXPECT_EQ(f->GetUpdateSQL(), QStringLiteral("CREATE PROCEDURE P (") + CRLF + "    PIN_id Integer(11)," + CRLF + "    PIN_name VarChar(20))" +
                                      CRLF + "BEGIN" + CRLF + "  UPDATE shop.item SET" + CRLF + "    name = PIN_name" + CRLF + "  WHERE" + CRLF +
                                      "    id = PIN_id;" + CRLF + "END");
-    EXPECT_EQ(f->GetInsertSQL(), QStringLiteral("CREATE PROCEDURE P (") + CRLF + "    id Integer," + CRLF + "    name VarChar(20), " + CRLF +
+    EXPECT_EQ(f->GetInsertSQL(), QStringLiteral("CREATE PROCEDURE P (") + CRLF + "    id Integer(11)," + CRLF + "    name VarChar(20), " + CRLF +
                                      "    OUT NewID INT) " + CRLF + "BEGIN" + CRLF + "  INSERT INTO shop.item (" + CRLF + "    id," + CRLF +
                                      "    name)" + CRLF + "  VALUES (" + CRLF + "    id," + CRLF + "    name);" + CRLF +
                                      "  SET NewID = LAST_INSERT_ID();" + CRLF + "END");
     EXPECT_EQ(f->GetInsertUpdateSQL(),
-              QStringLiteral("CREATE PROCEDURE P (") + CRLF + "    PIN_id Integer," + CRLF + "    PIN_name VarChar(20))" + CRLF + "BEGIN" +
+              QStringLiteral("CREATE PROCEDURE P (") + CRLF + "    PIN_id Integer(11)," + CRLF + "    PIN_name VarChar(20))" + CRLF + "BEGIN" +
                   CRLF + "  IF EXISTS ( SELECT * FROM shop.item WHERE id = PIN_id)" + CRLF + "  THEN " + CRLF + "  UPDATE shop.item SET" +
                   CRLF + "    name = PIN_name" + CRLF + "  WHERE" + CRLF + "    id = PIN_id;" + CRLF + "  ELSE" + CRLF +
                   "  INSERT INTO shop.item (" + CRLF + "    id," + CRLF + "    name)" + CRLF + "  VALUES (" + CRLF + "    PIN_id," + CRLF +
@@ -304,9 +304,9 @@ TEST_F(MyToolsTest, CompositeKeysTablesWithoutKeyAndNamesThatNeedQuotes) {
     TMySQLTable* pair = Table(QStringLiteral("pair"), {{"a", "int(11)", true, false}, {"b", "char(2)", true, false}, {"v", "int(11)", false, false}});
     auto f = Generator(pair);
     f->NameEdit(pkDelete)->setText(QStringLiteral("P"));
-    EXPECT_EQ(f->GetDeleteSQL(), QStringLiteral("CREATE PROCEDURE P (PIN_a Integer, PIN_b Char(2))") + CRLF + "BEGIN" + CRLF +
+    EXPECT_EQ(f->GetDeleteSQL(), QStringLiteral("CREATE PROCEDURE P (PIN_a Integer(11), PIN_b Char(2))") + CRLF + "BEGIN" + CRLF +
                                      "  DELETE FROM shop.pair" + CRLF + "  WHERE a = PIN_a AND b = PIN_b;" + CRLF + "END");
-    EXPECT_TRUE(f->GetUpdateSQL().contains(QStringLiteral("    PIN_a Integer, PIN_b Char(2),") + CRLF + "    PIN_v Integer)"));
+    EXPECT_TRUE(f->GetUpdateSQL().contains(QStringLiteral("    PIN_a Integer(11), PIN_b Char(2),") + CRLF + "    PIN_v Integer(11))"));
 
     TMySQLTable* bare = Table(QStringLiteral("bare"), {{"x", "int(11)", false, false}});
     auto g = Generator(bare);
@@ -322,7 +322,7 @@ TEST_F(MyToolsTest, CompositeKeysTablesWithoutKeyAndNamesThatNeedQuotes) {
                              {{"my col", "int(11)", true, false}, {"select", "varchar(5)", false, false}, {"NewID", "int(11)", false, false}});
     auto h = Generator(odd);
     for (int kind = 0; kind < cSUIDProcKindCount; ++kind) h->NameEdit(kind)->setText(QStringLiteral("P"));
-    EXPECT_EQ(h->GetDeleteSQL(), QStringLiteral("CREATE PROCEDURE P (`PIN_my col` Integer)") + CRLF + "BEGIN" + CRLF +
+    EXPECT_EQ(h->GetDeleteSQL(), QStringLiteral("CREATE PROCEDURE P (`PIN_my col` Integer(11))") + CRLF + "BEGIN" + CRLF +
                                      "  DELETE FROM shop.`Zürich orders`" + CRLF + "  WHERE `my col` = `PIN_my col`;" + CRLF + "END");
     EXPECT_TRUE(h->GetUpdateSQL().contains(QStringLiteral("    `select` = PIN_select,")));
     EXPECT_EQ(h->NewIDName(), QStringLiteral("NewID1"));

@@ -9,6 +9,7 @@
 // editor, its fractions of a second kept; a new trigger's proposed name and source header.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
@@ -854,4 +855,57 @@ TEST_F(MyEditorsRoad, ANewTriggerIsProposedWithAPlainNameAndItsHeaderNamesTheUse
     EXPECT_FALSE(offered.isEmpty());
     EXPECT_FALSE(offered.contains(u'`')) << qPrintable(offered);
     road.KeepNothing();
+}
+
+// A table with a generated column and checks and a partitioned table, each opened by a double
+// click in the navigator: the DDL page shows the generated column, the column's and the table's
+// checks and the partitions as the server holds them, and the constraints page lists the checks
+// with their conditions
+TEST_F(MyEditorsRoad, ATableWithAGeneratedColumnAndAPartitionedTableShowTheirDefinitionsInTheTableEditor) {
+    QTreeView* tree = Connected({"CREATE TABLE `g t` (`id` INT NOT NULL PRIMARY KEY, `n` INT CHECK (`n` >= 0), "
+                                 "`twice` INT AS (`n` * 2) VIRTUAL, `kept` INT AS (`n` + 1) STORED, "
+                                 "CONSTRAINT `small` CHECK (`n` < 100)) ENGINE=InnoDB",
+                                 "CREATE TABLE `p t` (`id` INT NOT NULL, `dt` DATE NOT NULL, PRIMARY KEY (`id`, `dt`)) "
+                                 "PARTITION BY RANGE (year(`dt`)) (PARTITION `p0` VALUES LESS THAN (2000), "
+                                 "PARTITION `p1` VALUES LESS THAN MAXVALUE)"});
+    ASSERT_NE(tree, nullptr);
+    const auto open = [&](const QString& name) -> TfrmEditTable* {
+        road.ClearShown();
+        road.DoubleClick(tree, road.Node(tree, {schemaNode, QStringLiteral("Tables"), name}));
+        // (the one editor open: the last was closed before)
+        return qobject_cast<TfrmEditTable*>(MdiWindowOf("TfrmEditTable"));
+    };
+
+    TfrmEditTable* generated = open(QStringLiteral("g t"));
+    ASSERT_NE(generated, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join(u'\n'));
+    EXPECT_TRUE(road.ShownInMdiArea(generated));
+    const QString ddl = DDL(generated);
+    // (the names padded to one width)
+    for (const char* part : {"twice\\s+Integer\\(11\\) GENERATED ALWAYS AS \\(`n` \\* 2\\) VIRTUAL,",
+                             "kept\\s+Integer\\(11\\) GENERATED ALWAYS AS \\(`n` \\+ 1\\) STORED,",
+                             "n\\s+Integer\\(11\\) CHECK \\(`n` >= 0\\),", "ADD CONSTRAINT small CHECK \\(`n` < 100\\)"})
+        EXPECT_TRUE(ddl.contains(QRegularExpression(QString::fromLatin1(part)))) << part << '\n' << qPrintable(ddl);
+    // The constraints page: the table's check and the column's, each with its condition
+    ClickTab(generated->pcTable, generated->pcTable->indexOf(generated->tsObjects));
+    ClickTab(generated->pcTableObjects, TabIndex(generated->pcTableObjects, QStringLiteral("Constraints")));
+    auto* list = generated->findChild<QTreeWidget*>(QStringLiteral("vtConstraints"));
+    ASSERT_NE(list, nullptr);
+    QStringList checks;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(1) == QLatin1String("Check"))
+            checks << list->topLevelItem(i)->text(0).section(QLatin1Char('.'), -1) + QLatin1Char('=') + list->topLevelItem(i)->text(2);
+    checks.sort();
+    EXPECT_EQ(checks, (QStringList{QStringLiteral("n=`n` >= 0"), QStringLiteral("small=`n` < 100")}));
+    road.CloseMdiWindow(generated);
+    ASSERT_TRUE(road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000));
+
+    TfrmEditTable* partitioned = open(QStringLiteral("p t"));
+    ASSERT_NE(partitioned, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join(u'\n'));
+    EXPECT_TRUE(road.ShownInMdiArea(partitioned));
+    const QString partitions = DDL(partitioned);
+    EXPECT_TRUE(partitions.contains(QLatin1String("PARTITION BY RANGE (year(`dt`))"))) << qPrintable(partitions);
+    EXPECT_TRUE(partitions.contains(QLatin1String("PARTITION `p1` VALUES LESS THAN MAXVALUE"))) << qPrintable(partitions);
+    road.CloseMdiWindow(partitioned);
+    ASSERT_TRUE(road.WaitFor([&] { return road.MdiWindows().isEmpty(); }, 5000));
+    EXPECT_TRUE(Told().isEmpty()) << qPrintable(Told().join(u'\n'));
 }

@@ -357,7 +357,8 @@ TEST_F(MyKeyPagesRoad, KeysAndIndicesAreMadeOnThePagesOfTheTableEditorSavedAndRe
     delete payload;
     memo->FlushTextChanged();
     EXPECT_TRUE(memo->text().startsWith(QStringLiteral("BEGIN\r\nDECLARE "))) << qPrintable(memo->text());
-    EXPECT_TRUE(memo->text().contains(QStringLiteral(" Integer;\r\n  SET NEW.pcode"), Qt::CaseInsensitive)) << qPrintable(memo->text());
+    // (the column's type as the server holds it, its display width with it)
+    EXPECT_TRUE(memo->text().contains(QStringLiteral(" Integer(11);\r\n  SET NEW.pcode"), Qt::CaseInsensitive)) << qPrintable(memo->text());
     road.Picture(QStringLiteral("mysql-trigger-page"));
     const QString triggerDDL = DDL();
     EXPECT_TRUE(triggerDDL.contains(QStringLiteral("BEFORE UPDATE"), Qt::CaseInsensitive)) << qPrintable(triggerDDL);

@@ -112,8 +112,8 @@ TEST_F(MySQLRoad, AnEmptyDatabaseShowsEveryFolderEmpty) {
     road.ClearShown();
     for (const QString& folder : kFolders)
         if (folder != QLatin1String("Constraints")) EXPECT_EQ(Folder(tree, folder), QStringList()) << qPrintable(folder);
-    // The constraints in their two folders, both empty
-    const QStringList kinds{"Foreign Key Constraints", "Primary Keys"};
+    // The constraints in their three folders, each empty (MariaDB keeps check constraints)
+    const QStringList kinds{"Check Constraints", "Foreign Key Constraints", "Primary Keys"};
     EXPECT_EQ(Folder(tree, QStringLiteral("Constraints")), kinds);
     for (const QString& kind : kinds) {
         const QModelIndex node = road.Node(tree, {schemaNode, QStringLiteral("Constraints"), kind});

@@ -34,8 +34,16 @@ public:
         RefuseIfAsked("Possible values (enum or set datatype)", GetName());
         TFakeColumn::SetEnumValues(v);
     }
-    bool Unsigned = false, ZeroFill = false, Binary = false;
-    QString CharacterSet, Collation;
+    QString GetComment() override { return Comment; }
+    void SetComment(const QString& v) override { Comment = v; }
+    bool GetGeneratedStored() override { return GeneratedStored; }
+    void SetGeneratedStored(bool v) override { GeneratedStored = v; }
+    QString GetColumnCheck() override { return ColumnCheck; }
+    void SetColumnCheck(const QString& v) override { ColumnCheck = v; }
+    QString GetDisplayWidth() override { return DisplayWidth; }
+    void SetDisplayWidth(const QString& v) override { DisplayWidth = v; }
+    bool Unsigned = false, ZeroFill = false, Binary = false, GeneratedStored = false;
+    QString CharacterSet, Collation, Comment, ColumnCheck, DisplayWidth;
 };
 
 class TMyTable : public TFakeTable, public virtual IKLR_MyTable {
@@ -71,6 +79,13 @@ public:
         RefuseIfAsked("Default Collation", GetName());
         DefaultCollation = v;
     }
+    QString GetTableComment() override { return TableComment; }
+    void SetTableComment(const QString& v) override { TableComment = v; }
+    QString GetServerOptions() override { return ServerOptions; }
+    void SetServerOptions(const QString& v) override { ServerOptions = v; }
+    QString GetPartitionClause() override { return PartitionClause; }
+    void SetPartitionClause(const QString& v) override { PartitionClause = v; }
+    QString TableComment, ServerOptions, PartitionClause;
     TMyTableType MyTableType = ttUnknown;
     TMyMergeInsertMethod MergeInsertMethod = misNo;
     int MaxRows = 0, MinRows = 0;

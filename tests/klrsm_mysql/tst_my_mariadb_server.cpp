@@ -7,6 +7,7 @@
 
 #include "KlrIBCatalogueFixture.h"
 #include "KlrScratchMariaDB.h"
+#include "MyFidelitySchema.h"
 #include "MyServerTrip.h"
 #include "tvSettings.h"
 #include "uKLR_MyInterfaces.h"
@@ -178,4 +179,45 @@ TEST_F(MySQLBetweenMariaDBs, AnEngineTheServerLacksLeavesTheTablesToItsDefaultEn
                                                           "database() and table_name = 'KLR_ENGINE'")),
                   QStringLiteral("InnoDB"));
     }
+}
+
+// A database of every kind of definition (MyFidelitySchema.h: generated columns, checks,
+// partitions, options, descending keys, views, triggers and routines) and the copy its extracted
+// script makes: the plug-in's comparer finds nothing different, and the script that would make
+// the copy like the source is empty
+TEST_F(MySQLBetweenMariaDBs, TheCopyOfAnExtractedScriptComparesEqualAndNeedsNoScript) {
+    for (const QString& sql : MyFidelityStatements()) my->ExecuteDirect(sql);
+    TKLR_Connection* other = NewMariaDB(QStringLiteral("b"));
+    IKLR_Schema* source = OpenModule(my, stMySQL);
+    for (const QString& sql : MyFidelityScriptStatements(MyFidelityScript(source))) other->ExecuteDirect(sql);
+    IKLR_Schema* a = OpenModule(my, stMySQL);
+    IKLR_Schema* b = OpenModule(other, stMySQL);
+    const TCompareOptions options{coTableIncludeIndices, coTableIncludeConstraints, coTableIncludeTriggers};
+    TCompareStateList states;
+    const QStringList script = ScriptToMakeAlike(a, b, options, states);
+    EXPECT_EQ(Joined(DifferencesOf(states)), "");
+    FreeCompareResults(states);
+    QStringList statements;
+    for (const QString& line : script)
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QLatin1String("/*")) && !line.trimmed().startsWith(QLatin1String("--")))
+            statements << line;
+    EXPECT_EQ(Joined(statements), "");
+
+    // The data pump writes no generated column (the server refuses a value for one): the rows of
+    // the stored columns go across, and the copy computes the generated ones alike
+    my->ExecuteDirect(QStringLiteral("INSERT INTO `#kunden` (`name`, `flag`, `größe`) VALUES ('a', 1, 2.5), ('b', 2, 0)"));
+    const QString kunden = QStringLiteral("#kunden");
+    EXPECT_FALSE(klrsmtest::ColumnNames(a, kunden, true).contains(QStringLiteral("g v")));
+    std::unique_ptr<TKLR_Connection> pump = klrmytest::NewServerConnection(myDatabases[1]);
+    pump->Connect();
+    pump->ExecuteDirect(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')"));
+    std::unique_ptr<TKLR_Connection> from = klrmytest::NewServerConnection(myDatabases[0]);
+    from->Connect();
+    from->ExecuteDirect(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')"));
+    QStringList log;
+    const QString fatal = klrsmtest::PumpTables(from.get(), pump.get(), a, {kunden}, &log);
+    ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString() << "\n" << Joined(log);
+    const QString select = QStringLiteral("SELECT `id`, `name`, `flag`, `größe`, `g v`, `g s` FROM `#kunden`");
+    EXPECT_EQ(Joined(klrsmtest::SortedRows(other, select)), Joined(klrsmtest::SortedRows(my, select))) << Joined(log);
+    EXPECT_EQ(klrsmtest::SortedRows(other, select).size(), 2);
 }

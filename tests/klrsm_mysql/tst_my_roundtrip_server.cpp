@@ -90,9 +90,8 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
         EXPECT_TRUE(Joined(warnings).find(expected) != std::string::npos) << expected << "\n" << Joined(warnings);
     // Tables, keys, indices and views are made; procedure and trigger bodies are Firebird's
     // dialect, and the key of 1000 characters is too long: each fails with the server's text.
-    // The MySQL module keeps unique keys as unique indices and has no check constraints: the
-    // fixture's two are named as errors of the migration (twice: the table took them, and the
-    // list holds them again), and so is the check of the domain a column goes without.
+    // The check and the unique constraint are made (MariaDB keeps the unique key as a unique
+    // index); the check of the domain a column goes without is named as an error.
     const QStringList errors = trip->MessagesAt({mlError});
     QStringList failed;
     static const QRegularExpression kFailed(QStringLiteral("^2 Error while trying to create object \\(([^)]*)\\)"));
@@ -102,11 +101,11 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
     EXPECT_EQ(Joined(failed), Joined({QStringLiteral("KLR_MY_TOOLONG"), QStringLiteral("P_FIVE"), QStringLiteral("TR_ORDERS_BI"),
                                       QStringLiteral("TR_V_ORDERS_BU")}))
         << Joined(errors);
-    EXPECT_EQ(errors.filter(QStringLiteral("Constraint type for constraint \"CK_CUSTOMER_ID\" not supported")).size(), 2);
-    EXPECT_EQ(errors.filter(QStringLiteral("Constraint type for constraint \"UQ_CUSTOMER_NAME\" not supported")).size(), 2);
+    EXPECT_EQ(errors.filter(QStringLiteral("CK_CUSTOMER_ID")).size(), 0) << Joined(errors);
+    EXPECT_EQ(errors.filter(QStringLiteral("UQ_CUSTOMER_NAME")).size(), 0) << Joined(errors);
     EXPECT_EQ(errors.filter(QString::fromUtf8("Check of domain \"Dom \"Q\" Ä\" for column \"Wert\" not made")).size(), 1)
         << Joined(errors);
-    EXPECT_EQ(errors.size(), failed.size() + 5) << Joined(errors);
+    EXPECT_EQ(errors.size(), failed.size() + 1) << Joined(errors);
     EXPECT_EQ(trip->MessagesContaining(QStringLiteral("max key length is 3072 bytes")).size(), 1) << Joined(errors);
     EXPECT_EQ(trip->MessagesContaining(QStringLiteral("You have an error in your SQL syntax")).size(), 3) << Joined(errors);
     // Empty bodies are alike in both dialects
@@ -214,11 +213,9 @@ TEST_F(MySQLRoundTrip, FirebirdToMariaDBWithRowsAndBackIntoFirebird) {
          {"2 KLR_MY_TYPES 3 | Primary Key Name is different. (0) | Column differences: 3.", kPrimary},
          // What MariaDB or the MySQL module cannot hold
          {"2 KLR_MY_TOOLONG 0 | Table not found in destination.", "its key is too long for MariaDB"},
-         {"2 CUSTOMER 3 | Primary Key Name is different. (0) | Index differences: 1. (0) | Constraint differences: 2.", kPrimary},
-         {"  14 CK_CUSTOMER_ID 0 | Constraint not found in destination.", "the MySQL module has no check constraints"},
-         {"  14 UQ_CUSTOMER_NAME 0 | Constraint not found in destination.", "the MySQL module keeps unique keys as indices"},
-         {"  5 IX_CUSTOMER_NAME_DESC 3 | Sort Order is different.", "the MySQL module writes no descending index"},
-         {"5 IX_CUSTOMER_NAME_DESC 3 | Sort Order is different.", "the same, the index on its own"},
+         {"2 CUSTOMER 3 | Primary Key Name is different. (0) | Index differences: 1. (0) | Constraint differences: 1.", kPrimary},
+         {"  14 UQ_CUSTOMER_NAME 0 | Constraint not found in destination.", "MariaDB keeps a unique key as a unique index"},
+         {"  5 UQ_CUSTOMER_NAME 1 | Index not found in source.", "which comes back as a unique index"},
          {"  5 IX_INACTIVE 3 | Active attribute is different.", "MariaDB has no inactive indices"},
          {"5 IX_INACTIVE 3 | Active attribute is different.", "the same, the index on its own"},
          {"2 Größe \"Q\" 3 | Primary Key Name is different.", kPrimary},

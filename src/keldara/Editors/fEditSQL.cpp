@@ -997,12 +997,12 @@ bool TfrmEditSQL::eventFilter(QObject* watched, QEvent* e) {
 
 void TfrmEditSQL::UpdateTransactionActions() {
     if (!m_transaction) return;
-    bool active = false, autoCommit = false;
+    bool autoCommit = false;
     try {
-        active = m_transaction->GetActive();
         autoCommit = m_transaction->GetAutoCommit();
     } catch (const std::exception&) {
     }
+    const bool active = WorkWaitsForCommit(false);
     aCommit->setEnabled(active);
     aRollback->setEnabled(active);
     aStartTransaction->setEnabled(!autoCommit);
@@ -1322,13 +1322,7 @@ bool TfrmEditSQL::CloseQuery() {
     }
     // 4.
     bool commit = false;
-    bool open = false;
-    try {
-        open = m_transaction && (m_transaction->GetActive() || m_transaction->GetInTransaction());
-    } catch (const std::exception&) {
-        open = false;
-    }
-    if (open) {
+    if (WorkWaitsForCommit(false)) {
         const int answer = Prompter().MessageDlg(
             QStringLiteral("There's an active transaction - do you want to commit your \r\nchanges?"), mtWarning, mbYesNoCancel, this);
         if (answer == mrCancel) return false;

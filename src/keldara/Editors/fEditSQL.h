@@ -493,6 +493,11 @@ private:
     // definition as it runs it, a COMMIT statement), followed on Commit, forgotten on Rollback
     void NoteDefinition(const QString& sql, TKLR_StatementType type);
     bool WorkCommitted();
+    // Whether the editor's transaction holds work that Commit or Rollback would end: never under
+    // autocommit, where each statement's work is committed as it runs (a reading cursor may keep
+    // the transaction open there with nothing in it to commit). A transaction that cannot tell
+    // answers `unknown`
+    bool WorkWaitsForCommit(bool unknown);
     void MarkCommittedDefinitions();
     void FollowDefinitions(bool all);
     void ForgetDefinitions();

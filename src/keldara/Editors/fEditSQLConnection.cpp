@@ -219,13 +219,13 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
     const QScopedValueRollback<bool> switching(m_switching, true);
     TKLR_Connection* old = Connection();
     // 3.
-    bool open = false;
+    bool connected = false;
     try {
-        open = old && old->GetConnected() && m_transaction && (m_transaction->GetActive() || m_transaction->GetInTransaction());
+        connected = old && old->GetConnected();
     } catch (const std::exception&) {
-        open = false;
+        connected = false;
     }
-    if (open) {
+    if (connected && WorkWaitsForCommit(false)) {
         const int answer = Prompter().MessageDlg(
             QStringLiteral("There's an active transaction - do you want to commit your \r\nchanges?"), mtWarning, mbYesNoCancel, this);
         if (answer == mrCancel) {

@@ -602,6 +602,15 @@ bool TfrmEditSQL::WorkCommitted() {
     }
 }
 
+bool TfrmEditSQL::WorkWaitsForCommit(bool unknown) {
+    if (!m_transaction) return false;
+    try {
+        return !m_transaction->GetAutoCommit() && (m_transaction->GetInTransaction() || m_transaction->GetActive());
+    } catch (const std::exception&) {
+        return unknown;
+    }
+}
+
 void TfrmEditSQL::MarkCommittedDefinitions() {
     if (WorkCommitted()) m_committedTouches = m_touches.size();
 }

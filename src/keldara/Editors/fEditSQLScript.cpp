@@ -162,11 +162,7 @@ void TfrmEditSQL::ExecuteScript() {
     stbPanels[2]->setText(QStringLiteral("Statements: %1").arg(m_scriptStatementCount));
     // A transaction the script's own COMMIT or ROLLBACK ended says so; one with work waits
     TScriptWorkEnd end = m_scriptWorkEnd;
-    try {
-        if (m_transaction && (m_transaction->GetInTransaction() || m_transaction->GetActive())) end = TScriptWorkEnd::Open;
-    } catch (const std::exception&) {
-        end = TScriptWorkEnd::Open;
-    }
+    if (WorkWaitsForCommit(true)) end = TScriptWorkEnd::Open;
     stbPanels[3]->setText(EDITSQL_ScriptTransactionText(autoCommit, end));
     AppendScriptMessage(EDITSQL_ScriptProcessedText(timer.elapsed()), false);
     m_scriptRunning = false;

@@ -766,10 +766,14 @@ namespace {
 
 // The first "Fields" opened in a folder of relations reads the columns of the whole folder with
 // one catalogue query, where the schema can: the next table's fields are then there at once,
-// instead of one query per table
+// instead of one query per table. A schema whose server pays for every table's columns at once
+// (option SO_FOLDER_COLUMNS is RELATION) reads the opened relation's own
 void ReadColumnsWithSiblings(TNavTreeNode* fields, IKLR_Relation* relation) {
     auto* reader = Supports<IKLR_ColumnBatchReader>(relation->GetSchema());
     if (!reader || !reader->ColumnsUnread(relation)) return;
+    if (IKLR_SchemaOptions* options = relation->GetSchema()->GetSchemaOptions();
+        options && options->GetOption(QStringLiteral("SO_FOLDER_COLUMNS")) == QLatin1String("RELATION"))
+        return;
     TNavTreeNode* owner = fields->Parent();
     TNavTreeNode* folder = owner ? owner->Parent() : nullptr;
     TKLR_InterfaceList* list = folder && !folder->Data.SchemaObject ? folder->Data.List : nullptr;

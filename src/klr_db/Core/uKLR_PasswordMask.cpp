@@ -257,6 +257,8 @@ std::vector<Secret> Secrets(const QString& sql, bool mysql) {
             // the old or current password after REPLACE
             if (word(j + 1, "REPLACE") && j + 2 < n && (t[j + 2].kind == Token::String || t[j + 2].kind == Token::Word))
                 mask(j + 2);
+        } else if (word(i, "SET") && word(i + 1, "PASSWORDS") && word(i + 2, "ADD") && statementStart(i)) {
+            if (literal(i + 3)) mask(i + 3);  // a table password handed to a NexusDB session
         } else if (word(i, "SET") && word(i + 1, "PASSWORD") && statementStart(i) &&
                    !(i + 2 < n && t[i + 2].kind == Token::String)) {
             for (size_t j = i + 2; j < n && !symbol(j, ';'); ++j) {

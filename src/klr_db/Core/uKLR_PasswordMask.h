@@ -18,8 +18,9 @@ QString PasswordMask();
 // PASSWORD '...', PASSWORD('...'), PASSWORD = '...' as an option (after WITH or BY, in a WITH
 // option list, SET PASSWORD =), OLD_PASSWORD = '...', IDENTIFIED [WITH plugin] BY [PASSWORD |
 // VALUES] ..., the authentication strings of IDENTIFIED {WITH | VIA} plugin {USING | AS} '...'
-// [OR ...], SET PASSWORD [FOR user] = '...', the current password after REPLACE and the
-// replication passwords (MASTER_PASSWORD, SOURCE_PASSWORD). Comments, other literals and columns
+// [OR ...], SET PASSWORD [FOR user] = '...', SET PASSWORDS ADD '...' (a table password), the
+// current password after REPLACE and the replication passwords (MASTER_PASSWORD,
+// SOURCE_PASSWORD). Comments, other literals and columns
 // named password (qualified, compared or assigned in a data change) are left alone; the text of
 // an executable comment (/*! ... */, /*!50000 ... */, /*M! ... */) is read as statement text.
 // `mysql` reads the text by MySQL's rules: a backslash escapes the next character inside

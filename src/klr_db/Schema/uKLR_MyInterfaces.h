@@ -98,6 +98,18 @@ public:
     virtual void SetFieldTypeString(const QString& typeName) = 0;
     // The name at the last load; ALTER TABLE names the column by it
     virtual QString GetOldName() = 0;
+    virtual QString GetComment() = 0;
+    virtual void SetComment(const QString& value) = 0;
+    // A generated column (IKLR_Column::GetComputedBy) is STORED (PERSISTENT), else VIRTUAL
+    virtual bool GetGeneratedStored() = 0;
+    virtual void SetGeneratedStored(bool value) = 0;
+    // The condition of the check written in the column's definition; empty for none
+    virtual QString GetColumnCheck() = 0;
+    virtual void SetColumnCheck(const QString& value) = 0;
+    // An integer's display width as the server holds it ("1" of tinyint(1)); empty for the
+    // type's own, and cleared by another data type (a length of another server is none)
+    virtual QString GetDisplayWidth() = 0;
+    virtual void SetDisplayWidth(const QString& value) = 0;
 };
 
 // A MySQL table's options beside IKLR_Table; every setter marks the table changed only when the
@@ -127,6 +139,15 @@ public:
     virtual void SetDefaultCharacterSet(const QString& value) = 0;
     virtual QString GetDefaultCollation() = 0;
     virtual void SetDefaultCollation(const QString& value) = 0;
+    virtual QString GetTableComment() = 0;
+    virtual void SetTableComment(const QString& value) = 0;
+    // The further options the server holds, "NAME=VALUE" separated by blanks
+    // ("STATS_PERSISTENT=1 KEY_BLOCK_SIZE=8")
+    virtual QString GetServerOptions() = 0;
+    virtual void SetServerOptions(const QString& value) = 0;
+    // The server's own partitioning clause ("PARTITION BY RANGE ..."); empty for none
+    virtual QString GetPartitionClause() = 0;
+    virtual void SetPartitionClause(const QString& value) = 0;
 };
 
 // The kinds of a user-defined function of the server

@@ -88,6 +88,14 @@ private:
     void ProcedureBodies();
     void Grants();
     void OrderViews();
+    // The lines of a header or footer, then an empty line; nothing for an empty text
+    void AddScriptFrame(const QString& text) {
+        if (text.isEmpty()) return;
+        KStringList lines;
+        lines.SetText(text.trimmed());
+        m_lines->AddStrings(lines);
+        m_lines->Add(QString());
+    }
 
     IKLR_Schema* m_schema;
     TMetadataExtractOptions m_options;
@@ -265,6 +273,16 @@ void TExtractor::OrderViews() {
 }
 
 std::unique_ptr<KStringList> TExtractor::Run() {
+    // The statements the schema's server needs around a script (the session set up for loading
+    // and put back at the end), from its options
+    IKLR_SchemaOptions* options = m_options.Contains(meoScript) ? Options() : nullptr;
+    if (options) AddScriptFrame(options->GetOption(QStringLiteral("SO_SCRIPT_HEADER")));
+    // The columns of every selected table and view, with one read where the schema can
+    std::vector<IKLR_Relation*> relations;
+    for (TKLR_ObjectType type : {otTable, otView})
+        for (int i = 0; m_sel[type] && i < m_sel[type]->Count(); ++i)
+            if (auto* r = Supports<IKLR_Relation>(m_sel[type]->Get(i))) relations.push_back(r);
+    KLR_ReadColumnsOf(relations);
     if (Comments()) AddBanner(*m_lines, QStringLiteral("Selected metadata objects"));
     Plain(otUser, THeaderTest::Schema);
     Plain(otRole, THeaderTest::Schema);
@@ -294,6 +312,7 @@ std::unique_ptr<KStringList> TExtractor::Run() {
     ProcedureBodies();
     Plain(otDatabaseTrigger, THeaderTest::Database);
     Grants();
+    if (options) AddScriptFrame(options->GetOption(QStringLiteral("SO_SCRIPT_FOOTER")));
     return std::move(m_lines);
 }
 

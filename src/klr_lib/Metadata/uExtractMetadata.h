@@ -34,7 +34,9 @@ using TGetScriptStringsForSchema = std::function<KStringList*(TKLR_SchemaType st
 extern TGetScriptStrings METADATA_GetScriptStrings;
 extern TGetScriptStringsForSchema METADATA_GetScriptStringsForSchema;
 
-// The script of the selected objects; the caller owns it. `foreignKeysLast` places the foreign
+// The script of the selected objects; the caller owns it. A script (meoScript) begins with the
+// schema options' "SO_SCRIPT_HEADER" and ends with their "SO_SCRIPT_FOOTER" where they give one
+// (the session a server's script needs to load, and its return). `foreignKeysLast` places the foreign
 // keys after the check constraints. The constraints of each kind stand by name, runs of digits
 // compared as numbers (server-made names such as INTEG_2 and INTEG_10 in the order the server
 // made them), so that a copy made by the script extracts to the same script. An exception of an object or of the callback leaves the

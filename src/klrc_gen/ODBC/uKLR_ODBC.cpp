@@ -3,10 +3,13 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <memory>
+
 #include <QtCore/QIODevice>
 
 #include "uKLR_BatchInsert.h"
 #include "uKLR_GenFields.h"
+#include "uKLR_PasswordMask.h"
 
 namespace {
 const char* const kUnit = "uKLR_ODBC";
@@ -39,6 +42,11 @@ void TKLR_ODBCConnection::Disconnect() { m_conn.Disconnect(); }
 void TKLR_ODBCConnection::DropDatabase() { throw Exception(QString::fromLatin1(kNotSupported)); }
 void TKLR_ODBCConnection::CreateDatabase() { throw Exception(QString::fromLatin1(kNotSupported)); }
 
+void TKLR_ODBCConnection::RaiseFailure(const Exception& e) {
+    std::unique_ptr<Exception> failure(Failure(e));
+    failure->Raise();
+}
+
 bool TKLR_ODBCConnection::SupportsTransactions() {
     const int v = m_conn.GetInfoSmallint(SQL_TXN_CAPABLE);
     return v >= SQL_TC_DML && v <= SQL_TC_DDL_IGNORE;
@@ -61,15 +69,27 @@ void TKLR_ODBCTransaction::SetConnection(TKLR_Connection* connection) {
 
 void TKLR_ODBCTransaction::StartTransaction() {
     TKLR_ODBCConnection& c = static_cast<TKLR_ODBCConnection&>(RequireConnection());
-    if (c.SupportsTransactions()) c.Odbc().StartTransact();
+    try {
+        if (c.SupportsTransactions()) c.Odbc().StartTransact();
+    } catch (const Exception& e) {
+        c.RaiseFailure(e);
+    }
 }
 void TKLR_ODBCTransaction::Commit() {
     TKLR_ODBCConnection& c = static_cast<TKLR_ODBCConnection&>(RequireConnection());
-    if (c.SupportsTransactions()) c.Odbc().Commit();
+    try {
+        if (c.SupportsTransactions()) c.Odbc().Commit();
+    } catch (const Exception& e) {
+        c.RaiseFailure(e);
+    }
 }
 void TKLR_ODBCTransaction::Rollback() {
     TKLR_ODBCConnection& c = static_cast<TKLR_ODBCConnection&>(RequireConnection());
-    if (c.SupportsTransactions()) c.Odbc().Rollback();
+    try {
+        if (c.SupportsTransactions()) c.Odbc().Rollback();
+    } catch (const Exception& e) {
+        c.RaiseFailure(e);
+    }
 }
 
 // ---- dataset ----
@@ -143,21 +163,27 @@ int TKLR_ODBCDataset::GetParamCount() { return m_query.Query().ParamCount(); }
 TFieldType TKLR_ODBCDataset::GetParamDataType(int index) { return Param(index).DataType; }
 void TKLR_ODBCDataset::SetParamDataType(int index, TFieldType type) { Param(index).DataType = type; }
 
+Exception* TKLR_ODBCDataset::Failure(const Exception& e) {
+    auto* c = static_cast<TKLR_ODBCConnection*>(BoundConnection());
+    return c ? c->Failure(e, m_query.Query().SQLText()) : e.Clone();
+}
+
 void TKLR_ODBCDataset::Execute() {
     KOdbcQuery& q = m_query.Query();
     if (m_query.Active()) m_query.Close();
     try {
         q.ExecSQL();
         if (q.RowsAffected() >= 0) {
-            DoServerOutputMulti(QStringLiteral("> "), TextWithoutLastBreak(q.SQL()));
+            DoServerOutputMulti(QStringLiteral("> "), MaskPasswordLiterals(TextWithoutLastBreak(q.SQL())));
             DoServerOutput(QStringLiteral("< ") + QString::asprintf("%d rows affected", int(q.RowsAffected())));
             DoServerOutput(QString());
         }
     } catch (const Exception& e) {
+        std::unique_ptr<Exception> failure(Failure(e));
         DoServerOutput(QStringLiteral("< ERROR:"));
-        DoServerOutputMulti(QStringLiteral("  "), e.Message());
+        DoServerOutputMulti(QStringLiteral("  "), failure->Message());
         DoServerOutput(QString());
-        throw;
+        failure->Raise();
     }
     TKLR_Statement::Execute();
 }
@@ -212,7 +238,11 @@ void TKLR_ODBCDataset::Prepare() {
     KStringList lines;
     lines.SetText(text);
     q.SetSQL(lines);
-    q.Prepare();
+    try {
+        q.Prepare();
+    } catch (const Exception& e) {
+        std::unique_ptr<Exception>(Failure(e))->Raise();
+    }
     AfterQueryPrepared();
     DoAfterPrepare();
 }
@@ -267,7 +297,11 @@ void TKLR_ODBCDataset::SetUpFields() {
 void TKLR_ODBCDataset::OpenQuery(bool fetchAll) { m_query.OpenQuery(fetchAll); }
 
 void TKLR_ODBCDataset::Open(bool fetchAll) {
-    OpenQuery(fetchAll);
+    try {
+        OpenQuery(fetchAll);
+    } catch (const Exception& e) {
+        std::unique_ptr<Exception>(Failure(e))->Raise();
+    }
     SetUpFields();
     TKLR_Cursor::Open(fetchAll);
 }
@@ -277,7 +311,13 @@ void TKLR_ODBCDataset::Close() {
     TKLR_Cursor::Close();
 }
 
-void TKLR_ODBCDataset::Next() { m_query.Next(); }
+void TKLR_ODBCDataset::Next() {
+    try {
+        m_query.Next();
+    } catch (const Exception& e) {
+        std::unique_ptr<Exception>(Failure(e))->Raise();
+    }
+}
 TDataSetState TKLR_ODBCDataset::GetState() { return m_query.State(); }
 bool TKLR_ODBCDataset::GetActive() { return m_query.Active(); }
 bool TKLR_ODBCDataset::GetEof() { return m_query.Eof(); }

@@ -41,6 +41,14 @@ public:
     KOdbcConnection& Odbc() { return m_conn; }
     // SQL_TXN_CAPABLE (46) between 1 and 4, asked anew at every call
     bool SupportsTransactions();
+    // What a failure of the connection, its transactions and statements raises (a new object the
+    // caller raises), `statement` the text that failed if any: the generic library's as it came;
+    // a server library's in its server's words
+    virtual Exception* Failure(const Exception& e, const QString& statement = QString()) {
+        (void)statement;
+        return e.Clone();
+    }
+    [[noreturn]] void RaiseFailure(const Exception& e);
 
 private:
     KOdbcConnection m_conn;
@@ -167,6 +175,8 @@ protected:
     KField& FieldAt(int index);
     KField& FieldNamed(const QString& name);
     void SetUpFields();
+    // The failure as the bound connection raises it (a new object; a copy without connection)
+    Exception* Failure(const Exception& e);
 
     KOdbcDataSet m_query;
 

@@ -1,14 +1,21 @@
 // The read-only object classes of the generic schemas, written once for every family of data
-// source (ODBC, ADO). Each class is a template over a family record with static members only:
+// source (ODBC, ADO) on the house-neutral object model (src/klr_db/Model): each kind is the
+// model's template over the bases below and the read-only record TGenRecord, which keeps what the
+// family's loaders fill, refuses the edits the objects refused before with the family's
+// not-supported error and ignores the rest, and writes no DDL. A family record has static
+// members only:
 //
 //   [[noreturn]] static void NotSupported();           the family's not-supported exception
 //   static QString DelimitedName(IKLR_Schema*, name);  a name delimited whole, never split at dots
 //   static QString SchemaSeparator(IKLR_Schema*);      what stands between an owner and a name
 //   static void LoadColumns(IKLR_Schema* owner, IKLR_Relation*, TKLR_InterfaceList* columns);
 //   static IKLR_PrimaryKeyConstraint* NewPrimaryKey(); the family's primary key class
+//   static void LoadPrimaryKey(IKLR_Schema* owner, IKLR_Table*);  a table's key on first question
+//   static bool LoadTableForeignKeys(IKLR_Schema* owner, IKLR_Table*);  true: read for the table
 //
 // and each family names its classes as thin subclasses (TODBCTable derives from
-// TTableT<TODBCRelation, TODBCFamily>), so every name is a real class for casts and messages.
+// TTableT<TODBCRelation, TODBCFamily>), so every name is a real class for casts and messages; the
+// family's objects unit (uKLR_ODBCObjects.cpp) instantiates the model's templates for them.
 //
 // Ownership: a relation owns its columns; a table owns its primary key object but not the
 // indices and constraints in its lists, which the schema owns. Nothing here talks to the data
@@ -17,6 +24,7 @@
 
 #include "uKLR_DBObjects.h"
 #include "uKLR_DBObjectsImpl.h"
+#include "uKLR_ModelRecord.h"
 
 namespace klrgen {
 
@@ -89,6 +97,64 @@ public:
 
 private:
     IKLR_Schema* m_schema = nullptr;  // not kept alive by the object
+};
+
+template <class Fam>
+class TRelationT;
+
+// The read-only record of a family: the objects' edits as they were before the model, the
+// family's names, loads and primary key class, and no DDL
+template <class Fam>
+struct TGenRecord : klrmodel::TModuleRecordT<TGenRecord<Fam>> {
+    using TAttr = klrmodel::TAttr;
+    static klrmodel::TEdit EditOf(TAttr a) {
+        switch (a) {
+        // what the loaders fill
+        case TAttr::Datatype: case TAttr::NotNull: case TAttr::PrimaryKey: case TAttr::AutoInc:
+        case TAttr::Precision: case TAttr::Length: case TAttr::Scale: case TAttr::Default:
+        case TAttr::Indices: case TAttr::ConstraintAdded: case TAttr::Unique: case TAttr::ColumnNames:
+        case TAttr::SegmentOrder: case TAttr::IndexName: case TAttr::KeyColumns: case TAttr::ReferredColumns:
+        case TAttr::RefRelation: case TAttr::RefConstraint: case TAttr::Rules: case TAttr::RelationName:
+            return klrmodel::teKeep;
+        // what the objects refuse
+        case TAttr::Domain: case TAttr::DomainName: case TAttr::Subtype: case TAttr::ViewSource:
+        case TAttr::PrimaryKeyName: case TAttr::ConstraintRemoved:
+            return klrmodel::teRefuse;
+        default:
+            return klrmodel::teIgnore;
+        }
+    }
+    [[noreturn]] static void NotSupported() { Fam::NotSupported(); }
+    static QString Delimited(IKLR_Schema* schema, const QString& name) { return Fam::DelimitedName(schema, name); }
+    static bool HasLength(TKLR_Datatype t) {
+        return t == dtDecimal || t == dtNumeric || t == dtInt64 || t == dtChar || t == dtVarChar || t == dtNChar ||
+               t == dtNVarChar;
+    }
+    static bool IsCharacter(TKLR_Datatype t) { return t == dtChar || t == dtVarChar; }
+    static constexpr klrmodel::TIndexOrder IndexOrder = klrmodel::TIndexOrder::PerSegment;
+    static void LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* columns);
+    // The schema reads every table's indices at once and hands them over; a table's foreign keys
+    // where the family reads them per table (Fam::LoadTableForeignKeys), else the schema's whole
+    // list on the first call; either hands each key to its table
+    static void LoadIndices(IKLR_Table* table) {
+        if (IKLR_Schema* s = table->GetSchema()) s->GetIndices();
+    }
+    static void LoadConstraints(IKLR_Table* table) {
+        if (IKLR_Schema* s = table->GetSchema())
+            if (!Fam::LoadTableForeignKeys(s, table)) s->GetConstraints();
+    }
+    // The family reads a table's key while it loads the table, or on the first question about it
+    static void LoadPrimaryKey(IKLR_Table* table) {
+        if (IKLR_Schema* s = table->GetSchema()) Fam::LoadPrimaryKey(s, table);
+    }
+    static IKLR_PrimaryKeyConstraint* NewPrimaryKey() { return Fam::NewPrimaryKey(); }
+    // No DDL: the objects are read, never written
+    static QString ColumnDefinition(IKLR_Column&) { return QString(); }
+    static QStringList AlterColumn(IKLR_Table&, IKLR_Column&, const klrmodel::TColumnState&) { return {}; }
+    static QString CreateTable(IKLR_Table&) { return QString(); }
+    static QString CreateView(IKLR_View&, const KStringList&) { return QString(); }
+    static QString CreateIndex(IKLR_Index&) { return QString(); }
+    static QString AddConstraint(IKLR_Constraint&) { return QString(); }
 };
 
 }  // namespace klrgen

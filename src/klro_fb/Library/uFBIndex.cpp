@@ -15,4 +15,5 @@ void TFBFamily::AddIndexDescription(I& index, TDDLList* list, TMetadataExtractOp
     list->Add(new TDDLItem(QStringLiteral("Comment for Index"), sql));
 }
 
+template class klrmodel::TIndexT<TFBSchemaObject, TIBFModelRecord<TFBFamily>>;
 template class TIndexT<TFBSchemaObject, TFBFamily>;

@@ -12,4 +12,5 @@ public:
     KLR_DECLARE_NEW_INSTANCE(TFBIndex)
 };
 
+extern template class klrmodel::TIndexT<TFBSchemaObject, TIBFModelRecord<TFBFamily>>;
 extern template class TIndexT<TFBSchemaObject, TFBFamily>;

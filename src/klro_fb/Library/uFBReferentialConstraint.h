@@ -13,4 +13,5 @@ public:
     KLR_DECLARE_NEW_INSTANCE(TFBReferentialConstraint)
 };
 
+extern template class klrmodel::TForeignKeyT<TFBConstraint, TIBFModelRecord<TFBFamily>>;
 extern template class TReferentialConstraintT<TFBConstraint, TFBFamily>;

@@ -17,5 +17,6 @@ public:
     KLR_DECLARE_NEW_INSTANCE(TFBPrimaryKeyConstraint)
 };
 
+extern template class klrmodel::TKeyT<TFBConstraint, TIBFModelRecord<TFBFamily>, IKLR_UniqueConstraint>;
 extern template class TUniqueConstraintT<TFBConstraint, TFBFamily>;
 extern template class TPrimaryKeyConstraintT<TFBUniqueConstraint>;

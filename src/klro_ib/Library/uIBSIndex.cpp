@@ -9,4 +9,5 @@ void TIBFamily::AddIndexDescription(I& index, TDDLList* list, TMetadataExtractOp
     IBSAddDescriptionScript(list, &index, options);
 }
 
+template class klrmodel::TIndexT<TIBSSchemaObject, TIBFModelRecord<TIBFamily>>;
 template class TIndexT<TIBSSchemaObject, TIBFamily>;

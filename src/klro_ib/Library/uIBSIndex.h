@@ -12,4 +12,5 @@ public:
     KLR_DECLARE_NEW_INSTANCE(TIBSIndex)
 };
 
+extern template class klrmodel::TIndexT<TIBSSchemaObject, TIBFModelRecord<TIBFamily>>;
 extern template class TIndexT<TIBSSchemaObject, TIBFamily>;

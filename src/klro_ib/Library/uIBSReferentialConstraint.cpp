@@ -3,6 +3,7 @@
 #include "uIBFReferentialConstraintImpl.h"
 #include "uIBSDatabase.h"
 
+template class klrmodel::TForeignKeyT<TIBSConstraint, TIBFModelRecord<TIBFamily>>;
 template class TReferentialConstraintT<TIBSConstraint, TIBFamily>;
 
 bool TIBFamily::ReferentialActions(IKLR_Schema* schema) {

@@ -13,4 +13,5 @@ public:
     KLR_DECLARE_NEW_INSTANCE(TIBSReferentialConstraint)
 };
 
+extern template class klrmodel::TForeignKeyT<TIBSConstraint, TIBFModelRecord<TIBFamily>>;
 extern template class TReferentialConstraintT<TIBSConstraint, TIBFamily>;

@@ -17,5 +17,6 @@ public:
     KLR_DECLARE_NEW_INSTANCE(TIBSPrimaryKeyConstraint)
 };
 
+extern template class klrmodel::TKeyT<TIBSConstraint, TIBFModelRecord<TIBFamily>, IKLR_UniqueConstraint>;
 extern template class TUniqueConstraintT<TIBSConstraint, TIBFamily>;
 extern template class TPrimaryKeyConstraintT<TIBSUniqueConstraint>;

@@ -1,5 +1,7 @@
 #include "uMySQLColumn.h"
 
+#include <QtCore/QRegularExpression>
+
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_MessageList.h"
@@ -61,6 +63,12 @@ bool IsCurrentTimestamp(const QString& value) {
            v.startsWith(QLatin1String("now("));
 }
 
+bool IsPlainLiteral(const QString& v) {
+    static const QRegularExpression literal(QStringLiteral("^(?:'.*'|[-+]?[0-9]*\\.?[0-9]+(?:[eE][-+]?[0-9]+)?|[bBxX]'[^']*'|0[xX][0-9a-fA-F]+|0[bB][01]+)$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    return literal.match(v).hasMatch();
+}
+
 TMySQLSchema* MySchema(IKLR_Schema* schema) { return schema ? dynamic_cast<TMySQLSchema*>(schema->GetImplementor()) : nullptr; }
 
 bool SchemaFeature(IKLR_Schema* schema, int feature) {
@@ -69,6 +77,13 @@ bool SchemaFeature(IKLR_Schema* schema, int feature) {
 }
 
 }  // namespace
+
+QString MySQLDefaultFromCatalogue(const QString& sqlDefault) {
+    const QString v = sqlDefault.trimmed();
+    if (v.isEmpty() || v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return QString();
+    if (IsPlainLiteral(v) || IsCurrentTimestamp(v) || v.startsWith(QLatin1Char('('))) return v;
+    return QLatin1Char('(') + v + QLatin1Char(')');
+}
 
 TMySQLColumn::TMySQLColumn() = default;
 TMySQLColumn::~TMySQLColumn() = default;
@@ -98,7 +113,10 @@ QString TMySQLColumn::DelimitedName(const QString& name) {
     Changed();
 
 void TMySQLColumn::SetDatatype(TKLR_Datatype value) {
-    if (m_datatype != value) m_rawType.clear();
+    if (m_datatype != value) {
+        m_rawType.clear();
+        m_displayWidth.clear();
+    }
     KLR_MY_SET(m_datatype, value)
 }
 void TMySQLColumn::SetNotNULL(bool value) { KLR_MY_SET(m_notNull, value) }
@@ -110,6 +128,11 @@ void TMySQLColumn::SetScale(const QString& value) { KLR_MY_SET(m_scale, value) }
 void TMySQLColumn::SetDefault(const QString& value) { KLR_MY_SET(m_default, value) }
 void TMySQLColumn::SetCollation(const QString& value) { KLR_MY_SET(m_collation, value) }
 void TMySQLColumn::SetOnUpdate(const QString& value) { KLR_MY_SET(m_onUpdate, value) }
+void TMySQLColumn::SetComputedBy(const QString& value) { KLR_MY_SET(m_generated, value) }
+void TMySQLColumn::SetComment(const QString& value) { KLR_MY_SET(m_comment, value) }
+void TMySQLColumn::SetGeneratedStored(bool value) { KLR_MY_SET(m_generatedStored, value) }
+void TMySQLColumn::SetColumnCheck(const QString& value) { KLR_MY_SET(m_check, value) }
+void TMySQLColumn::SetDisplayWidth(const QString& value) { KLR_MY_SET(m_displayWidth, value) }
 
 #undef KLR_MY_SET
 
@@ -192,6 +215,8 @@ void TMySQLColumn::ParseTypeText(const QString& typeText) {
             SetScale(comma < 0 ? QString() : inner.mid(comma + 1));
         } else {
             SetLength(Between(rest, QLatin1Char('('), QLatin1Char(')')));
+            // An integer's is its display width, as the server holds it
+            if (IntTypes.Contains(m_datatype)) SetDisplayWidth(m_length);
         }
     }
     SetUnsigned(lower.contains(QLatin1String("unsigned")));
@@ -210,6 +235,10 @@ QString TMySQLColumn::GetDatatypeStringFull() {
     if (!m_scale.isEmpty() && (m_datatype == dtDecimal || m_datatype == dtNumeric))
         return QStringLiteral("%1(%2, %3)").arg(name, m_length, m_scale);
     if (DT_LENGTH_EDITABLE.Contains(m_datatype) && !m_length.isEmpty()) return QStringLiteral("%1(%2)").arg(name, m_length);
+    // The display width the server holds (tinyint(1) is not tinyint(4)), the digits of a float
+    if (IntTypes.Contains(m_datatype) && !m_displayWidth.isEmpty()) return QStringLiteral("%1(%2)").arg(name, m_displayWidth);
+    if (FloatTypes.Contains(m_datatype) && !m_length.isEmpty())
+        return m_scale.isEmpty() ? QStringLiteral("%1(%2)").arg(name, m_length) : QStringLiteral("%1(%2,%3)").arg(name, m_length, m_scale);
     // Newer servers take the length of a time type as its fractional seconds, not a display width:
     // leaving it out would cut the stored values
     if ((m_datatype == dtTime || m_datatype == dtDateTime || m_datatype == dtTimeStamp) && !m_length.isEmpty()) {
@@ -246,6 +275,18 @@ QString TMySQLColumn::GetCreateSQL() {
     if (numerical && m_unsigned) unsignedPart = QStringLiteral("UNSIGNED ");
     if (numerical && m_zeroFill) zeroFill = QStringLiteral("ZEROFILL ");
     if (m_notNull) notNull = QStringLiteral("NOT NULL ");
+    const QString comment = m_comment.isEmpty() ? QString() : QStringLiteral(" COMMENT ") + MySQLStringLiteral(m_comment);
+    const QString check = m_check.isEmpty() ? QString() : QStringLiteral(" CHECK (") + m_check + QLatin1Char(')');
+    if (!m_generated.isEmpty()) {
+        // A generated column takes no default, no AUTO_INCREMENT and no ON UPDATE
+        const QString generated = QStringLiteral("GENERATED ALWAYS AS (") + m_generated + QStringLiteral(") ") +
+                                  (m_generatedStored ? QStringLiteral("STORED ") : QStringLiteral("VIRTUAL "));
+        const QString name = DelimitedName(GetName());
+        return (name.leftJustified(width) + QLatin1Char(' ') + type + QLatin1Char(' ') + charset + collate + unsignedPart + zeroFill +
+                generated + notNull)
+                   .trimmed() +
+               comment + check;
+    }
     if (!m_default.isEmpty()) {
         // (an expression in parentheses is the server's own, as DEFAULT (CURRENT_DATE))
         QString value = m_default;
@@ -264,7 +305,7 @@ QString TMySQLColumn::GetCreateSQL() {
     const QString name = DelimitedName(GetName());
     QString text = name.leftJustified(width) + QLatin1Char(' ') + type + QLatin1Char(' ') + charset + collate + binary +
                    unsignedPart + zeroFill + notNull + defaultPart + autoInc;
-    return text.trimmed();
+    return text.trimmed() + comment + check;
 }
 
 QString TMySQLColumn::GetAlterSQL() { return QStringLiteral("CHANGE ") + DelimitedName(m_oldName) + QLatin1Char(' ') + GetCreateSQL(); }
@@ -299,6 +340,11 @@ void TMySQLColumn::AssignFrom(TMySQLColumn& o) {
     m_characterSet = o.m_characterSet;
     m_collation = o.m_collation;
     m_onUpdate = o.m_onUpdate;
+    m_generated = o.m_generated;
+    m_generatedStored = o.m_generatedStored;
+    m_comment = o.m_comment;
+    m_check = o.m_check;
+    m_displayWidth = o.m_displayWidth;
 }
 
 IKLR_BaseInterface* TMySQLColumn::Copy() {

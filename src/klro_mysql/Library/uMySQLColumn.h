@@ -4,6 +4,12 @@
 //
 // Types the module does not map (varbinary, geometry, uuid, inet6 ...) keep the server's type
 // text and write it back unchanged. An "on update" clause of the column is kept and written back.
+//
+// What the server holds beside the type is kept and written back as it holds it: the display
+// width of an integer type (tinyint(1)), a generated column's expression and kind (VIRTUAL or
+// STORED, written GENERATED ALWAYS AS (...)), an expression default (written DEFAULT (...), never
+// as a string literal), the comment, and a check of the column's own (CHECK (...) in its
+// definition, which the server lists as a check constraint named after the column).
 #pragma once
 
 #include <memory>
@@ -16,9 +22,14 @@
 
 inline constexpr TKLR_Datatypes DT_LENGTH_EDITABLE{dtBit, dtDecimal, dtNumeric, dtChar, dtVarChar, dtNChar, dtNVarChar};
 inline constexpr TKLR_Datatypes DT_SCALE_EDITABLE{dtDecimal, dtNumeric};
-inline constexpr TKLR_Datatypes DT_CHARSET_SUPPORTED{dtChar, dtVarChar, dtTinyText, dtText, dtMediumText, dtLongText};
-inline constexpr TKLR_Datatypes DT_COLLATION_SUPPORTED{dtChar,     dtVarChar, dtNChar,      dtNVarChar,
-                                                       dtTinyText, dtText,    dtMediumText, dtLongText};
+inline constexpr TKLR_Datatypes DT_CHARSET_SUPPORTED{dtChar, dtVarChar, dtTinyText, dtText, dtMediumText, dtLongText, dtEnum, dtSet};
+inline constexpr TKLR_Datatypes DT_COLLATION_SUPPORTED{dtChar,     dtVarChar, dtNChar,      dtNVarChar, dtTinyText,
+                                                       dtText,     dtMediumText, dtLongText, dtEnum,   dtSet};
+
+// A default as the server's catalogue writes it (information_schema.COLUMNS of MariaDB 10.2.7 on:
+// literals quoted, expressions bare, "NULL" for none) into the column's default text: a literal
+// and CURRENT_TIMESTAMP as they stand, NULL as no default, any other expression in parentheses
+QString MySQLDefaultFromCatalogue(const QString& sqlDefault);
 
 bool MyCol_LengthEditable(TKLR_Datatype datatype);
 bool MyCol_ScaleEditable(TKLR_Datatype datatype);
@@ -75,9 +86,11 @@ public:
     QString GetDefaultValue() override { return m_default; }
     bool GetPrimaryKey() override { return m_primaryKey; }
     void SetPrimaryKey(bool value) override;
-    QString GetComputedBy() override { return QString(); }
-    void SetComputedBy(const QString&) override {}
-    bool GetIsComputed() override { return false; }
+    // A generated column's expression (without its parentheses); setting one makes the column
+    // generated, an empty one plain
+    QString GetComputedBy() override { return m_generated; }
+    void SetComputedBy(const QString& value) override;
+    bool GetIsComputed() override { return !m_generated.isEmpty(); }
     bool GetAutoInc() override { return m_autoInc; }
     void SetAutoInc(bool value) override;
     KStringList* GetEnumValues() override { return &m_values; }
@@ -96,6 +109,14 @@ public:
     void SetCollation(const QString& value) override;
     void SetFieldTypeString(const QString& typeName) override;
     QString GetOldName() override { return m_oldName; }
+    QString GetComment() override { return m_comment; }
+    void SetComment(const QString& value) override;
+    bool GetGeneratedStored() override { return m_generatedStored; }
+    void SetGeneratedStored(bool value) override;
+    QString GetColumnCheck() override { return m_check; }
+    void SetColumnCheck(const QString& value) override;
+    QString GetDisplayWidth() override { return m_displayWidth; }
+    void SetDisplayWidth(const QString& value) override;
     QString GetOldDefault() const { return m_oldDefault; }
     // The primary-key flag at the last load (the server's key)
     bool GetOldPrimaryKey() const { return m_oldPrimaryKey; }
@@ -107,7 +128,8 @@ private:
     TKLR_Datatype m_datatype = dtUnknown;
     IKLR_Relation* m_relation = nullptr;
     bool m_primaryKey = false, m_notNull = false, m_zeroFill = false, m_binary = false, m_unsigned = false, m_autoInc = false;
-    bool m_oldPrimaryKey = false;
+    bool m_oldPrimaryKey = false, m_generatedStored = false;
+    QString m_generated, m_comment, m_check, m_displayWidth;
     QString m_length, m_scale, m_default, m_oldDefault, m_oldName, m_collation, m_characterSet;
     QString m_rawType, m_onUpdate;
     KStringList m_values;

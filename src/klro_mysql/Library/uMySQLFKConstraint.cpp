@@ -43,6 +43,7 @@ void TMySQLForeignKeyConstraint::SetRule(TKLR_ReferentialRule& rule, TKLR_Refere
     const bool permitted = value == rrRestricted || value == rrCascade || value == rrSetNULL;
     if (!IsLoading() && !permitted) throw EAttributeCannotBeModified(QLatin1String(attribute), GetName());
     if (value == rrSetDefault) return;
+    if (!IsLoading()) (&rule == &m_deleteRule ? m_deleteNamed : m_updateNamed) = true;
     if (rule == value) return;
     rule = value;
     Changed();
@@ -160,8 +161,11 @@ TDDLList* TMySQLForeignKeyConstraint::ExtractDDL(TMetadataExtractOptions options
     QString sql = QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3)") + kForeignKeyLineBreak + QStringLiteral("  REFERENCES %4 (%5)");
     sql = sql.arg(table, GetDelimitedName(), referring.join(QStringLiteral(", ")), ReferencedTableText(), referred.join(QStringLiteral(", ")));
     const auto known = [](TKLR_ReferentialRule r) { return r == rrRestricted || r == rrCascade || r == rrSetNULL; };
-    if (known(m_deleteRule)) sql += kForeignKeyLineBreak + QStringLiteral("  ON DELETE ") + GetStringFromReferentialRule(m_deleteRule) + QLatin1Char(' ');
-    if (known(m_updateRule)) sql += kForeignKeyLineBreak + QStringLiteral("  ON UPDATE ") + GetStringFromReferentialRule(m_updateRule);
+    const auto written = [&](TKLR_ReferentialRule r, bool named) { return known(r) && (r != rrRestricted || named); };
+    if (written(m_deleteRule, m_deleteNamed))
+        sql += kForeignKeyLineBreak + QStringLiteral("  ON DELETE ") + GetStringFromReferentialRule(m_deleteRule) + QLatin1Char(' ');
+    if (written(m_updateRule, m_updateNamed))
+        sql += kForeignKeyLineBreak + QStringLiteral("  ON UPDATE ") + GetStringFromReferentialRule(m_updateRule);
     if (IsMarkedForDeletion()) {
         AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Constraint"));
     } else {
@@ -188,6 +192,8 @@ IKLR_BaseInterface* TMySQLForeignKeyConstraint::Copy() {
     copy->Loading();
     copy->m_updateRule = m_updateRule;
     copy->m_deleteRule = m_deleteRule;
+    copy->m_deleteNamed = m_deleteNamed;
+    copy->m_updateNamed = m_updateNamed;
     copy->m_refTableName = m_refTableName;
     copy->m_refDatabaseName = m_refDatabaseName;
     copy->m_refConstraintName = m_refConstraintName;
@@ -205,6 +211,8 @@ void TMySQLForeignKeyConstraint::ModifyFromChangedCopy(IKLR_BaseInterface* copyI
     if (!copy || copy == this) return;
     m_deleteRule = copy->m_deleteRule;
     m_updateRule = copy->m_updateRule;
+    m_deleteNamed = copy->m_deleteNamed;
+    m_updateNamed = copy->m_updateNamed;
     m_refConstraintName = copy->m_refConstraintName;
     m_refTableName = copy->m_refTableName;
     m_refDatabaseName = copy->m_refDatabaseName;

@@ -71,6 +71,13 @@ public:
     void AddColumn(IKLR_Column* column) override;
     void RemoveColumn(IKLR_Column* column) override;
 
+    // Whether a restricted rule is written (NO ACTION): a rule set here always is; one the
+    // server's definition leaves out (RESTRICT, its default) is left out again
+    void SetRulesNamed(bool deleteNamed, bool updateNamed) {
+        m_deleteNamed = deleteNamed;
+        m_updateNamed = updateNamed;
+    }
+
     // The parent's database as the definition names it (empty: the key's own database)
     QString GetRefDatabaseName() const { return m_refDatabaseName; }
     void SetRefDatabaseName(const QString& value) { m_refDatabaseName = value; }
@@ -87,6 +94,7 @@ private:
 
     TKLR_ReferentialRule m_updateRule = rrRestricted;
     TKLR_ReferentialRule m_deleteRule = rrRestricted;
+    bool m_deleteNamed = true, m_updateNamed = true;
     QString m_refConstraintName;
     QString m_refTableName;
     QString m_refDatabaseName;

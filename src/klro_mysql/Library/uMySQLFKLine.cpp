@@ -47,7 +47,8 @@ public:
             if (!Take(",")) return false;
         }
     }
-    TKLR_ReferentialRule TakeRule() {
+    TKLR_ReferentialRule TakeRule(bool& noAction) {
+        noAction = Is("NO") && Is("ACTION", 1);
         if (Take("CASCADE")) return rrCascade;
         if (Is("SET") && Is("NULL", 1)) {
             m_i += 2;
@@ -92,11 +93,11 @@ bool MySQLParseForeignKeyLine(const QString& line, TMySQLForeignKeyLine& out) {
         if (w.Is("ON") && w.Is("DELETE", 1)) {
             w.Skip();
             w.Skip();
-            fk.DeleteRule = w.TakeRule();
+            fk.DeleteRule = w.TakeRule(fk.DeleteNoAction);
         } else if (w.Is("ON") && w.Is("UPDATE", 1)) {
             w.Skip();
             w.Skip();
-            fk.UpdateRule = w.TakeRule();
+            fk.UpdateRule = w.TakeRule(fk.UpdateNoAction);
         } else {
             w.Skip();
         }

@@ -25,6 +25,9 @@ struct TMySQLForeignKeyLine {
     QStringList ReferredColumns;
     TKLR_ReferentialRule DeleteRule = rrRestricted;
     TKLR_ReferentialRule UpdateRule = rrRestricted;
+    // The line names the rule NO ACTION (a restricted rule it leaves out is RESTRICT, the default)
+    bool DeleteNoAction = false;
+    bool UpdateNoAction = false;
 };
 
 // Whether the line of a table definition is a foreign key; when it is, `out` holds its parts.

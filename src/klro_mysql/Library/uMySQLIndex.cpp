@@ -6,6 +6,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_MessageList.h"
 #include "uKLR_MyInterfaces.h"
+#include "uMySQLTable.h"
 
 namespace {
 const char* const kIndexUnit = "uMySQLIndex";
@@ -97,27 +98,71 @@ void TMySQLIndex::RemoveColumn(IKLR_BaseInterface* column) {
     Changed();
 }
 
+QString TMySQLIndex::PartList() {
+    QStringList columns;
+    const auto part = [&](const QString& delimited, const QString& name) {
+        const int length = GetColumnPrefixLength(name);
+        QString text = length > 0 ? delimited + QLatin1Char('(') + QString::number(length) + QLatin1Char(')') : delimited;
+        return GetColumnDescending(name) || m_sortOrder == soDescending ? text + QStringLiteral(" DESC") : text;
+    };
+    if (m_columns) {
+        for (int i = 0; i < m_columns->Count(); ++i) {
+            IKLR_BaseInterface* c = m_columns->Get(i);
+            columns << part(c->GetDelimitedName(), c->GetName());
+        }
+    } else {
+        for (const QString& name : m_columnNames) columns << part(SchemaDelimited(name), name);
+    }
+    return QLatin1Char('(') + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString TMySQLIndex::CommentClause() const {
+    return m_comment.isEmpty() ? QString() : QStringLiteral(" COMMENT ") + MySQLStringLiteral(m_comment);
+}
+
 QString TMySQLIndex::GetCreateSQL() {
     QString sql = QStringLiteral("CREATE ");
     if (m_unique) sql += QStringLiteral("UNIQUE ");
     if (m_fullText) sql += QStringLiteral("FULLTEXT ");
     if (m_spatial) sql += QStringLiteral("SPATIAL ");
     sql += QStringLiteral("INDEX ") + GetDelimitedName() + QLatin1Char(' ') + kIndexLineBreak;
-    sql += QStringLiteral(" ON ") + (m_relation ? m_relation->GetDelimitedName() : SchemaDelimited(m_relationName)) + QLatin1Char('(');
-    QStringList columns;
-    const auto withPrefix = [&](const QString& delimited, const QString& name) {
-        const int length = GetColumnPrefixLength(name);
-        return length > 0 ? delimited + QLatin1Char('(') + QString::number(length) + QLatin1Char(')') : delimited;
-    };
-    if (m_columns) {
-        for (int i = 0; i < m_columns->Count(); ++i) {
-            IKLR_BaseInterface* c = m_columns->Get(i);
-            columns << withPrefix(c->GetDelimitedName(), c->GetName());
-        }
-    } else {
-        for (const QString& name : m_columnNames) columns << withPrefix(SchemaDelimited(name), name);
-    }
-    return sql + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+    sql += QStringLiteral(" ON ") + (m_relation ? m_relation->GetDelimitedName() : SchemaDelimited(m_relationName));
+    return sql + PartList() + CommentClause();
+}
+
+QString TMySQLIndex::GetTableClause() {
+    const QString kind = m_unique ? QStringLiteral("UNIQUE KEY ") : m_fullText ? QStringLiteral("FULLTEXT KEY ")
+                                                              : m_spatial  ? QStringLiteral("SPATIAL KEY ")
+                                                                           : QStringLiteral("KEY ");
+    return kind + GetDelimitedName() + QLatin1Char(' ') + PartList() + CommentClause();
+}
+
+TIndexSortOrder TMySQLIndex::GetSortOrder() {
+    bool all = m_columnNames.Count() > 0;
+    for (const QString& name : m_columnNames) all = all && GetColumnDescending(name);
+    return all ? soDescending : m_sortOrder;
+}
+
+TIndexSortOrder TMySQLIndex::GetColumnSortOrder(int column) {
+    return column >= 0 && column < m_columnNames.Count() && GetColumnDescending(m_columnNames[column]) ? soDescending : m_sortOrder;
+}
+
+void TMySQLIndex::SetColumnSortOrder(int column, TIndexSortOrder value) {
+    if (column >= 0 && column < m_columnNames.Count()) SetColumnDescending(m_columnNames[column], value == soDescending);
+    if (value != soDescending) m_sortOrder = value;
+}
+
+void TMySQLIndex::SetColumnDescending(const QString& columnName, bool value) {
+    if (GetColumnDescending(columnName) == value) return;
+    if (value) m_descending << columnName;
+    else m_descending.removeAll(columnName);
+    Changed();
+}
+
+void TMySQLIndex::SetComment(const QString& value) {
+    if (m_comment == value) return;
+    m_comment = value;
+    Changed();
 }
 
 QString TMySQLIndex::GetDropSQL() {
@@ -131,7 +176,10 @@ TDDLList* TMySQLIndex::ExtractDDL(TMetadataExtractOptions options) {
     if (IsMarkedForDeletion()) {
         AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Index"));
     } else if (!options.Contains(meoModified)) {
-        AddDDLItem(GetCreateSQL() + terminator, QStringLiteral("Create Index"));
+        // The key of an AUTO_INCREMENT column is made with its table in a script
+        auto* table = m_relation ? dynamic_cast<TMySQLTable*>(m_relation->GetImplementor()) : nullptr;
+        if (!options.Contains(meoScript) || !table || table->AutoIncrementIndexName() != GetName())
+            AddDDLItem(GetCreateSQL() + terminator, QStringLiteral("Create Index"));
     } else if (IsChanged()) {
         // The server commits the drop at once: should the new index fail, the one copied is
         // created again
@@ -173,6 +221,8 @@ IKLR_BaseInterface* TMySQLIndex::Copy() {
     copy->m_relationName = m_relationName;
     copy->m_columnNames.Assign(m_columnNames);
     copy->m_prefixLengths = m_prefixLengths;
+    copy->m_descending = m_descending;
+    copy->m_comment = m_comment;
     if (!IsNew()) copy->m_originalCreateSQL = GetCreateSQL();
     Loading();
     Loaded();
@@ -190,6 +240,8 @@ void TMySQLIndex::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
     if (copy == this) return;
     m_columnNames.Assign(copy->m_columnNames);
     m_prefixLengths = copy->m_prefixLengths;
+    m_descending = copy->m_descending;
+    m_comment = copy->m_comment;
     if (!copy->m_columns || !m_columns) return;
     // The copy's column objects belong to the edited copy of the table, which goes: this index
     // takes the real table's columns of those names
@@ -208,6 +260,8 @@ void TMySQLIndex::New() {
     TMySQLSchemaObject::New();
     m_columnNames.Clear();
     m_prefixLengths.clear();
+    m_descending.clear();
+    m_comment.clear();
     DropColumnObjects();
 }
 

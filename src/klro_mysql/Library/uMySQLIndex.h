@@ -1,7 +1,7 @@
 // TMySQLIndex: an index of a MySQL table other than its primary key (unique, full-text, spatial
 // or plain), as "show index from" lists it: one sort order for the whole index, the key's column
-// names in key order and, for a column indexed on its first characters only (required on TEXT
-// and BLOB columns), the length of that prefix. It writes CREATE INDEX and DROP INDEX; an edited
+// names in key order, the parts kept descending, the index's comment and, for a column indexed
+// on its first characters only (required on TEXT and BLOB columns), the length of that prefix. It writes CREATE INDEX and DROP INDEX; an edited
 // index is dropped and created again.
 //
 // The relation is a plain reference (the table owns the index through its schema's list). The
@@ -56,13 +56,15 @@ public:
     KStringList* GetColumnNames() override { return &m_columnNames; }
     void SetColumnNames(const KStringList& names) override { m_columnNames.Assign(names); }
     QString GetColumnList() override { return m_columnNames.Lines().join(QStringLiteral(", ")); }
-    TIndexSortOrder GetSortOrder() override { return m_sortOrder; }
+    // Descending where every part is, else the order set
+    TIndexSortOrder GetSortOrder() override;
     void SetSortOrder(TIndexSortOrder value) override;
     bool GetFullTextIndex() override { return m_fullText; }
     void SetFullTextIndex(bool value) override;
-    // One order for all columns: every column answers it, and setting one sets it for all
-    TIndexSortOrder GetColumnSortOrder(int) override { return m_sortOrder; }
-    void SetColumnSortOrder(int, TIndexSortOrder value) override { m_sortOrder = value; }
+    // A part the server keeps descending answers soDescending, every other the index's order;
+    // setting soDescending makes that part descending, any other order ascending
+    TIndexSortOrder GetColumnSortOrder(int column) override;
+    void SetColumnSortOrder(int column, TIndexSortOrder value) override;
     QString GetExpression() override { return QString(); }
     // A non-empty expression raises EAttributeCannotBeModified ("Expression")
     void SetExpression(const QString& value) override;
@@ -77,12 +79,24 @@ public:
     int GetColumnPrefixLength(const QString& columnName) const { return m_prefixLengths.value(columnName, 0); }
     void SetColumnPrefixLength(const QString& columnName, int length);
 
+    // A part of the index kept in descending order (written "DESC"); an index whose order is
+    // soDescending (a migration's, the editor's) writes every part so
+    bool GetColumnDescending(const QString& columnName) const { return m_descending.contains(columnName); }
+    void SetColumnDescending(const QString& columnName, bool value);
+    QString GetComment() const { return m_comment; }
+    void SetComment(const QString& value);
+    // The index's clause in a CREATE TABLE: "UNIQUE KEY `name` (`a`, `b` DESC) COMMENT '...'"
+    QString GetTableClause();
+
     // IKLR_Dropable: needs the relation
     QString GetDropSQL() override;
     bool GetCanDrop() override { return true; }
 
 private:
     QString SchemaDelimited(const QString& name);
+    // The parts "(`a`(10), `b` DESC)" and the comment clause
+    QString PartList();
+    QString CommentClause() const;
     void DropColumnObjects() { m_columns.reset(); }
 
     bool m_unique = false;
@@ -95,5 +109,7 @@ private:
     TIndexSortOrder m_sortOrder = soNone;
     KStringList m_columnNames;
     QMap<QString, int> m_prefixLengths;
+    QStringList m_descending;
+    QString m_comment;
     std::unique_ptr<TKLR_InterfaceList> m_columns;
 };

@@ -175,3 +175,9 @@ void MySQLSearchNameAndLines(TSearchResults& results, IKLR_BaseInterface* object
     for (int i = 0; i < lines.Count(); ++i)
         if (norm(lines[i]).contains(needle)) results.AddResult(object, srSource, nullptr, i + lineOffset, lines[i]);
 }
+
+QString MySQLSetSqlModeSQL(const QString& sqlMode) {
+    return QStringLiteral("SET @KLR_SAVED_SQL_MODE = @@SQL_MODE, SQL_MODE = ") + MySQLStringLiteral(sqlMode) + QStringLiteral(";\r\n");
+}
+
+QString MySQLRestoreSqlModeSQL() { return QStringLiteral("SET SQL_MODE = @KLR_SAVED_SQL_MODE;\r\n"); }

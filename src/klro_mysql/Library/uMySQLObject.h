@@ -53,6 +53,11 @@ QString MySQLStringLiteral(const QString& text);
 // Where the text has no backslash it is one plain literal ('it''s'). Servers from 4.1 on.
 QString MySQLCatalogueString(const QString& text);
 
+// The statements a script runs around an object the server keeps with its sql_mode (routines,
+// triggers): the session's mode saved and the object's set, then the session's put back
+QString MySQLSetSqlModeSQL(const QString& sqlMode);
+QString MySQLRestoreSqlModeSQL();
+
 // The catalogue's routine attribute texts (any case, words joined by underscores or blanks) as
 // the server-neutral values: CONTAINS_SQL,
 // READS_SQL_DATA and MODIFIES_SQL_DATA, anything else (NO_SQL among them) no SQL; INVOKER, and

@@ -1,17 +1,21 @@
 #include "uMySQLPKConstraint.h"
 
 #include "uKLR_DDLList.h"
+#include "uMySQLTable.h"
 
 namespace {
 const QString kKeyLineBreak = QStringLiteral("\r\n");
 }  // namespace
 
 TDDLList* TMySQLPrimaryKeyConstraint::ExtractDDL(TMetadataExtractOptions options) {
-    TMySQLUniqueConstraint::ExtractDDL(options);
+    TMySQLConstraint::ExtractDDL(options);
     const QString terminator = options.Contains(meoScript) ? QStringLiteral(";") + kKeyLineBreak : QString();
     const QString columns = kKeyLineBreak + QStringLiteral("    (") + DelimitedColumns().join(QStringLiteral(", ")) + QLatin1Char(')');
     const QString create = QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY %2").arg(TableText(), columns);
     if (options.Contains(meoModified)) AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Constraint"));
+    // The key of an AUTO_INCREMENT column is made with its table in a script
+    auto* table = GetRelation() ? dynamic_cast<TMySQLTable*>(GetRelation()->GetImplementor()) : nullptr;
+    if (options.Contains(meoScript) && !options.Contains(meoModified) && table && table->PrimaryKeyMadeWithTable()) return GetDDL();
     AddDDLItem(create + terminator, QStringLiteral("Create Constraint"));
     return GetDDL();
 }

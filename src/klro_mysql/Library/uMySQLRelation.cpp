@@ -1,10 +1,13 @@
 #include "uMySQLRelation.h"
 
+#include <QtCore/QMap>
+
 #include "uKLR_Connection.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_MessageList.h"
 #include "uKLR_Statement.h"
 #include "uMySQLColumn.h"
+#include "uMySQLObject.h"
 #include "uMySQLSchema.h"
 
 namespace {
@@ -60,64 +63,58 @@ TKLR_InterfaceList* TMySQLRelation::GetColumns() {
     return m_columns.get();
 }
 
+QString MySQLColumnSelect(const QString& databaseName, const QString& tableName, bool checks) {
+    const QString database = MySQLCatalogueString(databaseName);
+    const bool one = !tableName.isEmpty();
+    const QString table = one ? MySQLCatalogueString(tableName) : QString();
+    // One table: every part names it by constants, so that the server reads only this table's
+    // rows (a join reads every table's). The whole database: the primary keys joined once,
+    // grouped by table. COLUMN_KEY says PRI of a unique key the server takes for a table without
+    // a primary key: the key named PRIMARY tells. The checks of the columns come first, their
+    // conditions under "Default"
+    const QString primary =
+        one ? QStringLiteral("(SELECT COUNT(*) FROM information_schema.STATISTICS s WHERE s.TABLE_SCHEMA = ") + database +
+                  QStringLiteral(" AND s.TABLE_NAME = ") + table + QStringLiteral(" AND s.INDEX_NAME = 'PRIMARY')")
+            : QStringLiteral("COALESCE(p.`Keys`, 0)");
+    QString sql = QStringLiteral("SELECT 'C' AS `Kind`, c.ORDINAL_POSITION AS `Position`, c.COLUMN_NAME AS `Field`, "
+                                 "c.COLUMN_TYPE AS `Type`, c.COLLATION_NAME AS `Collation`, c.IS_NULLABLE AS `Null`, "
+                                 "c.COLUMN_KEY AS `Key`, c.COLUMN_DEFAULT AS `Default`, c.EXTRA AS `Extra`, c.COLUMN_COMMENT AS `Comment`, "
+                                 "c.GENERATION_EXPRESSION AS `Generation`, ") +
+                  primary + QStringLiteral(" AS `Primary`, c.TABLE_NAME AS `Relation` FROM information_schema.COLUMNS c");
+    if (!one)
+        sql += QStringLiteral(" LEFT JOIN (SELECT s.TABLE_NAME, COUNT(*) AS `Keys` FROM information_schema.STATISTICS s WHERE s.TABLE_SCHEMA = ") +
+               database + QStringLiteral(" AND s.INDEX_NAME = 'PRIMARY' GROUP BY s.TABLE_NAME) p ON p.TABLE_NAME = c.TABLE_NAME");
+    sql += QStringLiteral(" WHERE c.TABLE_SCHEMA = ") + database;
+    if (one) sql += QStringLiteral(" AND c.TABLE_NAME = ") + table;
+    if (checks) {
+        sql += QStringLiteral(" UNION ALL SELECT 'K', 0, k.CONSTRAINT_NAME, NULL, NULL, NULL, NULL, k.CHECK_CLAUSE, NULL, NULL, NULL, NULL, "
+                              "k.TABLE_NAME FROM information_schema.CHECK_CONSTRAINTS k WHERE k.CONSTRAINT_SCHEMA = ") +
+               database;
+        if (one) sql += QStringLiteral(" AND k.TABLE_NAME = ") + table;
+        sql += QStringLiteral(" AND k.LEVEL = 'Column'");
+    }
+    return sql + (one ? QStringLiteral(" ORDER BY 1 DESC, 2") : QStringLiteral(" ORDER BY 13, 1 DESC, 2"));
+}
+
 void TMySQLRelation::ReadColumns() {
     IKLR_Schema* schema = GetSchema();
     IKLR_SchemaOptions* options = schema->GetSchemaOptions();
-    const bool feature1 = options && options->SupportsFeature(1);
     auto* my = dynamic_cast<TMySQLSchema*>(schema->GetImplementor());
+    TMySQLColumnRead read{my, options && options->SupportsFeature(1), my && my->CatalogueDefaults, {}};
     TKLR_Cursor* q = Getq();
     q->GetSQL().Clear();
-    q->GetSQL().Add((feature1 ? QStringLiteral("SHOW FULL COLUMNS FROM ") : QStringLiteral("SHOW COLUMNS FROM ")) +
-                    schema->GetObjectDelimitedName(GetName(), NameIsLowerCase()));
+    // Where the catalogue writes defaults as SQL (a literal quoted, an expression bare) and holds
+    // the generation expressions, the columns come from it, under the names SHOW FULL COLUMNS
+    // gives them
+    if (read.Catalogue)
+        q->GetSQL().Add(MySQLColumnSelect(schema->GetName(), GetName(), my->CheckLevels));
+    else
+        q->GetSQL().Add((read.Feature1 ? QStringLiteral("SHOW FULL COLUMNS FROM ") : QStringLiteral("SHOW COLUMNS FROM ")) +
+                        schema->GetObjectDelimitedName(GetName(), NameIsLowerCase()));
     q->Open();
     try {
         while (!q->GetEof()) {
-            auto column = std::make_unique<TMySQLColumn>();
-            column->Loading();
-            column->SetRelation(this);
-            column->SetName(q->GetFieldAsStringByName(QStringLiteral("Field")));
-            const QString null = q->GetFieldAsStringByName(QStringLiteral("Null"));
-            column->SetNotNULL(null != QLatin1String("YES") && null != QLatin1String("Y"));
-            column->ParseTypeText(q->GetFieldAsStringByName(QStringLiteral("Type")));
-            if (!q->FieldIsNullByName(QStringLiteral("Default"))) {
-                // An empty text is the default '' (no default is NULL): kept as its literal
-                const QString value = q->GetFieldAsStringByName(QStringLiteral("Default"));
-                column->SetDefault(value.isEmpty() ? QStringLiteral("''") : value);
-            }
-            column->SetPrimaryKey(q->GetFieldAsStringByName(QStringLiteral("Key")) == QLatin1String("PRI"));
-            const QString extra = q->GetFieldAsStringByName(QStringLiteral("Extra"));
-            column->SetAutoInc(extra.toLower().contains(QLatin1String("auto_increment")));
-            // "on update current_timestamp()" stays with the column, so that a CHANGE keeps it
-            const int onUpdate = extra.indexOf(QLatin1String("on update "), 0, Qt::CaseInsensitive);
-            if (onUpdate >= 0) {
-                QString clause = extra.mid(onUpdate).trimmed();
-                const int blank = clause.indexOf(QLatin1Char(' '), 10);
-                if (blank > 0) clause = clause.left(blank);
-                column->SetOnUpdate(clause.toUpper());
-            }
-            if (feature1 && !q->FieldIsNullByName(QStringLiteral("Collation"))) {
-                const QString collation = q->GetFieldAsStringByName(QStringLiteral("Collation"));
-                if (collation != QLatin1String("NULL")) {
-                    column->SetCollation(collation);
-                    QString charset;
-                    if (my) {
-                        IKLR_BaseInterface* c = my->GetCollations()->ByName(collation, QString(), false);
-                        auto* mc = c ? dynamic_cast<IKLR_MyCollation*>(c) : nullptr;
-                        if (mc) charset = mc->GetCharacterSet();
-                    }
-                    if (charset.isEmpty()) charset = collation.section(QLatin1Char('_'), 0, 0);
-                    column->SetCharacterSet(charset);
-                    column->SetCollation(collation);
-                    // utf8mb3 is the server's newer name of utf8
-                    if (charset.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0 ||
-                        charset.compare(QLatin1String("utf8mb3"), Qt::CaseInsensitive) == 0) {
-                        if (column->GetDatatype() == dtChar) column->SetDatatype(dtNChar);
-                        else if (column->GetDatatype() == dtVarChar) column->SetDatatype(dtNVarChar);
-                    }
-                }
-            }
-            column->Loaded();
-            m_columns->Add(column.release());
+            AddColumnRow(q, read);
             q->Next();
         }
     } catch (...) {
@@ -125,7 +122,76 @@ void TMySQLRelation::ReadColumns() {
         throw;
     }
     q->Close();
-    m_columns->RegisterListener(Listener(schema));
+    EndColumnRead();
+}
+
+void TMySQLRelation::BeginColumnRead() { ColumnList(); }
+
+void TMySQLRelation::EndColumnRead() { m_columns->RegisterListener(Listener(GetSchema())); }
+
+void TMySQLRelation::AddColumnRow(TKLR_Cursor* q, TMySQLColumnRead& read) {
+    const bool catalogue = read.Catalogue;
+    const bool feature1 = read.Feature1;
+    TMySQLSchema* my = read.Schema;
+    if (catalogue && q->GetFieldAsStringByName(QStringLiteral("Kind")) == QLatin1String("K")) {
+        read.ColumnChecks.insert(q->GetFieldAsStringByName(QStringLiteral("Field")), q->GetFieldAsStringByName(QStringLiteral("Default")));
+        return;
+    }
+    auto column = std::make_unique<TMySQLColumn>();
+    column->Loading();
+    column->SetRelation(this);
+    column->SetName(q->GetFieldAsStringByName(QStringLiteral("Field")));
+    const QString null = q->GetFieldAsStringByName(QStringLiteral("Null"));
+    column->SetNotNULL(null != QLatin1String("YES") && null != QLatin1String("Y"));
+    column->ParseTypeText(q->GetFieldAsStringByName(QStringLiteral("Type")));
+    const QString extra = q->GetFieldAsStringByName(QStringLiteral("Extra"));
+    const bool generated = extra.contains(QLatin1String("GENERATED"), Qt::CaseInsensitive) ||
+                           extra.compare(QLatin1String("PERSISTENT"), Qt::CaseInsensitive) == 0 ||
+                           extra.compare(QLatin1String("VIRTUAL"), Qt::CaseInsensitive) == 0;
+    if (catalogue) {
+        if (!q->FieldIsNullByName(QStringLiteral("Default")))
+            column->SetDefault(MySQLDefaultFromCatalogue(q->GetFieldAsStringByName(QStringLiteral("Default"))));
+        if (generated && !q->FieldIsNullByName(QStringLiteral("Generation"))) {
+            column->SetComputedBy(q->GetFieldAsStringByName(QStringLiteral("Generation")));
+            column->SetGeneratedStored(!extra.startsWith(QLatin1String("VIRTUAL"), Qt::CaseInsensitive));
+            column->SetDefault(QString());
+        }
+    } else if (!q->FieldIsNullByName(QStringLiteral("Default"))) {
+        // An empty text is the default '' (no default is NULL): kept as its literal
+        const QString value = q->GetFieldAsStringByName(QStringLiteral("Default"));
+        column->SetDefault(value.isEmpty() ? QStringLiteral("''") : value);
+    }
+    column->SetColumnCheck(read.ColumnChecks.value(column->GetName()));
+    if (q->FieldExists(QStringLiteral("Comment"))) column->SetComment(q->GetFieldAsStringByName(QStringLiteral("Comment")));
+    column->SetPrimaryKey(q->GetFieldAsStringByName(QStringLiteral("Key")) == QLatin1String("PRI") &&
+                          (!catalogue || q->GetFieldAsIntegerByName(QStringLiteral("Primary")) > 0));
+    column->SetAutoInc(extra.toLower().contains(QLatin1String("auto_increment")));
+    // "on update current_timestamp()" stays with the column, so that a CHANGE keeps it
+    const int onUpdate = extra.indexOf(QLatin1String("on update "), 0, Qt::CaseInsensitive);
+    if (onUpdate >= 0) {
+        QString clause = extra.mid(onUpdate).trimmed();
+        const int blank = clause.indexOf(QLatin1Char(' '), 10);
+        if (blank > 0) clause = clause.left(blank);
+        column->SetOnUpdate(clause.toUpper());
+    }
+    if (feature1 && !q->FieldIsNullByName(QStringLiteral("Collation"))) {
+        const QString collation = q->GetFieldAsStringByName(QStringLiteral("Collation"));
+        if (collation != QLatin1String("NULL")) {
+            column->SetCollation(collation);
+            QString charset = my ? my->CollationCharacterSet(collation) : QString();
+            if (charset.isEmpty()) charset = collation.section(QLatin1Char('_'), 0, 0);
+            column->SetCharacterSet(charset);
+            column->SetCollation(collation);
+            // utf8mb3 is the server's newer name of utf8
+            if (charset.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0 ||
+                charset.compare(QLatin1String("utf8mb3"), Qt::CaseInsensitive) == 0) {
+                if (column->GetDatatype() == dtChar) column->SetDatatype(dtNChar);
+                else if (column->GetDatatype() == dtVarChar) column->SetDatatype(dtNVarChar);
+            }
+        }
+    }
+    column->Loaded();
+    m_columns->Add(column.release());
 }
 
 void TMySQLRelation::AddColumn(IKLR_Column* column) {

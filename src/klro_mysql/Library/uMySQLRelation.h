@@ -1,17 +1,38 @@
 // TMySQLRelation: what MySQL tables and views share. It owns the relation's columns, read from
-// the server on first request ("SHOW FULL COLUMNS"), keeps references to its triggers, and
-// carries the columns through the editor's copy-and-take-over cycle.
+// the server on first request (its own rows of information_schema.COLUMNS where the catalogue
+// writes defaults as SQL, else "SHOW FULL COLUMNS"), or handed to it by the schema's read of
+// every relation's columns at once (TMySQLSchema::ReadColumnsOf); it keeps references to its
+// triggers, and carries the columns through the editor's copy-and-take-over cycle.
 #pragma once
 
 #include <memory>
 #include <vector>
+
+#include <QtCore/QMap>
 
 #include "uKLR_InterfaceList.h"
 #include "uMySQLGrantable.h"
 #include "uMySQLObject.h"
 
 class TMySQLColumn;
+class TMySQLSchema;
 class TSearchResults;
+
+// The catalogue statement of the columns (information_schema.COLUMNS, with the columns' checks
+// of CHECK_CONSTRAINTS when `checks`), under the names SHOW FULL COLUMNS gives them and the
+// table's as "Relation": of one table, or of every table of the database when `tableName` is
+// empty (ordered by table, each table's checks before its columns)
+QString MySQLColumnSelect(const QString& databaseName, const QString& tableName, bool checks);
+
+// What the rows of one relation's columns are read with: the columns' checks gather here
+// before its columns come
+struct TMySQLColumnRead {
+    TMySQLSchema* Schema = nullptr;
+    bool Feature1 = false;
+    // The rows are MySQLColumnSelect's; else SHOW [FULL] COLUMNS
+    bool Catalogue = false;
+    QMap<QString, QString> ColumnChecks;
+};
 
 class TMySQLRelation : public TMySQLDBObject, public virtual IKLR_Relation, public virtual IKLR_ListListener {
 public:
@@ -44,14 +65,21 @@ public:
     // The column of that name, nullptr when none
     TMySQLColumn* ColumnByName(const QString& name);
 
+    // The schema's read of many relations' columns: the list made empty, each row of the
+    // relation added, then the list listened to by the schema; a read that failed drops the
+    // list (DropColumns), so that the relation reads again when asked
+    void BeginColumnRead();
+    void AddColumnRow(TKLR_Cursor* q, TMySQLColumnRead& read);
+    void EndColumnRead();
+    // Drops the column list with its columns (read again on the next request)
+    void DropColumns();
+
 protected:
     // Empties `results` and adds the hits of the name and the columns' names (unless foNoName):
     // upper-cased unless foCaseSensitive, the relation's name contained (foPartialMatch) or equal
     void SearchNameAndColumns(TSearchResults& results, const QString& text, TFindOptions options);
     // Keeps a column taken out of the list until the relation goes
     void KeepObsolete(TObject* column);
-    // Drops the column list with its columns (read again on the next request)
-    void DropColumns();
     // The column list, made empty when there is none yet, without reading
     TKLR_InterfaceList* ColumnList();
 

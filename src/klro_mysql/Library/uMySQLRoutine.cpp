@@ -88,6 +88,9 @@ TDDLList* TMySQLRoutine::ExtractDDL(TMetadataExtractOptions options) {
     const QString terminator = options.Contains(meoScript) ? kRoutineCRLF + QStringLiteral("/") + kRoutineCRLF : QString();
     const QString title = TitleWord();
     if (options.Contains(meoProcedureHeader)) return GetDDL();
+    // A script makes the routine under its own sql_mode: under ANSI "1 || 2" concatenates
+    const bool mode = options.Contains(meoScript) && !m_sqlMode.isEmpty() && !options.Contains(meoModified);
+    if (mode) AddDDLItem(MySQLSetSqlModeSQL(m_sqlMode), QStringLiteral("Set SQL Mode"));
     if (options.Contains(meoProcedureBody)) {
         AddDDLItem(CreateStatement() + terminator, QStringLiteral("Create ") + title);
     } else if (options.Contains(meoModified)) {
@@ -98,6 +101,7 @@ TDDLList* TMySQLRoutine::ExtractDDL(TMetadataExtractOptions options) {
     } else {
         AddDDLItem(CreateStatement() + terminator, QStringLiteral("Create ") + title);
     }
+    if (mode) AddDDLItem(MySQLRestoreSqlModeSQL(), QStringLiteral("Restore SQL Mode"));
     return GetDDL();
 }
 
@@ -120,6 +124,7 @@ void TMySQLRoutine::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
     m_sqlSecurity = copy->m_sqlSecurity;
     m_source.Assign(copy->m_source);
     m_comment = copy->m_comment;
+    m_sqlMode = copy->m_sqlMode;
     m_sourceHidden = copy->m_sourceHidden;
 }
 
@@ -128,6 +133,7 @@ void TMySQLRoutine::CopyRoutineTo(TMySQLRoutine* copy) {
     copy->m_sqlIndication = m_sqlIndication;
     copy->m_deterministic = m_deterministic;
     copy->m_sqlSecurity = m_sqlSecurity;
+    copy->m_sqlMode = m_sqlMode;
     copy->m_sourceHidden = m_sourceHidden;
 }
 

@@ -74,6 +74,11 @@ public:
     // `forceComment`
     QString GetCharacteristicsSQL(bool forceComment, bool forAlter = false);
 
+    // The sql_mode the server keeps with the routine (the one it was made under); a script makes
+    // the routine under it
+    QString GetSqlMode() const { return m_sqlMode; }
+    void SetSqlMode(const QString& value) { m_sqlMode = value; }
+
     // The catalogue shows no body (another definer's routine read through information_schema):
     // saving it would drop it and create an empty one, so it is refused
     bool GetSourceHidden() const { return m_sourceHidden; }
@@ -108,6 +113,7 @@ protected:
 private:
     KStringList m_source;
     QString m_comment;
+    QString m_sqlMode;
     bool m_sourceHidden = false;
     QString m_loadedCreateSQL;
     std::vector<std::unique_ptr<TMySQLRoutineParameter>> m_parameters;

@@ -1,5 +1,7 @@
 #include "uMySQLRoutineParameter.h"
 
+#include <QtCore/QMap>
+
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_MessageList.h"
@@ -40,7 +42,16 @@ void TMySQLRoutineParameter::SetDatatypeString(const QString& value) { SetDataty
 QString TMySQLRoutineParameter::GetDatatypeStringFull() {
     // A type the module has no value for is written as it was read
     const QString type = m_datatype == dtUnknown && !m_rawType.isEmpty() ? m_rawType : GetDatatypeString();
-    const QString length = GetLength();
+    // Besides the editable lengths: the fractional digits of a time type (DATETIME(6)) and a
+    // display width of an integer other than its type's own (tinyint(1)), as the server holds them
+    static const QMap<TKLR_Datatype, QStringList> ownWidths = {{dtInt8, {QStringLiteral("3"), QStringLiteral("4")}},
+                                                              {dtInt16, {QStringLiteral("5"), QStringLiteral("6")}},
+                                                              {dtInt24, {QStringLiteral("8"), QStringLiteral("9")}},
+                                                              {dtInt32, {QStringLiteral("10"), QStringLiteral("11")}},
+                                                              {dtInt64, {QStringLiteral("20")}}};
+    const bool fraction = m_datatype == dtTime || m_datatype == dtDateTime || m_datatype == dtTimeStamp;
+    const bool width = ownWidths.contains(m_datatype) && !ownWidths.value(m_datatype).contains(m_length);
+    const QString length = fraction || width ? m_length : GetLength();
     QString text;
     if (!m_scale.isEmpty() && (m_datatype == dtDecimal || m_datatype == dtNumeric))
         text = QStringLiteral("%1(%2, %3)").arg(type, length, m_scale);

@@ -4,11 +4,13 @@
 #include "uMySQLUDF.h"
 #include "uMySQLSchema.h"
 
+#include "uMySQLCheckConstraint.h"
 #include "uMySQLColumn.h"
 #include "uMySQLFKConstraint.h"
 #include "uMySQLIndex.h"
 #include "uMySQLPKConstraint.h"
 #include "uMySQLTable.h"
+#include "uMySQLUniqueConstraint.h"
 #include "uMySQLView.h"
 
 #include <exception>
@@ -40,6 +42,15 @@ TMyVersionInfo GetMyVersionInfo(const QString& versionText) {
 }
 
 TMyVersion GetVersionFromVersionString(const QString& versionText) { return GetMyVersionInfo(versionText).Version; }
+
+TMyCatalogueInfo GetMyCatalogueInfo(const QString& versionText) {
+    QString text = versionText.trimmed();
+    if (!text.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)) return {};
+    if (text.startsWith(QLatin1String("5.5.5-"))) text = text.mid(6);
+    const QStringList parts = text.section(QLatin1Char('-'), 0, 0).split(QLatin1Char('.'));
+    const int version = parts.value(0).toInt() * 10000 + parts.value(1).toInt() * 100 + parts.value(2).toInt();
+    return {version >= 100207, version >= 100510, version >= 100222};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Parameter texts
@@ -96,6 +107,7 @@ void TMySQLSchema::Clear() {
     if (TKLR_InterfaceList* keys = List(lkPrimaryKeyConstraints))
         for (int i = 0; i < keys->Count(); ++i)
             if (IKLR_BaseInterface* key = keys->Get(i)) key->UnregisterObjectListener(this);
+    m_collationCharacterSets.clear();
     TKLR_Schema::Clear();
 }
 
@@ -123,6 +135,8 @@ const std::vector<std::pair<TKLR_ConstraintType, TMySQLSchema::TConstraintMaker>
     static const std::vector<std::pair<TKLR_ConstraintType, TConstraintMaker>> classes = {
         {ctPrimaryKeyConstraint, [] { return static_cast<IKLR_Constraint*>(new TMySQLPrimaryKeyConstraint()); }},
         {ctForeignKeyConstraint, [] { return static_cast<IKLR_Constraint*>(new TMySQLForeignKeyConstraint()); }},
+        {ctCheckConstraint, [] { return static_cast<IKLR_Constraint*>(new TMySQLCheckConstraint()); }},
+        {ctUniqueConstraint, [] { return static_cast<IKLR_Constraint*>(new TMySQLUniqueConstraint()); }},
     };
     return classes;
 }
@@ -201,7 +215,11 @@ void TMySQLSchema::AfterSetConnection() {
     Version = vUnknown;
     NewerThan51 = false;
     LowerCaseTableNames = false;
+    CatalogueDefaults = false;
+    CheckLevels = false;
+    CheckConstraints = false;
     m_characterSet.clear();
+    m_collationCharacterSets.clear();
     AvailableTableTypes = TMyTableTypes{ttMyISAM, ttMerge, ttHeap};
     if (!c) return;
     SetName(c->GetDatabaseName());
@@ -213,6 +231,10 @@ void TMySQLSchema::AfterSetConnection() {
     const TMyVersionInfo info = GetMyVersionInfo(versionText);
     Version = info.Version;
     NewerThan51 = info.NewerThan51;
+    const TMyCatalogueInfo catalogue = GetMyCatalogueInfo(versionText);
+    CatalogueDefaults = catalogue.SQLDefaults;
+    CheckLevels = catalogue.CheckLevels;
+    CheckConstraints = catalogue.CheckConstraints;
     if (!c->GetConnected()) return;
 
     if (SupportsFeature(1)) {
@@ -298,6 +320,16 @@ void TMySQLSchema::DoGetCollations() {
         collation->Loaded();
         list->Add(collation);
     });
+}
+
+QString TMySQLSchema::CollationCharacterSet(const QString& collation) {
+    if (m_collationCharacterSets.isEmpty()) {
+        TKLR_InterfaceList* all = GetCollations();
+        for (int i = 0; all && i < all->Count(); ++i)
+            if (auto* c = dynamic_cast<IKLR_MyCollation*>(all->Get(i)))
+                if (!m_collationCharacterSets.contains(all->Get(i)->GetName())) m_collationCharacterSets.insert(all->Get(i)->GetName(), c->GetCharacterSet());
+    }
+    return m_collationCharacterSets.value(collation);
 }
 
 TKLR_InterfaceList* TMySQLSchema::CollationsByCharacterSet(const QString& characterSet) {

@@ -25,8 +25,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QSet>
 
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_Schema.h"
@@ -42,6 +47,16 @@ struct TMyVersionInfo {
 };
 TMyVersionInfo GetMyVersionInfo(const QString& versionText);
 TMyVersion GetVersionFromVersionString(const QString& versionText);
+// What a MariaDB server's catalogue holds, by its version text (none for other servers):
+// information_schema.COLUMNS writes defaults as SQL (10.2.7 on) and CHECK_CONSTRAINTS tells a
+// column's check from the table's (LEVEL, 10.5.10 on); the checks are listed there from 10.2.22
+struct TMyCatalogueInfo {
+    bool SQLDefaults = false;
+    bool CheckLevels = false;
+    // information_schema.CHECK_CONSTRAINTS (10.2.22 on)
+    bool CheckConstraints = false;
+};
+TMyCatalogueInfo GetMyCatalogueInfo(const QString& versionText);
 
 // A routine's parameter text split into one item per parameter: commas inside one level of
 // parentheses do not split; items keep their blanks; a blank last item is dropped
@@ -78,10 +93,21 @@ private:
     QString m_characterSet;
 };
 
+struct TMySQLForeignKeyLine;
+
+// One row of a table's index listing: one column of one key
+struct TMySQLIndexRow {
+    QString Table, Key, Type, Collation, Column, Comment;
+    bool Unique = false;
+    bool HasComment = false;
+    std::optional<int> SubPart;
+};
+
 class TMySQLSchema : public TKLR_Schema,
                      public virtual IKLR_MySchema,
                      public virtual IKLR_SchemaObjectFactory,
-                     public virtual IKLR_SchemaOptions {
+                     public virtual IKLR_SchemaOptions,
+                     public virtual IKLR_ColumnBatchReader {
 public:
     TMySQLSchema();
     ~TMySQLSchema() override;
@@ -94,6 +120,12 @@ public:
     bool LowerCaseTableNames = false;
     // explicit_defaults_for_timestamp is on: a NOT NULL TIMESTAMP gets no implicit default
     bool ExplicitDefaultsForTimestamp = false;
+    // The columns are read from information_schema.COLUMNS (GetMyCatalogueInfo): defaults as
+    // SQL, generation expressions; with CheckLevels the checks of each column too
+    bool CatalogueDefaults = false;
+    bool CheckLevels = false;
+    // The server keeps CHECK constraints, listed in information_schema.CHECK_CONSTRAINTS
+    bool CheckConstraints = false;
     TMyTableTypes AvailableTableTypes;
 
     // IKLR_Schema
@@ -108,8 +140,19 @@ public:
     // The server's names of one kind; raises for a kind the module has no query for
     void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;
 
+    // IKLR_ColumnBatchReader: where the catalogue writes defaults as SQL (CatalogueDefaults),
+    // the columns of every table and view of the database with one statement, kept for this
+    // schema's relations asked that have not read theirs; elsewhere each relation reads its own.
+    // The navigator reads a table's own columns only ("SO_FOLDER_COLUMNS"): the whole database's
+    // columns open every table on the server
+    void ReadColumnsOf(const std::vector<IKLR_Relation*>& relations) override;
+    bool ColumnsUnread(IKLR_Relation* relation) override;
+
     // IKLR_MySchema
     TKLR_InterfaceList* CollationsByCharacterSet(const QString& characterSet) override;
+    // The character set of a collation of the list (GetCollations), empty for one not listed;
+    // looked up in a table made from the list once
+    QString CollationCharacterSet(const QString& collation);
     TMyVersion GetVersion() override { return Version; }
     QString GetCharacterSet() override { return m_characterSet; }
     bool GetNewerThan51() override { return NewerThan51; }
@@ -226,19 +269,39 @@ private:
     // The tables and views of "show table status" (all, or the one of that name), then the
     // sources of the views read
     void ReadRelations(const QString& likeName);
+    // The tables listed by name and the search names of the relations listed, kept up to date
+    // while "show table status" is read
+    struct TRelationLookup {
+        QHash<QString, class TMySQLTable*> Tables;
+        QSet<QString> SearchNames;
+    };
     // One row of "show table status"; the names of sequences are skipped
-    void FillRelation(TKLR_Cursor* q, const QStringList& sequences);
-    void ReadMergeDetails(class TMySQLTable* table);
+    void FillRelation(TKLR_Cursor* q, const QStringList& sequences, TRelationLookup& listed);
+    // SHOW CREATE TABLE of a merge or partitioned table: the merge sources, the partitioning
+    void ReadCreateDetails(class TMySQLTable* table);
     void ReadViewSource(class TMySQLView* view);
     QString ShowIndexSQL(const QString& tableName);
-    // One row of "show index from": the index made (or found) and the row's column added; `asked`
-    // is the table the statement named, when known
-    void FillIndex(TKLR_Cursor* q, class TMySQLTable* asked);
+    // A row of "show index from" (or of information_schema.STATISTICS under its names)
+    static TMySQLIndexRow IndexRow(TKLR_Cursor* q);
+    // The index rows of every listed table, table by table in the list's order with the listed
+    // table: of the primary keys, of the other indices, or all; one statement for the database
+    // on servers after 5.1, else one per table
+    enum class TIndexRows { Primary, Indices, All };
+    void ForEachIndexRow(TIndexRows which, const std::function<void(const TMySQLIndexRow&, class TMySQLTable*)>& row);
+    // One index row: the index made (or found) and the row's column added; `asked` is the table
+    // the statement named, when known
+    void FillIndex(const TMySQLIndexRow& row, class TMySQLTable* asked);
     // The table and object parts of a load key "TABLE~NAME"; without a "~" the hook's assertion
     void SplitObjectKey(const QString& key, const char* hook, const char* form, QString& tableName, QString& objectName);
-    // The name of the key of the table over exactly these columns: the primary key, else a
-    // unique index; empty when there is none
-    QString ReferredKeyName(const QString& tableName, const QStringList& columns);
+    // The foreign keys of every listed table by table name, in the order its definition writes
+    // them: of information_schema with one statement (servers after 5.1), else of each table's
+    // SHOW CREATE TABLE
+    QHash<QString, QList<TMySQLForeignKeyLine>> ReadForeignKeyLines();
+    // The checks of information_schema.CHECK_CONSTRAINTS, one statement for the database
+    void ReadCheckConstraints();
+    // The name of the key of the table over exactly these columns: the primary key (of `keys`,
+    // the primary keys by table), else a unique index; empty when there is none
+    QString ReferredKeyName(const QString& tableName, const QStringList& columns, const QMultiHash<QString, IKLR_UniqueConstraint*>& keys);
 
     // The routines of one kind (all, or the one named) from mysql.proc, else from
     // information_schema when the account may not read mysql.proc
@@ -253,15 +316,20 @@ private:
     void FillTrigger(TKLR_Cursor* q);
 
     QString m_characterSet;
+    QHash<QString, QString> m_collationCharacterSets;
     std::vector<TObject*> m_obsoleteObjects;
 };
 
 class TMySQLTable;
-// The options of "Create_options" into the table: name=value pairs separated by blanks or commas
+// The options of "Create_options" into the table: name=value pairs separated by blanks or commas;
+// those the table has no property for (all but row_format) become its server options
 void MySQLApplyCreateOptions(TMySQLTable& table, const QString& createOptions);
 // The insert method and source tables of a merge table from its SHOW CREATE TABLE text; raises
 // "Unhandled merge insert method: ..." for a method it does not know
 void MySQLApplyMergeDetails(TMySQLTable& table, const QString& createTable);
+// The partitioning clause of a SHOW CREATE TABLE text ("PARTITION BY ..." to its end, out of a
+// version comment where the server writes one); empty for a table without partitions
+QString MySQLPartitionClause(const QString& createTable);
 // The name as a LIKE pattern that matches only itself, as a string literal; its escapes are
 // backslashes, which NO_BACKSLASH_ESCAPES does not read as such: for servers without that mode
 QString MySQLLikeLiteral(const QString& name);

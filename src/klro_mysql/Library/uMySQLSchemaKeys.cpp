@@ -1,14 +1,20 @@
-// The keys of the catalogue: the indices and primary keys of "show index from", one statement per
-// table, and the foreign keys of each table's definition (SHOW CREATE TABLE); loading and
-// reloading one index, and the refresh of the index list against the server's names.
+// The keys of the catalogue: the indices and primary keys, of information_schema.STATISTICS with
+// one statement for the database (servers after 5.1; older ones "show index from" per table),
+// and the foreign keys (information_schema's referential constraints, one statement; older
+// servers each table's definition, SHOW CREATE TABLE); loading and reloading one index, and the
+// refresh of the index list against the server's names.
 #include <algorithm>
 #include <memory>
+#include <vector>
+
+#include <QtCore/QHash>
 
 #include "uKLR_Connection.h"
 #include "uKLR_DBEvents.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
+#include "uMySQLCheckConstraint.h"
 #include "uMySQLFKConstraint.h"
 #include "uMySQLFKLine.h"
 #include "uMySQLIndex.h"
@@ -31,37 +37,89 @@ bool SameNames(const KStringList* a, const QStringList& b) { return a && a->Line
 
 QString TMySQLSchema::ShowIndexSQL(const QString& tableName) { return QStringLiteral("show index from ") + GetObjectDelimitedName(tableName, false); }
 
+TMySQLIndexRow TMySQLSchema::IndexRow(TKLR_Cursor* q) {
+    TMySQLIndexRow row;
+    row.Table = q->GetFieldAsStringByName(QStringLiteral("Table"));
+    row.Key = q->GetFieldAsStringByName(QStringLiteral("Key_name"));
+    row.Type = q->GetFieldAsStringByName(QStringLiteral("Index_type"));
+    row.Unique = q->GetFieldAsIntegerByName(QStringLiteral("Non_unique")) == 0;
+    row.Collation = q->GetFieldAsStringByName(QStringLiteral("Collation"));
+    row.Column = q->GetFieldAsStringByName(QStringLiteral("Column_name"));
+    row.HasComment = q->FieldExists(QStringLiteral("Index_comment"));
+    if (row.HasComment) row.Comment = q->GetFieldAsStringByName(QStringLiteral("Index_comment"));
+    if (q->FieldExists(QStringLiteral("Sub_part")) && !q->FieldIsNullByName(QStringLiteral("Sub_part")))
+        row.SubPart = q->GetFieldAsIntegerByName(QStringLiteral("Sub_part"));
+    return row;
+}
+
+void TMySQLSchema::ForEachIndexRow(TIndexRows which, const std::function<void(const TMySQLIndexRow&, TMySQLTable*)>& row) {
+    const TCatalogueRead read(*this);
+    TKLR_InterfaceList* tables = GetTables();
+    const auto wanted = [which](const QString& key) {
+        return which == TIndexRows::All || (which == TIndexRows::Primary) == (key == QLatin1String("PRIMARY"));
+    };
+    if (!NewerThan51) {
+        for (int i = 0; i < tables->Count(); ++i) {
+            auto* table = KeysImplementor<TMySQLTable>(tables->Get(i));
+            std::vector<TMySQLIndexRow> rows;
+            ForEachRow(ShowIndexSQL(tables->Get(i)->GetName()), [&](TKLR_Cursor* q) {
+                if (wanted(q->GetFieldAsStringByName(QStringLiteral("Key_name")))) rows.push_back(IndexRow(q));
+            });
+            for (const TMySQLIndexRow& r : rows) row(r, table);
+        }
+        return;
+    }
+    // The rows of the database, each table's in the order of its keys and their columns as the
+    // server lists them (no ORDER BY: the catalogue has no key ordinal); handed on table by table
+    // in the order of the table list, the tables the list lacks (sequences) passed over
+    QHash<QString, std::vector<TMySQLIndexRow>> byTable;
+    const QString condition = which == TIndexRows::All       ? QString()
+                              : which == TIndexRows::Primary ? QStringLiteral(" AND INDEX_NAME = 'PRIMARY'")
+                                                             : QStringLiteral(" AND INDEX_NAME <> 'PRIMARY'");
+    ForEachRow(QStringLiteral("SELECT TABLE_NAME AS `Table`, NON_UNIQUE AS `Non_unique`, INDEX_NAME AS `Key_name`, SEQ_IN_INDEX AS `Seq_in_index`, "
+                              "COLUMN_NAME AS `Column_name`, COLLATION AS `Collation`, SUB_PART AS `Sub_part`, INDEX_TYPE AS `Index_type`, "
+                              "INDEX_COMMENT AS `Index_comment` FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = ") +
+                   MySQLCatalogueString(GetName()) + condition,
+               [&](TKLR_Cursor* q) {
+                   TMySQLIndexRow r = IndexRow(q);
+                   byTable[r.Table].push_back(std::move(r));
+               });
+    for (int i = 0; i < tables->Count() && !byTable.isEmpty(); ++i) {
+        const auto found = byTable.constFind(tables->Get(i)->GetName());
+        if (found == byTable.constEnd()) continue;
+        auto* table = KeysImplementor<TMySQLTable>(tables->Get(i));
+        for (const TMySQLIndexRow& r : found.value()) row(r, table);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Indices
 
 void TMySQLSchema::DoGetIndices() {
     TKLR_Schema::DoGetIndices();
-    const TCatalogueRead read(*this);
+    // Each table's list made while the schema's holds none of its indices yet: made on the
+    // first row instead, it would look through every index listed before
     TKLR_InterfaceList* tables = GetTables();
-    for (int i = 0; i < tables->Count(); ++i) {
-        auto* table = KeysImplementor<TMySQLTable>(tables->Get(i));
-        ForEachRow(ShowIndexSQL(tables->Get(i)->GetName()), [&](TKLR_Cursor* q) {
-            if (q->GetFieldAsStringByName(QStringLiteral("Key_name")) != QLatin1String("PRIMARY")) FillIndex(q, table);
-        });
-    }
+    for (int i = 0; i < tables->Count(); ++i)
+        if (auto* table = KeysImplementor<TMySQLTable>(tables->Get(i))) table->GetIndices();
+    ForEachIndexRow(TIndexRows::Indices, [&](const TMySQLIndexRow& r, TMySQLTable* table) { FillIndex(r, table); });
 }
 
-void TMySQLSchema::FillIndex(TKLR_Cursor* q, TMySQLTable* asked) {
-    const QString tableName = q->GetFieldAsStringByName(QStringLiteral("Table"));
+void TMySQLSchema::FillIndex(const TMySQLIndexRow& row, TMySQLTable* asked) {
+    const QString& tableName = row.Table;
     // The rows name the table asked for: the lookup in the table list is for any other name
     TMySQLTable* table = asked && asked->GetName() == tableName ? asked : nullptr;
     if (!table) table = KeysImplementor<TMySQLTable>(GetTables()->ByName(tableName, QString(), false));
     if (!table) throw Exception(QStringLiteral("Table \"%1\" not found.").arg(tableName));
-    const QString name = q->GetFieldAsStringByName(QStringLiteral("Key_name"));
+    const QString& name = row.Key;
     IKLR_BaseInterface* listed = table->GetIndices()->ByName(name, QString(), false);
     if (!listed) listed = GetSystemIndices()->ByName(name, QString(), false);
     auto* index = KeysImplementor<TMySQLIndex>(listed);
     const auto applyRow = [&] {
-        const QString type = q->GetFieldAsStringByName(QStringLiteral("Index_type"));
-        index->SetUnique(q->GetFieldAsIntegerByName(QStringLiteral("Non_unique")) == 0);
-        index->SetFullTextIndex(type == QLatin1String("FULLTEXT"));
-        index->SetSpatial(type == QLatin1String("SPATIAL"));
-        index->SetSortOrder(q->GetFieldAsStringByName(QStringLiteral("Collation")) == QLatin1String("A") ? soAscending : soNone);
+        index->SetUnique(row.Unique);
+        index->SetFullTextIndex(row.Type == QLatin1String("FULLTEXT"));
+        index->SetSpatial(row.Type == QLatin1String("SPATIAL"));
+        index->SetSortOrder(row.Collation == QLatin1String("A") ? soAscending : soNone);
     };
     if (index && index->IsNew()) {
         // Put back to new by a reload: the row's properties apply again
@@ -83,11 +141,12 @@ void TMySQLSchema::FillIndex(TKLR_Cursor* q, TMySQLTable* asked) {
         List(lkIndices)->Add(index);
     }
     index->Loading();
-    const QString column = q->GetFieldAsStringByName(QStringLiteral("Column_name"));
-    index->GetColumnNames()->Add(column);
+    index->GetColumnNames()->Add(row.Column);
+    index->SetColumnDescending(row.Column, row.Collation == QLatin1String("D"));
+    if (row.HasComment) index->SetComment(row.Comment);
     // A prefix of the column ("Sub_part"), as TEXT and BLOB columns are indexed
-    if (q->FieldExists(QStringLiteral("Sub_part")) && !q->FieldIsNullByName(QStringLiteral("Sub_part")))
-        index->SetColumnPrefixLength(column, q->GetFieldAsIntegerByName(QStringLiteral("Sub_part")));
+    // (a SPATIAL index reports a length of its own that no statement takes)
+    if (row.SubPart && row.Type != QLatin1String("SPATIAL")) index->SetColumnPrefixLength(row.Column, *row.SubPart);
     index->Loaded();
 }
 
@@ -115,9 +174,11 @@ void TMySQLSchema::SplitObjectKey(const QString& key, const char* hook, const ch
 void TMySQLSchema::DoLoadIndex(const QString& name) {
     QString tableName, indexName;
     SplitObjectKey(name, "DoLoadIndex", "TABLENAME~INDEXNAME", tableName, indexName);
+    std::vector<TMySQLIndexRow> rows;
     ForEachRow(ShowIndexSQL(tableName), [&](TKLR_Cursor* q) {
-        if (q->GetFieldAsStringByName(QStringLiteral("Key_name")) == indexName) FillIndex(q, nullptr);
+        if (q->GetFieldAsStringByName(QStringLiteral("Key_name")) == indexName) rows.push_back(IndexRow(q));
     });
+    for (const TMySQLIndexRow& row : rows) FillIndex(row, nullptr);
 }
 
 void TMySQLSchema::DoReloadIndex(const QString& name, const QString& relationName) {
@@ -165,47 +226,43 @@ void TMySQLSchema::RefreshObjectList(TKLR_ObjectType objectType) {
 
 void TMySQLSchema::DoGetPrimaryKeyConstraints() {
     const TCatalogueRead read(*this);
-    TKLR_InterfaceList* tables = GetTables();
-    if (!tables) throw Exception(QStringLiteral("No tables?"));
+    if (!GetTables()) throw Exception(QStringLiteral("No tables?"));
     TKLR_InterfaceList* keys = List(lkPrimaryKeyConstraints);
-    for (int i = 0; i < tables->Count(); ++i) {
-        auto* table = KeysImplementor<TMySQLTable>(tables->Get(i));
-        if (!table) continue;
-        TMySQLPrimaryKeyConstraint* key = nullptr;
-        ForEachRow(ShowIndexSQL(table->GetName()), [&](TKLR_Cursor* q) {
-            if (q->GetFieldAsStringByName(QStringLiteral("Key_name")) != QLatin1String("PRIMARY")) return;
-            if (!key) {
-                std::unique_ptr<IKLR_Constraint> made(CreateConstraintObject(ctPrimaryKeyConstraint));
-                key = KeysImplementor<TMySQLPrimaryKeyConstraint>(made.get());
-                key->Loading();
-                key->SetSchema(this);
-                key->RegisterObjectListener(this);
-                key->SetIndexName(QStringLiteral("PRIMARY"));
-                key->SetRelation(table);
-                key->Loaded();
-                // The table owns its key; the key list only points at it
-                made.release();
-                table->AdoptPrimaryKey(key);
-                keys->Add(key);
-            }
+    TMySQLTable* keyTable = nullptr;
+    TMySQLPrimaryKeyConstraint* key = nullptr;
+    ForEachIndexRow(TIndexRows::Primary, [&](const TMySQLIndexRow& r, TMySQLTable* table) {
+        if (!table) return;
+        if (table != keyTable) {
+            keyTable = table;
+            std::unique_ptr<IKLR_Constraint> made(CreateConstraintObject(ctPrimaryKeyConstraint));
+            key = KeysImplementor<TMySQLPrimaryKeyConstraint>(made.get());
             key->Loading();
+            key->SetSchema(this);
+            key->RegisterObjectListener(this);
+            key->SetIndexName(QStringLiteral("PRIMARY"));
             key->SetRelation(table);
-            key->SetRelationName(table->GetName());
-            key->GetColumnNames()->Add(q->GetFieldAsStringByName(QStringLiteral("Column_name")));
             key->Loaded();
-            table->SetPrimaryKeyName(key->GetName());
-        });
-    }
+            // The table owns its key; the key list only points at it
+            made.release();
+            table->AdoptPrimaryKey(key);
+            keys->Add(key);
+        }
+        key->Loading();
+        key->SetRelation(table);
+        key->SetRelationName(table->GetName());
+        key->GetColumnNames()->Add(r.Column);
+        key->SetColumnDescending(r.Column, r.Collation == QLatin1String("D"));
+        key->Loaded();
+        table->SetPrimaryKeyName(key->GetName());
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Constraints and foreign keys
 
-QString TMySQLSchema::ReferredKeyName(const QString& tableName, const QStringList& columns) {
-    TKLR_InterfaceList* keys = GetPrimaryKeyConstraints();
-    for (int i = 0; keys && i < keys->Count(); ++i)
-        if (auto* key = Supports<IKLR_UniqueConstraint>(keys->Get(i)); key && key->GetRelationName() == tableName && SameNames(key->GetColumnNames(), columns))
-            return keys->Get(i)->GetName();
+QString TMySQLSchema::ReferredKeyName(const QString& tableName, const QStringList& columns, const QMultiHash<QString, IKLR_UniqueConstraint*>& keys) {
+    for (auto it = keys.constFind(tableName); it != keys.constEnd() && it.key() == tableName; ++it)
+        if (SameNames(it.value()->GetColumnNames(), columns)) return it.value()->GetName();
     // A foreign key may refer to a unique key, which the module keeps as a unique index
     auto* table = Supports<IKLR_Table>(GetTables()->ByName(tableName, QString(), false));
     TKLR_InterfaceList* indices = table ? table->GetIndices() : nullptr;
@@ -215,6 +272,71 @@ QString TMySQLSchema::ReferredKeyName(const QString& tableName, const QStringLis
     return QString();
 }
 
+QHash<QString, QList<TMySQLForeignKeyLine>> TMySQLSchema::ReadForeignKeyLines() {
+    QHash<QString, QList<TMySQLForeignKeyLine>> byTable;
+    TKLR_InterfaceList* tables = GetTables();
+    if (!NewerThan51) {
+        for (int i = 0; i < tables->Count(); ++i) {
+            const QString name = tables->Get(i)->GetName();
+            QString create;
+            ForEachRow(QStringLiteral("SHOW CREATE TABLE ") + GetObjectDelimitedName(name, false),
+                       [&](TKLR_Cursor* q) { create = q->GetFieldAsStringByName(QStringLiteral("Create Table")); });
+            byTable.insert(name, MySQLForeignKeyLines(create));
+        }
+        return byTable;
+    }
+    // Read as the table's definition writes them: a table's keys in the order of their names
+    // (byte by byte), the parent's database only where it is another, a rule left out or
+    // RESTRICT as restricted without NO ACTION named
+    const QString database = MySQLCatalogueString(GetName());
+    const auto ruleOf = [](const QString& text, bool& noAction) {
+        noAction = text == QLatin1String("NO ACTION");
+        if (text == QLatin1String("CASCADE")) return rrCascade;
+        if (text == QLatin1String("SET NULL")) return rrSetNULL;
+        return rrRestricted;
+    };
+    // The rules by table and name; the columns (of KEY_COLUMN_USAGE: the server joins the two
+    // views slowly) in their order
+    QHash<QPair<QString, QString>, std::pair<QString, QString>> rules;
+    ForEachRow(QStringLiteral("SELECT TABLE_NAME, CONSTRAINT_NAME, UPDATE_RULE, DELETE_RULE FROM information_schema.REFERENTIAL_CONSTRAINTS "
+                              "WHERE CONSTRAINT_SCHEMA = ") +
+                   database,
+               [&](TKLR_Cursor* q) { rules.insert({q->GetFieldAsString(0), q->GetFieldAsString(1)}, {q->GetFieldAsString(2), q->GetFieldAsString(3)}); });
+    if (rules.isEmpty()) return byTable;
+    TMySQLForeignKeyLine* line = nullptr;
+    QString lineTable;
+    ForEachRow(QStringLiteral("SELECT TABLE_NAME, CONSTRAINT_NAME, COLUMN_NAME, REFERENCED_TABLE_SCHEMA, REFERENCED_TABLE_NAME, "
+                              "REFERENCED_COLUMN_NAME, CONSTRAINT_SCHEMA FROM information_schema.KEY_COLUMN_USAGE WHERE CONSTRAINT_SCHEMA = ") +
+                   database +
+                   QStringLiteral(" AND REFERENCED_TABLE_NAME IS NOT NULL "
+                                  "ORDER BY CAST(TABLE_NAME AS BINARY), CAST(CONSTRAINT_NAME AS BINARY), ORDINAL_POSITION"),
+               [&](TKLR_Cursor* q) {
+                   const QString table = q->GetFieldAsString(0);
+                   const QString name = q->GetFieldAsString(1);
+                   if (!line || table != lineTable || name != line->Name) {
+                       const auto rule = rules.constFind({table, name});
+                       // A key the first statement did not see (made meanwhile) is left out
+                       if (rule == rules.constEnd()) {
+                           line = nullptr;
+                           return;
+                       }
+                       QList<TMySQLForeignKeyLine>& lines = byTable[table];
+                       lines.append(TMySQLForeignKeyLine());
+                       line = &lines.last();
+                       lineTable = table;
+                       line->Name = name;
+                       line->UpdateRule = ruleOf(rule->first, line->UpdateNoAction);
+                       line->DeleteRule = ruleOf(rule->second, line->DeleteNoAction);
+                       const QString schema = q->GetFieldAsString(3);
+                       if (schema != q->GetFieldAsString(6)) line->ReferencedSchema = schema;
+                       line->ReferencedTable = q->GetFieldAsString(4);
+                   }
+                   line->ReferringColumns << q->GetFieldAsString(2);
+                   line->ReferredColumns << q->GetFieldAsString(5);
+               });
+    return byTable;
+}
+
 void TMySQLSchema::DoGetConstraints() {
     const TCatalogueRead read(*this);
     TKLR_InterfaceList* tables = GetTables();
@@ -222,15 +344,18 @@ void TMySQLSchema::DoGetConstraints() {
     TKLR_InterfaceList* all = List(lkConstraints);
     TKLR_InterfaceList* foreignKeys = List(lkForeignKeyConstraints);
     TKLR_InterfaceList* keys = GetPrimaryKeyConstraints();
+    // The primary keys by their tables, for the keys the foreign keys refer to
     for (int i = 0; i < keys->Count(); ++i) all->Add(keys->Get(i));
-    for (int i = 0; i < tables->Count(); ++i) {
+    // (put in from the last: a multi-hash answers the latest first, and the first listed wins)
+    QMultiHash<QString, IKLR_UniqueConstraint*> keysByTable;
+    for (int i = keys->Count() - 1; i >= 0; --i)
+        if (auto* key = Supports<IKLR_UniqueConstraint>(keys->Get(i))) keysByTable.insert(key->GetRelationName(), key);
+    // The cursor is closed: finding a unique key may read the indices
+    const QHash<QString, QList<TMySQLForeignKeyLine>> byTable = ReadForeignKeyLines();
+    for (int i = 0; i < tables->Count() && !byTable.isEmpty(); ++i) {
         auto* table = KeysImplementor<TMySQLTable>(tables->Get(i));
         if (!table) continue;
-        QString create;
-        ForEachRow(QStringLiteral("SHOW CREATE TABLE ") + GetObjectDelimitedName(table->GetName(), false),
-                   [&](TKLR_Cursor* q) { create = q->GetFieldAsStringByName(QStringLiteral("Create Table")); });
-        // The cursor is closed: finding a unique key may read the indices
-        for (const TMySQLForeignKeyLine& line : MySQLForeignKeyLines(create)) {
+        for (const TMySQLForeignKeyLine& line : byTable.value(table->GetName())) {
             std::unique_ptr<IKLR_Constraint> made(CreateConstraintObject(ctForeignKeyConstraint));
             auto* fk = KeysImplementor<TMySQLForeignKeyConstraint>(made.get());
             fk->Loading();
@@ -243,9 +368,10 @@ void TMySQLSchema::DoGetConstraints() {
             fk->SetReferredColumnNames(KStringList(line.ReferredColumns));
             fk->SetDeleteRule(line.DeleteRule);
             fk->SetUpdateRule(line.UpdateRule);
+            fk->SetRulesNamed(line.DeleteRule != rrRestricted || line.DeleteNoAction, line.UpdateRule != rrRestricted || line.UpdateNoAction);
             const bool ownDatabase = line.ReferencedSchema.isEmpty() || line.ReferencedSchema == GetName();
             // No key found (a parent of another database among them): the foreign key stays
-            fk->SetRefConstraintName(ownDatabase ? ReferredKeyName(line.ReferencedTable, line.ReferredColumns) : QString());
+            fk->SetRefConstraintName(ownDatabase ? ReferredKeyName(line.ReferencedTable, line.ReferredColumns, keysByTable) : QString());
             fk->Loaded();
             made.release();
             all->Add(fk);
@@ -253,6 +379,32 @@ void TMySQLSchema::DoGetConstraints() {
             table->AddConstraint(fk);
         }
     }
+    ReadCheckConstraints();
+}
+
+void TMySQLSchema::ReadCheckConstraints() {
+    if (!CheckConstraints) return;
+    TKLR_InterfaceList* all = List(lkConstraints);
+    TKLR_InterfaceList* checks = List(lkCheckConstraints);
+    ForEachRow(QStringLiteral("SELECT * FROM information_schema.CHECK_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = ") + MySQLCatalogueString(GetName()),
+               [&](TKLR_Cursor* q) {
+                   const QString tableName = q->GetFieldAsStringByName(QStringLiteral("TABLE_NAME"));
+                   auto* table = KeysImplementor<TMySQLTable>(GetTables()->ByName(tableName, QString(), false));
+                   if (!table) return;
+                   std::unique_ptr<IKLR_Constraint> made(CreateConstraintObject(ctCheckConstraint));
+                   auto* check = KeysImplementor<TMySQLCheckConstraint>(made.get());
+                   check->Loading();
+                   check->SetName(q->GetFieldAsStringByName(QStringLiteral("CONSTRAINT_NAME")));
+                   check->SetRelation(table);
+                   check->SetCheckSource(q->GetFieldAsStringByName(QStringLiteral("CHECK_CLAUSE")));
+                   check->SetColumnLevel(q->FieldExists(QStringLiteral("LEVEL")) &&
+                                         q->GetFieldAsStringByName(QStringLiteral("LEVEL")) == QLatin1String("Column"));
+                   check->Loaded();
+                   made.release();
+                   all->Add(check);
+                   checks->Add(check);
+                   table->AddConstraint(check);
+               });
 }
 
 void TMySQLSchema::DoLoadConstraint(const QString& name, TKLR_ConstraintType) {

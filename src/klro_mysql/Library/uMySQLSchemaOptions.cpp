@@ -74,17 +74,9 @@ void TMySQLSchema::GetObjectNames(TKLR_ObjectType objectType, KStringList& names
     switch (objectType) {
     case otTable: tables("BASE TABLE"); break;
     case otView: tables("VIEW"); break;
-    case otIndex: {
-        TKLR_InterfaceList* tableList = GetTables();
-        for (int i = 0; tableList && i < tableList->Count(); ++i) {
-            IKLR_BaseInterface* table = tableList->Get(i);
-            ForEachRow(QStringLiteral("show index from ") + GetObjectDelimitedName(table->GetName(), false), [&](TKLR_Cursor* q) {
-                const QString key = q->GetFieldAsStringByName(QStringLiteral("Key_name"));
-                if (key != QLatin1String("PRIMARY")) names.Add(table->GetName() + QLatin1Char('~') + key);
-            });
-        }
+    case otIndex:
+        ForEachIndexRow(TIndexRows::Indices, [&](const TMySQLIndexRow& r, TMySQLTable*) { names.Add(r.Table + QLatin1Char('~') + r.Key); });
         break;
-    }
     case otTrigger:
         ForEachRow(QStringLiteral("select trigger_name as name from information_schema.triggers where upper(trigger_schema) = upper(") +
                        schemaName + QLatin1Char(')'),
@@ -162,7 +154,10 @@ bool TMySQLSchema::SupportsObjectType(TKLR_ObjectType objectType) {
 }
 
 bool TMySQLSchema::SupportsConstraintType(TKLR_ConstraintType constraintType) {
-    return constraintType == ctPrimaryKeyConstraint || constraintType == ctForeignKeyConstraint;
+    // (a unique constraint can be made, but the server keeps it as a unique index, which the
+    // module reads as such: no list of unique constraints)
+    return constraintType == ctPrimaryKeyConstraint || constraintType == ctForeignKeyConstraint ||
+           (constraintType == ctCheckConstraint && CheckConstraints);
 }
 
 bool TMySQLSchema::SupportsDatatype(TKLR_Datatype datatype) {
@@ -222,7 +217,33 @@ TPrivileges TMySQLSchema::GetSupportedPrivileges() {
 }
 
 QString TMySQLSchema::GetOption(const QString& name) {
-    return name == QLatin1String("SO_OBJ_DELIMITER") ? QStringLiteral("`") : QString();
+    if (name == QLatin1String("SO_OBJ_DELIMITER")) return QStringLiteral("`");
+    // A navigator's folder reads a relation's columns when it is opened, not the folder's at
+    // once: the server opens every table of the database for the whole database's columns
+    if (name == QLatin1String("SO_FOLDER_COLUMNS")) return QStringLiteral("RELATION");
+    // As the server's own dump loads: keys in any order (a key may refer forward or in a circle),
+    // the character set of the script's text, and an sql_mode that takes what the server holds
+    if (name == QLatin1String("SO_SCRIPT_HEADER")) {
+        if (Version < v41x) return QString();
+        return QStringLiteral("SET @OLD_CHARACTER_SET_CLIENT = @@CHARACTER_SET_CLIENT, @OLD_CHARACTER_SET_RESULTS = @@CHARACTER_SET_RESULTS, "
+                              "@OLD_COLLATION_CONNECTION = @@COLLATION_CONNECTION;\n"
+                              "SET NAMES %1;\n"
+                              "SET @OLD_UNIQUE_CHECKS = @@UNIQUE_CHECKS, UNIQUE_CHECKS = 0;\n"
+                              "SET @OLD_FOREIGN_KEY_CHECKS = @@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS = 0;\n"
+                              "SET @OLD_SQL_MODE = @@SQL_MODE, SQL_MODE = 'NO_AUTO_VALUE_ON_ZERO';\n"
+                              "SET @OLD_SQL_NOTES = @@SQL_NOTES, SQL_NOTES = 0;")
+            .arg(NewerThan51 ? QStringLiteral("utf8mb4") : QStringLiteral("utf8"));
+    }
+    if (name == QLatin1String("SO_SCRIPT_FOOTER")) {
+        if (Version < v41x) return QString();
+        return QStringLiteral("SET SQL_MODE = @OLD_SQL_MODE;\n"
+                              "SET FOREIGN_KEY_CHECKS = @OLD_FOREIGN_KEY_CHECKS;\n"
+                              "SET UNIQUE_CHECKS = @OLD_UNIQUE_CHECKS;\n"
+                              "SET CHARACTER_SET_CLIENT = @OLD_CHARACTER_SET_CLIENT, CHARACTER_SET_RESULTS = @OLD_CHARACTER_SET_RESULTS, "
+                              "COLLATION_CONNECTION = @OLD_COLLATION_CONNECTION;\n"
+                              "SET SQL_NOTES = @OLD_SQL_NOTES;");
+    }
+    return QString();
 }
 
 void TMySQLSchema::GetBuildInFunctions(KStringList& list) { list.Clear(); }

@@ -1,12 +1,16 @@
 // The tables and views of the catalogue: "show table status" read into table and view objects,
-// the options and merge details of tables, the sources of views.
+// the options and merge details of tables, the sources of views; the columns of many relations
+// with one statement (ReadColumnsOf).
 #include <memory>
 
+#include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QRegularExpression>
 
 #include "uKLR_Connection.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
+#include "uMySQLRelation.h"
 #include "uMySQLSchema.h"
 #include "uMySQLTable.h"
 #include "uMySQLTokenizer.h"
@@ -18,6 +22,7 @@ using namespace klrmy;
 void MySQLApplyCreateOptions(TMySQLTable& table, const QString& createOptions) {
     // Older servers separate the pairs with commas, newer ones with blanks
     const QStringList pairs = createOptions.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    QStringList others;
     for (const QString& pair : pairs) {
         const int eq = pair.indexOf(QLatin1Char('='));
         if (eq < 0) continue;
@@ -29,7 +34,24 @@ void MySQLApplyCreateOptions(TMySQLTable& table, const QString& createOptions) {
         else if (name == QLatin1String("pack_keys")) table.SetPackKeys(ok && value == 1);
         else if (name == QLatin1String("checksum")) table.SetChecksum(ok && value == 1);
         else if (name == QLatin1String("delay_key_write")) table.SetDelayKeyWrite(ok && value == 1);
+        // The row format is the caller's; any other option is kept as the server wrote it
+        else if (name != QLatin1String("row_format")) others << name.toUpper() + QLatin1Char('=') + pair.mid(eq + 1).trimmed();
     }
+    table.SetServerOptions(others.join(QLatin1Char(' ')));
+}
+
+QString MySQLPartitionClause(const QString& createTable) {
+    static const QRegularExpression start(QStringLiteral("(?:/\\*!\\d+\\s*)?\\bPARTITION BY\\b"));
+    // After the column list: the clause follows the table options
+    const int close = createTable.lastIndexOf(QLatin1String("\n)"));
+    const QRegularExpressionMatch m = start.match(createTable, close < 0 ? 0 : close);
+    if (!m.hasMatch()) return QString();
+    QString clause = createTable.mid(m.capturedStart()).trimmed();
+    if (clause.startsWith(QLatin1String("/*!"))) {
+        clause = clause.mid(clause.indexOf(QLatin1String("PARTITION BY")));
+        if (clause.endsWith(QLatin1String("*/"))) clause.chop(2);
+    }
+    return clause.trimmed();
 }
 
 void MySQLApplyMergeDetails(TMySQLTable& table, const QString& createTable) {
@@ -98,10 +120,17 @@ void TMySQLSchema::ReadRelations(const QString& likeName) {
                 sequences << q->GetFieldAsStringByName(q->GetFieldName(0));
         });
     }
+    // The relations listed, by name: looked up for every row
+    TRelationLookup listed;
+    TKLR_InterfaceList* tables = GetTables();
+    for (int i = 0; i < tables->Count(); ++i)
+        if (auto* table = dynamic_cast<TMySQLTable*>(tables->Get(i)->GetImplementor())) listed.Tables.insert(table->GetName(), table);
+    TKLR_InterfaceList* relations = GetRelations();
+    for (int i = 0; i < relations->Count(); ++i) listed.SearchNames.insert(KLR_ItemSearchName(relations->Get(i)));
     const bool wasFetching = GetSchemaIsFetching();
     StartFetching();
     try {
-        ForEachRow(QStringLiteral("show table status") + filter, [&](TKLR_Cursor* q) { FillRelation(q, sequences); });
+        ForEachRow(QStringLiteral("show table status") + filter, [&](TKLR_Cursor* q) { FillRelation(q, sequences, listed); });
     } catch (...) {
         if (!wasFetching) EndFetching();
         throw;
@@ -114,7 +143,7 @@ void TMySQLSchema::ReadRelations(const QString& likeName) {
     }
 }
 
-void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
+void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences, TRelationLookup& listed) {
     const QString name = q->GetFieldAsStringByName(QStringLiteral("Name"));
     const QString engineColumn = q->FieldExists(QStringLiteral("Type")) ? QStringLiteral("Type") : QStringLiteral("Engine");
     if (q->FieldIsNullByName(engineColumn)) {
@@ -124,13 +153,15 @@ void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
         view->SetName(name);
         view->Loaded();
         GetViews()->Add(view);
-        if (!GetRelations()->BySearchName(view->GetSearchName(), false)) GetRelations()->Add(view);
+        if (!listed.SearchNames.contains(view->GetSearchName())) {
+            GetRelations()->Add(view);
+            listed.SearchNames.insert(view->GetSearchName());
+        }
         return;
     }
     const TMyTableType type = MyTableTypeFromEngine(q->GetFieldAsStringByName(engineColumn));
     if (type == ttUnknown || sequences.contains(name)) return;
-    IKLR_BaseInterface* found = GetTables()->ByName(name, QString(), false);
-    TMySQLTable* table = found ? dynamic_cast<TMySQLTable*>(found->GetImplementor()) : nullptr;
+    TMySQLTable* table = listed.Tables.value(name);
     if (!table) {
         std::unique_ptr<IKLR_SchemaObject> made(CreateSchemaObject(otTable));
         table = dynamic_cast<TMySQLTable*>(made->GetImplementor());
@@ -147,24 +178,35 @@ void TMySQLSchema::FillRelation(TKLR_Cursor* q, const QStringList& sequences) {
             rowFormat = m.hasMatch() ? m.captured(1).toLower() : QString();
         }
         table->SetRowFormat(rowFormat == QLatin1String("dynamic") ? rfDynamic : rowFormat == QLatin1String("fixed") ? rfFixed : rfDefault);
+        // COMPRESSED, COMPACT, REDUNDANT, PAGE: kept by their name
+        if (NewerThan51 && !rowFormat.isEmpty() && rowFormat != QLatin1String("dynamic") && rowFormat != QLatin1String("fixed"))
+            table->SetRowFormatName(rowFormat);
         MySQLApplyCreateOptions(*table, createOptions);
-        if (type == ttMerge) ReadMergeDetails(table);
+        if (NewerThan51) {
+            table->SetTableComment(q->GetFieldAsStringByName(QStringLiteral("Comment")));
+            if (!q->FieldIsNullByName(QStringLiteral("Auto_increment")))
+                table->SetAutoIncrementStart(q->GetFieldAsInt64ByName(QStringLiteral("Auto_increment")));
+        }
+        if (type == ttMerge || createOptions.contains(QLatin1String("partitioned"), Qt::CaseInsensitive)) ReadCreateDetails(table);
         if (SupportsFeature(1)) {
             const QString collation = q->GetFieldAsStringByName(QStringLiteral("Collation"));
-            IKLR_BaseInterface* c = GetCollations()->ByName(collation, QString(), false);
-            if (auto* mc = c ? dynamic_cast<IKLR_MyCollation*>(c) : nullptr) table->SetDefaultCharacterSet(mc->GetCharacterSet());
+            if (const QString characterSet = CollationCharacterSet(collation); !characterSet.isEmpty()) table->SetDefaultCharacterSet(characterSet);
             table->SetDefaultCollation(collation);
         }
         table->Loaded();
         made.release();
         GetTables()->Add(table);
-        if (!GetRelations()->BySearchName(table->GetSearchName(), false)) GetRelations()->Add(table);
+        listed.Tables.insert(name, table);
+        if (!listed.SearchNames.contains(table->GetSearchName())) {
+            GetRelations()->Add(table);
+            listed.SearchNames.insert(table->GetSearchName());
+        }
     }
     table->Loading();
     table->Loaded();
 }
 
-void TMySQLSchema::ReadMergeDetails(TMySQLTable* table) {
+void TMySQLSchema::ReadCreateDetails(TMySQLTable* table) {
     std::unique_ptr<TKLR_Cursor> q(GetConnection()->NewCursor(QStringLiteral("get merge table details")));
     q->GetSQL().Add(QStringLiteral("SHOW CREATE TABLE ") + GetObjectDelimitedName(table->GetName(), false));
     q->Open();
@@ -176,7 +218,8 @@ void TMySQLSchema::ReadMergeDetails(TMySQLTable* table) {
         throw;
     }
     q->Close();
-    MySQLApplyMergeDetails(*table, ddl);
+    if (table->GetMyTableType() == ttMerge) MySQLApplyMergeDetails(*table, ddl);
+    table->SetPartitionClause(MySQLPartitionClause(ddl));
 }
 
 void TMySQLSchema::ReadViewSource(TMySQLView* view) {
@@ -187,5 +230,57 @@ void TMySQLSchema::ReadViewSource(TMySQLView* view) {
     source.SetText(MySQLViewSourceFromCreate(create, delimited));
     view->Loading();
     view->SetViewSource(source);
+    view->ApplyCreateText(create);
     view->Loaded();
+}
+
+namespace {
+TMySQLRelation* UnreadRelation(IKLR_Relation* relation, TMySQLSchema* schema) {
+    auto* r = relation ? dynamic_cast<TMySQLRelation*>(relation->GetImplementor()) : nullptr;
+    if (!r || r->ColumnsBuilt() || r->IsNew() || !r->GetSchema() || r->GetSchema()->GetImplementor() != schema) return nullptr;
+    return r;
+}
+}  // namespace
+
+bool TMySQLSchema::ColumnsUnread(IKLR_Relation* relation) { return UnreadRelation(relation, this) != nullptr; }
+
+void TMySQLSchema::ReadColumnsOf(const std::vector<IKLR_Relation*>& relations) {
+    QHash<QString, TMySQLRelation*> pending;
+    for (IKLR_Relation* relation : relations)
+        if (TMySQLRelation* r = UnreadRelation(relation, this)) pending.insert(r->GetName(), r);
+    if (pending.isEmpty() || !GetConnection()) return;
+    if (!CatalogueDefaults || pending.size() == 1) {
+        for (TMySQLRelation* r : std::as_const(pending)) r->GetColumns();
+        return;
+    }
+    const TCatalogueRead read(*this);
+    // The rows look up collations: read before the cursor is taken
+    GetCollations();
+    // Each relation's rows with its own checks: tables whose names differ only in case may
+    // come interleaved
+    QHash<QString, TMySQLColumnRead> states;
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        it.value()->BeginColumnRead();
+        states.insert(it.key(), TMySQLColumnRead{this, SupportsFeature(1), true, {}});
+    }
+    TMySQLRelation* current = nullptr;
+    TMySQLColumnRead* state = nullptr;
+    QString currentName;
+    try {
+        ForEachRow(MySQLColumnSelect(GetName(), QString(), CheckLevels), [&](TKLR_Cursor* q) {
+            const QString name = q->GetFieldAsStringByName(QStringLiteral("Relation"));
+            if (!state || name != currentName) {
+                currentName = name;
+                current = pending.value(name);
+                const auto found = states.find(name);
+                state = found == states.end() ? nullptr : &found.value();
+            }
+            if (current && state) current->AddColumnRow(q, *state);
+        });
+    } catch (...) {
+        // Unread again: each relation reads its own when next asked
+        for (TMySQLRelation* r : std::as_const(pending)) r->DropColumns();
+        throw;
+    }
+    for (TMySQLRelation* r : std::as_const(pending)) r->EndColumnRead();
 }

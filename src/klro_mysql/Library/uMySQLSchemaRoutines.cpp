@@ -36,7 +36,7 @@ QString Utf8Field(TKLR_Cursor* q, const QString& name) {
 
 // One routine as the catalogue describes it
 struct TRoutineRow {
-    QString Name, Body, Deterministic, Language, DataAccess, Security, Comment, Returns;
+    QString Name, Body, Deterministic, Language, DataAccess, Security, Comment, Returns, SqlMode;
     QStringList Parameters;
     bool BodyHidden = false;
 };
@@ -50,6 +50,7 @@ void ApplyRoutineRow(TMySQLRoutine* routine, TKLR_ObjectType kind, const TRoutin
     routine->SetSQLIndication(GetSQLDataAccess(row.DataAccess));
     routine->SetSQLSecurity(GetSQLSecurity(row.Security));
     routine->SetDescription(row.Comment);
+    routine->SetSqlMode(row.SqlMode);
     for (const QString& item : row.Parameters) {
         auto* parameter = dynamic_cast<TMySQLRoutineParameter*>(routine->CreateParameter(rptIn)->GetImplementor());
         parameter->Loading();
@@ -96,6 +97,7 @@ void TMySQLSchema::ReadRoutines(TKLR_ObjectType kind, const QString& name) {
             row.Security = q->GetFieldAsStringByName(QStringLiteral("security_type"));
             row.Comment = Utf8Field(q, QStringLiteral("comment"));
             row.Returns = Utf8Field(q, QStringLiteral("returns"));
+            row.SqlMode = q->GetFieldAsStringByName(QStringLiteral("sql_mode"));
             TParamStringList params;
             params.SetParamsString(Utf8Field(q, QStringLiteral("param_list")));
             row.Parameters = params.Lines();
@@ -137,7 +139,7 @@ void TMySQLSchema::ReadRoutinesFromInformationSchema(TKLR_ObjectType kind, const
                });
     const QString routineCondition = name.isEmpty() ? QString() : QStringLiteral(" and routine_name = ") + MySQLCatalogueString(name);
     ForEachRow(QStringLiteral("select routine_name, sql_data_access, is_deterministic, security_type, routine_definition, "
-                              "routine_comment from information_schema.routines where routine_type = '") +
+                              "routine_comment, sql_mode from information_schema.routines where routine_type = '") +
                    KindWord(kind) + QStringLiteral("' and upper(routine_schema) = upper(") + schemaName + QLatin1Char(')') +
                    routineCondition + QStringLiteral(" order by routine_name"),
                [&](TKLR_Cursor* q) {
@@ -150,6 +152,7 @@ void TMySQLSchema::ReadRoutinesFromInformationSchema(TKLR_ObjectType kind, const
                    row.DataAccess = q->GetFieldAsStringByName(QStringLiteral("sql_data_access"));
                    row.Security = q->GetFieldAsStringByName(QStringLiteral("security_type"));
                    row.Comment = q->GetFieldAsStringByName(QStringLiteral("routine_comment"));
+                   row.SqlMode = q->GetFieldAsStringByName(QStringLiteral("sql_mode"));
                    row.Returns = results[row.Name];
                    for (const auto& p : parameters[row.Name]) row.Parameters << p.second;
                    FillRoutine(list, kind, row.Name, [&](TMySQLRoutine* routine) { ApplyRoutineRow(routine, kind, row); });
@@ -207,7 +210,7 @@ void TMySQLSchema::DoReloadStoredFunction(const QString& name) {
 // Triggers
 
 QString TMySQLSchema::TriggerSelect() {
-    return QStringLiteral("select trigger_name, event_manipulation, event_object_table, action_statement, action_timing\r\n"
+    return QStringLiteral("select trigger_name, event_manipulation, event_object_table, action_statement, action_timing, sql_mode\r\n"
                           "from information_schema.triggers\r\n"
                           "where upper(trigger_schema) = upper(") +
            MySQLCatalogueString(GetName()) + QLatin1Char(')');
@@ -241,6 +244,7 @@ void TMySQLSchema::FillTrigger(TKLR_Cursor* q) {
     trigger->SetFireTiming(fireTiming);
     trigger->SetFireOperations(operations);
     trigger->SetSource(q->GetFieldAsStringByName(QStringLiteral("action_statement")));
+    if (q->FieldExists(QStringLiteral("sql_mode"))) trigger->SetSqlMode(q->GetFieldAsStringByName(QStringLiteral("sql_mode")));
     trigger->Loaded();
     triggers->Add(object);
     relation->AddTrigger(trigger);

@@ -5,6 +5,7 @@
 #include "uKLR_MessageList.h"
 #include "uKLR_DBEvents.h"
 #include "uMySQLColumn.h"
+#include "uMySQLIndex.h"
 #include "uMySQLObject.h"
 #include "uMySQLPKConstraint.h"
 #include "uMySQLSchema.h"
@@ -48,11 +49,28 @@ void TMySQLTable::SetMaxRows(int value) { KLR_MY_SET(m_maxRows, value) }
 void TMySQLTable::SetMinRows(int value) { KLR_MY_SET(m_minRows, value) }
 void TMySQLTable::SetChecksum(bool value) { KLR_MY_SET(m_checksum, value) }
 void TMySQLTable::SetPackKeys(bool value) { KLR_MY_SET(m_packKeys, value) }
-void TMySQLTable::SetRowFormat(TMyRowFormat value) { KLR_MY_SET(m_rowFormat, value) }
+void TMySQLTable::SetRowFormat(TMyRowFormat value) {
+    if (m_rowFormat == value) return;
+    // A format chosen in the editor replaces one the server named otherwise
+    if (!IsLoading()) m_rowFormatName.clear();
+    m_rowFormat = value;
+    Changed();
+}
 void TMySQLTable::SetDelayKeyWrite(bool value) { KLR_MY_SET(m_delayKeyWrite, value) }
 void TMySQLTable::SetDefaultCollation(const QString& value) { KLR_MY_SET(m_defaultCollation, value) }
 
+void TMySQLTable::SetTableComment(const QString& value) { KLR_MY_SET(m_comment, value) }
+void TMySQLTable::SetPartitionClause(const QString& value) { KLR_MY_SET(m_partitionClause, value) }
+void TMySQLTable::SetRowFormatName(const QString& value) { KLR_MY_SET(m_rowFormatName, value) }
+
 #undef KLR_MY_SET
+
+void TMySQLTable::SetServerOptions(const QString& value) {
+    const QStringList options = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (options == m_serverOptions) return;
+    m_serverOptions = options;
+    Changed();
+}
 
 void TMySQLTable::SetMergeTables(const KStringList& value) {
     if (value.Text() == m_mergeTables.Text()) return;
@@ -85,23 +103,27 @@ TKLR_InterfaceList* TMySQLTable::GetIndices() {
     return m_indices.get();
 }
 
-TKLR_InterfaceList* TMySQLTable::GetForeignKeyConstraints() {
-    if (m_foreignKeys) return m_foreignKeys.get();
-    m_foreignKeys = std::make_unique<TKLR_InterfaceList>(otConstraint);
-    if (!ListsFromSchema()) return m_foreignKeys.get();
-    TKLR_InterfaceList* all = GetSchema()->GetForeignKeyConstraints();
-    for (int i = 0; all && i < all->Count(); ++i)
-        if (auto* fk = Supports<IKLR_Constraint>(all->Get(i)); fk && fk->GetRelationName() == GetName()) AddConstraint(fk);
-    return m_foreignKeys.get();
+TKLR_InterfaceList* TMySQLTable::ConstraintsOfKind(std::unique_ptr<TKLR_InterfaceList>& list, TKLR_InterfaceList* (IKLR_Schema::*all)()) {
+    if (list) return list.get();
+    list = std::make_unique<TKLR_InterfaceList>(otConstraint);
+    if (!ListsFromSchema()) return list.get();
+    TKLR_InterfaceList* listed = (GetSchema()->*all)();
+    for (int i = 0; listed && i < listed->Count(); ++i)
+        if (auto* c = Supports<IKLR_Constraint>(listed->Get(i)); c && c->GetRelationName() == GetName()) AddConstraint(c);
+    return list.get();
 }
+
+TKLR_InterfaceList* TMySQLTable::GetForeignKeyConstraints() { return ConstraintsOfKind(m_foreignKeys, &IKLR_Schema::GetForeignKeyConstraints); }
+
+TKLR_InterfaceList* TMySQLTable::GetCheckConstraints() { return ConstraintsOfKind(m_checks, &IKLR_Schema::GetCheckConstraints); }
 
 TKLR_InterfaceList* TMySQLTable::GetConstraints() {
     if (m_constraints) return m_constraints.get();
     m_constraints = std::make_unique<TKLR_InterfaceList>(otConstraint);
     if (IKLR_PrimaryKeyConstraint* key = GetPrimaryKey()) m_constraints->Add(key);
-    TKLR_InterfaceList* foreignKeys = GetForeignKeyConstraints();
-    for (int i = 0; i < foreignKeys->Count(); ++i)
-        if (!m_constraints->BySearchName(KLR_ItemSearchName(foreignKeys->Get(i)), false)) m_constraints->Add(foreignKeys->Get(i));
+    for (TKLR_InterfaceList* list : {GetForeignKeyConstraints(), GetCheckConstraints()})
+        for (int i = 0; i < list->Count(); ++i)
+            if (!m_constraints->BySearchName(KLR_ItemSearchName(list->Get(i)), false)) m_constraints->Add(list->Get(i));
     return m_constraints.get();
 }
 
@@ -162,14 +184,18 @@ void TMySQLTable::AddConstraint(IKLR_Constraint* constraint) {
         m_constraints = std::make_unique<TKLR_InterfaceList>(otConstraint);
         if (m_primaryKey) m_constraints->Add(m_primaryKey);
     }
+    if (!m_checks) m_checks = std::make_unique<TKLR_InterfaceList>(otConstraint);
     if (constraint->GetConstraintType() == ctForeignKeyConstraint && !m_foreignKeys->BySearchName(constraint->GetSearchName(), false))
         m_foreignKeys->Add(constraint);
+    if (constraint->GetConstraintType() == ctCheckConstraint && !m_checks->BySearchName(constraint->GetSearchName(), false))
+        m_checks->Add(constraint);
     if (!m_constraints->BySearchName(constraint->GetSearchName(), false)) m_constraints->Add(constraint);
 }
 
 void TMySQLTable::RemoveConstraint(IKLR_Constraint* constraint) {
     if (m_constraints) m_constraints->DeleteItemBySearchName(constraint->GetSearchName());
     if (m_foreignKeys) m_foreignKeys->DeleteItemBySearchName(constraint->GetSearchName());
+    if (m_checks) m_checks->DeleteItemBySearchName(constraint->GetSearchName());
 }
 
 void TMySQLTable::RemoveColumn(IKLR_Column* column) {
@@ -202,11 +228,14 @@ QString TMySQLTable::GetTableOptions() {
     if (m_maxRows > 0) text += QStringLiteral(" MAX_ROWS=") + QString::number(m_maxRows);
     if (m_packKeys) text += QStringLiteral(" PACK_KEYS=1");
     if (m_delayKeyWrite) text += QStringLiteral(" DELAY_KEY_WRITE=1");
-    if (m_rowFormat != rfDefault) text += QStringLiteral(" ROW_FORMAT=") + QString::fromLatin1(MY_ROW_FORMAT_STR[m_rowFormat]);
+    if (!m_rowFormatName.isEmpty()) text += QStringLiteral(" ROW_FORMAT=") + m_rowFormatName.toUpper();
+    else if (m_rowFormat != rfDefault) text += QStringLiteral(" ROW_FORMAT=") + QString::fromLatin1(MY_ROW_FORMAT_STR[m_rowFormat]);
     if (!m_defaultCharacterSet.isEmpty()) {
         text += QStringLiteral(" DEFAULT CHARACTER SET ") + m_defaultCharacterSet;
         if (!m_defaultCollation.isEmpty()) text += QStringLiteral(" COLLATE ") + m_defaultCollation;
     }
+    for (const QString& option : m_serverOptions) text += QLatin1Char(' ') + option;
+    if (!m_comment.isEmpty()) text += QStringLiteral(" COMMENT=") + MySQLStringLiteral(m_comment);
     if (m_tableType == ttMerge) {
         QStringList sources;
         for (const QString& s : m_mergeTables) sources << Delimited(s);
@@ -216,21 +245,76 @@ QString TMySQLTable::GetTableOptions() {
     return text.startsWith(QLatin1Char(' ')) ? text.mid(1) : text;
 }
 
+QString TMySQLTable::AutoIncrementColumn() {
+    TKLR_InterfaceList* columns = GetColumns();
+    for (int i = 0; i < columns->Count(); ++i)
+        if (auto* column = Supports<IKLR_Column>(columns->Get(i)); column && column->GetAutoInc()) return column->GetName();
+    return QString();
+}
+
+QStringList TMySQLTable::PrimaryKeyParts() {
+    TKLR_InterfaceList* columns = GetColumns();
+    QStringList flagged;
+    for (int i = 0; i < columns->Count(); ++i)
+        if (auto* column = Supports<IKLR_Column>(columns->Get(i)); column && column->GetPrimaryKey()) flagged << column->GetName();
+    // The server's key in its own order while it is the key the columns say
+    if (m_primaryKey) {
+        const QStringList keyNames = m_primaryKey->GetColumnNames()->Lines();
+        QStringList a = keyNames, b = flagged;
+        a.sort();
+        b.sort();
+        if (!keyNames.isEmpty() && a == b) {
+            QStringList parts;
+            for (const QString& name : keyNames)
+                parts << Delimited(name) + (m_primaryKey->GetColumnDescending(name) ? QStringLiteral(" DESC") : QString());
+            return parts;
+        }
+    }
+    QStringList parts;
+    for (const QString& name : flagged) parts << Delimited(name);
+    return parts;
+}
+
+bool TMySQLTable::PrimaryKeyMadeWithTable() {
+    const QString column = AutoIncrementColumn();
+    if (column.isEmpty()) return false;
+    auto* found = Supports<IKLR_Column>(GetColumns()->ByName(column, QString(), false));
+    return found && found->GetPrimaryKey();
+}
+
+QString TMySQLTable::AutoIncrementIndexName() {
+    const QString column = AutoIncrementColumn();
+    if (column.isEmpty() || PrimaryKeyMadeWithTable() || IsNew()) return QString();
+    TKLR_InterfaceList* indices = GetIndices();
+    for (int i = 0; i < indices->Count(); ++i)
+        if (auto* index = Supports<IKLR_Index>(indices->Get(i)); index && index->GetColumnNames() && index->GetColumnNames()->Count() > 0 &&
+                                                                 (*index->GetColumnNames())[0] == column)
+            return indices->Get(i)->GetName();
+    return QString();
+}
+
 QString TMySQLTable::GetCreateTableSQL(bool withPrimaryKey) {
     QString sql = QStringLiteral("CREATE TABLE ") + GetDelimitedName() + QStringLiteral(" (") + kTableLineBreak;
     TKLR_InterfaceList* columns = GetColumns();
-    QStringList keys;
     for (int i = 0; i < columns->Count(); ++i) {
         auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i));
         sql += QStringLiteral("  ") + column->GetCreateSQL();
         if (i < columns->Count() - 1) sql += QLatin1Char(',') + kTableLineBreak;
-        if (column->GetPrimaryKey()) keys << Delimited(column->GetName());
     }
-    if (withPrimaryKey && !keys.isEmpty()) {
+    const QStringList keys = PrimaryKeyParts();
+    // The server refuses an AUTO_INCREMENT column without its key (1075): that key comes along
+    if ((withPrimaryKey || PrimaryKeyMadeWithTable()) && !keys.isEmpty()) {
         sql += QStringLiteral(", ") + kTableLineBreak + QStringLiteral("  PRIMARY KEY (") + kTableLineBreak + QStringLiteral("      ") +
                keys.join(QStringLiteral(", ") + kTableLineBreak + QStringLiteral("      ")) + kTableLineBreak + QStringLiteral("  )");
     }
-    return sql + kTableLineBreak + QStringLiteral(") ") + GetTableOptions();
+    if (const QString name = AutoIncrementIndexName(); !name.isEmpty())
+        if (auto* index = dynamic_cast<TMySQLIndex*>(GetIndices()->ByName(name, QString(), false)->GetImplementor()))
+            sql += QLatin1Char(',') + kTableLineBreak + QStringLiteral("  ") + index->GetTableClause();
+    QString options = GetTableOptions();
+    if (m_autoIncrement > 1) options += QStringLiteral(" AUTO_INCREMENT=") + QString::number(m_autoIncrement);
+    sql += kTableLineBreak + QStringLiteral(") ") + options.trimmed();
+    if (!m_partitionClause.isEmpty()) sql += kTableLineBreak + m_partitionClause;
+    return sql;
 }
 
 QString TMySQLTable::GetAlterSQL() {
@@ -277,6 +361,11 @@ void TMySQLTable::AssignOptions(const TMySQLTable& o) {
     m_rowFormat = o.m_rowFormat;
     m_defaultCharacterSet = o.m_defaultCharacterSet;
     m_defaultCollation = o.m_defaultCollation;
+    m_comment = o.m_comment;
+    m_rowFormatName = o.m_rowFormatName;
+    m_serverOptions = o.m_serverOptions;
+    m_partitionClause = o.m_partitionClause;
+    m_autoIncrement = o.m_autoIncrement;
 }
 
 void TMySQLTable::Loaded() {

@@ -4,6 +4,13 @@
 // new table and one ALTER TABLE computed from an edited copy (drops, changes, additions, the
 // primary key, then the options, always restated).
 //
+// Beside the options it keeps what the server holds and the module has no editor for, written
+// back as the server wrote it: the comment, the further NAME=VALUE options of "Create_options"
+// (STATS_PERSISTENT, KEY_BLOCK_SIZE ...), a row format other than dynamic and fixed, the
+// AUTO_INCREMENT start (in CREATE TABLE only) and the partitioning clause of SHOW CREATE TABLE.
+// CREATE TABLE writes the primary key in key order with its DESC parts; a table with an
+// AUTO_INCREMENT column is created with that column's key, which the server needs from the start.
+//
 // The table owns its primary-key object, which the schema's key fetch hands it; its indices and
 // foreign keys are those of the schema's lists, gathered on first request (the schema fetches
 // its lists then). An editing copy and a new table start without any. Without a key object the
@@ -56,7 +63,7 @@ public:
     void SetTempOnCommitBehaviour(TKLR_TempOnCommitBehaviour) override {}
     TKLR_InterfaceList* GetIndices() override;
     TKLR_InterfaceList* GetConstraints() override;
-    TKLR_InterfaceList* GetCheckConstraints() override { return nullptr; }
+    TKLR_InterfaceList* GetCheckConstraints() override;
     TKLR_InterfaceList* GetUniqueConstraints() override { return nullptr; }
     TKLR_InterfaceList* GetForeignKeyConstraints() override;
     IKLR_PrimaryKeyConstraint* GetPrimaryKey() override;
@@ -103,11 +110,31 @@ public:
     void SetDefaultCharacterSet(const QString& value) override;
     QString GetDefaultCollation() override { return m_defaultCollation; }
     void SetDefaultCollation(const QString& value) override;
+    QString GetTableComment() override { return m_comment; }
+    void SetTableComment(const QString& value) override;
+    QString GetServerOptions() override { return m_serverOptions.join(QLatin1Char(' ')); }
+    void SetServerOptions(const QString& value) override;
+    QString GetPartitionClause() override { return m_partitionClause; }
+    void SetPartitionClause(const QString& value) override;
+
+    // A row format other than the editor's (COMPRESSED, COMPACT, REDUNDANT, PAGE); empty for none
+    QString GetRowFormatName() const { return m_rowFormatName; }
+    void SetRowFormatName(const QString& value);
+    qint64 GetAutoIncrementStart() const { return m_autoIncrement; }
+    void SetAutoIncrementStart(qint64 value) { m_autoIncrement = value; }
+    // Whether CREATE TABLE writes the primary key though the script leaves keys to the key
+    // statements: an AUTO_INCREMENT column is one of its parts
+    bool PrimaryKeyMadeWithTable();
+    // The index CREATE TABLE writes for an AUTO_INCREMENT column outside the primary key: the
+    // first index whose first part it is; empty when the primary key serves or there is none
+    QString AutoIncrementIndexName();
 
 private:
     void AssignOptions(const TMySQLTable& other);
     // Whether the table takes its indices and constraints from its schema's lists
     bool ListsFromSchema();
+    // The list of one kind of constraints, gathered from the schema's on first request
+    TKLR_InterfaceList* ConstraintsOfKind(std::unique_ptr<TKLR_InterfaceList>& list, TKLR_InterfaceList* (IKLR_Schema::*all)());
     void FreePrimaryKey();
     QString Delimited(const QString& name);
 
@@ -119,6 +146,14 @@ private:
     TMyMergeInsertMethod m_insertMethod = misNo;
     std::unique_ptr<TKLR_InterfaceList> m_indices, m_foreignKeys, m_constraints, m_deletedColumns;
     QString m_defaultCharacterSet, m_defaultCollation;
+    QString m_comment, m_rowFormatName, m_partitionClause;
+    QStringList m_serverOptions;
+    qint64 m_autoIncrement = 0;
+    std::unique_ptr<TKLR_InterfaceList> m_checks;
+    // The name of the column that is AUTO_INCREMENT, empty for none
+    QString AutoIncrementColumn();
+    // The primary key's parts in key order with DESC, else the flagged columns' names
+    QStringList PrimaryKeyParts();
     std::unique_ptr<TSearchResults> m_searchResults;
     TMySQLPrimaryKeyConstraint* m_primaryKey = nullptr;  // owned
     QString m_primaryKeyName;

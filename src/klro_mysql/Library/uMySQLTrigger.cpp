@@ -115,7 +115,11 @@ TDDLList* TMySQLTrigger::ExtractDDL(TMetadataExtractOptions options) {
         AddDDLItem(QStringLiteral("DROP TRIGGER ") + GetDelimitedName() + terminator, QStringLiteral("Drop Trigger"), m_loadedCreateSQL);
         AddDDLItem(GetCreateSQL() + terminator, QStringLiteral("Recreate Trigger"));
     } else {
+        // A script makes the trigger under the sql_mode the server keeps with it
+        const bool mode = options.Contains(meoScript) && !m_sqlMode.isEmpty();
+        if (mode) AddDDLItem(MySQLSetSqlModeSQL(m_sqlMode), QStringLiteral("Set SQL Mode"));
         AddDDLItem(GetCreateSQL() + terminator, QStringLiteral("Create Trigger"));
+        if (mode) AddDDLItem(MySQLRestoreSqlModeSQL(), QStringLiteral("Restore SQL Mode"));
     }
     return GetDDL();
 }

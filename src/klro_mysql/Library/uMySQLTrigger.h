@@ -31,6 +31,9 @@ public:
     // Remembers the create statement as loaded
     void Loaded() override;
     const QString& LoadedCreateSQL() const { return m_loadedCreateSQL; }
+    // The sql_mode the server keeps with the trigger
+    QString GetSqlMode() const { return m_sqlMode; }
+    void SetSqlMode(const QString& value) { m_sqlMode = value; }
 
     // IKLR_Trigger
     bool GetActive() override { return m_active; }
@@ -74,5 +77,6 @@ private:
     bool m_active = true;
     bool m_activeAsLoaded = true;
     QString m_loadedCreateSQL;
+    QString m_sqlMode;
     std::unique_ptr<TSearchResults> m_searchResults;
 };

@@ -11,7 +11,17 @@ TMySQLUniqueConstraint::TMySQLUniqueConstraint() = default;
 
 TMySQLUniqueConstraint::~TMySQLUniqueConstraint() = default;
 
-QString TMySQLUniqueConstraint::GetDropSQL() { KLR_ABSTRACT(TMySQLUniqueConstraint, GetDropSQL); }
+QString TMySQLUniqueConstraint::GetDropSQL() { return QStringLiteral("ALTER TABLE ") + TableText() + QStringLiteral(" DROP INDEX ") + GetDelimitedName(); }
+
+TDDLList* TMySQLUniqueConstraint::ExtractDDL(TMetadataExtractOptions options) {
+    TMySQLConstraint::ExtractDDL(options);
+    const QString terminator = options.Contains(meoScript) ? QStringLiteral(";\r\n") : QString();
+    if (options.Contains(meoModified)) AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Constraint"));
+    AddDDLItem(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 UNIQUE (%3)").arg(TableText(), GetDelimitedName(), DelimitedColumns().join(QStringLiteral(", "))) +
+                   terminator,
+               QStringLiteral("Create Constraint"));
+    return GetDDL();
+}
 
 TKLR_InterfaceList* TMySQLUniqueConstraint::GetColumns() {
     if (m_columns) return m_columns.get();
@@ -48,12 +58,22 @@ void TMySQLUniqueConstraint::RemoveColumn(IKLR_Column* column) {
         if (IKLR_BaseInterface* listed = m_columns->ByName(name, QString(), false)) m_columns->DeleteItem(listed);
 }
 
+void TMySQLUniqueConstraint::SetColumnDescending(const QString& name, bool value) {
+    if (GetColumnDescending(name) == value) return;
+    if (value) m_descending << name;
+    else m_descending.removeAll(name);
+    Changed();
+}
+
 QStringList TMySQLUniqueConstraint::DelimitedColumns() {
     QStringList columns;
+    const auto part = [&](const QString& delimited, const QString& name) {
+        return GetColumnDescending(name) ? delimited + QStringLiteral(" DESC") : delimited;
+    };
     if (m_columns) {
-        for (int i = 0; i < m_columns->Count(); ++i) columns << m_columns->Get(i)->GetDelimitedName();
+        for (int i = 0; i < m_columns->Count(); ++i) columns << part(m_columns->Get(i)->GetDelimitedName(), m_columns->Get(i)->GetName());
     } else {
-        for (const QString& name : m_columnNames) columns << SchemaDelimited(name);
+        for (const QString& name : m_columnNames) columns << part(SchemaDelimited(name), name);
     }
     return columns;
 }
@@ -63,6 +83,7 @@ IKLR_BaseInterface* TMySQLUniqueConstraint::Copy() {
     auto* copy = dynamic_cast<TMySQLUniqueConstraint*>(copyIntf->GetImplementor());
     copy->Loading();
     copy->m_columnNames.Assign(m_columnNames);
+    copy->m_descending = m_descending;
     copy->SetRelation(GetRelation());
     copy->Loaded();
     return copyIntf;

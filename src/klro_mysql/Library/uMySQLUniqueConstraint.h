@@ -1,7 +1,8 @@
 // TMySQLUniqueConstraint: a key of a MySQL table over columns. MySQL keeps every key as an index,
-// and the module makes index objects of its unique keys: this class is the common base of the
+// and the module reads its unique keys as index objects: this class is the common base of the
 // primary key, holding the key's column names and, looked up in the table on first use, their
-// column objects. It writes no statement of its own.
+// column objects. A unique constraint made here (a migration's) is written as ALTER TABLE ...
+// ADD CONSTRAINT ... UNIQUE, which the server keeps as a unique index of that name.
 #pragma once
 
 #include <memory>
@@ -11,12 +12,16 @@
 
 class TMySQLUniqueConstraint : public TMySQLConstraint, public virtual IKLR_UniqueConstraint {
 public:
+    KLR_DECLARE_NEW_INSTANCE(TMySQLUniqueConstraint)
     TMySQLUniqueConstraint();
     ~TMySQLUniqueConstraint() override;
 
     IKLR_BaseInterface* Copy() override;
     TKLR_ConstraintType GetConstraintType() override { return ctUniqueConstraint; }
-    QString GetDropSQL() override;  // abstract here
+    // ALTER TABLE ... DROP INDEX
+    QString GetDropSQL() override;
+    // "Create Constraint", after "Drop Constraint" with meoModified
+    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
     // Unless foNoName: the name (srName), then each column name (srField)
     TSearchResults* Search(const QString& text, TFindOptions options) override;
 
@@ -30,14 +35,19 @@ public:
     void AddColumn(IKLR_Column* column) override;
     void RemoveColumn(IKLR_Column* column) override;
 
-protected:
+    // A key part in descending order (the index's part written "DESC")
+    bool GetColumnDescending(const QString& name) const { return m_descending.contains(name); }
+    void SetColumnDescending(const QString& name, bool value);
     // The key's columns for a statement: "(a, b)" from the column objects once built, else
-    // from the names
+    // from the names, each descending part followed by DESC
     QStringList DelimitedColumns();
+
+protected:
     void DropColumnObjects() { m_columns.reset(); }
 
 private:
     QString m_indexName;
     KStringList m_columnNames;
+    QStringList m_descending;
     std::unique_ptr<TKLR_InterfaceList> m_columns;
 };

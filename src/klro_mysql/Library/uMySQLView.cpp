@@ -28,6 +28,56 @@ void TMySQLView::SetViewSource(const KStringList& lines) {
     Changed();
 }
 
+void TMySQLView::SetAlgorithm(const QString& value) {
+    if (m_algorithm == value) return;
+    m_algorithm = value;
+    Changed();
+}
+
+void TMySQLView::SetSecurity(const QString& value) {
+    if (m_security == value) return;
+    m_security = value;
+    Changed();
+}
+
+void TMySQLView::ApplyCreateText(const QString& createText) {
+    // Before the name: "CREATE ALGORITHM=UNDEFINED DEFINER=`u`@`h` SQL SECURITY DEFINER VIEW"
+    const int view = createText.indexOf(QLatin1String(" VIEW "), 0, Qt::CaseInsensitive);
+    const QString head = view < 0 ? QString() : createText.left(view + 1);
+    const QRegularExpressionMatch algorithm =
+        QRegularExpression(QStringLiteral("\\bALGORITHM\\s*=\\s*(\\w+)"), QRegularExpression::CaseInsensitiveOption).match(head);
+    const QRegularExpressionMatch security =
+        QRegularExpression(QStringLiteral("\\bSQL\\s+SECURITY\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption).match(head);
+    SetAlgorithm(algorithm.hasMatch() ? algorithm.captured(1).toUpper() : QString());
+    SetSecurity(security.hasMatch() ? security.captured(1).toUpper() : QString());
+}
+
+TKLR_InterfaceList* TMySQLView::GetDependencies() {
+    if (!m_dependencies) m_dependencies = std::make_unique<TKLR_InterfaceList>(otUnknown);
+    return m_dependencies.get();
+}
+
+TKLR_InterfaceList* TMySQLView::GetDependsOn() {
+    m_dependsOn = std::make_unique<TKLR_InterfaceList>(otUnknown);
+    IKLR_Schema* schema = GetSchema();
+    TKLR_InterfaceList* views = schema ? schema->GetViews() : nullptr;
+    const QString source = m_source.Text();
+    for (int i = 0; views && i < views->Count(); ++i) {
+        IKLR_BaseInterface* view = views->Get(i);
+        if (view->GetImplementor() == this) continue;
+        if (source.contains(MySQLBackquotedName(view->GetName()))) m_dependsOn->Add(view);
+    }
+    return m_dependsOn.get();
+}
+
+QString TMySQLView::Characteristics() const {
+    // The server's defaults (UNDEFINED, DEFINER) go without saying
+    QString text;
+    if (!m_algorithm.isEmpty() && m_algorithm != QLatin1String("UNDEFINED")) text += QStringLiteral("ALGORITHM=") + m_algorithm + QLatin1Char(' ');
+    if (!m_security.isEmpty() && m_security != QLatin1String("DEFINER")) text += QStringLiteral("SQL SECURITY ") + m_security + QLatin1Char(' ');
+    return text;
+}
+
 QString TMySQLView::GetColumnClause() {
     TKLR_InterfaceList* columns = GetColumns();
     if (columns->Count() == 0) return QStringLiteral(" AS") + kViewLineBreak;
@@ -56,6 +106,8 @@ IKLR_BaseInterface* TMySQLView::Copy() {
     auto* copy = dynamic_cast<TMySQLView*>(copyIntf->GetImplementor());
     copy->Loading();
     copy->m_source.Assign(m_source);
+    copy->m_algorithm = m_algorithm;
+    copy->m_security = m_security;
     copy->Loaded();
     return copyIntf;
 }
@@ -65,6 +117,8 @@ void TMySQLView::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
     auto* copy = dynamic_cast<TMySQLView*>(copyIntf->GetImplementor());
     if (!copy) return;
     SetViewSource(copy->m_source);
+    SetAlgorithm(copy->m_algorithm);
+    SetSecurity(copy->m_security);
     if (ColumnsBuilt() && copy->ColumnsBuilt()) GetColumns()->SortAsList(copy->GetColumns());
 }
 

@@ -1,5 +1,6 @@
 // TMySQLView: a MySQL view, a relation with its query text (the text after AS of the server's
-// view definition), written back as CREATE VIEW or ALTER VIEW with the full column clause.
+// view definition), its ALGORITHM and SQL SECURITY, written back as CREATE VIEW or ALTER VIEW
+// with the full column clause.
 #pragma once
 
 #include <memory>
@@ -8,7 +9,11 @@
 
 class TSearchResults;
 
-class TMySQLView : public TMySQLRelation, public virtual IKLR_View, public virtual IKLR_Dropable, public virtual IKLR_Searchable {
+class TMySQLView : public TMySQLRelation,
+                   public virtual IKLR_View,
+                   public virtual IKLR_Dropable,
+                   public virtual IKLR_Searchable,
+                   public virtual IKLR_Dependable {
 public:
     KLR_DECLARE_NEW_INSTANCE(TMySQLView)
     TMySQLView();
@@ -19,13 +24,22 @@ public:
     IKLR_BaseInterface* Copy() override;
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
     TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
-    QString GetCreateSQL() override { return Statement(QStringLiteral("CREATE VIEW ")); }
-    QString GetAlterSQL() { return Statement(QStringLiteral("ALTER VIEW ")); }
+    QString GetCreateSQL() override { return Statement(QStringLiteral("CREATE ") + Characteristics() + QStringLiteral("VIEW ")); }
+    QString GetAlterSQL() { return Statement(QStringLiteral("ALTER ") + Characteristics() + QStringLiteral("VIEW ")); }
     QString GetColumnClause();
 
     // IKLR_View
     KStringList* GetViewSource() override { return &m_source; }
     void SetViewSource(const KStringList& lines) override;
+
+    // ALGORITHM (UNDEFINED, MERGE, TEMPTABLE) and SQL SECURITY (DEFINER, INVOKER) as the server's
+    // view definition names them; empty for the server's choice
+    QString GetAlgorithm() const { return m_algorithm; }
+    void SetAlgorithm(const QString& value);
+    QString GetSecurity() const { return m_security; }
+    void SetSecurity(const QString& value);
+    // Both from the server's CREATE VIEW text
+    void ApplyCreateText(const QString& createText);
 
     // IKLR_Dropable
     QString GetDropSQL() override { return QStringLiteral("DROP VIEW ") + GetDelimitedName(); }
@@ -34,8 +48,22 @@ public:
     // IKLR_Searchable
     TSearchResults* Search(const QString& text, TFindOptions options) override;
 
+    // IKLR_Dependable: the views of the schema the query names (the server writes every name in
+    // backquotes), so that a script makes them first; what depends on the view is not listed
+    TKLR_InterfaceList* GetDependencies() override;
+    TKLR_InterfaceList* GetDependsOn() override;
+    bool GetCanHaveDependencies() override { return false; }
+    bool GetCanHaveDependsOn() override { return true; }
+    void ClearDependencies() override {}
+    void ClearDependsOn() override { m_dependsOn.reset(); }
+
 private:
     QString Statement(const QString& head);
+    // "ALGORITHM=MERGE SQL SECURITY INVOKER " for what is set
+    QString Characteristics() const;
+
+    QString m_algorithm, m_security;
+    std::unique_ptr<TKLR_InterfaceList> m_dependsOn, m_dependencies;
 
     KStringList m_source;
     std::unique_ptr<TSearchResults> m_searchResults;

@@ -1033,16 +1033,29 @@ QString TMainRoad::ShownMemoText(QTabWidget* pages) {
     return texts.join(QLatin1Char('\n'));
 }
 
-void TMainRoad::Picture(const QString& name) {
+// The file of the test's next picture; empty when no pictures are asked for
+static QString RoadPictureFile(const QString& name, int& counter) {
     const QString folder = qEnvironmentVariable("KLR_ROAD_PICTURES");
-    if (folder.isEmpty() || !m_main) return;
-    Settle(300);
+    if (folder.isEmpty()) return QString();
     QDir().mkpath(folder);
     QString test = QStringLiteral("road");
     if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
         test = QStringLiteral("%1.%2").arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()));
     test.replace(QLatin1Char('/'), QLatin1Char('_'));
-    const QString file = QStringLiteral("%1/%2-%3-%4.png").arg(folder, test).arg(++m_picture, 2, 10, QLatin1Char('0')).arg(name);
+    return QStringLiteral("%1/%2-%3-%4.png").arg(folder, test).arg(++counter, 2, 10, QLatin1Char('0')).arg(name);
+}
+
+void TMainRoad::PictureOf(QWidget* window, const QString& name) {
+    if (!window || qEnvironmentVariableIsEmpty("KLR_ROAD_PICTURES")) return;
+    Settle(100);
+    const QString file = RoadPictureFile(name, m_picture);
+    if (!file.isEmpty()) window->grab().save(file);
+}
+
+void TMainRoad::Picture(const QString& name) {
+    if (qEnvironmentVariableIsEmpty("KLR_ROAD_PICTURES") || !m_main) return;
+    Settle(300);
+    const QString file = RoadPictureFile(name, m_picture);
     QPixmap shot;
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         // The screen as a user sees it: popups, dialogs and the tip over the main window

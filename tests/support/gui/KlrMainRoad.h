@@ -264,6 +264,8 @@ public:
 
     // ---- pictures: the whole main window as <folder>/<test>-<nn>-<name>.png (KLR_ROAD_PICTURES)
     void Picture(const QString& name);
+    // The same of one window of its own (a dialog over the main window), as it shows
+    void PictureOf(QWidget* window, const QString& name);
 
 private:
     KPromptAnswer Answer(const KPromptRequest& request);

@@ -54,6 +54,7 @@ void TMainRoad::AnswerLogin(const QString& password, TLoginSeen* seen, bool canc
         }
         d->show();
         Settle(50);
+        PictureOf(d, QStringLiteral("login-asked"));
         if (cancel) {
             ClickWidget(no);
         } else {

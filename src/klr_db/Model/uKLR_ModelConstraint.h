@@ -1,0 +1,207 @@
+// The model's table constraints (see uKLR_ModelRecord.h): TConstraintT (the table, by name and
+// as a reference), TKeyT (a unique or primary key: its columns in key order and the index that
+// carries it), TForeignKeyT (referring columns, referenced table, its schema, columns and key,
+// the update and delete rules) and TCheckT (the condition). Each keeps its values in a state
+// struct saved at Loaded; a changed constraint is dropped and added again (ModifyStatements)
+// in the record's forms (AddConstraint, DropConstraint). The column objects are looked up when
+// asked (referring and key columns in the table, referenced ones in the schema's table of the
+// name), a name not there left out. Nothing is owned but the lists of found columns.
+#pragma once
+
+#include <memory>
+#include <type_traits>
+
+#include "uKLR_InterfaceList.h"
+#include "uKLR_ModelRecord.h"
+#include "uKLR_ModelState.h"
+
+namespace klrmodel {
+
+// The columns of `names` found in the relation's columns, in the order of the names
+inline void FindColumns(IKLR_Relation* relation, const KStringList& names, TKLR_InterfaceList& into) {
+    TKLR_InterfaceList* columns = relation ? relation->GetColumns() : nullptr;
+    if (!columns) return;
+    for (const QString& name : names)
+        if (IKLR_BaseInterface* column = columns->ByName(name, QString(), false)) into.Add(column);
+}
+
+// A changed constraint's statements: its drop and its addition; nothing for one as it was saved
+template <class Mod, class K>
+QStringList DropAndAdd(K& constraint) {
+    if (constraint.AsSaved()) return {};
+    return {Mod::DropConstraint(constraint), constraint.GetCreateSQL()};
+}
+
+template <class Base, class Mod>
+class TConstraintT : public Base, public virtual IKLR_Constraint {
+public:
+    TKLR_ObjectType GetObjectType() override { return otConstraint; }
+    TKLR_ConstraintType GetConstraintType() override { return ctUnknown; }
+    QString GetCreateSQL() override { return Mod::AddConstraint(*this); }
+    QString DropSQL() { return Mod::DropConstraint(*this); }
+    // A copy of the class on the same table
+    IKLR_BaseInterface* Copy() override {
+        IKLR_BaseInterface* result = Base::Copy();
+        if (auto* copy = dynamic_cast<TConstraintT*>(result ? result->GetImplementor() : nullptr)) {
+            copy->m_relation = m_relation;
+            copy->m_relationName = m_relationName;
+        }
+        return result;
+    }
+    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override {
+        if (auto* c = dynamic_cast<TConstraintT*>(copy ? copy->GetImplementor() : nullptr)) m_relationName = c->m_relationName;
+        Base::ModifyFromChangedCopy(copy);
+    }
+
+    IKLR_Relation* GetRelation() override { return m_relation; }
+    // Takes the relation's name too
+    void SetRelation(IKLR_Relation* value) override {
+        m_relation = value;
+        if (value) m_relationName = value->GetName();
+    }
+    QString GetRelationName() override { return m_relationName; }
+    void SetRelationName(const QString& value) override { Edit<Mod>(*this, TAttr::RelationName, m_relationName, value); }
+
+private:
+    IKLR_Relation* m_relation = nullptr;  // not owned
+    QString m_relationName;
+};
+
+struct TKeyState {
+    QString IndexName;
+    KStringList Columns;
+    bool operator==(const TKeyState&) const = default;
+};
+
+// A unique key (I = IKLR_UniqueConstraint) or the primary key (I = IKLR_PrimaryKeyConstraint)
+template <class Base, class Mod, class I = IKLR_UniqueConstraint>
+class TKeyT : public TStatefulT<Base, TKeyState>, public virtual I {
+    using Stateful = TStatefulT<Base, TKeyState>;
+
+public:
+    TKLR_ConstraintType GetConstraintType() override {
+        return std::is_same_v<I, IKLR_PrimaryKeyConstraint> ? ctPrimaryKeyConstraint : ctUniqueConstraint;
+    }
+    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override {
+        m_found.reset();
+        Stateful::ModifyFromChangedCopy(copy);
+    }
+    QStringList ModifyStatements() { return DropAndAdd<Mod>(*this); }
+
+    QString GetIndexName() override { return this->m_s.IndexName; }
+    void SetIndexName(const QString& value) override { Edit<Mod>(*this, TAttr::IndexName, this->m_s.IndexName, value); }
+    TKLR_InterfaceList* GetColumns() override {
+        if (!m_found) {
+            m_found = std::make_unique<TKLR_InterfaceList>(otColumn);
+            FindColumns(this->GetRelation(), this->m_s.Columns, *m_found);
+        }
+        return m_found.get();
+    }
+    KStringList* GetColumnNames() override { return &this->m_s.Columns; }
+    void SetColumnNames(const KStringList& names) override {
+        Edit<Mod>(*this, TAttr::KeyColumns, this->m_s.Columns, names);
+        m_found.reset();
+    }
+    void AddColumn(IKLR_Column* column) override {
+        if (AddColumnName<Mod>(*this, TAttr::KeyColumns, this->m_s.Columns, column)) m_found.reset();
+    }
+    void RemoveColumn(IKLR_Column* column) override {
+        if (RemoveColumnName<Mod>(*this, TAttr::KeyColumns, this->m_s.Columns, column) >= 0) m_found.reset();
+    }
+
+private:
+    std::unique_ptr<TKLR_InterfaceList> m_found;
+};
+
+template <class Base, class Mod>
+using TUniqueKeyT = TKeyT<Base, Mod, IKLR_UniqueConstraint>;
+template <class Base, class Mod>
+using TPrimaryKeyT = TKeyT<Base, Mod, IKLR_PrimaryKeyConstraint>;
+
+struct TForeignKeyState {
+    QString IndexName, RefSchema, RefRelation, RefConstraint;
+    KStringList Referring, Referred;
+    TKLR_ReferentialRule UpdateRule = rrRestricted, DeleteRule = rrRestricted;
+    bool operator==(const TForeignKeyState&) const = default;
+};
+
+template <class Base, class Mod>
+class TForeignKeyT : public TStatefulT<Base, TForeignKeyState>, public virtual IKLR_ForeignKeyConstraint {
+    using Stateful = TStatefulT<Base, TForeignKeyState>;
+
+public:
+    TKLR_ConstraintType GetConstraintType() override { return ctForeignKeyConstraint; }
+    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override {
+        Forget();
+        Stateful::ModifyFromChangedCopy(copy);
+    }
+    QStringList ModifyStatements() { return DropAndAdd<Mod>(*this); }
+
+    QString GetIndexName() override { return this->m_s.IndexName; }
+    void SetIndexName(const QString& value) override { Edit<Mod>(*this, TAttr::IndexName, this->m_s.IndexName, value); }
+    KStringList* GetReferringColumnNames() override { return &this->m_s.Referring; }
+    void SetReferringColumnNames(const KStringList& names) override {
+        Edit<Mod>(*this, TAttr::KeyColumns, this->m_s.Referring, names);
+        Forget();
+    }
+    KStringList* GetReferredColumnNames() override { return &this->m_s.Referred; }
+    void SetReferredColumnNames(const KStringList& names) override {
+        Edit<Mod>(*this, TAttr::ReferredColumns, this->m_s.Referred, names);
+        Forget();
+    }
+    // The referenced table's columns: the table is the schema's table of the name
+    TKLR_InterfaceList* GetReferredColumns() override {
+        if (!m_referred) {
+            m_referred = std::make_unique<TKLR_InterfaceList>(otColumn);
+            IKLR_Schema* schema = this->GetSchema();
+            TKLR_InterfaceList* tables = schema && !this->m_s.RefRelation.isEmpty() ? schema->GetTables() : nullptr;
+            auto* table = tables ? dynamic_cast<IKLR_Relation*>(tables->ByName(this->m_s.RefRelation, QString(), false)) : nullptr;
+            FindColumns(table, this->m_s.Referred, *m_referred);
+        }
+        return m_referred.get();
+    }
+    TKLR_InterfaceList* GetReferringColumns() override {
+        if (!m_referring) {
+            m_referring = std::make_unique<TKLR_InterfaceList>(otColumn);
+            FindColumns(this->GetRelation(), this->m_s.Referring, *m_referring);
+        }
+        return m_referring.get();
+    }
+    QString GetRefRelationSchemaName() override { return this->m_s.RefSchema; }
+    void SetRefRelationSchemaName(const QString& value) override { Edit<Mod>(*this, TAttr::RefRelationSchema, this->m_s.RefSchema, value); }
+    QString GetRefRelationName() override { return this->m_s.RefRelation; }
+    void SetRefRelationName(const QString& value) override {
+        if (Edit<Mod>(*this, TAttr::RefRelation, this->m_s.RefRelation, value) || this->IsLoading()) Forget();
+    }
+    QString GetRefConstraintName() override { return this->m_s.RefConstraint; }
+    void SetRefConstraintName(const QString& value) override { Edit<Mod>(*this, TAttr::RefConstraint, this->m_s.RefConstraint, value); }
+    TKLR_ReferentialRule GetUpdateRule() override { return this->m_s.UpdateRule; }
+    void SetUpdateRule(TKLR_ReferentialRule value) override { Edit<Mod>(*this, TAttr::Rules, this->m_s.UpdateRule, value); }
+    TKLR_ReferentialRule GetDeleteRule() override { return this->m_s.DeleteRule; }
+    void SetDeleteRule(TKLR_ReferentialRule value) override { Edit<Mod>(*this, TAttr::Rules, this->m_s.DeleteRule, value); }
+    // A referring column at the end (once), or out
+    void AddColumn(IKLR_Column* column) override {
+        if (AddColumnName<Mod>(*this, TAttr::KeyColumns, this->m_s.Referring, column)) Forget();
+    }
+    void RemoveColumn(IKLR_Column* column) override {
+        if (RemoveColumnName<Mod>(*this, TAttr::KeyColumns, this->m_s.Referring, column) >= 0) Forget();
+    }
+
+private:
+    void Forget() {
+        m_referring.reset();
+        m_referred.reset();
+    }
+    std::unique_ptr<TKLR_InterfaceList> m_referring, m_referred;
+};
+
+template <class Base, class Mod>
+class TCheckT : public TStatefulT<Base, QString>, public virtual IKLR_CheckConstraint {
+public:
+    TKLR_ConstraintType GetConstraintType() override { return ctCheckConstraint; }
+    QStringList ModifyStatements() { return DropAndAdd<Mod>(*this); }
+    QString GetCheckSource() override { return this->m_s; }
+    void SetCheckSource(const QString& value) override { Edit<Mod>(*this, TAttr::CheckSource, this->m_s, value); }
+};
+
+}  // namespace klrmodel

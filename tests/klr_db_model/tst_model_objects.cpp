@@ -1,0 +1,163 @@
+// The model's triggers, procedures with their parameters and grantees on the tests' own module,
+// and what a read-only record does to edits (refused with its message, or ignored).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "MemModule.h"
+#include "uKLR_Exceptions.h"
+#include "uKLR_ModelColumnImpl.h"
+#include "uKLR_ModelRecordImpl.h"
+
+namespace {
+
+TEST(ModelObjects, TriggerStatementsFollowItsState) {
+    TMemTrigger trigger;
+    IKLR_Trigger* t = &trigger;
+    t->Loading();
+    t->SetName("TR_ORDERS");
+    t->SetRelationName("Orders");
+    t->SetFireTiming(TKLR_TriggerFireTiming{tftAfter});
+    t->SetFireOperations(TKLR_TriggerFireOperations{tfoInsert, tfoUpdate});
+    t->SetForUpdateOfColumns(KStringList(QStringList{"QTY"}));
+    t->SetSource("BEGIN END");
+    t->Loaded();
+    EXPECT_EQ(t->GetCreateSQL(), "CREATE TRIGGER TR_ORDERS AFTER INSERT OR UPDATE OF QTY ON \"Orders\" FOR EACH ROW\nBEGIN END");
+    EXPECT_TRUE(trigger.ModifyStatements().isEmpty());
+    int changes = 0;
+    trigger.OnChange = [&](TObject*) { ++changes; };
+    t->SetActive(false);
+    t->SetActive(false);
+    EXPECT_EQ(changes, 1);
+    t->SetName("TR_NEW");
+    EXPECT_EQ(trigger.ModifyStatements().first(), "DROP TRIGGER TR_ORDERS");
+    std::unique_ptr<TMemTrigger> copy(dynamic_cast<TMemTrigger*>(t->Copy()->GetImplementor()));
+    EXPECT_FALSE(copy->GetActive());
+    EXPECT_EQ(copy->GetForUpdateOfColumns()->Lines(), QStringList{"QTY"});
+    EXPECT_EQ(copy->ModifyStatements().first(), "DROP TRIGGER TR_ORDERS");  // the saved name travels
+}
+
+TEST(ModelObjects, ProcedureParametersBelongToItAndTellIt) {
+    TMemProcedure procedure;
+    IKLR_StoredProcedure* p = &procedure;
+    p->Loading();
+    p->SetName("ADD_ORDER");
+    IKLR_RoutineParameter* qty = p->CreateParameter(rptIn);
+    qty->SetName("QTY");
+    qty->SetDatatype(dtInt32);
+    p->AddParameter(qty);
+    IKLR_RoutineParameter* id = p->CreateParameter(rptOut);
+    id->SetName("ID");
+    id->SetDatatype(dtVarChar);
+    id->SetLength("10");
+    p->AddParameter(id);
+    p->SetProcedureSource(KStringList(QStringList{"BEGIN", "END"}));
+    dynamic_cast<TMemParameter*>(qty)->Loaded();
+    dynamic_cast<TMemParameter*>(id)->Loaded();
+    p->Loaded();
+
+    EXPECT_EQ(p->GetParamCount(), 2);
+    EXPECT_EQ(p->GetInputCount(), 1);
+    EXPECT_EQ(p->GetOutputParameter(0), id);
+    EXPECT_EQ(p->ParamByName("qty", rptIn), qty);
+    EXPECT_EQ(p->ParamByName("QTY", rptOut), nullptr);
+    EXPECT_TRUE(p->GetIsSelectable());
+    EXPECT_EQ(p->GetCreateSQL(), "CREATE PROCEDURE ADD_ORDER(IN QTY Integer, OUT ID VarChar(10))\nBEGIN\nEND");
+    EXPECT_TRUE(procedure.ModifyStatements().isEmpty());
+
+    // a copy's parameters are its own; a change of one tells the copy, not the original
+    std::unique_ptr<TMemProcedure> copy(dynamic_cast<TMemProcedure*>(p->Copy()->GetImplementor()));
+    IKLR_RoutineParameter* copied = copy->GetParameter(1);
+    ASSERT_NE(copied, id);
+    EXPECT_EQ(copied->GetRoutine(), copy.get());
+    copied->SetLength("20");
+    EXPECT_TRUE(copy->IsChanged());
+    EXPECT_TRUE(p->IsClean());
+    EXPECT_EQ(id->GetLength(), "10");
+    copy->MoveParameter("ID", dirUp);
+    EXPECT_EQ(copy->GetParameter(0)->GetName(), "ID");
+    EXPECT_EQ(copy->ModifyStatements(),
+              QStringList({"DROP PROCEDURE ADD_ORDER", "CREATE PROCEDURE ADD_ORDER(OUT ID VarChar(20), IN QTY Integer)\nBEGIN\nEND"}));
+    p->ModifyFromChangedCopy(copy.get());
+    EXPECT_EQ(p->GetParameter(0)->GetLength(), "20");
+    EXPECT_EQ(p->GetParameter(0)->GetRoutine(), p);
+    EXPECT_TRUE(procedure.ModifyStatements().isEmpty());
+    p->RemoveParameter(p->GetParameter(0));
+    EXPECT_EQ(p->GetParamCount(), 1);
+}
+
+// A grantable that is only a name and a kind
+class TMemGrantable : public TNonCountedObject, public virtual IKLR_Grantable {
+public:
+    TMemGrantable(const QString& name, TKLR_ObjectType kind) : m_name(name), m_kind(kind) {}
+    TKLR_ObjectType GetObjectType() override { return m_kind; }
+    QString GetName() override { return m_name; }
+    KStringList* GetGrantStatements() override { return nullptr; }
+
+private:
+    QString m_name;
+    TKLR_ObjectType m_kind;
+};
+
+TEST(ModelObjects, GranteePendingChangesBecomeStatementsAndSettle) {
+    TMemGrantee grantee(nullptr, "clerk", gtUser);
+    TMemGrantable orders("Orders", otTable);
+    grantee.AddGranted("Orders", otTable, prSelect);
+    EXPECT_EQ(grantee.PrivilegeState(&orders, prSelect), psGranted);
+    grantee.Grant(&orders, TPrivileges{prInsert, prSelect});
+    grantee.TogglePrivilegeState(&orders, TPrivileges{prSelect});
+    EXPECT_TRUE(grantee.GetGrantsChanged());
+    EXPECT_EQ(grantee.PrivilegeState(&orders, prInsert), psGrantPending);
+    EXPECT_EQ(grantee.PrivilegeState(&orders, prSelect), psRevokePending);
+    EXPECT_EQ(grantee.GetGrantStatements(stChangesOnly)->Lines(),
+              QStringList({"REVOKE SELECT ON \"Orders\" FROM \"clerk\"", "GRANT INSERT ON \"Orders\" TO \"clerk\""}));
+    grantee.Reset(&orders, TPrivileges{prSelect});
+    EXPECT_EQ(grantee.PrivilegeState(&orders, prSelect), psGranted);
+    grantee.Save(&orders, TPrivileges{prInsert});
+    EXPECT_EQ(grantee.PrivilegeState(&orders, prInsert), psGranted);
+    EXPECT_TRUE(grantee.GetGrantStatements(stChangesOnly)->IsEmpty());
+    EXPECT_EQ(grantee.GetGrantStatements(stAll, "Orders")->Lines(), QStringList{"GRANT SELECT, INSERT ON \"Orders\" TO \"clerk\""});
+    EXPECT_TRUE(grantee.GetGrantStatements(stAll, "Other")->IsEmpty());
+}
+
+// A read-only record: the loader's attributes are kept (the precision without a change notice),
+// the domain refused, the rest ignored
+struct TFrozenModule : klrmodel::TModuleRecordT<TFrozenModule> {
+    static TEdit EditOf(TAttr a) {
+        if (a == TAttr::Domain || a == TAttr::DomainName) return teRefuse;
+        if (a == TAttr::Precision) return teQuiet;
+        return a == TAttr::Datatype || a == TAttr::Length ? teKeep : teIgnore;
+    }
+};
+class TFrozenColumn : public TColumnT<TKLR_BaseObject, TFrozenModule> {};
+
+TEST(ModelObjects, AReadOnlyRecordRefusesOrIgnoresWhatItDoesNotKeep) {
+    TFrozenColumn column;
+    column.SetDatatype(dtChar);
+    column.SetLength("3");
+    column.SetDefault("x");
+    column.SetNotNULL(true);
+    EXPECT_EQ(column.GetLength(), "3");
+    EXPECT_EQ(column.GetDefault(), QString());
+    EXPECT_FALSE(column.GetNotNULL());
+    QString message;
+    try {
+        column.SetDomainName("D_CODE");
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, "Current implementation doesn't support this feature");
+    EXPECT_EQ(column.GetDomainName(), QString());
+
+    column.Loaded();
+    column.SetPrecision("5");
+    EXPECT_EQ(column.GetPrecision(), "5");
+    EXPECT_TRUE(column.IsClean());
+    column.SetLength("4");
+    EXPECT_TRUE(column.IsChanged());
+}
+
+}  // namespace
+
+template class klrmodel::TColumnT<TKLR_BaseObject, TFrozenModule>;
