@@ -37,17 +37,26 @@ struct TTextRows {
     bool Null(long r, int c) const { return Nulls[size_t(r) * size_t(Columns) + size_t(c)] != 0; }
 };
 
-// Date and time values in the form both servers read
-inline TTextRows ReadTextRows(TKLR_Connection* c, const QString& select) {
-    TTextRows rows;
+// `select` read through a cursor of the library in a transaction of its own: `row` is called
+// with the cursor on each row
+template <class F>
+void ForEachRow(TKLR_Connection* c, const QString& select, F&& row) {
     std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(c, false));
     std::unique_ptr<TKLR_Cursor> q(KLR_GetCursor(c));
     q->SetTransaction(t.get());
     t->StartTransaction();
     q->GetSQL().SetText(select);
     q->Open();
-    rows.Columns = q->GetFieldCount();
-    for (; !q->GetEof(); q->Next()) {
+    for (; !q->GetEof(); q->Next()) row(q.get());
+    q->Close();
+    t->Commit();
+}
+
+// Date and time values in the form both servers read
+inline TTextRows ReadTextRows(TKLR_Connection* c, const QString& select) {
+    TTextRows rows;
+    ForEachRow(c, select, [&rows](TKLR_Cursor* q) {
+        rows.Columns = q->GetFieldCount();
         for (int i = 0; i < rows.Columns; ++i) {
             const bool null = q->FieldIsNull(i);
             rows.Nulls.push_back(null ? 1 : 0);
@@ -58,9 +67,7 @@ inline TTextRows ReadTextRows(TKLR_Connection* c, const QString& select) {
             else rows.Values.push_back(q->GetFieldAsString(i).toUtf8());
         }
         ++rows.Rows;
-    }
-    q->Close();
-    t->Commit();
+    });
     return rows;
 }
 

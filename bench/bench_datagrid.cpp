@@ -191,9 +191,10 @@ int main(int argc, char** argv) {
         const TFigures big = RunFrame(c.get(), QStringLiteral("BIG"));
         Print("1,000", small, 0, datasetPerRow);
         Print("all rows", big, bareTime, datasetPerRow);
-        std::printf("  aims: first rows as fast for %d rows as for 1,000 (%.3f s against %.3f s); the last row within about 1.3 times "
-                    "the bare loop (%.2f); heap near the dataset road's bytes per row (%.1f against %.1f)\n",
-                    rows, big.first, small.first, big.last / bareTime, big.heapPerRow, datasetPerRow);
+        std::printf("  aims: first rows as fast for %d rows as for 1,000 (%.3f s against %.3f s); the last row within 1.25 times "
+                    "the bare loop (%.2f: %s); heap near the dataset road's bytes per row (%.1f against %.1f)\n",
+                    rows, big.first, small.first, big.last / bareTime, big.last / bareTime <= 1.25 ? "met" : "not met", big.heapPerRow,
+                    datasetPerRow);
         if (big.rows != rows || small.rows != qMin(rows, 1000) || bare != rows) {
             std::fprintf(stderr, "bench_datagrid: expected %d rows, the frame read %d\n", rows, big.rows);
             status = 1;

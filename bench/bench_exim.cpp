@@ -9,8 +9,11 @@
 //   4. a KLX export and import of 100,000 rows on Firebird;
 //   5. the CSV imports beside a bare insert loop of the same rows held in memory: MariaDB's with
 //      array binding, Firebird's one prepared INSERT executed per row (BenchBareInsert.h).
-// Prints seconds, rows per second, the ratios and the process's peak memory after each step; for
-// the KLX steps also the step's own peak above what the process held before it.
+// Beside the CSV exports: our own fetch as text (MariaDB) or the bare loop (Firebird), and the
+// writing of the file's bytes, with the aims; beside the KLX export the CSV export of the same
+// rows and the archive stored without compression. Prints seconds, rows per second, the ratios
+// and each step's own peak memory (the peak from the step's start, beside what the process held
+// when it started); the servers' own tools run in another program, whose peak is not ours.
 //
 //   bench_exim [env-file] [rows] [klx-rows] [sections] [rounds]
 // `sections` is a comma-separated choice of mariadb (step 1 and MariaDB's half of step 5) and
@@ -61,12 +64,6 @@ using klrbench::ReadEnvFile;
 
 using klrbench::Now;
 
-long PeakMB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
-
 // The process's resident and peak resident memory now ("VmRSS", "VmHWM"), in MB
 long StatusMB(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -83,6 +80,28 @@ long ResetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
     return StatusMB("VmRSS");
+}
+
+// One step measured: its seconds and its own peak memory (the process's peak from the step's
+// start, and what the process held when it started); no peak for a step another program runs
+struct TStep {
+    double Seconds = 0;
+    long PeakMB = -1, BeforeMB = 0;
+};
+
+template <class F>
+TStep Measured(F&& step) {
+    TStep s;
+    s.BeforeMB = ResetPeak();
+    s.Seconds = klrbench::Seconds(step);
+    s.PeakMB = StatusMB("VmHWM");
+    return s;
+}
+
+TStep Other(double seconds) {
+    TStep s;
+    s.Seconds = seconds;
+    return s;
 }
 
 const QString kDb = QStringLiteral("klrtest_bench_exim");
@@ -143,8 +162,51 @@ double FormatExport(TKLR_Connection* c, const QString& select, const QString& fi
     return Now() - t0;
 }
 
-void Line(const char* what, double seconds, long rows) {
-    std::printf("  %-46s %8.2f s %10.0f rows/s   peak %5ld MB\n", what, seconds, seconds > 0 ? rows / seconds : 0.0, PeakMB());
+void Line(const char* what, const TStep& step, long rows) {
+    char peak[64] = "peak: another program's";
+    if (step.PeakMB >= 0)
+        std::snprintf(peak, sizeof peak, "peak %5ld MB (%+ld MB on the %ld MB before)", step.PeakMB, step.PeakMB - step.BeforeMB,
+                      step.BeforeMB);
+    std::printf("  %-46s %8.2f s %10.0f rows/s   %s\n", what, step.Seconds, step.Seconds > 0 ? rows / step.Seconds : 0.0, peak);
+}
+
+// Our cursor over `select`, every value read in the form the cursor fetched it (as text where it
+// has no raw form): the fetch a text export cannot do without. Answers the bytes of the values.
+int64_t FetchAsText(TKLR_Connection* c, const QString& select) {
+    int64_t bytes = 0;
+    KRawValue v;
+    klrbench::ForEachRow(c, select, [&](TKLR_Cursor* q) {
+        for (int i = 0, n = q->GetFieldCount(); i < n; ++i) {
+            q->GetFieldRaw(i, v);
+            if (v.Kind == KRawValue::rvText) bytes += v.Size;
+            else if (v.Kind == KRawValue::rvOther) bytes += q->GetFieldAsString(i).size();
+            else bytes += 8;
+        }
+    });
+    return bytes;
+}
+
+// The bytes of `file` written anew to `copy` in blocks of 1 MiB, as a writer with them in hand
+// would write them (the reading is not timed); answers seconds
+double WriteTheBytes(const QString& file, const QString& copy) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = in.readAll();
+    QFile out(copy);
+    const double t0 = Now();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return -1;
+    for (qsizetype at = 0; at < bytes.size(); at += 1 << 20) out.write(bytes.constData() + at, std::min<qsizetype>(1 << 20, bytes.size() - at));
+    out.close();
+    const double seconds = Now() - t0;
+    QFile::remove(copy);
+    return seconds;
+}
+
+// The export beside the sum of its anchors, with the aim
+void Aim(const char* what, double ours, const char* anchors, double anchor, double aim) {
+    const double ratio = anchor > 0 ? ours / anchor : 0;
+    std::printf("  aim: %s %.2f s = %.2f x %s %.2f s (aim %.2f x: %s)\n", what, ours, ratio, anchors, anchor, aim,
+                ratio > 0 && ratio <= aim ? "met" : "not met");
 }
 
 }  // namespace
@@ -189,11 +251,14 @@ int main(int argc, char** argv) {
             std::printf("  MariaDB table filled in %.2f s\n", Now() - t0);
 
             const QString myCsv = scratch + "/my.csv";
-            const double myExport = CsvExport(my.get(), "select id, name, amount, created, note from big", myCsv);
+            const QString bigSelect = QStringLiteral("select id, name, amount, created, note from big");
+            const TStep myExport = Measured([&] { CsvExport(my.get(), bigSelect, myCsv); });
+            const TStep myFetch = Measured([&] { FetchAsText(my.get(), bigSelect); });
+            const TStep myWrite = Other(WriteTheBytes(myCsv, scratch + "/copy.csv"));
             const QString outfile = scratch + "/outfile.csv";
-            const double outfileTime = RootClient(QStringLiteral("SELECT * INTO OUTFILE '%1' FIELDS TERMINATED BY ',' "
+            const TStep outfileTime = Other(RootClient(QStringLiteral("SELECT * INTO OUTFILE '%1' FIELDS TERMINATED BY ',' "
                                                                  "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n' FROM big")
-                                                      .arg(outfile));
+                                                      .arg(outfile)));
             // read after the first import, whose peak memory is its own
             std::unique_ptr<klrbench::TTextRows> values;
             klrbench::TSamples againstLoad, againstBare;
@@ -202,13 +267,17 @@ int main(int argc, char** argv) {
                     for (const char* t : {"back", "loaded", "bare"}) my->ExecuteDirect(QStringLiteral("TRUNCATE TABLE %1").arg(QLatin1String(t)));
                 // from the second round on the bare loop goes first every other round, so that
                 // neither side always follows the other's writes
-                double myBare = 0;
+                // the bare loop's own peak holds the rows it reads into memory for it
+                TStep myBare;
                 const auto bareLoop = [&] {
-                    if (!values)
-                        values = std::make_unique<klrbench::TTextRows>(
-                            klrbench::ReadTextRows(my.get(), "select id, name, amount, created, note from big"));
-                    myBare = klrbench::MyBareArrayInsert("insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)",
-                                                         *values, kDb.toUtf8());
+                    double seconds = 0;
+                    myBare = Measured([&] {
+                        if (!values)
+                            values = std::make_unique<klrbench::TTextRows>(klrbench::ReadTextRows(my.get(), bigSelect));
+                        seconds = klrbench::MyBareArrayInsert("insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)",
+                                                              *values, kDb.toUtf8());
+                    });
+                    myBare.Seconds = seconds;
                 };
                 if (round % 2 == 0) bareLoop();
                 std::unique_ptr<TImportData> imp(CreateImportObject(my.get(), ifCSV));
@@ -216,29 +285,34 @@ int main(int argc, char** argv) {
                 imp->Options.SetValue("TABLE", "back");
                 imp->Options.SetValue("COLCOUNT", "5");
                 for (int k = 0; k < 5; ++k) imp->Options.SetValue(QStringLiteral("COLMAP%1").arg(k), QLatin1String(cols[k]));
-                const double myImport = klrbench::Seconds([&] { imp->ImportData(); });
+                const TStep myImport = Measured([&] { imp->ImportData(); });
                 if (imp->ImportedRows != rows || !imp->Errors.IsEmpty())
                     std::fprintf(stderr, "  CSV import: %lld rows imported, %d errors (first: %s)\n", (long long)imp->ImportedRows,
                                  imp->Errors.Count(), imp->Errors.IsEmpty() ? "" : qPrintable(imp->Errors[0]));
                 imp.reset();
-                const double loadTime = RootClient(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE loaded FIELDS TERMINATED BY ',' "
-                                                                  "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n'")
-                                                       .arg(outfile));
+                const TStep loadTime = Other(RootClient(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE loaded FIELDS TERMINATED BY ',' "
+                                                                        "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\r\\n'")
+                                                             .arg(outfile)));
                 if (round % 2 == 1) bareLoop();
                 if (rounds > 1) std::printf("Round %d of %d\n", round, rounds);
                 std::printf("MariaDB, %d rows:\n", rows);
                 if (round == 1) {
                     Line("CSV export (klr_exim)", myExport, rows);
                     Line("SELECT ... INTO OUTFILE (server)", outfileTime, rows);
+                    Line("our fetch as text (cursor loop, no output)", myFetch, rows);
+                    Line("writing the file's bytes (1 MiB blocks)", myWrite, rows);
+                    Aim("CSV export, MariaDB", myExport.Seconds, "our fetch as text plus writing the bytes",
+                        myFetch.Seconds + myWrite.Seconds, 1.5);
                 }
                 Line("CSV import (klr_exim)", myImport, rows);
                 Line("LOAD DATA INFILE (server)", loadTime, rows);
                 Line("bare array-bound insert loop (values in memory)", myBare, rows);
                 std::printf("  ratios: export %.2f x INTO OUTFILE, import %.2f x LOAD DATA INFILE, import %.2f x the bare insert loop\n",
-                            outfileTime > 0 ? myExport / outfileTime : 0.0, loadTime > 0 ? myImport / loadTime : 0.0,
-                            myBare > 0 ? myImport / myBare : 0.0);
-                if (loadTime > 0) againstLoad.Add(myImport / loadTime);
-                if (myBare > 0) againstBare.Add(myImport / myBare);
+                            outfileTime.Seconds > 0 ? myExport.Seconds / outfileTime.Seconds : 0.0,
+                            loadTime.Seconds > 0 ? myImport.Seconds / loadTime.Seconds : 0.0,
+                            myBare.Seconds > 0 ? myImport.Seconds / myBare.Seconds : 0.0);
+                if (loadTime.Seconds > 0) againstLoad.Add(myImport.Seconds / loadTime.Seconds);
+                if (myBare.Seconds > 0) againstBare.Add(myImport.Seconds / myBare.Seconds);
             }
             if (rounds > 1)
                 std::printf("  medians of %d rounds (spread): import %s x LOAD DATA INFILE, import %s x the bare insert loop\n", rounds,
@@ -265,16 +339,16 @@ int main(int argc, char** argv) {
                                           "iif(mod(:i, 3) = 0, null, 'note')); i = i + 1; end end").arg(rows));
             std::printf("  Firebird table filled in %.2f s\n", Now() - t0);
             const QString select = QStringLiteral("select id, name, amount, created, note from big");
-            const double fbExport = CsvExport(fb.get(), select, scratch + "/fb.csv");
+            const TStep fbExport = Measured([&] { CsvExport(fb.get(), select, scratch + "/fb.csv"); });
+            const TStep fbWrite = Other(WriteTheBytes(scratch + "/fb.csv", scratch + "/copy.csv"));
             int64_t check = 0;
             long bare = 0;
-            const double bareTime = klrbench::Seconds([&] {
+            const TStep bareTime = Measured([&] {
                 bare = klrbench::BareLoop(attach.toUtf8(), Env("KLR_TEST_FB_USER").toUtf8(), Env("KLR_TEST_FB_PASSWORD").toUtf8(),
                                           select.toUtf8(), &check);
             });
             if (bare != rows) std::fprintf(stderr, "  the bare loop fetched %ld rows\n", bare);
-            t0 = Now();
-            {
+            const TStep fbImport = Measured([&] {
                 std::unique_ptr<TImportData> fi(CreateImportObject(fb.get(), ifCSV));
                 fi->FileName = scratch + "/fb.csv";
                 fi->Options.SetValue("TABLE", "back");
@@ -284,21 +358,28 @@ int main(int argc, char** argv) {
                 if (fi->ImportedRows != rows || !fi->Errors.IsEmpty())
                     std::fprintf(stderr, "  Firebird CSV import: %lld rows imported, %d errors (first: %s)\n", (long long)fi->ImportedRows,
                                  fi->Errors.Count(), fi->Errors.IsEmpty() ? "" : qPrintable(fi->Errors[0]));
-            }
-            const double fbImport = Now() - t0;
-            double fbBareInsert = 0;
+            });
+            // the bare loop's own peak holds the rows it reads into memory for it
+            TStep fbBareInsert;
             {
-                const klrbench::TTextRows values = klrbench::ReadTextRows(fb.get(), select);
-                fbBareInsert = klrbench::FbBarePreparedInsert(attach.toUtf8(),
-                                                              "insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values);
+                double seconds = 0;
+                fbBareInsert = Measured([&] {
+                    const klrbench::TTextRows values = klrbench::ReadTextRows(fb.get(), select);
+                    seconds = klrbench::FbBarePreparedInsert(attach.toUtf8(),
+                                                             "insert into bare (id, name, amount, created, note) values (?, ?, ?, ?, ?)", values);
+                });
+                fbBareInsert.Seconds = seconds;
             }
             std::printf("Firebird, %d rows:\n", rows);
             Line("CSV export (klr_exim)", fbExport, rows);
             Line("bare client loop (fetch only)", bareTime, rows);
+            Line("writing the file's bytes (1 MiB blocks)", fbWrite, rows);
             Line("CSV import (klr_exim)", fbImport, rows);
             Line("bare prepared-insert loop (values in memory)", fbBareInsert, rows);
             std::printf("  ratios: export %.2f x the bare loop, import %.2f x the bare insert loop\n",
-                        bareTime > 0 ? fbExport / bareTime : 0.0, fbBareInsert > 0 ? fbImport / fbBareInsert : 0.0);
+                        bareTime.Seconds > 0 ? fbExport.Seconds / bareTime.Seconds : 0.0,
+                        fbBareInsert.Seconds > 0 ? fbImport.Seconds / fbBareInsert.Seconds : 0.0);
+            Aim("CSV export, Firebird", fbExport.Seconds, "the bare loop plus writing the bytes", bareTime.Seconds + fbWrite.Seconds, 1.25);
             struct Format {
                 const char* name;
                 TExportFormat format;
@@ -308,54 +389,65 @@ int main(int argc, char** argv) {
             std::printf("Firebird, the other formats:\n");
             for (const Format& f : formats) {
                 const int64_t n = f.maxRows > 0 ? std::min<int64_t>(f.maxRows, rows) : rows;
-                const double seconds = FormatExport(fb.get(), select, scratch + "/fmt." + FileExtensions[f.format], f.format, f.maxRows);
+                const TStep step = Measured(
+                    [&] { FormatExport(fb.get(), select, scratch + "/fmt." + FileExtensions[f.format], f.format, f.maxRows); });
                 char label[64];
                 std::snprintf(label, sizeof label, "%s, %lld rows (klr_exim)", f.name, (long long)n);
-                Line(label, seconds, long(n));
-                std::printf("    %.2f x the bare loop's time per row\n", bareTime > 0 ? (seconds / n) / (bareTime / rows) : 0.0);
+                Line(label, step, long(n));
+                std::printf("    %.2f x the bare loop's time per row\n",
+                            bareTime.Seconds > 0 ? (step.Seconds / n) / (bareTime.Seconds / rows) : 0.0);
             }
 
-            // KLX: the first rows of the table in a table of their own, out and back in
+            // KLX: the first rows of the table in a table of their own, out and back in; beside
+            // the export, the same rows to CSV, and the archive stored without compression (the
+            // difference is the archive's own cost)
             Exec(fb.get(), QStringLiteral("insert into klx select first %1 * from big order by id").arg(klxRows));
             // The KLX writer exports relations of a schema: the fake module's schema names the table
             auto* schema = new klrtest::TEximSchema;
             schema->Catalog.tables = {{"KLX", false, {}}};
             const QString archive = scratch + "/bench.klx";
-            const long beforeExport = ResetPeak();
-            t0 = Now();
             QString member;
-            {
+            const auto klxExportRun = [&](const QString& file, const QString& level) {
                 std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(fb.get(), schema, xfKLX, emMultipleRelations));
                 e->Relations.Add("KLX");
-                e->OutputFilename = archive;
+                e->OutputFilename = file;
+                if (!level.isEmpty()) e->Options.SetValue(QStringLiteral("COMPRESSION_LEVEL"), level);
                 e->ExportData();
                 member = e->Relations[0].section('=', -1);
-            }
-            const double klxExport = Now() - t0;
-            const long exportPeak = StatusMB("VmHWM");
+            };
+            const TStep klxStored = Measured([&] { klxExportRun(scratch + "/stored.klx", QStringLiteral("0")); });
+            const qint64 storedSize = QFileInfo(scratch + "/stored.klx").size();
+            QFile::remove(scratch + "/stored.klx");
+            const TStep klxExport = Measured([&] { klxExportRun(archive, QString()); });
+            const TStep klxCsv =
+                Measured([&] { CsvExport(fb.get(), QStringLiteral("select id, name, amount, created, note from klx"), scratch + "/klx.csv"); });
+            QFile::remove(scratch + "/klx.csv");
             FreeObject(schema);
             Exec(fb.get(), "delete from klx");
-            const long beforeImport = ResetPeak();
-            t0 = Now();
-            std::unique_ptr<TImportData> ki(CreateImportObject(fb.get(), ifKLX));
-            ki->Options.SetValue("FILENAME", archive);
-            ki->Options.SetValue("FILES_TO_IMPORT_COUNT", "1");
-            ki->Options.SetValue("IMPORT_FILE0", member);
-            ki->ImportData();
-            const double klxImport = Now() - t0;
-            const long importPeak = StatusMB("VmHWM");
+            std::unique_ptr<TImportData> ki;
+            const TStep klxImport = Measured([&] {
+                ki.reset(CreateImportObject(fb.get(), ifKLX));
+                ki->Options.SetValue("FILENAME", archive);
+                ki->Options.SetValue("FILES_TO_IMPORT_COUNT", "1");
+                ki->Options.SetValue("IMPORT_FILE0", member);
+                ki->ImportData();
+            });
             if (ki->ImportedRows != klxRows || !ki->Errors.IsEmpty())
                 std::fprintf(stderr, "  KLX import: %lld rows imported, %d errors\n", (long long)ki->ImportedRows, ki->Errors.Count());
             ki.reset();
-            std::printf("KLX on Firebird, %d rows (archive %.1f MB):\n", klxRows, QFileInfo(archive).size() / 1048576.0);
+            std::printf("KLX on Firebird, %d rows (archive %.1f MB; stored without compression %.1f MB):\n", klxRows,
+                        QFileInfo(archive).size() / 1048576.0, storedSize / 1048576.0);
             Line("KLX export (klr_exim)", klxExport, klxRows);
+            Line("KLX export, stored (compression level 0)", klxStored, klxRows);
+            Line("CSV export of the same rows (klr_exim)", klxCsv, klxRows);
             Line("KLX import (klr_exim)", klxImport, klxRows);
-            std::printf("  %-46s peak %5ld MB: %ld MB above the %ld MB held before it\n", "KLX export, its own", exportPeak,
-                        exportPeak - beforeExport, beforeExport);
-            std::printf("  %-46s peak %5ld MB: %ld MB above the %ld MB held before it\n", "KLX import, its own", importPeak,
-                        importPeak - beforeImport, beforeImport);
+            std::printf("  the archive's own cost (deflate): %.2f s of the export's %.2f s\n", klxExport.Seconds - klxStored.Seconds,
+                        klxExport.Seconds);
+            Aim("KLX export", klxExport.Seconds, "the CSV export of the same rows", klxCsv.Seconds, 1.5);
+            Aim("KLX export without the archive's own cost (stored)", klxStored.Seconds, "the CSV export of the same rows",
+                klxCsv.Seconds, 1.5);
             std::printf("  ratio: KLX import %.2f x the bare insert loop's time per row\n",
-                        fbBareInsert > 0 ? (klxImport / klxRows) / (fbBareInsert / rows) : 0.0);
+                        fbBareInsert.Seconds > 0 ? (klxImport.Seconds / klxRows) / (fbBareInsert.Seconds / rows) : 0.0);
             fb->DropDatabase();
         }
     } catch (const Exception& e) {

@@ -3,7 +3,9 @@
 // schema rowsets over the same driver): tables, then every table's columns, indices and foreign
 // keys. In the same run it reads the same catalogue calls in a bare KOdbcQuery loop and,
 // for MariaDB, runs mariadb-dump --no-data on the database; it prints seconds, catalog calls and
-// peak memory of each. The MariaDB database is made on the test server and dropped again.
+// peak memory of each. First of all the navigator's road: the table list and every table's
+// columns (foreign keys are read per table as they are asked), beside a bare SQLTables and
+// SQLColumns loop, with the aim. The MariaDB database is made on the test server and dropped again.
 //
 //   KLR_TEST_ENV_FILE=build/test-servers.env bench_klrdb_gen [tables]      (1000 tables by default)
 #include <sys/resource.h>
@@ -61,47 +63,72 @@ struct Figures {
     long Items = 0;  // columns + indices + keys seen
 };
 
-// The schema: tables, then per table columns, indices, foreign keys
+// A road through a schema over `conn`: `read` goes through the table list and answers the rows
+// or objects it saw; `calls` answers the catalog calls the road costs for so many tables
+template <class Schema, class Connection, class Read>
+Figures Road(Connection& conn, Read&& read, long (*calls)(long tables)) {
+    Figures f;
+    const long before = StatusKb("VmRSS:");
+    const double t0 = klrbench::Now();
+    Schema schema;
+    schema.SetConnection(&conn);
+    TKLR_InterfaceList* tables = schema.GetTables();
+    f.Items = read(tables);
+    f.Seconds = klrbench::Now() - t0;
+    f.Calls = calls(tables->Count());
+    f.PeakGrowthKb = StatusKb("VmRSS:") - before;  // the schema with the lists read, still alive
+    return f;
+}
+
+// Every table's columns, indices and foreign keys
+long EveryList(TKLR_InterfaceList* tables) {
+    long items = 0;
+    for (int i = 0; i < tables->Count(); ++i) {
+        auto* t = Supports<IKLR_Table>(tables->Get(i));
+        items += t->GetColumns()->Count() + t->GetIndices()->Count() + t->GetForeignKeyConstraints()->Count();
+    }
+    return items;
+}
+
+// The schema: tables, then per table its key, columns, statistics and foreign keys
 Figures ThroughSchema(TKLR_ODBCConnection& conn) {
-    Figures f;
-    const long before = StatusKb("VmRSS:");
-    const double t0 = klrbench::Now();
-    TODBCSchema schema;
-    schema.SetConnection(&conn);
-    TKLR_InterfaceList* tables = schema.GetTables();
-    for (int i = 0; i < tables->Count(); ++i) {
-        auto* t = Supports<IKLR_Table>(tables->Get(i));
-        f.Items += t->GetColumns()->Count() + t->GetIndices()->Count() + t->GetForeignKeyConstraints()->Count();
-    }
-    f.Seconds = klrbench::Now() - t0;
-    // one table list, and per table its key, columns, statistics and foreign keys
-    f.Calls = 1 + 4L * tables->Count();
-    f.PeakGrowthKb = StatusKb("VmRSS:") - before;  // the schema with every list read, still alive
-    return f;
+    return Road<TODBCSchema>(conn, EveryList, [](long tables) { return 1 + 4 * tables; });
 }
 
-// The ADO schema over the same source: the rowsets are built from the same catalog calls
+// The ADO schema over the same source: the rowsets are built from the same catalog calls.
+// TABLES: one table list; per table two PRIMARY_KEYS and one COLUMNS rowset; INDEXES: a table
+// list, per table its statistics and key; FOREIGN_KEYS: a table list, per table its keys
 Figures ThroughAdoSchema(TKLR_ADOConnection& conn) {
-    Figures f;
-    const long before = StatusKb("VmRSS:");
-    const double t0 = klrbench::Now();
-    TADOSchema schema;
-    schema.SetConnection(&conn);
-    TKLR_InterfaceList* tables = schema.GetTables();
-    for (int i = 0; i < tables->Count(); ++i) {
-        auto* t = Supports<IKLR_Table>(tables->Get(i));
-        f.Items += t->GetColumns()->Count() + t->GetIndices()->Count() + t->GetForeignKeyConstraints()->Count();
-    }
-    f.Seconds = klrbench::Now() - t0;
-    // TABLES: one table list; per table two PRIMARY_KEYS and one COLUMNS rowset; INDEXES: a table
-    // list, per table its statistics and key; FOREIGN_KEYS: a table list, per table its keys
-    f.Calls = 3 + 6L * tables->Count();
-    f.PeakGrowthKb = StatusKb("VmRSS:") - before;
-    return f;
+    return Road<TADOSchema>(conn, EveryList, [](long tables) { return 3 + 6 * tables; });
 }
 
-// The same catalog calls, rows read and dropped
-Figures BareLoop(KOdbcConnection& conn, const QString& catalog) {
+// What the navigator shows of the schema: the table list alone (`columns` false, the navigator
+// opened: one call), or with every table's key and columns and one table's foreign keys, read
+// alone as the navigator asks for them
+Figures NavigatorRoad(TKLR_ODBCConnection& conn, bool columns) {
+    if (!columns) return Road<TODBCSchema>(conn, [](TKLR_InterfaceList* tables) { return long(tables->Count()); }, [](long) { return 1L; });
+    return Road<TODBCSchema>(
+        conn,
+        [](TKLR_InterfaceList* tables) {
+            long items = tables->Count();
+            for (int i = 0; i < tables->Count(); ++i) items += Supports<IKLR_Table>(tables->Get(i))->GetColumns()->Count();
+            if (tables->Count() > 0) items += Supports<IKLR_Table>(tables->Get(0))->GetForeignKeyConstraints()->Count();
+            return items;
+        },
+        [](long tables) { return 1 + 2 * tables + (tables > 0 ? 1 : 0); });
+}
+
+void Aim(const char* source, const char* what, const Figures& ours, const char* anchor, const Figures& bare) {
+    const double ratio = bare.Seconds > 0 ? ours.Seconds / bare.Seconds : 0;
+    std::printf("%-8s aim: %s %.3f s = %.2f x %s %.3f s (aim 1.25 x: %s)\n", source, what, ours.Seconds, ratio, anchor, bare.Seconds,
+                ratio > 0 && ratio <= 1.25 ? "met" : "not met");
+}
+
+// The same catalog calls, rows read and dropped: SQLTables, then per table the calls of
+// `functions` (all four by default)
+Figures BareLoop(KOdbcConnection& conn, const QString& catalog,
+                 const QList<KOdbcCatalog>& functions = {KOdbcCatalog::PrimaryKeys, KOdbcCatalog::Columns, KOdbcCatalog::Statistics,
+                                                         KOdbcCatalog::ForeignKeys}) {
     Figures f;
     const long before = StatusKb("VmRSS:");
     const double t0 = klrbench::Now();
@@ -113,12 +140,10 @@ Figures BareLoop(KOdbcConnection& conn, const QString& catalog) {
     q.Close();
     ++f.Calls;
     for (const QString& n : names) {
-        const QList<std::pair<KOdbcCatalog, QStringList>> calls = {
-            {KOdbcCatalog::PrimaryKeys, {catalog, QString(), n}},
-            {KOdbcCatalog::Columns, {catalog, QString(), n, QString()}},
-            {KOdbcCatalog::Statistics, {catalog, QString(), n}},
-            {KOdbcCatalog::ForeignKeys, {QString(), QString(), QString(), catalog, QString(), n}}};
-        for (const auto& [fn, args] : calls) {
+        for (KOdbcCatalog fn : functions) {
+            const QStringList args = fn == KOdbcCatalog::ForeignKeys ? QStringList{QString(), QString(), QString(), catalog, QString(), n}
+                                     : fn == KOdbcCatalog::Columns   ? QStringList{catalog, QString(), n, QString()}
+                                                                     : QStringList{catalog, QString(), n};
             const double c0 = klrbench::Now();
             q.OpenCatalog(fn, args);
             while (q.FetchRow(row)) ++f.Items;
@@ -144,6 +169,17 @@ void Run(const char* source, const QString& connectionString, const QString& cat
     TKLR_ODBCConnection conn;
     conn.Odbc().SetConnectionString(connectionString);
     conn.Connect();
+    const Figures bareTables = BareLoop(conn.Odbc(), catalog, {});
+    const Figures opened = NavigatorRoad(conn, false);
+    const Figures bareNavigator = BareLoop(conn.Odbc(), catalog, {KOdbcCatalog::Columns});
+    const Figures navigator = NavigatorRoad(conn, true);
+    Print(source, "bare SQLTables", bareTables);
+    Print(source, "navigator open (table list)", opened);
+    Print(source, "bare SQLTables + SQLColumns", bareNavigator);
+    Print(source, "navigator (tables, columns,", navigator);
+    std::printf("%-8s %-28s\n", "", "  one table's foreign keys)");
+    Aim(source, "the navigator open", opened, "the bare SQLTables", bareTables);
+    Aim(source, "the navigator's lists", navigator, "the bare SQLTables + SQLColumns loop", bareNavigator);
     Print(source, "bare KOdbcQuery loop", BareLoop(conn.Odbc(), catalog));
     Print(source, "schema (tables, columns,", ThroughSchema(conn));
     std::printf("%-8s %-28s\n", "", "  indices, foreign keys)");

@@ -5,7 +5,8 @@
 // the target a new database on the MariaDB test server, its tables InnoDB by the registration
 // option. Phases: the catalogue load, MigrateSchema, CreateObjects, the rows by the data pump
 // engine (one transfer per table), and the total. Beside it the anchor: the pump alone, the same
-// rows once more into the tables just made (emptied first). Rows are counted on both sides;
+// rows once more into the tables just made (emptied first). Rows are counted on both sides, and
+// the target's objects kind by kind against the source's (what it lacks is printed as missing);
 // seconds and the peak memory after each phase are printed in one run.
 //
 //   bench_migrate_fb_mysql [env-file] [tables] [rows per table]
@@ -14,6 +15,7 @@
 // dropped at the end.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -118,6 +120,46 @@ long CountRows(TKLR_Connection* c, const klrbench::TIBBenchShape& shape, const Q
     for (int t = 0; t < shape.Tables; ++t)
         n += klrmytest::FirstValue(c, QStringLiteral("select count(*) from %1%2%1").arg(quote, klrbench::IBBenchTable(t))).toLong();
     return n;
+}
+
+// What the target database holds after the migration, kind by kind, beside what the source has:
+// every shortfall is printed as missing. Answers the number of objects missing.
+int CheckTargetObjects(TKLR_Connection* my, const klrbench::TIBBenchShape& shape) {
+    const auto count = [my](const QString& sql) { return klrmytest::FirstValue(my, sql).toInt(); };
+    const auto constraints = [&](const char* type) {
+        return count(QStringLiteral("select count(*) from information_schema.TABLE_CONSTRAINTS "
+                                    "where CONSTRAINT_SCHEMA = database() and CONSTRAINT_TYPE = '%1'")
+                         .arg(QLatin1String(type)));
+    };
+    // The indices that are no constraint's (a key's, a foreign key's or a unique constraint's own)
+    const int indices = count(QStringLiteral(
+        "select count(*) from (select distinct s.TABLE_NAME, s.INDEX_NAME from information_schema.STATISTICS s "
+        "where s.TABLE_SCHEMA = database() and s.INDEX_NAME <> 'PRIMARY' and not exists (select 1 from "
+        "information_schema.TABLE_CONSTRAINTS c where c.CONSTRAINT_SCHEMA = s.TABLE_SCHEMA and c.TABLE_NAME = s.TABLE_NAME "
+        "and c.CONSTRAINT_NAME = s.INDEX_NAME)) x"));
+    const struct {
+        const char* kind;
+        int source, target;
+    } kinds[] = {
+        {"tables", shape.Tables,
+         count(QStringLiteral("select count(*) from information_schema.TABLES where TABLE_SCHEMA = database() "
+                              "and TABLE_TYPE = 'BASE TABLE'"))},
+        {"primary keys", shape.Tables, constraints("PRIMARY KEY")},
+        {"foreign keys", shape.ForeignKeys, constraints("FOREIGN KEY")},
+        {"CHECK constraints", shape.CheckConstraints, constraints("CHECK")},
+        {"UNIQUE constraints", shape.UniqueConstraints, constraints("UNIQUE")},
+        {"indices", shape.Indices, indices},
+    };
+    int missing = 0;
+    std::printf("  objects in the target (made of the source's):\n");
+    for (const auto& k : kinds) {
+        const int lost = std::max(0, k.source - k.target);
+        std::printf("    %-20s %6d of %6d%s\n", k.kind, k.target, k.source,
+                    lost ? qPrintable(QStringLiteral("   MISSING %1").arg(lost)) : "");
+        missing += lost;
+    }
+    if (missing) std::printf("  the target lacks %d objects of the source: the migration is incomplete\n", missing);
+    return missing;
 }
 
 void Phase(const char* name, double seconds, const QString& extra = QString()) {
@@ -313,23 +355,21 @@ int main(int argc, char** argv) {
         // CreateObjects
         t0 = Now();
         CreateObjects(results, messages, my.get(), map, nullptr);
-        // Errors of creation; the MySQL module makes no CHECK and no UNIQUE constraint, which the
-        // migration names as errors of its own
+        // Errors of the migration and of creation, every one counted: a constraint the target is
+        // said not to support is an object the target lacks, not an expected outcome
         int errors = 0, lines = 0, refused = 0;
         for (const auto& m : messages)
             for (int i = 0; m && i < m->Count(); ++i) {
                 ++lines;
                 if (m->Level(i) != mlError) continue;
-                if (m->Strings(i).startsWith(QLatin1String("Constraint type for constraint"))) {
-                    ++refused;
-                    continue;
-                }
-                if (errors < 3) std::fprintf(stderr, "  error: %s\n", qPrintable(m->Strings(i).left(300)));
+                if (m->Strings(i).startsWith(QLatin1String("Constraint type for constraint"))) ++refused;
+                else if (errors - refused < 3) std::fprintf(stderr, "  error: %s\n", qPrintable(m->Strings(i).left(300)));
                 ++errors;
             }
         Phase("CreateObjects", Now() - t0,
-              QStringLiteral("%1 messages, %2 errors, %3 constraint types refused").arg(lines).arg(errors).arg(refused));
+              QStringLiteral("%1 messages, %2 errors (%3 of them constraints not made: missing)").arg(lines).arg(errors).arg(refused));
         DestroyListAndItems(results);
+        const int missing = CheckTargetObjects(my.get(), shape);
 
         // The rows by the pump
         TDataPumpProject project;
@@ -358,7 +398,7 @@ int main(int argc, char** argv) {
         Phase("anchor: the pump alone (emptied)", Now() - t0, QStringLiteral("%1 rows transferred").arg(transferred));
         if (!fatal.isEmpty()) std::fprintf(stderr, "  pump: %s\n", qPrintable(fatal));
         std::printf("  rows counted after the anchor: MariaDB %ld\n", CountRows(my.get(), shape, QStringLiteral("`")));
-        if (errors || sourceRows != targetRows) rc = 2;
+        if (errors || missing || sourceRows != targetRows) rc = 2;
         migrator.reset();
         sourceSession = nullptr;
         targetSession = nullptr;

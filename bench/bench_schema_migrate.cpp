@@ -6,15 +6,18 @@
 // (klrsm_ib, loaded by the migrator registry from the program folder) into another empty
 // database. Beside them the anchor: the server's own tool, isql-fb -x of the source and isql-fb -i
 // running that script into a third empty database. Times, objects, messages and the peak memory
-// in one run.
+// in one run; each target's objects are counted kind by kind against the source's, and what a
+// target lacks is printed as missing.
 //
 //   bench_schema_migrate [env-file] [tables]
 // The env file is the one scripts/test-servers writes (default: $KLR_TEST_ENV_FILE, else
 // build/test-servers.env). The databases are made in KLR_TEST_FB_DBDIR and dropped at the end.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -91,6 +94,47 @@ TMigrationRun MigrateAndCreate(TCustomSchemaMigrator& migrator, IKLR_Schema* sou
     return run;
 }
 
+// The objects of a database kind by kind, as its catalogue holds them
+struct TObjectCount {
+    const char* Kind;
+    int Count;
+};
+std::vector<TObjectCount> CountObjects(TKLR_Connection* c) {
+    const auto count = [c](const QString& sql) { return klrfbtest::FirstColumn(c, sql).value(0).toInt(); };
+    const auto constraints = [&](const char* type) {
+        return count(QStringLiteral("select count(*) from rdb$relation_constraints where rdb$constraint_type = '%1'").arg(QLatin1String(type)));
+    };
+    return {
+        {"tables", count(QStringLiteral("select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null"))},
+        {"primary keys", constraints("PRIMARY KEY")},
+        {"foreign keys", constraints("FOREIGN KEY")},
+        {"CHECK constraints", constraints("CHECK")},
+        {"UNIQUE constraints", constraints("UNIQUE")},
+        // the indices that are no constraint's own
+        {"indices", count(QStringLiteral("select count(*) from rdb$indices i where coalesce(i.rdb$system_flag, 0) = 0 and not exists "
+                                         "(select 1 from rdb$relation_constraints c where c.rdb$index_name = i.rdb$index_name)"))},
+        {"triggers", count(QStringLiteral("select count(*) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0"))},
+        {"procedures", count(QStringLiteral("select count(*) from rdb$procedures where coalesce(rdb$system_flag, 0) = 0"))},
+    };
+}
+
+// What a target database holds after the migration, kind by kind, beside what the source holds:
+// every shortfall is printed as missing. Answers the number of objects missing.
+int CheckTargetObjects(const char* who, const std::vector<TObjectCount>& source, TKLR_Connection* target) {
+    const std::vector<TObjectCount> made = CountObjects(target);
+    int missing = 0;
+    std::printf("  %-9s objects in the target of the source's:", who);
+    for (size_t k = 0; k < source.size(); ++k) {
+        const int lost = std::max(0, source[k].Count - made[k].Count);
+        std::printf(" %s %d/%d%s;", source[k].Kind, made[k].Count, source[k].Count,
+                    lost ? qPrintable(QStringLiteral(" MISSING %1").arg(lost)) : "");
+        missing += lost;
+    }
+    std::printf("\n");
+    if (missing) std::printf("  %-9s the target lacks %d objects of the source: the migration is incomplete\n", who, missing);
+    return missing;
+}
+
 void PrintRun(const char* who, const TMigrationRun& run, double load) {
     std::printf("  %-9s MigrateSchema      %8.2f s  (%d new objects, %d messages)\n", who, run.Migrate, run.Made, run.Lines);
     std::printf("  %-9s CreateObjects      %8.2f s  (%d errors)\n", who, run.Create, run.Errors);
@@ -143,6 +187,9 @@ int main(int argc, char** argv) {
             plugin = MigrateAndCreate(*migrator, source, pluginTarget, selection, conns[3].get());
         }
         const int errors = base.Errors + plugin.Errors;
+        const std::vector<TObjectCount> sourceObjects = CountObjects(conns[0].get());
+        const int missing = CheckTargetObjects("base", sourceObjects, conns[1].get()) +
+                            CheckTargetObjects("klrsm_ib", sourceObjects, conns[3].get());
 
         // The anchor: the server's own extraction and a run of its script
         t0 = Now();
@@ -176,7 +223,7 @@ int main(int argc, char** argv) {
         std::printf("  anchor: isql-fb -i           %8.2f s\n", isqlRun);
         std::printf("  anchor in all                %8.2f s\n", isqlExtract + isqlRun);
         std::printf("  peak memory %ld MB\n", klrbench::PeakKB() / 1024);
-        if (errors) rc = 2;
+        if (errors || missing) rc = 2;
         sourceSession = nullptr;
         targetSession = nullptr;
         pluginSession = nullptr;

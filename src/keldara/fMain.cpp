@@ -719,7 +719,21 @@ void TfrmMain::LoadExternalTools() { KLR_LoadExternalTools(); }
 
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (m_firstActivation) QTimer::singleShot(0, this, [this] { FormActivate(); });
+    if (!m_firstActivation || m_awaitingFirstPaint) return;
+    // The first activation (the registrations and the Enterprise Manager, the external tools)
+    // waits until the window is on the screen: its menu bar's first paint comes with the
+    // window's, and the activation runs once that frame is out. A window that is not painted
+    // soon (hidden at once, say) is activated all the same.
+    m_awaitingFirstPaint = true;
+    menuBar()->installEventFilter(this);
+    QTimer::singleShot(kFirstPaintWaitMs, this, [this] { ActivateAfterFirstPaint(); });
+}
+
+void TfrmMain::ActivateAfterFirstPaint() {
+    if (!m_awaitingFirstPaint) return;
+    m_awaitingFirstPaint = false;
+    menuBar()->removeEventFilter(this);
+    QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
 
 void TfrmMain::FormActivate() {
@@ -972,6 +986,7 @@ void TfrmMain::TogglePane(TPaneSlot& slot) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && m_awaitingFirstPaint && watched == menuBar()) ActivateAfterFirstPaint();
     if (event->type() == QEvent::Close) {
         if (auto* action = watched->property("klrPaneAction").value<QAction*>()) {
             // The close button of a pane's tool window runs its toggle

@@ -449,6 +449,10 @@ private:
     // No window bounds were stored: the program's first start for this user
     bool m_firstStart = false;
     bool m_firstActivation = false;
+    // Shown, the first activation waiting for the first paint (ActivateAfterFirstPaint)
+    bool m_awaitingFirstPaint = false;
+    static constexpr int kFirstPaintWaitMs = 500;
+    void ActivateAfterFirstPaint();
     bool m_closing = false;
     bool m_shuttingDown = false;
     bool m_showServerIconOnDockTabs = false;

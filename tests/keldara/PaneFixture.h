@@ -57,8 +57,7 @@ protected:
     TfrmMain* Main() {
         m = MakeMain();
         m->resize(1100, 700);
-        m->show();
-        TfrmMain::ProcessMessages();
+        ShowActivated(m);
         if (m->frmEnterpriseManager) m->aFileEM->trigger();
         TfrmMain::ProcessMessages();
         return m;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
@@ -42,6 +43,14 @@ protected:
         main.reset();
         main = std::make_unique<TfrmMain>();
         return main.get();
+    }
+    // Shows the main window and waits for its first activation, which follows its first paint
+    static void ShowActivated(TfrmMain* m) {
+        m->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (m->FirstActivation() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(m->FirstActivation()) << "the main window's first activation did not come";
     }
     // The registry as a new start would see it
     std::shared_ptr<KRegistryStore> Registry() const { return KRegistryStore::ForCurrentUser(); }

@@ -53,8 +53,7 @@ protected:
     TfrmMain* Main() {
         TfrmMain* m = MakeMain();
         m->resize(1000, 700);
-        m->show();
-        TfrmMain::ProcessMessages();
+        ShowActivated(m);
         if (m->frmEnterpriseManager) m->aFileEM->trigger();
         return m;
     }

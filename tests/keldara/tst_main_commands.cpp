@@ -87,8 +87,7 @@ protected:
         ConnectivityFactory()->RegisterInProcess(klrfake::FakeEntryPoints<ctFirebird>());
         // The Enterprise Manager stays closed: the MDI area and the window bar start empty
         m = MakeMain();
-        m->show();
-        TfrmMain::ProcessMessages();
+        ShowActivated(m);
         // what the first activation asked (no server registered yet) is not the tests'
         prompter.Clear();
     }

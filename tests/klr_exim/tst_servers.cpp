@@ -23,6 +23,7 @@
 #include "uKLR_Connection.h"
 #include "uIBSDatabase.h"
 #include "uKLR_Statement.h"
+#include "uKLXArchive.h"
 
 KLR_FB_TEST_PROGRAM();
 
@@ -132,6 +133,18 @@ QStringList Dump(TKLR_Connection* c, const QString& table, const QStringList& sk
     q->Close();
     t->Commit();
     return rows;
+}
+
+// One table of `db` exported alone to the archive `archive` (the fake schema names it); answers
+// its member's name
+QString KlxExportTable(ScratchDb& db, const QString& table, const QString& archive) {
+    db.schema = new TEximSchema;
+    db.schema->Catalog.tables = {{table, false, {}}};
+    std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(db.conn.get(), db.schema, xfKLX, emMultipleRelations));
+    e->Relations.Add(table);
+    e->OutputFilename = archive;
+    e->ExportData();
+    return e->Relations[0].section('=', -1);
 }
 
 const QString kAwkward = QString::fromUtf8("quote \" , ; tab\t CR LF\r\n end");
@@ -375,6 +388,56 @@ TEST_P(EximServers, CsvKeepsEveryDigitOfTheFractionTheServerKeeps) {
     }
 }
 
+// The text formats build their lines from the values as the cursor fetched them: numbers with
+// their scale as the server gives them (a fraction below one, the extremes of a big integer, a
+// NULL among them), texts with the delimiter, markup and line breaks, each in its format's form
+TEST_P(EximServers, CsvAndKlxWriteTheFetchedNumbersAndTextsInTheirFormsOnBothServers) {
+    ScratchDb source(GetParam());
+    source.Exec("create table FORMS (ID integer not null primary key, N numeric(12,2), S numeric(4,1), BI bigint, V varchar(20))");
+    source.Exec("insert into FORMS values (1, -0.05, -1.5, -9223372036854775808, 'say \"hi\" <&>')");
+    source.Exec("insert into FORMS values (2, null, 0, 0, '')");
+    source.Exec("insert into FORMS values (3, 1234567890.10, 999.9, 9223372036854775807, 'a\r\nb')");
+    // Through the export's own cursor, and through a scrolling data set the caller opened
+    for (bool dataset : {false, true}) {
+        SCOPED_TRACE(dataset ? "the caller's data set" : "the export's cursor");
+        const QString csv = dir.File("forms.csv");
+        std::unique_ptr<TKLR_Transaction> t(KLR_GetTransaction(source.conn.get(), false));
+        std::unique_ptr<TKLR_Dataset> rows;
+        if (dataset) {
+            rows.reset(KLR_GetDataset(source.conn.get()));
+            rows->SetTransaction(t.get());
+            t->StartTransaction();
+            rows->GetSQL().SetText("select * from FORMS order by ID");
+            rows->Open();
+        }
+        {
+            std::unique_ptr<TExportData> e(
+                CreateExportResultsetObject(source.conn.get(), nullptr, "select * from FORMS order by ID", rows.get(), xfCSV));
+            e->OutputFilename = csv;
+            e->ExportData();
+        }
+        if (rows) {
+            rows->Close();
+            t->Commit();
+        }
+        QFile written(csv);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("1,-0.05,-1.5,-9223372036854775808,\"say \"\"hi\"\" <&>\"\r\n"
+                                                "2,NULL,0.0,0,\"\"\r\n"
+                                                "3,1234567890.10,999.9,9223372036854775807,\"a\r\nb\"\r\n"));
+    }
+
+    const QString archive = dir.File("forms.klx");
+    const QString member = KlxExportTable(source, "FORMS", archive);
+    const QByteArray document = TKLXArchiveReader(archive).Read(member);
+    QByteArrayList rows;
+    for (const QByteArray& line : document.split('\n'))
+        if (line.trimmed().startsWith("<ROW ")) rows << line.trimmed();
+    EXPECT_EQ(rows, QByteArrayList({"<ROW 0=\"1\" 1=\"-0.05\" 2=\"-1.5\" 3=\"-9223372036854775808\" 4=\"say &quot;hi&quot; &lt;&amp;&gt;\">",
+                                    "<ROW 0=\"2\" 1=\"\" 1ISNULL=\"1\" 2=\"0.0\" 3=\"0\" 4=\"\">",
+                                    "<ROW 0=\"3\" 1=\"1234567890.10\" 2=\"999.9\" 3=\"9223372036854775807\" 4=\"a&#013;&#010;b\">"}));
+}
+
 // 2,500 lines in blocks of 1,000 rows: a duplicate key at line 1500 and a too long text at 1501
 // (the server refuses them inside a block), a broken line at 1200 and 1800 (refused before they
 // are sent). Every other line is there once; the errors, the error file and the error document
@@ -549,17 +612,12 @@ TEST(EximServersAcross, KlxFromFirebirdToMariaDBKeepsEveryColumn) {
         }
         t->Commit();
     }
-    fb.schema = new TEximSchema;
-    fb.schema->Catalog.tables = {{"XFER", false, {}}};
     const QString archive = dir.File("across.klx");
-    std::unique_ptr<TExportData> e(CreateExportMultipleRelationObject(fb.conn.get(), fb.schema, xfKLX, emMultipleRelations));
-    e->Relations.Add("XFER");
-    e->OutputFilename = archive;
-    e->ExportData();
+    const QString member = KlxExportTable(fb, "XFER", archive);
     std::unique_ptr<TImportData> i(CreateImportObject(my.conn.get(), ifKLX));
     i->Options.SetValue("FILENAME", archive);
     i->Options.SetValue("FILES_TO_IMPORT_COUNT", "1");
-    i->Options.SetValue("IMPORT_FILE0", e->Relations[0].section('=', -1));
+    i->Options.SetValue("IMPORT_FILE0", member);
     i->ImportData();
     EXPECT_TRUE(i->Errors.IsEmpty()) << i->Errors.Text().toStdString();
     const QStringList rows = Dump(fb.conn.get(), "XFER");

@@ -339,6 +339,51 @@ TEST_F(OdbcSchemaFake, ForeignKeysWithoutNamesStayApart) {
     EXPECT_EQ(Item<IKLR_Table>(s.GetTables(), "p1")->GetForeignKeyConstraints()->Count(), 0);
 }
 
+// A table's foreign keys are read alone when its list is first asked; the schema's whole list
+// reads only the tables not read yet, tells the progress hook each table, and a cancel raises
+// and publishes no whole list, the keys read so far staying with their tables: nothing twice
+TEST_F(OdbcSchemaFake, ForeignKeysAreReadPerTableWhenFirstAskedAndWholeOnlyForTheWholeList) {
+    Tables({TableRow("a", "TABLE"), TableRow("b", "TABLE"), TableRow("c", "TABLE"), TableRow("d", "TABLE")});
+    for (const char* t : {"a", "b", "c", "d"}) ForeignKeys(t, {});
+    ForeignKeys("b", {ForeignKeyRow("a", "id", "b", "a_id", 1, SQL_CASCADE, SQL_CASCADE, "fk_b")});
+    ForeignKeys("c", {ForeignKeyRow("b", "id", "c", "b_id", 1, SQL_CASCADE, SQL_CASCADE, "fk_c")});
+    ForeignKeys("d", {ForeignKeyRow("c", "id", "d", "c_id", 1, SQL_CASCADE, SQL_CASCADE, "fk_d")});
+    const QString prefix = QStringLiteral("catalog %1 ,,,,,").arg(int(KOdbcCatalog::ForeignKeys));
+    const auto keyCalls = [&] {
+        QStringList tables;
+        for (const QString& line : fake.Log())
+            if (line.startsWith(prefix)) tables << line.mid(prefix.size());
+        return tables;
+    };
+    TODBCSchema& s = Schema();
+    auto* c = Item<IKLR_Table>(s.GetTables(), "c");
+    fake.ClearLog();
+    EXPECT_EQ(Names(c->GetForeignKeyConstraints()), QStringList({"fk_c"}));
+    EXPECT_EQ(keyCalls(), QStringList({"c"}));
+
+    std::vector<std::pair<int, int>> told;
+    s.SetCatalogProgress([&](int done, int total) {
+        told.emplace_back(done, total);
+        return done < 2;
+    });
+    fake.ClearLog();
+    EXPECT_THROW(s.GetForeignKeyConstraints(), ESchemaReadCancelled);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}}));
+    EXPECT_EQ(keyCalls(), QStringList({"a", "b"}));
+
+    s.SetCatalogProgress(nullptr);
+    fake.ClearLog();
+    EXPECT_EQ(Names(s.GetForeignKeyConstraints()), QStringList({"fk_b", "fk_c", "fk_d"}));
+    EXPECT_EQ(Names(s.GetConstraints()), QStringList({"fk_b", "fk_c", "fk_d"}));
+    EXPECT_EQ(keyCalls(), QStringList({"d"}));
+    for (const char* t : {"a", "b", "c", "d"}) {
+        const QString want = QString::fromLatin1(t) == "a" ? QString() : QStringLiteral("fk_") + QLatin1String(t);
+        EXPECT_EQ(Names(Item<IKLR_Table>(s.GetTables(), t)->GetForeignKeyConstraints()), want.isEmpty() ? QStringList() : QStringList{want})
+            << t;
+    }
+    EXPECT_EQ(keyCalls(), QStringList({"d"}));
+}
+
 TEST_F(OdbcSchemaFake, RuleAndTypeTables) {
     const std::pair<int, TKLR_ReferentialRule> rules[] = {{SQL_CASCADE, rrCascade},   {SQL_RESTRICT, rrRestricted},
                                                           {SQL_SET_NULL, rrSetNULL},   {SQL_NO_ACTION, rrRestricted},

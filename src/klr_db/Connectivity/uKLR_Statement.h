@@ -208,6 +208,10 @@ public:
     // The microseconds of a time or time stamp field's second beyond the milliseconds that
     // GetFieldAsDateTime keeps (0 to 999): a type that keeps more digits gives them here
     virtual int GetFieldSubMilliseconds(int index);
+    // The value of a field of the current row as the library holds it (KRawValue), for writers
+    // of many rows; the default answers rvOther, and the caller reads through the getters above.
+    // A text is the value GetFieldAsString answers, as UTF-8.
+    virtual void GetFieldRaw(int index, KRawValue& out) { out.Kind = KRawValue::rvOther; }
     // Write a BLOB field of the current row
     virtual void LoadFieldFromStream(const QString& name, QIODevice* stream);
     virtual void LoadFieldFromFile(const QString& name, const QString& fileName);

@@ -61,6 +61,8 @@ double KField::AsFloat() const { return KRowCodec::ReadFloat(m_dataSet->m_layout
 
 bool KField::AsBoolean() const { return KRowCodec::ReadBool(m_dataSet->m_layout, Row(), m_index, FieldName()); }
 
+void KField::ReadRaw(KRawValue& out) const { KRowCodec::ReadRaw(m_dataSet->m_layout, Row(), m_index, out); }
+
 int KField::SubMilliseconds() const {
     return KRowCodec::ReadSubMilliseconds(m_dataSet->m_layout, Row(), m_index);
 }

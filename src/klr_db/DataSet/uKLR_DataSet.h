@@ -86,6 +86,8 @@ public:
     // A time stamp's or time's microseconds beyond the milliseconds AsDateTime keeps (0 to 999)
     int SubMilliseconds() const;
     QByteArray AsBytes() const;  // binary values as stored, text as UTF-8
+    // The value as it is stored, without a copy (KRawValue)
+    void ReadRaw(KRawValue& out) const;
     // The value before the current edit (the cached row); NULL while inserting
     QVariant OldValue() const;
 

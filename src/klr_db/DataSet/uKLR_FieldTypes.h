@@ -66,3 +66,19 @@ enum TDataSetState : uint8_t {
 inline bool IsBlobFieldType(TFieldType t) {
     return (t >= ftBlob && t <= ftTypedBinary) || t == ftOraBlob || t == ftOraClob;
 }
+
+// One value of a row as it is held, for writers that format many rows without a text object per
+// value (the export's text formats): text and exact decimal numbers as their bytes (UTF-8, valid
+// until the row moves or changes), integers as a number, dates and times as a Julian day and the
+// microseconds of the day. The other kinds (floats, booleans, binary values, anything a library
+// does not hold so) are rvOther, and the typed getters read them.
+struct KRawValue {
+    enum TKind : uint8_t { rvOther, rvNull, rvText, rvInteger, rvDate, rvTime, rvDateTime };
+    TKind Kind = rvOther;
+    const char* Bytes = nullptr;  // rvText
+    int64_t Size = 0;             // rvText: bytes
+    int64_t Integer = 0;          // rvInteger
+    int32_t Scale = 0;            // rvInteger: decimals of a scaled integer (12345 with 2 is 123.45)
+    int64_t JulianDay = 0;        // rvDate, rvDateTime
+    int64_t Microseconds = 0;     // rvTime, rvDateTime: of the day
+};

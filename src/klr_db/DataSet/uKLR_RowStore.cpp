@@ -568,6 +568,45 @@ bool ReadBool(const KRowLayout& l, const uint8_t* row, int c, const QString& fie
     }
 }
 
+void ReadRaw(const KRowLayout& l, const uint8_t* row, int c, KRawValue& out) {
+    out.Scale = 0;
+    if (!row || l.IsNull(row, c)) {
+        out.Kind = KRawValue::rvNull;
+        return;
+    }
+    const KColumnLayout& col = l.Col(c);
+    const uint8_t* p = row + col.Offset;
+    switch (col.Storage) {
+    case KStorage::Int16: out.Kind = KRawValue::rvInteger; out.Integer = Load<int16_t>(p); return;
+    case KStorage::UInt16: out.Kind = KRawValue::rvInteger; out.Integer = Load<uint16_t>(p); return;
+    case KStorage::Int32: out.Kind = KRawValue::rvInteger; out.Integer = Load<int32_t>(p); return;
+    case KStorage::Int64: out.Kind = KRawValue::rvInteger; out.Integer = Load<int64_t>(p); return;
+    case KStorage::Date: out.Kind = KRawValue::rvDate; out.JulianDay = Load<int32_t>(p); return;
+    case KStorage::Time: out.Kind = KRawValue::rvTime; out.Microseconds = Load<int64_t>(p); return;
+    case KStorage::DateTime: {
+        const int64_t packed = Load<int64_t>(p);
+        int64_t jd = packed / kMicrosecondsPerDay, us = packed % kMicrosecondsPerDay;
+        if (us < 0) {
+            us += kMicrosecondsPerDay;
+            --jd;
+        }
+        out.Kind = KRawValue::rvDateTime;
+        out.JulianDay = jd;
+        out.Microseconds = us;
+        return;
+    }
+    case KStorage::Text:
+    case KStorage::Numeric: {
+        const uint32_t s = l.VarStart(row, c), e = l.VarEnd(row, c);
+        out.Kind = KRawValue::rvText;
+        out.Bytes = reinterpret_cast<const char*>(row + s);
+        out.Size = int64_t(e - s);
+        return;
+    }
+    default: out.Kind = KRawValue::rvOther; return;
+    }
+}
+
 int ReadSubMilliseconds(const KRowLayout& l, const uint8_t* row, int c) {
     if (!row || l.IsNull(row, c)) return 0;
     const KColumnLayout& col = l.Col(c);

@@ -143,6 +143,8 @@ QDateTime ReadDateTime(const KRowLayout& l, const uint8_t* row, int c, const QSt
 // The microseconds of a time stamp or time beyond its milliseconds; 0 for any other column and for NULL
 int ReadSubMilliseconds(const KRowLayout& l, const uint8_t* row, int c);
 QByteArray ReadBytes(const KRowLayout& l, const uint8_t* row, int c);
+// The value as it is stored (KRawValue); no row gives rvNull
+void ReadRaw(const KRowLayout& l, const uint8_t* row, int c, KRawValue& out);
 
 // A value in the storage form of column `col`; raises EConvertError when it does not convert.
 // An invalid QVariant or one holding nullptr gives NULL.

@@ -103,6 +103,9 @@ struct TModuleRecordT {
     static void LoadColumns(IKLR_Relation*, TKLR_InterfaceList*) {}
     static void LoadIndices(IKLR_Table*) {}
     static void LoadConstraints(IKLR_Table*) {}
+    // A table's primary key (SetPrimaryKeyInfo) where the catalogue gives it on the first
+    // question about the key rather than while it loads the table
+    static void LoadPrimaryKey(IKLR_Table*) {}
     template <class Grantee>
     static void LoadGrants(Grantee&) {}
     // The primary key a table makes of its key columns (SetPrimaryKeyInfo)

@@ -83,9 +83,14 @@ public:
     QStringList ModifyStatements();
 
     // Loading: the primary key's name and its columns in key order, for a key the table makes
-    // itself (Mod::NewPrimaryKey) when no primary key constraint was added
+    // itself (Mod::NewPrimaryKey) when no primary key constraint was added. Not given while the
+    // table loads, they are asked of the record (Mod::LoadPrimaryKey) on the first question about
+    // the key; a read that raises is tried again on the next question
     void SetPrimaryKeyInfo(const QString& name, const KStringList& columns);
-    const KStringList& PrimaryKeyColumns() const { return m_keyColumns; }
+    const KStringList& PrimaryKeyColumns() {
+        KnowPrimaryKey();
+        return m_keyColumns;
+    }
 
     // IKLR_Table
     TKLR_TableType GetTableType() override { return m_tableType; }
@@ -95,7 +100,10 @@ public:
         Edit<Mod>(*this, TAttr::TempOnCommit, m_onCommit, value);
     }
     bool GetPasswordProtected() override { return false; }
-    QString GetPrimaryKeyName() override { return m_keyName; }
+    QString GetPrimaryKeyName() override {
+        KnowPrimaryKey();
+        return m_keyName;
+    }
     void SetPrimaryKeyName(const QString& value) override { Edit<Mod>(*this, TAttr::PrimaryKeyName, m_keyName, value); }
     // The primary key constraint added, else the table's own key of the key columns, else nullptr
     IKLR_PrimaryKeyConstraint* GetPrimaryKey() override;
@@ -119,6 +127,7 @@ private:
     TLists& MakeLists();
     TLists& Lists();
     TKLR_InterfaceList* KindList(TKLR_ConstraintType type);
+    void KnowPrimaryKey();
 
     TKLR_TableType m_tableType = tabNormal;
     TKLR_TempOnCommitBehaviour m_onCommit = tcbDeleteRows;
@@ -126,7 +135,7 @@ private:
     KStringList m_keyColumns;
     std::unique_ptr<TKLR_InterfaceList> m_indices;
     TLists m_lists;
-    bool m_indicesAsked = false, m_constraintsAsked = false;
+    bool m_indicesAsked = false, m_constraintsAsked = false, m_keyKnown = false;
     IKLR_PrimaryKeyConstraint* m_ownKey = nullptr;  // owned
 };
 

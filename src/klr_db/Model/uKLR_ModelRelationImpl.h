@@ -197,10 +197,24 @@ template <class Base, class Mod>
 void TTableT<Base, Mod>::SetPrimaryKeyInfo(const QString& name, const KStringList& columns) {
     m_keyName = name;
     m_keyColumns.Assign(columns);
+    m_keyKnown = true;
+}
+
+template <class Base, class Mod>
+void TTableT<Base, Mod>::KnowPrimaryKey() {
+    if (m_keyKnown || this->IsNew()) return;
+    m_keyKnown = true;
+    try {
+        Mod::LoadPrimaryKey(this);
+    } catch (...) {
+        m_keyKnown = false;
+        throw;
+    }
 }
 
 template <class Base, class Mod>
 IKLR_PrimaryKeyConstraint* TTableT<Base, Mod>::GetPrimaryKey() {
+    KnowPrimaryKey();
     if (TKLR_InterfaceList* uniques = m_lists.Uniques.get())
         for (int i = 0; i < uniques->Count(); ++i)
             if (auto* key = dynamic_cast<IKLR_PrimaryKeyConstraint*>(uniques->Get(i))) return key;

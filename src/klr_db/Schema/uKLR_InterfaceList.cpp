@@ -295,33 +295,59 @@ void TKLR_InterfaceList::Loaded() {
     for (int i = 0; i < Count(); ++i) Get(i)->Loaded();
 }
 
-void TKLR_InterfaceList::Sort(const TKLR_ListSortCompare& compare) {
-    if (Count() > 0) QuickSort(0, Count() - 1, compare ? compare : TKLR_ListSortCompare(NameCompare));
-}
+namespace {
 
 // Middle pivot, both ends moving in; not stable. Sorts low..j recursively and continues with
 // i..high in the same call.
-void TKLR_InterfaceList::QuickSort(int low, int high, const TKLR_ListSortCompare& compare) {
+template <class T, class Compare>
+void QuickSortRange(std::vector<T>& items, int low, int high, const Compare& compare) {
     int lo = low;
     do {
         int i = lo;
         int j = high;
-        TObject* pivot = m_items[size_t((lo + high) / 2)];
+        const T pivot = items[size_t((lo + high) / 2)];
         do {
-            while (compare(m_items[size_t(i)], pivot) < 0) ++i;
-            while (compare(m_items[size_t(j)], pivot) > 0) --j;
+            while (compare(items[size_t(i)], pivot) < 0) ++i;
+            while (compare(items[size_t(j)], pivot) > 0) --j;
             if (i <= j) {
-                TObject* a = m_items[size_t(i)];
-                TObject* b = m_items[size_t(j)];
-                PutObject(i, b);
-                PutObject(j, a);
+                std::swap(items[size_t(i)], items[size_t(j)]);
                 ++i;
                 --j;
             }
         } while (i <= j);
-        if (lo < j) QuickSort(lo, j, compare);
+        if (lo < j) QuickSortRange(items, lo, j, compare);
         lo = i;
     } while (lo < high);
+}
+
+IKLR_BaseInterface* CompareItem(TObject* object, const char* which) {
+    auto* item = Supports<IKLR_BaseInterface>(AsInterface(object));
+    if (!item) throw EKLR(QStringLiteral("NameCompare.%1 doesn't support IKLR_BaseInterface").arg(QLatin1String(which)));
+    return item;
+}
+
+}  // namespace
+
+void TKLR_InterfaceList::Sort(const TKLR_ListSortCompare& compare) {
+    if (Count() == 0) return;
+    if (compare) {
+        QuickSort(0, Count() - 1, compare);
+        return;
+    }
+    // By name: each item's name is asked once, not twice per comparison (a list of a thousand
+    // tables spent nine tenths of its reading in the interface casts of the comparisons)
+    std::vector<std::pair<QString, TObject*>> named;
+    named.reserve(m_items.size());
+    for (TObject* o : m_items) named.emplace_back(CompareItem(o, "Item1")->GetName(), o);
+    QuickSortRange(named, 0, Count() - 1,
+                   [](const std::pair<QString, TObject*>& a, const std::pair<QString, TObject*>& b) {
+                       return KLR_CompareTextLocale(a.first, b.first);
+                   });
+    for (size_t i = 0; i < named.size(); ++i) m_items[i] = named[i].second;
+}
+
+void TKLR_InterfaceList::QuickSort(int low, int high, const TKLR_ListSortCompare& compare) {
+    QuickSortRange(m_items, low, high, compare);
 }
 
 void TKLR_InterfaceList::SortAsList(TKLR_InterfaceList* other) {
@@ -377,12 +403,6 @@ void TKLR_InterfaceList::DestroyItems() {
 }
 
 // Unit functions
-
-static IKLR_BaseInterface* CompareItem(TObject* object, const char* which) {
-    auto* item = Supports<IKLR_BaseInterface>(AsInterface(object));
-    if (!item) throw EKLR(QStringLiteral("NameCompare.%1 doesn't support IKLR_BaseInterface").arg(QLatin1String(which)));
-    return item;
-}
 
 int NameCompare(TObject* item1, TObject* item2) {
     IKLR_BaseInterface* a = CompareItem(item1, "Item1");

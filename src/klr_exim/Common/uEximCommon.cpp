@@ -1,5 +1,8 @@
 #include "uEximCommon.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include <QtCore/QRegularExpression>
 
 #include "uExportData.h"
@@ -196,6 +199,141 @@ bool EximParseFixedDateTime(QStringView text, QDateTime* value, int* subMillisec
     *value = QDateTime(d, t);
     return true;
 }
+
+void TEximByteBuffer::Grow(size_t n) {
+    const size_t used = size_t(m_pos - m_data.get()), capacity = size_t(m_end - m_data.get());
+    const size_t wanted = std::max({used + n, capacity * 2, size_t(1) << 16});
+    std::unique_ptr<char[]> data(new char[wanted]);
+    if (used) std::memcpy(data.get(), m_data.get(), used);
+    m_data = std::move(data);
+    m_pos = m_data.get() + used;
+    m_end = m_data.get() + wanted;
+}
+
+namespace {
+
+// `value` (0 or more) as `width` digits at least, zeros in front, at `p`; answers the end
+char* PutDigits(char* p, uint64_t value, int width) {
+    char buf[24];
+    int n = 0;
+    do {
+        buf[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value);
+    while (n < width) buf[n++] = '0';
+    while (n) *p++ = buf[--n];
+    return p;
+}
+
+char* PutTwo(char* p, unsigned v) {
+    p[0] = char('0' + v / 10);
+    p[1] = char('0' + v % 10);
+    return p + 2;
+}
+
+// The digits below the millisecond, trailing zeros left out (EximSubMillisecondDigits)
+char* PutSubMilliseconds(char* p, int sub) {
+    if (sub <= 0 || sub > 999) return p;
+    p[0] = char('0' + sub / 100);
+    p[1] = char('0' + sub / 10 % 10);
+    p[2] = char('0' + sub % 10);
+    int n = 3;
+    while (n > 0 && p[n - 1] == '0') --n;
+    return p + n;
+}
+
+// "hh", ":" or ".", "nn", "ss", the separator, "zzz" and the digits below the millisecond
+void PutTime(TEximByteBuffer& out, int64_t microsecondsOfDay, char beforeFraction) {
+    const uint64_t us = uint64_t(std::max<int64_t>(0, microsecondsOfDay)), ms = us / 1000;
+    char* p = out.Need(24);
+    char* const start = p;
+    p = PutDigits(p, ms / 3600000, 2);
+    *p++ = ':';
+    p = PutTwo(p, unsigned(ms / 60000 % 60));
+    *p++ = ':';
+    p = PutTwo(p, unsigned(ms / 1000 % 60));
+    *p++ = beforeFraction;
+    p = PutDigits(p, ms % 1000, 3);
+    p = PutSubMilliseconds(p, int(us % 1000));
+    out.Advance(size_t(p - start));
+}
+
+}  // namespace
+
+void EximAppendInteger(TEximByteBuffer& out, int64_t value, int scale) {
+    char* p = out.Need(48);
+    char* const start = p;
+    if (scale <= 0) {
+        out.Advance(size_t(std::to_chars(p, p + 24, value).ptr - start));
+        return;
+    }
+    const bool negative = value < 0;
+    const uint64_t mag = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    char digits[24];
+    const int n = int(std::to_chars(digits, digits + sizeof digits, mag).ptr - digits);
+    scale = std::min(scale, 18);
+    if (negative) *p++ = '-';
+    if (n <= scale) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = n; i < scale; ++i) *p++ = '0';
+        std::memcpy(p, digits, size_t(n));
+        p += n;
+    } else {
+        std::memcpy(p, digits, size_t(n - scale));
+        p += n - scale;
+        *p++ = '.';
+        std::memcpy(p, digits + n - scale, size_t(scale));
+        p += scale;
+    }
+    out.Advance(size_t(p - start));
+}
+
+namespace {
+
+// The year, month and day of a Julian day; false for a year without four digits' room
+bool DateParts(int64_t julianDay, int* y, int* m, int* d) {
+    QDate::fromJulianDay(julianDay).getDate(y, m, d);
+    return *y >= 0 && *y <= 999999;
+}
+
+}  // namespace
+
+void EximAppendFixedDate(TEximByteBuffer& out, int64_t julianDay) {
+    int y = 0, m = 0, d = 0;
+    if (!DateParts(julianDay, &y, &m, &d)) {
+        out.Put(EximFixedDate(QDate::fromJulianDay(julianDay)).toUtf8());
+        return;
+    }
+    char* p = out.Need(16);
+    char* const start = p;
+    p = PutTwo(p, unsigned(m));
+    *p++ = '/';
+    p = PutTwo(p, unsigned(d));
+    *p++ = '/';
+    p = PutDigits(p, uint64_t(y), 4);
+    out.Advance(size_t(p - start));
+}
+
+void EximAppendFixedTime(TEximByteBuffer& out, int64_t microsecondsOfDay) { PutTime(out, microsecondsOfDay, ':'); }
+
+void EximAppendServerDate(TEximByteBuffer& out, int64_t julianDay) {
+    int y = 0, m = 0, d = 0;
+    if (!DateParts(julianDay, &y, &m, &d)) {
+        out.Put(QDate::fromJulianDay(julianDay).toString(QStringLiteral("yyyy-MM-dd")).toUtf8());
+        return;
+    }
+    char* p = out.Need(16);
+    char* const start = p;
+    p = PutDigits(p, uint64_t(y), 4);
+    *p++ = '-';
+    p = PutTwo(p, unsigned(m));
+    *p++ = '-';
+    p = PutTwo(p, unsigned(d));
+    out.Advance(size_t(p - start));
+}
+
+void EximAppendServerTime(TEximByteBuffer& out, int64_t microsecondsOfDay) { PutTime(out, microsecondsOfDay, '.'); }
 
 bool EximIsNumericType(TFieldType type) {
     switch (type) {

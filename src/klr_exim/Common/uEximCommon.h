@@ -8,9 +8,12 @@
 
 #include <QtCore/QLocale>
 
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <vector>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
@@ -80,6 +83,59 @@ int EximSubMilliseconds(TKLR_Cursor* cursor, const TWrittenField& field);
 // gives: "yyyy-MM-dd", "HH:mm:ss.zzz" or "yyyy-MM-dd HH:mm:ss.zzz", the digits below the
 // millisecond after them
 QString EximDateTimeText(TKLR_Cursor* cursor, const TWrittenField& field);
+
+// The output buffer of the writers that build their lines as bytes: appending is a copy at a
+// pointer, with no call and no check of sharing per piece. It grows as it must; the writer
+// writes it out and empties it when it holds a block.
+class TEximByteBuffer {
+public:
+    TEximByteBuffer() = default;
+    TEximByteBuffer(const TEximByteBuffer&) = delete;
+    TEximByteBuffer& operator=(const TEximByteBuffer&) = delete;
+
+    // Room for `n` more bytes at the answered pointer; Advance says how many were written
+    char* Need(size_t n) {
+        if (size_t(m_end - m_pos) < n) Grow(n);
+        return m_pos;
+    }
+    void Advance(size_t n) { m_pos += n; }
+    void Put(char c) {
+        Need(1);
+        *m_pos++ = c;
+    }
+    void Put(const char* bytes, size_t n) {
+        if (n == 0) return;
+        std::memcpy(Need(n), bytes, n);
+        m_pos += n;
+    }
+    template <size_t N>
+    void Put(const char (&literal)[N]) { Put(literal, N - 1); }
+    void Put(const QByteArray& bytes) { Put(bytes.constData(), size_t(bytes.size())); }
+
+    const char* Data() const { return m_data.get(); }
+    qsizetype Size() const { return m_data ? qsizetype(m_pos - m_data.get()) : 0; }
+    bool IsEmpty() const { return Size() == 0; }
+    void Clear() { m_pos = m_data.get(); }
+    QByteArray ToByteArray() const { return QByteArray(Data(), Size()); }
+
+private:
+    void Grow(size_t n);
+    std::unique_ptr<char[]> m_data;
+    char* m_pos = nullptr;
+    char* m_end = nullptr;
+};
+
+// The same forms appended as bytes, for the writers that build their lines as UTF-8 from the
+// cursor's raw values (KRawValue): no text object per value
+// An integer, or a scaled integer with `scale` decimals ("-0.05" for -5 with 2)
+void EximAppendInteger(TEximByteBuffer& out, int64_t value, int scale = 0);
+// "MM/DD/YYYY" of a Julian day
+void EximAppendFixedDate(TEximByteBuffer& out, int64_t julianDay);
+// "hh:nn:ss:zzz" and the digits below the millisecond, of the microseconds of a day
+void EximAppendFixedTime(TEximByteBuffer& out, int64_t microsecondsOfDay);
+// "yyyy-MM-dd" and "HH:mm:ss.zzz" with the digits below the millisecond (EximDateTimeText's forms)
+void EximAppendServerDate(TEximByteBuffer& out, int64_t julianDay);
+void EximAppendServerTime(TEximByteBuffer& out, int64_t microsecondsOfDay);
 
 // Type groups, by the cursor's field type
 bool EximIsNumericType(TFieldType type);   // integers, floats, BCD, currency, FMT BCD

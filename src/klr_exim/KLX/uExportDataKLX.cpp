@@ -1,5 +1,7 @@
 #include "uExportDataKLX.h"
 
+#include <cstring>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -43,6 +45,11 @@ void TExportDataKLX::Prepare() {
     if (QFile::exists(OutputFilename) && !QFile::remove(OutputFilename))
         throw Exception(QStringLiteral("Cannot replace the file \"%1\".").arg(OutputFilename));
     m_relationIndex = 0;
+    const QString level = Options.Values(QStringLiteral("COMPRESSION_LEVEL")).trimmed();
+    bool ok = level.isEmpty();
+    m_compressionLevel = ok ? kKLXDefaultCompression : level.toInt(&ok);
+    if (!ok || m_compressionLevel < kKLXDefaultCompression || m_compressionLevel > 9)
+        throw Exception(QStringLiteral("The compression level \"%1\" is not one of 0 (stored) to 9.").arg(level));
     m_prepared = true;
 }
 
@@ -59,15 +66,16 @@ constexpr qsizetype kBufferBytes = 1 << 20;
 }  // namespace
 
 void TExportDataKLX::Write(const QString& text) {
-    m_buffer += text.toUtf8();
-    if (m_buffer.size() >= kBufferBytes) WriteOut();
+    m_buffer.Put(text.toUtf8());
+    if (m_buffer.Size() >= kBufferBytes) WriteOut();
 }
 
 void TExportDataKLX::WriteOut() {
-    if (m_buffer.isEmpty()) return;
-    if (m_file->write(m_buffer) != m_buffer.size())
+    if (m_buffer.IsEmpty()) return;
+    if (m_file->write(m_buffer.Data(), m_buffer.Size()) != m_buffer.Size())
         throw Exception(QStringLiteral("Cannot write the temporary file \"%1\": %2").arg(m_file->fileName(), m_file->errorString()));
-    m_buffer.clear();
+    // the block's memory stays for the next one
+    m_buffer.Clear();
 }
 
 void TExportDataKLX::PrepareForRelation() {
@@ -77,7 +85,6 @@ void TExportDataKLX::PrepareForRelation() {
     m_file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/klrXXXXXX"));
     if (!m_file->open()) throw Exception(QStringLiteral("Cannot make a temporary file: %1").arg(m_file->errorString()));
     m_memberName = QFileInfo(m_file->fileName()).fileName();
-    m_buffer.clear();
     m_rows = false;
     // The head (the declaration and the table's metadata) as the document writer writes it
     TtvXMLFile head;
@@ -89,8 +96,10 @@ void TExportDataKLX::PrepareForRelation() {
     columns->SetLevel(2);
     const int n = Cursor->GetFieldCount();
     m_blob.assign(size_t(n), false);
+    m_types.assign(size_t(n), ftUnknown);
     for (int i = 0; i < n; ++i) {
-        const QString type = GetColType(Cursor->GetFieldType(i));
+        m_types[size_t(i)] = Cursor->GetFieldType(i);
+        const QString type = GetColType(m_types[size_t(i)]);
         m_blob[size_t(i)] = type == kBlob;
         TtvXMLNode* column = columns->AddNode(QStringLiteral("COLUMN"));
         column->SetLevel(3);
@@ -101,7 +110,105 @@ void TExportDataKLX::PrepareForRelation() {
     QByteArray bytes = head.SaveToBytes();
     // without its closing line: the rows come before it
     bytes.chop(kExportClose.size());
-    m_buffer = bytes;
+    m_buffer.Clear();
+    m_buffer.Need(size_t(kBufferBytes + (kBufferBytes >> 2)));
+    m_buffer.Put(bytes);
+}
+
+namespace {
+
+// The bytes of an attribute's value as the document writer encodes them (ASCII bytes only, so
+// UTF-8 text passes through whole)
+void AppendEncoded(TEximByteBuffer& out, const char* bytes, int64_t size) {
+    const char* end = bytes + size;
+    const char* run = bytes;
+    for (const char* p = bytes; p < end; ++p) {
+        const char* code = nullptr;
+        switch (*p) {
+        case '&': code = "&amp;"; break;
+        case '"': code = "&quot;"; break;
+        case '\n': code = "&#010;"; break;
+        case '\r': code = "&#013;"; break;
+        case '<': code = "&lt;"; break;
+        case '>': code = "&gt;"; break;
+        default: continue;
+        }
+        out.Put(run, size_t(p - run));
+        out.Put(code, std::strlen(code));
+        run = p + 1;
+    }
+    out.Put(run, size_t(end - run));
+}
+
+void AppendHex(TEximByteBuffer& out, const QByteArray& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    char* p = out.Need(size_t(bytes.size()) * 2);
+    out.Advance(size_t(bytes.size()) * 2);
+    for (char b : bytes) {
+        *p++ = digits[uchar(b) >> 4];
+        *p++ = digits[uchar(b) & 15];
+    }
+}
+
+// A field's attribute name: its ordinal, then a suffix
+void AppendName(TEximByteBuffer& out, int index, const char* suffix = "") {
+    out.Put(' ');
+    EximAppendInteger(out, index);
+    out.Put(suffix, std::strlen(suffix));
+    out.Put("=\"");
+}
+
+const QByteArray kRowIndent(24, ' ');
+
+}  // namespace
+
+void TExportDataKLX::AppendValue(TEximByteBuffer& out, int index, bool blob) {
+    if (blob) {
+        if (!Cursor->FieldIsNull(index)) {
+            const QVariant v = Cursor->GetFieldAsVariant(index);
+            AppendHex(out, v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8());
+        }
+        return;
+    }
+    const TFieldType type = m_types[size_t(index)];
+    KRawValue v;
+    Cursor->GetFieldRaw(index, v);
+    switch (v.Kind) {
+    case KRawValue::rvNull: return;
+    case KRawValue::rvText: AppendEncoded(out, v.Bytes, v.Size); return;
+    case KRawValue::rvInteger:
+        if (EximIsNumericType(type)) {
+            EximAppendInteger(out, v.Integer, v.Scale);
+            return;
+        }
+        break;
+    case KRawValue::rvDate:
+    case KRawValue::rvTime:
+    case KRawValue::rvDateTime: {
+        // A date or time with every digit of its fraction the server gives
+        const bool hasDate = v.Kind != KRawValue::rvTime, hasTime = v.Kind != KRawValue::rvDate;
+        if (type == ftDate && hasDate) {
+            EximAppendServerDate(out, v.JulianDay);
+            return;
+        }
+        if (type == ftTime && hasTime) {
+            EximAppendServerTime(out, v.Microseconds);
+            return;
+        }
+        if ((type == ftDateTime || type == ftTimeStamp) && hasDate) {
+            EximAppendServerDate(out, v.JulianDay);
+            out.Put(' ');
+            EximAppendServerTime(out, hasTime ? v.Microseconds : 0);
+            return;
+        }
+        break;
+    }
+    default: break;
+    }
+    if (Cursor->FieldIsNull(index)) return;
+    const TWrittenField field{index, QString(), type};
+    const QByteArray text = (EximIsDateTimeType(type) ? EximDateTimeText(Cursor, field) : Cursor->GetFieldAsString(index)).toUtf8();
+    AppendEncoded(out, text.constData(), text.size());
 }
 
 void TExportDataKLX::ExportRecord() {
@@ -110,30 +217,29 @@ void TExportDataKLX::ExportRecord() {
         Write(kRowsOpen);
         m_rows = true;
     }
-    TtvXMLNode row(QStringLiteral("ROW"));
-    row.SetLevel(3);
+    // The row element as the document writer writes it: its attributes on the opening line, a
+    // closing line after it
+    TEximByteBuffer& out = m_buffer;
+    out.Put(kRowIndent);
+    out.Put("<ROW");
     for (size_t i = 0; i < m_blob.size(); ++i) {
         const int index = int(i);
-        const QString name = QString::number(index);
-        const bool isNull = Cursor->FieldIsNull(index);
+        AppendName(out, index);
+        AppendValue(out, index, m_blob[i]);
+        out.Put('"');
         if (m_blob[i]) {
-            QByteArray bytes;
-            if (!isNull) {
-                const QVariant v = Cursor->GetFieldAsVariant(index);
-                bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
-            }
-            row.AddAttribute(name, QString(), true)->SetAsBytes(bytes);
-            row.AddAttribute(name + QStringLiteral("ISBLOB"), QStringLiteral("1"));
-        } else {
-            // A date or time with every digit of its fraction the server gives
-            const TWrittenField field{index, QString(), Cursor->GetFieldType(index)};
-            row.AddAttribute(name, isNull                            ? QString()
-                                   : EximIsDateTimeType(field.Type) ? EximDateTimeText(Cursor, field)
-                                                                    : Cursor->GetFieldAsString(index));
+            AppendName(out, index, "ISBLOB");
+            out.Put("1\"");
         }
-        if (isNull) row.AddAttribute(name + QStringLiteral("ISNULL"), QStringLiteral("1"));
+        if (Cursor->FieldIsNull(index)) {
+            AppendName(out, index, "ISNULL");
+            out.Put("1\"");
+        }
     }
-    for (const QString& line : row.GetStrings()) Write(line + kEol);
+    out.Put(">\r\n");
+    out.Put(kRowIndent);
+    out.Put("</ROW>\r\n");
+    if (m_buffer.Size() >= kBufferBytes) WriteOut();
 }
 
 void TExportDataKLX::FinalizeAfterRelation() {
@@ -147,7 +253,7 @@ void TExportDataKLX::FinalizeAfterRelation() {
     m_file->close();
     m_rows = false;
     std::unique_ptr<QTemporaryFile> file = std::move(m_file);
-    KLX_AddMemberFromFile(OutputFilename, m_memberName, file->fileName());
+    KLX_AddMemberFromFile(OutputFilename, m_memberName, file->fileName(), m_compressionLevel);
     file.reset();
     const QString name = GetCurrentRelation() ? GetCurrentRelation()->GetName() : QString();
     // The relation's entry; the framework lists the relations in export order
@@ -173,5 +279,5 @@ void TExportDataKLX::FinishExport() {
         table->AddAttribute(QStringLiteral("NAME"), entry.left(eq));
         table->AddAttribute(QStringLiteral("FILE"), entry.mid(eq + 1));
     }
-    KLX_AddMember(OutputFilename, QStringLiteral("meta.xml"), catalogue.SaveToBytes());
+    KLX_AddMember(OutputFilename, QStringLiteral("meta.xml"), catalogue.SaveToBytes(), m_compressionLevel);
 }

@@ -6,8 +6,12 @@
 //
 // Values are the cursor's text, BLOB-typed columns their bytes in hexadecimal (read as bytes,
 // never through a text form; a text BLOB as its UTF-8 bytes); a NULL carries "<i>ISNULL"="1".
-// Every relation's document is written row by row into a temporary file, which goes into the
-// archive when its relation ends: memory holds one row, whatever the table's size.
+// Every relation's document is written row by row, each row's bytes built straight from the
+// cursor's raw values, in blocks of 1 MiB into a temporary file, which goes into the archive when
+// its relation ends: memory holds one block, whatever the table's size.
+//
+// Option "COMPRESSION_LEVEL": 0 stores the members, 1 (fastest) to 9 (smallest) deflate at that
+// level; absent or empty, zlib's default level, as archives have always been written.
 #pragma once
 
 #include <memory>
@@ -15,6 +19,7 @@
 
 #include <QtCore/QByteArray>
 
+#include "uEximCommon.h"
 #include "uExportData.h"
 #include "uKLR_FieldTypes.h"
 
@@ -39,12 +44,16 @@ public:
 private:
     void Write(const QString& text);
     void WriteOut();
+    // The value of one field as its attribute's text, appended to `out` as UTF-8
+    void AppendValue(TEximByteBuffer& out, int index, bool blob);
 
     std::unique_ptr<QTemporaryFile> m_file;  // the current relation's document
-    QByteArray m_buffer;                     // its text not yet written
+    TEximByteBuffer m_buffer;                // its text not yet written
     bool m_rows = false;
     QString m_memberName;
     std::vector<bool> m_blob;  // per cursor field: TYPE_BLOB
+    std::vector<TFieldType> m_types;
     int m_relationIndex = 0;
+    int m_compressionLevel = -1;  // kKLXDefaultCompression
     bool m_prepared = false;  // an export that failed before its start writes no catalogue
 };

@@ -24,7 +24,7 @@ namespace {
 
 // Adds the member from the source made by `makeSource` (called with the open archive)
 template <class MakeSource>
-void AddMember(const QString& archive, const QString& entry, MakeSource makeSource) {
+void AddMember(const QString& archive, const QString& entry, int level, MakeSource makeSource) {
     int code = 0;
     zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE, &code);
     if (!z) throw Exception(QStringLiteral("Cannot open the archive \"%1\": %2").arg(archive, ZipError(code)));
@@ -41,7 +41,9 @@ void AddMember(const QString& archive, const QString& entry, MakeSource makeSour
         zip_discard(z);
         throw Exception(QStringLiteral("Cannot add \"%1\" to the archive \"%2\": %3").arg(entry, archive, why));
     }
-    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+    // libzip's flags: 0 is the default level
+    if (level == 0) zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    else zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, level < 0 ? 0 : zip_uint32_t(level));
     if (zip_close(z) != 0) {
         const QString why = ZipError(z);
         zip_discard(z);
@@ -51,14 +53,14 @@ void AddMember(const QString& archive, const QString& entry, MakeSource makeSour
 
 }  // namespace
 
-void KLX_AddMember(const QString& archive, const QString& entry, const QByteArray& bytes) {
+void KLX_AddMember(const QString& archive, const QString& entry, const QByteArray& bytes, int level) {
     // The buffer is read at zip_close, while `bytes` still lives
-    AddMember(archive, entry, [&](zip_t* z) { return zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0); });
+    AddMember(archive, entry, level, [&](zip_t* z) { return zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0); });
 }
 
-void KLX_AddMemberFromFile(const QString& archive, const QString& entry, const QString& source) {
+void KLX_AddMemberFromFile(const QString& archive, const QString& entry, const QString& source, int level) {
     const QByteArray name = QFile::encodeName(source);
-    AddMember(archive, entry, [&](zip_t* z) { return zip_source_file(z, name.constData(), 0, 0); });
+    AddMember(archive, entry, level, [&](zip_t* z) { return zip_source_file(z, name.constData(), 0, 0); });
 }
 
 TKLXArchiveReader::TKLXArchiveReader(const QString& archive) : m_name(archive) {

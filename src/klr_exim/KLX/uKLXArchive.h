@@ -9,12 +9,17 @@
 
 struct zip;
 
+// The compression level of the members when none is chosen: zlib's default
+constexpr int kKLXDefaultCompression = -1;
+
 // Adds (or replaces) the member `entry` of the archive `archive`, creating the archive when it
-// does not exist; raises with libzip's reason
-void KLX_AddMember(const QString& archive, const QString& entry, const QByteArray& bytes);
+// does not exist; raises with libzip's reason. `level`: 0 stores the member, 1 to 9 deflate it
+// at that level, kKLXDefaultCompression at zlib's default.
+void KLX_AddMember(const QString& archive, const QString& entry, const QByteArray& bytes, int level = kKLXDefaultCompression);
 // The same with the member's bytes read from the file `source` while the archive is written
 // (never whole in memory)
-void KLX_AddMemberFromFile(const QString& archive, const QString& entry, const QString& source);
+void KLX_AddMemberFromFile(const QString& archive, const QString& entry, const QString& source,
+                           int level = kKLXDefaultCompression);
 
 // An archive open for reading, checked for consistency when opened
 class TKLXArchiveReader {

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr qsizetype kPlainTextFlushAt = 1 << 16;
+constexpr qsizetype kPlainTextFlushAt = 1 << 20;
 
 }  // namespace
 
 TExportDataPlainText::~TExportDataPlainText() {
     // A failed export may leave its file open: close it without raising
     if (m_file) {
-        m_file->write(m_buffer);
+        m_file->write(m_buffer.Data(), m_buffer.Size());
         m_file->close();
     }
 }
@@ -28,14 +28,15 @@ void TExportDataPlainText::OpenFile(const QString& fileName) {
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Exception(QStringLiteral("Cannot create the file \"%1\": %2").arg(fileName, file->errorString()));
     m_file = std::move(file);
-    m_buffer.clear();
+    m_buffer.Clear();
+    m_buffer.Need(size_t(kPlainTextFlushAt + (kPlainTextFlushAt >> 2)));
 }
 
 void TExportDataPlainText::CloseFile() {
     if (!m_file) return;
     std::unique_ptr<QFile> file = std::move(m_file);
-    const bool written = file->write(m_buffer) == m_buffer.size() && file->flush();
-    m_buffer.clear();
+    const bool written = file->write(m_buffer.Data(), m_buffer.Size()) == m_buffer.Size() && file->flush();
+    m_buffer.Clear();
     const QString error = file->errorString();
     file->close();
     if (!written) throw Exception(QStringLiteral("Cannot write the file \"%1\": %2").arg(file->fileName(), error));
@@ -46,14 +47,33 @@ void TExportDataPlainText::WriteLine(const QString& text) {
         m_lines << text;
         return;
     }
-    if (!m_file) throw Exception(QStringLiteral("%1 has no open output file").arg(ClassName()));
-    m_buffer += text.toUtf8();
-    m_buffer += "\r\n";
-    if (m_buffer.size() >= kPlainTextFlushAt) {
-        if (m_file->write(m_buffer) != m_buffer.size())
-            throw Exception(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_file->fileName(), m_file->errorString()));
-        m_buffer.clear();
+    BeginLine().Put(text.toUtf8());
+    EndLine();
+}
+
+TEximByteBuffer& TExportDataPlainText::BeginLine() {
+    if (OutputTarget == otClipboard) {
+        m_clipboardLine.Clear();
+        return m_clipboardLine;
     }
+    if (!m_file) throw Exception(QStringLiteral("%1 has no open output file").arg(ClassName()));
+    return m_buffer;
+}
+
+void TExportDataPlainText::EndLine() {
+    if (OutputTarget == otClipboard) {
+        m_lines << QString::fromUtf8(m_clipboardLine.Data(), m_clipboardLine.Size());
+        return;
+    }
+    m_buffer.Put("\r\n");
+    if (m_buffer.Size() >= kPlainTextFlushAt) WriteOut();
+}
+
+void TExportDataPlainText::WriteOut() {
+    if (m_file->write(m_buffer.Data(), m_buffer.Size()) != m_buffer.Size())
+        throw Exception(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_file->fileName(), m_file->errorString()));
+    // the block's memory stays for the next one
+    m_buffer.Clear();
 }
 
 void TExportDataPlainText::Prepare() {

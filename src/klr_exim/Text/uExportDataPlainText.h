@@ -1,8 +1,10 @@
 // TExportDataPlainText: the line output of the text formats (CSV, padded text, and the SQL,
 // DIF and XML writers that build on it). Lines go to one file (otFile), to one file per relation
 // (otFolder, named by EximRelationFileName) or to the clipboard (otClipboard), each followed by
-// CR LF. Files are UTF-8 and are created or truncated; the clipboard text is handed to the
-// application's clipboard on the main thread when the export finishes.
+// CR LF. Files are UTF-8 and are created or truncated, written in blocks of 1 MiB; the clipboard
+// text is handed to the application's clipboard on the main thread when the export finishes.
+// Writers that build a line from raw values append its UTF-8 bytes straight to the output
+// buffer (BeginLine, EndLine): no text object per line or value.
 //
 // The writer runs on the export thread; nothing but the clipboard hand-over leaves it.
 #pragma once
@@ -26,6 +28,11 @@ public:
 
     // The one output primitive: the text and CR LF to the open file, or to the clipboard lines
     void WriteLine(const QString& text);
+    // A line built as UTF-8 bytes: BeginLine answers the buffer to append the line's bytes to
+    // (the output buffer itself for a file), EndLine ends the line with CR LF. No other output
+    // call comes between the two.
+    TEximByteBuffer& BeginLine();
+    void EndLine();
 
     void Prepare() override;
     void PrepareForRelation() override;
@@ -44,8 +51,11 @@ private:
     void OpenFile(const QString& fileName);
     void CloseFile();
 
+    void WriteOut();
+
     std::unique_ptr<QFile> m_file;
-    QByteArray m_buffer;
+    TEximByteBuffer m_buffer;
+    TEximByteBuffer m_clipboardLine;  // the line BeginLine gave out for the clipboard
     QStringList m_lines;
 };
 

@@ -895,6 +895,63 @@ QString KFB_Statement::AsString(int i) {
     }
 }
 
+void KFB_Statement::Raw(int i, KRawValue& out) const {
+    out.Scale = 0;
+    if (IsNull(i)) {
+        out.Kind = KRawValue::rvNull;
+        return;
+    }
+    const KFB_Var& c = m_cols[size_t(i)];
+    const char* d = m_colVars()[i].sqldata;
+    out.Kind = KRawValue::rvOther;
+    switch (c.Type) {
+    case SQL_VARYING: {
+        // Strings are UTF-8 on an attachment in any character set but the Latin ones
+        if (c.CharsetId() == 1 || m_att->Codec.IsLatin1()) return;
+        short len;
+        std::memcpy(&len, d, 2);
+        out.Kind = KRawValue::rvText;
+        out.Bytes = d + 2;
+        out.Size = len;
+        return;
+    }
+    case SQL_SHORT: case SQL_LONG: case SQL_INT64: {
+        if (c.Scale > 0) return;
+        int64_t v = 0;
+        if (c.Type == SQL_SHORT) { int16_t x; std::memcpy(&x, d, 2); v = x; }
+        else if (c.Type == SQL_LONG) { int32_t x; std::memcpy(&x, d, 4); v = x; }
+        else std::memcpy(&v, d, 8);
+        out.Kind = KRawValue::rvInteger;
+        out.Integer = v;
+        out.Scale = -c.Scale;
+        return;
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, d, sizeof ts);
+        out.Kind = KRawValue::rvDateTime;
+        out.JulianDay = kBaseDate.toJulianDay() + ts.timestamp_date;
+        out.Microseconds = int64_t(ts.timestamp_time) * 100;
+        return;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE x;
+        std::memcpy(&x, d, 4);
+        out.Kind = KRawValue::rvDate;
+        out.JulianDay = kBaseDate.toJulianDay() + x;
+        return;
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME x;
+        std::memcpy(&x, d, 4);
+        out.Kind = KRawValue::rvTime;
+        out.Microseconds = int64_t(x) * 100;
+        return;
+    }
+    default: return;
+    }
+}
+
 int64_t KFB_Statement::AsInt64(int i) {
     if (IsNull(i)) return 0;
     const KFB_Var& c = m_cols[size_t(i)];

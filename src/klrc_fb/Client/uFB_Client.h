@@ -21,6 +21,7 @@
 
 #include "uKLR_CallLock.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_FieldTypes.h"
 
 // A server or client error: the lines of the status vector, the first error code (GDSCODE), the
 // SQLCODE, and for a user exception its number
@@ -57,6 +58,8 @@ public:
     QByteArray Encode(const QString& text) const;
     QString Decode(const char* data, qsizetype length) const;
     QString Name() const { return m_name; }
+    // Whether text goes as Latin-1 rather than UTF-8
+    bool IsLatin1() const { return m_latin1; }
     // Bytes per character of the character set with this id (CHAR padding of multi-byte sets)
     static int BytesPerChar(int charsetId);
 
@@ -204,6 +207,9 @@ public:
     int64_t AsInt64(int i);                // NULL gives 0
     double AsDouble(int i);
     QByteArray BlobBytes(int i);           // a BLOB column's content
+    // The value as the row buffer holds it (KRawValue): strings of a UTF-8 attachment, integers
+    // and scaled integers, dates, times and time stamps; rvOther for the rest
+    void Raw(int i, KRawValue& out) const;
     const char* RawData(int i) const { return m_colVars()[i].sqldata; }
 
     KFB_Attachment* Attachment() const { return m_att; }

@@ -830,6 +830,15 @@ int TFB_CursorImpl<Base>::GetFieldSubMilliseconds(int index) {
 }
 
 template <class Base>
+void TFB_CursorImpl<Base>::GetFieldRaw(int index, KRawValue& out) {
+    if (!RowReady(index)) {
+        out.Kind = KRawValue::rvNull;
+        return;
+    }
+    this->m_st.Raw(index, out);
+}
+
+template <class Base>
 void TFB_CursorImpl<Base>::LoadFieldFromStream(const QString& name, QIODevice*) {
     Fail(QStringLiteral("Field \"%1\" cannot be written: the result set is read-only").arg(name));
 }
@@ -1106,6 +1115,15 @@ QString TFB_Dataset::GetFieldAsString(int index) {
     case ftBytes: case ftVarBytes: case ftBlob: return QString::fromLatin1(f->AsBytes().toHex());
     default: return f->AsString();
     }
+}
+
+void TFB_Dataset::GetFieldRaw(int index, KRawValue& out) {
+    KField* f = CurrentField(index);
+    if (!f) {
+        out.Kind = KRawValue::rvNull;
+        return;
+    }
+    f->ReadRaw(out);
 }
 
 int64_t TFB_Dataset::GetFieldAsInt64(int index) {

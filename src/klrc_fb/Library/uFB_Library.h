@@ -236,6 +236,8 @@ public:
     QVariant GetFieldAsVariant(int index) override;
     QDateTime GetFieldAsDateTime(int index) override;
     int GetFieldSubMilliseconds(int index) override;
+    // The row buffer's values as the server sent them
+    void GetFieldRaw(int index, KRawValue& out) override;
     void LoadFieldFromStream(const QString& name, QIODevice* stream) override;
     void LoadFieldFromFile(const QString& name, const QString& fileName) override;
 
@@ -305,6 +307,8 @@ public:
     bool GetFieldAsBoolean(int index) override;
     QVariant GetFieldAsVariant(int index) override;
     int GetFieldSubMilliseconds(int index) override;
+    // The cached row's values (the forward cursor's are the statement's buffer)
+    void GetFieldRaw(int index, KRawValue& out) override;
     void LoadFieldFromStream(const QString& name, QIODevice* stream) override;
     void LoadFieldFromFile(const QString& name, const QString& fileName) override;
     void SaveFieldToStream(const QString& name, QIODevice* stream) override;

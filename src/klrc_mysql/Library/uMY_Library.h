@@ -246,6 +246,8 @@ public:
     QVariant GetFieldAsVariant(int index) override { return F(index)->Value(); }
     QDateTime GetFieldAsDateTime(int index) override { return F(index)->AsDateTime(); }
     int GetFieldSubMilliseconds(int index) override { return F(index)->SubMilliseconds(); }
+    // The row as the text protocol filled it: text and decimals as the server sent them
+    void GetFieldRaw(int index, KRawValue& out) override { F(index)->ReadRaw(out); }
 
 protected:
     void DropResults() override { m_ds.Close(); m_pending.clear(); }

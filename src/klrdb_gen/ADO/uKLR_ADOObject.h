@@ -13,4 +13,8 @@ struct TADOFamily {
     static QString SchemaSeparator(IKLR_Schema* schema);
     static void LoadColumns(IKLR_Schema* owner, IKLR_Relation* relation, TKLR_InterfaceList* columns);
     static IKLR_PrimaryKeyConstraint* NewPrimaryKey();
+    // The ADO schema reads a table's primary key while it loads the table
+    static void LoadPrimaryKey(IKLR_Schema*, IKLR_Table*) {}
+    // The ADO schema reads the foreign keys of every table at once
+    static bool LoadTableForeignKeys(IKLR_Schema*, IKLR_Table*) { return false; }
 };

@@ -10,6 +10,8 @@
 //   static QString SchemaSeparator(IKLR_Schema*);      what stands between an owner and a name
 //   static void LoadColumns(IKLR_Schema* owner, IKLR_Relation*, TKLR_InterfaceList* columns);
 //   static IKLR_PrimaryKeyConstraint* NewPrimaryKey(); the family's primary key class
+//   static void LoadPrimaryKey(IKLR_Schema* owner, IKLR_Table*);  a table's key on first question
+//   static bool LoadTableForeignKeys(IKLR_Schema* owner, IKLR_Table*);  true: read for the table
 //
 // and each family names its classes as thin subclasses (TODBCTable derives from
 // TTableT<TODBCRelation, TODBCFamily>), so every name is a real class for casts and messages; the
@@ -131,12 +133,19 @@ struct TGenRecord : klrmodel::TModuleRecordT<TGenRecord<Fam>> {
     static bool IsCharacter(TKLR_Datatype t) { return t == dtChar || t == dtVarChar; }
     static constexpr klrmodel::TIndexOrder IndexOrder = klrmodel::TIndexOrder::PerSegment;
     static void LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* columns);
-    // The schema reads every table's indices and foreign keys at once and hands them over
+    // The schema reads every table's indices at once and hands them over; a table's foreign keys
+    // where the family reads them per table (Fam::LoadTableForeignKeys), else the schema's whole
+    // list on the first call; either hands each key to its table
     static void LoadIndices(IKLR_Table* table) {
         if (IKLR_Schema* s = table->GetSchema()) s->GetIndices();
     }
     static void LoadConstraints(IKLR_Table* table) {
-        if (IKLR_Schema* s = table->GetSchema()) s->GetConstraints();
+        if (IKLR_Schema* s = table->GetSchema())
+            if (!Fam::LoadTableForeignKeys(s, table)) s->GetConstraints();
+    }
+    // The family reads a table's key while it loads the table, or on the first question about it
+    static void LoadPrimaryKey(IKLR_Table* table) {
+        if (IKLR_Schema* s = table->GetSchema()) Fam::LoadPrimaryKey(s, table);
     }
     static IKLR_PrimaryKeyConstraint* NewPrimaryKey() { return Fam::NewPrimaryKey(); }
     // No DDL: the objects are read, never written

@@ -14,4 +14,9 @@ struct TODBCFamily {
     static QString SchemaSeparator(IKLR_Schema*) { return QStringLiteral("."); }
     static void LoadColumns(IKLR_Schema* owner, IKLR_Relation* relation, TKLR_InterfaceList* columns);
     static IKLR_PrimaryKeyConstraint* NewPrimaryKey();
+    // A table's primary key, read on the first question about it (TODBCSchema)
+    static void LoadPrimaryKey(IKLR_Schema* owner, IKLR_Table* table);
+    // A table's foreign keys read alone, when its list is first asked (TODBCSchema); true when
+    // the schema answered for it
+    static bool LoadTableForeignKeys(IKLR_Schema* owner, IKLR_Table* table);
 };

@@ -36,6 +36,20 @@ void TODBCFamily::LoadColumns(IKLR_Schema* owner, IKLR_Relation* relation, TKLR_
 
 IKLR_PrimaryKeyConstraint* TODBCFamily::NewPrimaryKey() { return new TODBCPrimaryKeyConstraint(); }
 
+void TODBCFamily::LoadPrimaryKey(IKLR_Schema* owner, IKLR_Table* table) {
+    auto* odbc = dynamic_cast<TODBCSchema*>(owner ? owner->GetImplementor() : nullptr);
+    auto* odbcTable = dynamic_cast<TODBCTable*>(table ? table->GetImplementor() : nullptr);
+    if (odbc && odbcTable) odbc->ReadPrimaryKey(odbcTable);
+}
+
+bool TODBCFamily::LoadTableForeignKeys(IKLR_Schema* owner, IKLR_Table* table) {
+    auto* odbc = dynamic_cast<TODBCSchema*>(owner ? owner->GetImplementor() : nullptr);
+    auto* odbcTable = dynamic_cast<TODBCTable*>(table ? table->GetImplementor() : nullptr);
+    if (!odbc || !odbcTable) return false;
+    odbc->LoadTableForeignKeys(odbcTable);
+    return true;
+}
+
 // ---- schema ----
 
 TODBCSchema::TODBCSchema() = default;
@@ -179,7 +193,8 @@ void TODBCSchema::LoadRelations() {
                     if (type == QLatin1String("TABLE")) found.push_back({Text(row, 3), QString(), true});
                     else if (type == QLatin1String("VIEW")) found.push_back({Text(row, 3), QString(), false});
                 });
-    ReadRelationLists<TODBCRelation, TODBCTable, TODBCView>(found, [this](TODBCTable* t) { ReadPrimaryKey(t); });
+    // a table's primary key is read when it is first asked (TODBCFamily::LoadPrimaryKey)
+    ReadRelationLists<TODBCRelation, TODBCTable, TODBCView>(found, [](TODBCTable*) {});
 }
 
 void TODBCSchema::ReadPrimaryKey(TODBCTable* table) {
@@ -214,6 +229,8 @@ void TODBCSchema::LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* colum
         }
     }
     const bool markKeys = odbcTable && m_hasPrimaryKeys.value_or(false);
+    // The key is read (when it is not yet) before the columns: one statement serves every call
+    const KStringList keyColumns = markKeys ? odbcTable->PrimaryKeyColumns() : KStringList();
     const TODBCSchemaType kind = GetODBCSchemaType();
     // The table name is a search pattern for the driver: rows of other tables it matches are
     // not this table's
@@ -233,11 +250,8 @@ void TODBCSchema::LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* colum
         c->SetPrecision(type.Size.toString());
         c->SetScale(type.Digits.toString());
         c->SetDefault(ReadDefault(Text(row, 13), kind, datatype));
-        if (markKeys) {
-            const KStringList& key = odbcTable->PrimaryKeyColumns();
-            for (int i = 0; i < key.Count(); ++i)
-                if (key[i] == c->GetName()) c->SetPrimaryKey(true);
-        }
+        for (int i = 0; i < keyColumns.Count(); ++i)
+            if (keyColumns[i] == c->GetName()) c->SetPrimaryKey(true);
         c->Loaded();
         columns->Add(c);
     });
@@ -306,64 +320,90 @@ void TODBCSchema::ReadSQLiteOrders(TODBCSchemaIndex* index) {
     index->Loaded();
 }
 
+std::vector<TODBCForeignKeyConstraint*> TODBCSchema::ReadTableForeignKeys(TODBCTable* table, TKLR_InterfaceList* relations) {
+    std::vector<TODBCForeignKeyConstraint*> keys;
+    std::map<QString, TODBCForeignKeyConstraint*> named;
+    TODBCForeignKeyConstraint* unnamed = nullptr;
+    KUnnamedForeignKeys unnamedNames(table->GetName());
+    auto make = [&](const QString& name, const QList<QVariant>& row) {
+        auto* key = new TODBCForeignKeyConstraint();
+        keys.push_back(key);
+        key->Loading();
+        key->SetSchema(this);
+        key->SetName(name);
+        key->SetRelationName(Text(row, 7));
+        key->SetRelation(Supports<IKLR_Relation>(relations->ByName(Text(row, 7), QString(), false)));
+        key->SetRefRelationName(Text(row, 3));
+        key->SetDeleteRule(FKRuleToType(Value(row, 11).toInt()));
+        key->SetUpdateRule(FKRuleToType(Value(row, 10).toInt()));
+        key->Loaded();
+        return key;
+    };
+    try {
+        ReadCatalog(KOdbcCatalog::ForeignKeys, {QString(), QString(), QString(), CatalogArg(), QString(), table->GetName()},
+                    [&](const QList<QVariant>& row) {
+                        const QString name = Text(row, 12);
+                        TODBCForeignKeyConstraint* key = nullptr;
+                        if (name.isEmpty()) {
+                            // a key the driver names not: each starts at its first column
+                            const QString generated = unnamedNames.NameFor(Value(row, 9).toInt());
+                            if (unnamedNames.Started()) unnamed = make(generated, row);
+                            key = unnamed;
+                        } else {
+                            TODBCForeignKeyConstraint*& k = named[name];
+                            if (!k) k = make(name, row);
+                            key = k;
+                        }
+                        key->GetReferredColumnNames()->Add(Text(row, 4));
+                        key->GetReferringColumnNames()->Add(Text(row, 8));
+                    });
+    } catch (...) {
+        for (TODBCForeignKeyConstraint* key : keys) FreeObject(key);
+        throw;
+    }
+    return keys;
+}
+
+void TODBCSchema::LoadTableForeignKeys(TODBCTable* table) {
+    // Read already: by the whole list, or alone before
+    if (m_foreignKeys || m_tableKeys.count(table)) return;
+    std::vector<TODBCForeignKeyConstraint*> keys = ReadTableForeignKeys(table, GetRelations());
+    for (TODBCForeignKeyConstraint* key : keys) table->AddConstraint(key);
+    m_tableKeys[table] = std::move(keys);
+}
+
 void TODBCSchema::LoadForeignKeys() {
     if (m_foreignKeys) return;
     TKLR_InterfaceList* tables = GetTables();
     TKLR_InterfaceList* relations = GetRelations();
-    auto* keys = new TKLR_InterfaceList(otConstraint);
-    std::vector<std::pair<TODBCTable*, TODBCForeignKeyConstraint*>> handOver;
-    try {
-        for (int t = 0; t < tables->Count(); ++t) {
-            auto* table = static_cast<TODBCTable*>(tables->GetObject(t));
-            std::map<QString, TODBCForeignKeyConstraint*> named;
-            TODBCForeignKeyConstraint* unnamed = nullptr;
-            KUnnamedForeignKeys unnamedNames(table->GetName());
-            auto make = [&](const QString& name, const QList<QVariant>& row) {
-                auto* key = new TODBCForeignKeyConstraint();
-                keys->Add(key);
-                key->Loading();
-                key->SetSchema(this);
-                key->SetName(name);
-                key->SetRelationName(Text(row, 7));
-                key->SetRelation(Supports<IKLR_Relation>(relations->ByName(Text(row, 7), QString(), false)));
-                key->SetRefRelationName(Text(row, 3));
-                key->SetDeleteRule(FKRuleToType(Value(row, 11).toInt()));
-                key->SetUpdateRule(FKRuleToType(Value(row, 10).toInt()));
-                key->Loaded();
-                handOver.emplace_back(table, key);
-                return key;
-            };
-            ReadCatalog(KOdbcCatalog::ForeignKeys,
-                        {QString(), QString(), QString(), CatalogArg(), QString(), table->GetName()},
-                        [&](const QList<QVariant>& row) {
-                            const QString name = Text(row, 12);
-                            TODBCForeignKeyConstraint* key = nullptr;
-                            if (name.isEmpty()) {
-                                // a key the driver names not: each starts at its first column
-                                const QString generated = unnamedNames.NameFor(Value(row, 9).toInt());
-                                if (unnamedNames.Started()) unnamed = make(generated, row);
-                                key = unnamed;
-                            } else {
-                                TODBCForeignKeyConstraint*& k = named[name];
-                                if (!k) k = make(name, row);
-                                key = k;
-                            }
-                            key->GetReferredColumnNames()->Add(Text(row, 4));
-                            key->GetReferringColumnNames()->Add(Text(row, 8));
-                        });
-        }
-    } catch (...) {
-        klrgen::FreeListWithItems(keys);
-        throw;
+    // The tables not read alone yet, one catalog call each; the keys of a cancelled or failed
+    // read are kept with their tables, so the next request reads only the rest
+    const int total = tables->Count();
+    for (int t = 0; t < total; ++t) {
+        auto* table = static_cast<TODBCTable*>(tables->GetObject(t));
+        if (!m_tableKeys.count(table)) LoadTableForeignKeys(table);
+        if (m_progress && !m_progress(t + 1, total))
+            throw ESchemaReadCancelled(QStringLiteral("Reading the foreign keys was cancelled."));
     }
+    // The whole list in table order, as the driver gave each table's keys
+    auto* keys = new TKLR_InterfaceList(otConstraint);
+    for (int t = 0; t < total; ++t)
+        for (TODBCForeignKeyConstraint* key : m_tableKeys[static_cast<TODBCTable*>(tables->GetObject(t))]) keys->Add(key);
+    m_tableKeys.clear();
     SetForeignKeyLists(keys);
-    for (auto& [table, key] : handOver) table->AddConstraint(key);
+}
+
+void TODBCSchema::FreeTableKeys() {
+    for (auto& [table, keys] : m_tableKeys)
+        for (TODBCForeignKeyConstraint* key : keys) FreeObject(key);
+    m_tableKeys.clear();
 }
 
 void TODBCSchema::Clear() {
     // what the driver told is asked again too
     m_catalog.reset();
     m_hasPrimaryKeys.reset();
+    FreeTableKeys();
     TSchemaT::Clear();
 }
 

@@ -2,14 +2,22 @@
 // foreign keys read from the driver's catalog functions, each list on its first request and
 // kept until Clear. Nothing in it changes the database.
 //
+// A table's primary key is read on the first question about it (its columns, which mark the key,
+// ask it too). Foreign keys: a table's own are read when its list is first asked (one catalog call); the
+// schema's whole list (what compare, migration and extraction ask for) reads every table not yet
+// read, table by table, telling the catalogue progress hook each table done; the hook can cancel
+// the read, which then raises and publishes no whole list (the tables read so far keep theirs).
+//
 // Catalogue reading: one statement serves every catalog call in turn. A call the driver refuses
 // leaves the list concerned without those entries; a connection lost on the way raises, and the
 // list stays unread for the next request (no partial list is kept).
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "KOdbcConnection.h"
 #include "KOdbcQuery.h"
@@ -45,6 +53,15 @@ public:
     // (KOdbcSQLiteColumnType)
     void LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* columns);
 
+    // The long catalogue reads report to `progress` (tables done, tables in all) after each
+    // table; an answer of false cancels the read: it raises ESchemaReadCancelled
+    using TCatalogProgress = std::function<bool(int done, int total)>;
+    void SetCatalogProgress(TCatalogProgress progress) { m_progress = std::move(progress); }
+    // One table's foreign keys, read once and handed to the table (its first request)
+    void LoadTableForeignKeys(TODBCTable* table);
+    // One table's primary key (its first question about it)
+    void ReadPrimaryKey(TODBCTable* table);
+
     // Takes the connection's KOdbcConnection; a connection of another kind is refused
     void SetConnection(TKLR_Connection* value) override;
     TKLR_SchemaType GetSchemaType() override { return stODBC; }
@@ -72,17 +89,28 @@ private:
     QString CatalogArg();
     std::optional<QString> QuoteChar();
     void LoadRelations() override;
-    void ReadPrimaryKey(TODBCTable* table);
     void LoadIndices() override;
     // An index's column orders from SQLite's own catalogue (KOdbcSQLiteIndexOrders)
     void ReadSQLiteOrders(TODBCSchemaIndex* index);
     void LoadForeignKeys() override;
+    // Reads one table's foreign keys (`relations` resolves their tables); raises with nothing made
+    std::vector<TODBCForeignKeyConstraint*> ReadTableForeignKeys(TODBCTable* table, TKLR_InterfaceList* relations);
+    void FreeTableKeys();
 
     std::unique_ptr<KOdbcQuery> m_query;
     std::optional<TODBCSchemaType> m_kind;
     std::optional<std::optional<QString>> m_quote;  // asked once per connection
     std::optional<QString> m_catalog;
     std::optional<bool> m_hasPrimaryKeys;
+    // The keys of the tables read alone, until the whole list takes them over (owned here)
+    std::map<const TODBCTable*, std::vector<TODBCForeignKeyConstraint*>> m_tableKeys;
+    TCatalogProgress m_progress;
+};
+
+// A long catalogue read cancelled by its progress hook
+class ESchemaReadCancelled : public Exception {
+public:
+    using Exception::Exception;
 };
 
 // The schema factory's creator for stODBC

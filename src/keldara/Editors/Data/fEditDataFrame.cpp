@@ -1,5 +1,6 @@
 #include "fEditDataFrame.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
@@ -52,6 +53,7 @@ namespace {
 // Rows asked of the server each time the grid wants more, and per step of Last
 constexpr int kGridBatch = 256;
 constexpr int kFetchAllBatch = 8192;
+constexpr qint64 kFetchAllPumpMs = 100;  // how often the wait window is served while Last reads
 
 QString ErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
@@ -797,9 +799,19 @@ bool TfrmEditDataFrame::FetchAllRows() {
     TfrmWaitAMoment::ShowForm(QString(), QStringLiteral("Fetching rows..."), true, 0);
     TfrmWaitAMoment::EnableCancel();
     bool done = true;
+    // The grid behind the wait window paints once, when the rows are in: a repaint per batch
+    // cost a fifth of the whole read. The window's count and Cancel are served after the first
+    // batch and then every tenth of a second, not after every batch.
+    const QPointer<QWidget> grid(tsgData);
+    grid->setUpdatesEnabled(false);
+    QElapsedTimer sincePump;
+    bool pumped = false;
     const bool fetched = Guarded([&] {
         while (!ds->AllFetched()) {
             ds->FetchMore(kFetchAllBatch);
+            if (pumped && sincePump.elapsed() < kFetchAllPumpMs && !ds->AllFetched()) continue;
+            pumped = true;
+            sincePump.start();
             TfrmWaitAMoment::SetText(QStringLiteral("%1 rows fetched").arg(ds->RecordCount()));
             if (TfrmWaitAMoment::CancelRequested()) {
                 done = false;
@@ -811,6 +823,7 @@ bool TfrmEditDataFrame::FetchAllRows() {
             }
         }
     });
+    if (grid) grid->setUpdatesEnabled(true);
     TfrmWaitAMoment::HideForm();
     return fetched && done;
 }
