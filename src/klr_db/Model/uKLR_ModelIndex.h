@@ -71,7 +71,9 @@ public:
     TKLR_InterfaceList* GetColumns() override;
     KStringList* GetColumnNames() override { return &this->m_s.ColumnNames; }
     void SetColumnNames(const KStringList& names) override { Edit<Mod>(*this, TAttr::ColumnNames, this->m_s.ColumnNames, names); }
-    QString GetColumnList() override { return this->m_s.ColumnNames.Lines().join(QStringLiteral(", ")); }
+    // The names in key order; where each segment has its own order, a descending one marked
+    // " DESC" as its column list is written
+    QString GetColumnList() override;
     TIndexSortOrder GetSortOrder() override;
     void SetSortOrder(TIndexSortOrder value) override;
     bool GetFullTextIndex() override { return this->m_s.FullText; }

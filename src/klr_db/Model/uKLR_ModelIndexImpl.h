@@ -94,6 +94,15 @@ void TIndexT<Base, Mod>::SetSortOrder(TIndexSortOrder value) {
 }
 
 template <class Base, class Mod>
+QString TIndexT<Base, Mod>::GetColumnList() {
+    QStringList parts = this->m_s.ColumnNames.Lines();
+    if constexpr (Mod::IndexOrder == TIndexOrder::PerSegment)
+        for (int i = 0; i < parts.size() && i < int(this->m_s.Orders.size()); ++i)
+            if (this->m_s.Orders[size_t(i)] == soDescending) parts[i] += QStringLiteral(" DESC");
+    return parts.join(QStringLiteral(", "));
+}
+
+template <class Base, class Mod>
 TIndexSortOrder TIndexT<Base, Mod>::GetColumnSortOrder(int position) {
     if constexpr (Mod::IndexOrder == TIndexOrder::OneForAll) {
         (void)position;
