@@ -323,6 +323,7 @@ TEST(EximHelpers, RelationNamesBecomeFileNamesInsideTheFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    klrtest::ReportCrashes();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     klrtest::KeepOdbcInstallerLoaded();
     QGuiApplication app(argc, argv);

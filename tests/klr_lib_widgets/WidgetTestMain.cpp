@@ -5,6 +5,7 @@
 #include "KlrTestSupport.h"
 
 int main(int argc, char** argv) {
+    klrtest::ReportCrashes();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     for (const char* name : {"ODBCINI", "ODBCSYSINI"}) {
         if (qEnvironmentVariableIsEmpty(name)) {

@@ -7,6 +7,7 @@
 #include "KlrTestSupport.h"
 
 int main(int argc, char** argv) {
+    klrtest::ReportCrashes();
     // The ODBC private ini files of the test servers, when they were started
     for (const char* name : {"ODBCINI", "ODBCSYSINI"}) {
         if (qEnvironmentVariableIsEmpty(name)) {

@@ -7,9 +7,16 @@
 #include <QtCore/QTextStream>
 
 #include <dlfcn.h>
+#include <execinfo.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace klrtest {
@@ -98,6 +105,69 @@ TempDir::~TempDir() {
         else
             qunsetenv("KELDARA_HOME");
     }
+}
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KLR_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KLR_TEST_SANITIZED 1
+#endif
+#endif
+
+char g_crashPid[24];
+
+void WriteText(const char* text) {
+    const ssize_t written = ::write(2, text, strlen(text));
+    (void)written;
+}
+
+// Only what may run inside a signal handler: write, fork, exec, waitpid
+void OnCrash(int sig) {
+    WriteText("\n*** the test program crashed (signal ");
+    WriteText(sig == SIGSEGV ? "SEGV" : sig == SIGBUS ? "BUS" : sig == SIGFPE ? "FPE" : sig == SIGILL ? "ILL" : "ABRT");
+    WriteText("): the stack of every thread follows\n");
+    bool traced = false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(2, 1);
+        ::execlp("gdb", "gdb", "-p", g_crashPid, "-batch", "-nx", "-ex", "set confirm off", "-ex",
+                 "thread apply all bt 40", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (child > 0) {
+        int status = 0;
+        traced = ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (!traced) {
+        void* frames[64];
+        const int n = ::backtrace(frames, 64);
+        ::backtrace_symbols_fd(frames, n, 2);
+    }
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+}  // namespace
+
+void ReportCrashes() {
+#ifndef KLR_TEST_SANITIZED
+    snprintf(g_crashPid, sizeof g_crashPid, "%ld", static_cast<long>(::getpid()));
+    // where only ancestors may trace a process, the debugger started here may
+    ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    static char altStack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = altStack;
+    ss.ss_size = sizeof altStack;
+    ::sigaltstack(&ss, nullptr);
+    struct sigaction sa {};
+    sa.sa_handler = OnCrash;
+    sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(sig, &sa, nullptr);
+#endif
 }
 
 void KeepOdbcInstallerLoaded() {

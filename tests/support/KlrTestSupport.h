@@ -65,6 +65,11 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 60000, in
 // without a stack to tell whose it is. Test programs keep it loaded for their whole run.
 void KeepOdbcInstallerLoaded();
 
+// A test program that crashes prints every thread's stack before it ends (the debugger attached
+// to it, or the bare frames where none is installed): a crash seen once under load is then read,
+// not guessed at. Not in the sanitizer builds, whose own reports are better.
+void ReportCrashes();
+
 }  // namespace klrtest
 
 // Skips the test when the server is missing, or fails it under CI=true.

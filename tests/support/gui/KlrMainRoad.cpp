@@ -1095,6 +1095,7 @@ QModelIndex SampleRoadTest::SchemaNode(const QStringList& below) {
 }  // namespace klrroad
 
 int KLR_RoadTestMain(int argc, char** argv) {
+    klrtest::ReportCrashes();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     KGuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
