@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 #include <QtCore/QUuid>
 
 #include "KSecretStore.h"
@@ -70,6 +71,38 @@ TEST(Secrets, SystemKeyring) {
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
     EXPECT_EQ(fromWorker.Secret, secret) << qPrintable(fromWorker.Message);
+    // ... and answer while the main thread waits for them without running its events
+    std::atomic<bool> blockedDone{false};
+    TSecretAnswer whileBlocked;
+    std::thread blockedWorker([&] {
+        whileBlocked = keyring.Read(key);
+        blockedDone = true;
+    });
+    const bool answeredWhileBlocked = klrtest::WaitUntil([&] { return blockedDone.load(); }, 20000, 5);
+    while (!blockedDone) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    blockedWorker.join();
+    EXPECT_TRUE(answeredWhileBlocked) << "a worker's keyring call waited for the main thread";
+    EXPECT_EQ(whileBlocked.Secret, secret) << qPrintable(whileBlocked.Message);
+    // A call on the main thread runs none of the other events waiting there: the caller's lists
+    // stay as they were in the middle of its work
+    for (int round = 0; round < 3; ++round) {
+        bool inCall = false, ranInside = false, ran = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                ran = true;
+                ranInside = ranInside || inCall;
+            },
+            Qt::QueuedConnection);
+        QTimer::singleShot(0, qApp, [&] { ranInside = ranInside || inCall; });
+        inCall = true;
+        const TSecretAnswer a = round == 0 ? keyring.Read(key) : round == 1 ? keyring.Write(key, secret) : keyring.Read(key);
+        inCall = false;
+        EXPECT_TRUE(a.Ok()) << qPrintable(a.Message);
+        EXPECT_FALSE(ranInside) << "round " << round << ": an event of the caller's thread ran inside the keyring call";
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ran);
+    }
     EXPECT_TRUE(keyring.Remove(key).Ok());
     EXPECT_EQ(keyring.Read(key).Result, TSecretResult::NotFound);
     const TSecretResult again = keyring.Remove(key).Result;

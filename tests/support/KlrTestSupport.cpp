@@ -134,7 +134,7 @@ void OnCrash(int sig) {
     if (child == 0) {
         ::dup2(2, 1);
         ::execlp("gdb", "gdb", "-p", g_crashPid, "-batch", "-nx", "-ex", "set confirm off", "-ex",
-                 "thread apply all bt 40", static_cast<char*>(nullptr));
+                 "thread apply all bt 80", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     if (child > 0) {

@@ -2,8 +2,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
+#include <QtCore/QMutex>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+
+#include <functional>
 
 #ifdef KLR_HAVE_QTKEYCHAIN
 #include <qt6keychain/keychain.h>
@@ -115,17 +118,59 @@ TSecretAnswer RunHere(const QString& service, int timeoutMs, Op op, const QStrin
     }
 }
 
-// The keyring library talks to the session bus from the application's thread only; calls from
-// workers wait there for the main thread to run them.
+// The keyring library answers through the event loop of the thread that asked. Its calls run on
+// a thread of their own: a call on the application's thread would run a local event loop there,
+// and with it whatever else was posted (a registration handed over by the loading thread, a
+// timer, a deferred close) in the middle of the caller's work, which then finds the lists it was
+// walking changed under it. One call at a time, so a call never runs inside another's loop.
+class TKeyringThread {
+public:
+    static TKeyringThread* Instance() {
+        static QMutex mutex;
+        QMutexLocker lock(&mutex);
+        static TKeyringThread* instance = nullptr;
+        if (!instance) {
+            instance = new TKeyringThread;
+            // ended with the application, before its objects go
+            qAddPostRoutine([] {
+                QMutexLocker lock(&mutex);
+                delete instance;
+                instance = nullptr;
+            });
+        }
+        return instance;
+    }
+
+    TSecretAnswer Call(const std::function<TSecretAnswer()>& call) {
+        if (QThread::currentThread() == &m_thread) return call();
+        QMutexLocker lock(&m_callMutex);
+        TSecretAnswer answer;
+        QMetaObject::invokeMethod(m_context, [&] { answer = call(); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
+
+private:
+    TKeyringThread() {
+        m_thread.setObjectName(QStringLiteral("keyring"));
+        m_context = new QObject;
+        m_context->moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~TKeyringThread() {
+        m_thread.quit();
+        m_thread.wait();
+        delete m_context;  // its thread has ended
+    }
+
+    QMutex m_callMutex;
+    QThread m_thread;
+    QObject* m_context = nullptr;
+};
+
 TSecretAnswer Run(const QString& service, int timeoutMs, Op op, const QString& key, const QString& secret) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
+    if (!QCoreApplication::instance())
         return Answer(TSecretResult::NoKeyring, QStringLiteral("The system keyring needs a running application."));
-    if (QThread::currentThread() == app->thread()) return RunHere(service, timeoutMs, op, key, secret);
-    TSecretAnswer answer;
-    QMetaObject::invokeMethod(
-        app, [&]() { answer = RunHere(service, timeoutMs, op, key, secret); }, Qt::BlockingQueuedConnection);
-    return answer;
+    return TKeyringThread::Instance()->Call([&] { return RunHere(service, timeoutMs, op, key, secret); });
 }
 
 }  // namespace

@@ -52,9 +52,10 @@ private:
 };
 
 // The system keyring. Every call waits for the keyring's answer up to the timeout (no answer is
-// NoKeyring), running a local event loop on the application's thread; a call from a worker
-// thread waits for the main thread to run it, so the main thread must not block on that worker
-// without processing events. The keyring library's plain-file fallback stays off.
+// NoKeyring). The keyring library answers through an event loop: every call, from any thread,
+// runs on one thread of its own, one call at a time, and the caller waits for it without
+// running its own events, so nothing else of the program runs in the middle of the caller's
+// work. The keyring library's plain-file fallback stays off.
 class TKeyringSecretStore : public ISecretStore {
 public:
     explicit TKeyringSecretStore(const QString& service = QStringLiteral("keldara"), int timeoutMs = 15000);
