@@ -12,12 +12,6 @@ const TSQLTextDialect& MySQLTextDialect() {
     return dialect;
 }
 
-bool StartsWithNonDelimitedSpecial(const QString& name) {
-    if (name.isEmpty()) return true;
-    const QChar c = name.at(0);
-    return c == QLatin1Char('#') || c == QLatin1Char('@') || c == QLatin1Char('_');
-}
-
 bool MySQLHasExtraOrdinaryCharacters(const QString& name) { return HasExtraOrdinaryCharacters(name, MySQLTextDialect()); }
 
 namespace {
