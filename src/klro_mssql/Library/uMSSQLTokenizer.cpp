@@ -4,6 +4,9 @@ TMSSQLWordFactory::TMSSQLWordFactory(TTokenizer* tokenizer) : TWordFactory(token
     SetIdentifierStartEndChars('"', '"');
     SetIdentifierStartEndChars('[', ']');
     SetDoubledEndCharsInIdentifier(true);
+    // The SQL tokenizer hands these to the word factory: words of their own, not symbols
+    SetAllowedFirstChars('_', '_', true);
+    SetAllowedFirstChars(0xC0, 0xFF, true);
 }
 
 IPtr<ITokenFactory> TMSSQLSQLTokenizer::GetWordFactory() { return IPtr<ITokenFactory>(new TMSSQLWordFactory(this)); }

@@ -2,7 +2,8 @@
 // (a doubled double quote inside stays in it), as a single-quoted literal is; text between
 // square brackets is one name ("IDENT", the brackets included), in which a doubled "]" stands
 // for one and does not end it, so [Order Details] and [a]]b] are one token each. Everything
-// else is the SQL tokenizer's: words, numbers, "--" and "/* */" comments. The reserved words of
+// else is the SQL tokenizer's: words (also those starting with "_" or a letter beyond ASCII),
+// numbers, "--" and "/* */" comments. The reserved words of
 // the dialect are the keyword file's (kw_mssql.txt), not the tokenizer's.
 #pragma once
 
