@@ -367,7 +367,7 @@ TEST(MSSQLFactory, KindsWithoutAClassAreRefusedWithTheFactorysMessages) {
     for (int t = 0; t < KLR_OBJECT_TYPE_COUNT; ++t) {
         if (TMSSQLSchema::SchemaObjectClasses().end() !=
             std::find_if(TMSSQLSchema::SchemaObjectClasses().begin(), TMSSQLSchema::SchemaObjectClasses().end(),
-                         [t](const auto& row) { return row.first == TKLR_ObjectType(t); }))
+                         [t](const auto& row) { return row.Kind == TKLR_ObjectType(t); }))
             continue;
         EXPECT_EQ(message([&] { factory->CreateSchemaObject(TKLR_ObjectType(t)); }),
                   QStringLiteral("TMSSQLSchema.CreateSchemaObject not implemented for this object type."))

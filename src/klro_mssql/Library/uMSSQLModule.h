@@ -32,7 +32,6 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     static constexpr TKLR_SchemaType SchemaType = stMSSQL;
     using Schema = TMSSQLSchema;
     static constexpr const char* Unit = "uMSSQLObject";
-    static constexpr const char* SchemaClassName = "TMSSQLSchema";
 
     // The module's schema behind an interface of it (its implementor); nullptr for any other
     static TMSSQLSchema* AsSchema(IKLR_BaseInterface* object);
@@ -64,10 +63,10 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     // A synonym's base object type ("U", "V", "P", "IF", "TF", "FN", any case); otUnknown else
     static TKLR_ObjectType SynonymTargetType(const QString& type);
 
-    // The factory's messages, after the schema's class name
-    static constexpr const char* CreateSchemaObjectMessage = ".CreateSchemaObject not implemented for this object type.";
-    static constexpr const char* CreateObjectMessage = ".CreateObject not implemented for this object type.";
-    static constexpr const char* CreateConstraintMessage = ".CreateConstraintObject not implemented for this constraint type.";
+    // The factory's messages for a kind it has no class for
+    static constexpr const char* CreateSchemaObjectMessage = "TMSSQLSchema.CreateSchemaObject not implemented for this object type.";
+    static constexpr const char* CreateObjectMessage = "TMSSQLSchema.CreateObject not implemented for this object type.";
+    static constexpr const char* CreateConstraintMessage = "TMSSQLSchema.CreateConstraintObject not implemented for this constraint type.";
     static constexpr const char* FilegroupsOn65Message = "Filegroups not support in MS SQL 6.5 - internal error.";
     // The setting that shows an object's owner before its name in the navigator and editors
     static constexpr const char* ShowOwnerSetting = "MSShowOwnerInDBNav";

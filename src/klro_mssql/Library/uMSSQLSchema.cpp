@@ -114,57 +114,31 @@ TKLR_InterfaceList* TMSSQLSchema::GetFilegroups() {
 // ---------------------------------------------------------------------------------------------
 // The object factory
 
-const std::vector<std::pair<TKLR_ObjectType, TMSSQLSchema::TSchemaObjectMaker>>& TMSSQLSchema::SchemaObjectClasses() {
-    static const std::vector<std::pair<TKLR_ObjectType, TSchemaObjectMaker>> classes = {};
-    return classes;
+const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TMSSQLSchema::SchemaObjectClasses() {
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {};
+    return rows;
 }
 
-const std::vector<std::pair<TKLR_ObjectType, TMSSQLSchema::TObjectMaker>>& TMSSQLSchema::ObjectClasses() {
-    static const std::vector<std::pair<TKLR_ObjectType, TObjectMaker>> classes = {};
-    return classes;
+const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>>& TMSSQLSchema::ObjectClasses() {
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>> rows = {};
+    return rows;
 }
 
-const std::vector<std::pair<TKLR_ConstraintType, TMSSQLSchema::TConstraintMaker>>& TMSSQLSchema::ConstraintClasses() {
-    static const std::vector<std::pair<TKLR_ConstraintType, TConstraintMaker>> classes = {};
-    return classes;
+const std::vector<TKLR_FactoryRow<TKLR_ConstraintType, IKLR_Constraint>>& TMSSQLSchema::ConstraintClasses() {
+    static const std::vector<TKLR_FactoryRow<TKLR_ConstraintType, IKLR_Constraint>> rows = {};
+    return rows;
 }
-
-namespace {
-template <class Table, class Key>
-auto MakerOf(const Table& table, Key key) -> decltype(&table.front().second) {
-    for (const auto& row : table)
-        if (row.first == key) return &row.second;
-    return nullptr;
-}
-
-[[noreturn]] void RaiseNotMade(const char* message) {
-    throw Exception(QString::fromLatin1(TMSSQLModule::SchemaClassName) + QString::fromLatin1(message));
-}
-}  // namespace
 
 IKLR_SchemaObject* TMSSQLSchema::CreateSchemaObject(TKLR_ObjectType objectType) {
-    const auto* make = MakerOf(SchemaObjectClasses(), objectType);
-    if (!make) RaiseNotMade(TMSSQLModule::CreateSchemaObjectMessage);
-    IKLR_SchemaObject* object = (*make)();
-    object->New();
-    object->SetSchema(this);
-    return object;
+    return KLR_FactoryCreate(SchemaObjectClasses(), objectType, static_cast<IKLR_Schema*>(this), TMSSQLModule::CreateSchemaObjectMessage);
 }
 
 IKLR_BaseInterface* TMSSQLSchema::CreateObject(TKLR_ObjectType objectType) {
-    const auto* make = MakerOf(ObjectClasses(), objectType);
-    if (!make) RaiseNotMade(TMSSQLModule::CreateObjectMessage);
-    IKLR_BaseInterface* object = (*make)();
-    object->New();
-    return object;
+    // a column is not bound to the schema
+    return KLR_FactoryCreate(ObjectClasses(), objectType, static_cast<IKLR_Schema*>(nullptr), TMSSQLModule::CreateObjectMessage);
 }
 
 IKLR_Constraint* TMSSQLSchema::CreateConstraintObject(TKLR_ConstraintType constraintType) {
     if (constraintType == ctUnknown) return nullptr;
-    const auto* make = MakerOf(ConstraintClasses(), constraintType);
-    if (!make) RaiseNotMade(TMSSQLModule::CreateConstraintMessage);
-    IKLR_Constraint* object = (*make)();
-    object->New();
-    if (auto* schemaObject = Supports<IKLR_SchemaObject>(object)) schemaObject->SetSchema(this);
-    return object;
+    return KLR_FactoryCreate(ConstraintClasses(), constraintType, static_cast<IKLR_Schema*>(this), TMSSQLModule::CreateConstraintMessage);
 }

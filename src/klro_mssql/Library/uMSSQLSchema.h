@@ -19,10 +19,9 @@
 // catalogue operations share one metadata cursor and run one at a time.
 #pragma once
 
-#include <functional>
-#include <utility>
 #include <vector>
 
+#include "uKLR_FactoryRows.h"
 #include "uKLR_MSSQLInterfaces.h"
 #include "uKLR_Schema.h"
 #include "uMSSQLModule.h"
@@ -112,13 +111,10 @@ public:
     int GetMaxIdentifierLength(TKLR_ObjectType) override { return TMSSQLModule::MaxIdentifierLength(m_version); }
     bool IsKeyword(TKLR_KeywordType, const QString&) override { return false; }
 
-    // The classes the factories make, one row per kind; each object class's issue adds its row
-    using TSchemaObjectMaker = std::function<IKLR_SchemaObject*()>;
-    using TObjectMaker = std::function<IKLR_BaseInterface*()>;
-    using TConstraintMaker = std::function<IKLR_Constraint*()>;
-    static const std::vector<std::pair<TKLR_ObjectType, TSchemaObjectMaker>>& SchemaObjectClasses();
-    static const std::vector<std::pair<TKLR_ObjectType, TObjectMaker>>& ObjectClasses();
-    static const std::vector<std::pair<TKLR_ConstraintType, TConstraintMaker>>& ConstraintClasses();
+    // The classes the factories make, one row per kind; each object class adds its row
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& SchemaObjectClasses();
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>>& ObjectClasses();
+    static const std::vector<TKLR_FactoryRow<TKLR_ConstraintType, IKLR_Constraint>>& ConstraintClasses();
 
     // Keeps an object taken out of a list alive until the schema ends (the schema frees it)
     void KeepUntilDestroyed(TObject* object);

@@ -1,7 +1,5 @@
 // The schema services of TMSSQLSchema: the features, object kinds, data types, defaults,
 // privileges and options the program asks, and the names of the object kinds
-#include <array>
-
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_DBObjects.h"
 #include "uKLR_StringList.h"
@@ -11,60 +9,24 @@ using namespace klrms;
 
 namespace {
 
-// Singular and plural name per object type, in the order of TKLR_ObjectType; nullptr: no name
+// The names of the kinds that SQL Server calls otherwise than the neutral names; nullptr: no
+// name for it
 struct TKindName {
+    TKLR_ObjectType Type;
     const char* Singular;
     const char* Plural;
 };
-constexpr std::array<TKindName, KLR_OBJECT_TYPE_COUNT> kKindNames = {{
-    {"UNKNOWN", "UNKNOWN"},
-    {"Synonym", "Synonyms"},
-    {"Table", "Tables"},
-    {"View", "Views"},
-    {"Relation", "Relations"},
-    {"Index", "Indices"},
-    {"User Defined Data-type", "User Defined Data-types"},
-    {"Trigger", "Triggers"},
-    {"Stored Procedure", "Stored Procedures"},
-    {"User Defined Function", "User Defined Functions"},
-    {"Role", "Roles"},
-    {nullptr, nullptr},  // Sequence
-    {"Group", "Groups"},
-    {"User", "Users"},
-    {"Constraint", "Constraints"},
-    {"Exception", "Exceptions"},
-    {"Computed Field", "Computed Fields"},
-    {"Extended Stored Procedure", "Extended Stored Procedures"},
-    {"BLOB Filter", "BLOB Filters"},
-    {"Data File", "Data Files"},
-    {"Column", "Columns"},
-    {nullptr, nullptr},  // Dependency
-    {"Parameter", "Parameters"},
-    {nullptr, nullptr},  // StoredModule
-    {"Login", "Logins"},
-    {"Server Role", "Server Roles"},
-    {"Default", "Defaults"},
-    {"Rule", "Rules"},
-    {"Schema", nullptr},
-    {"Body", "Bodies"},
-    {"Header", "Headers"},
-    {"Constant", "Constants"},
-    {"Variable", "Variables"},
-    {"Type", "Types"},
-    {"Record", "Records"},
-    {"Library", "Libraries"},
-    {"Java Source", "Java Sources"},
-    {"XML Schema Collection", "XML Schema Collections"},
-    {"XML Schema", "XML Schemas"},
-    {"Schema Trigger", "Schema Triggers"},
-    {"Assembly", "Assemblies"},
-    {"Database Trigger", "Database Triggers"},
-    {"Assembly", "Assemblies"},
-    {"Schema", "Schemas"},
-    {"Log File", "Log Files"},
-    {"Shadow File", "Shadow Files"},
-    {"Directory", "Directories"},
-}};
+constexpr TKindName kKindNames[] = {
+    {otAlias, "Synonym", "Synonyms"},
+    {otDomain, "User Defined Data-type", "User Defined Data-types"},
+    {otStoredProcedure, "Stored Procedure", "Stored Procedures"},
+    {otStoredFunction, "User Defined Function", "User Defined Functions"},
+    {otSequence, nullptr, nullptr},
+    {otExternalFunction, "Extended Stored Procedure", "Extended Stored Procedures"},
+    {otDependency, nullptr, nullptr},
+    {otStoredModule, nullptr, nullptr},
+    {otServerUser, "Login", "Logins"},
+};
 
 // The version from which a kind, a type or a default is there
 template <class T>
@@ -117,9 +79,9 @@ std::unique_ptr<KStringList> SortedList(QStringList items) {
 }  // namespace
 
 QString TMSSQLSchema::ObjectTypeToString(TKLR_ObjectType objectType, bool plural) {
-    if (size_t(objectType) >= kKindNames.size()) return QString();
-    const char* name = plural ? kKindNames[objectType].Plural : kKindNames[objectType].Singular;
-    return name ? QString::fromLatin1(name) : QString();
+    for (const TKindName& k : kKindNames)
+        if (k.Type == objectType) return QString::fromLatin1(plural ? k.Plural : k.Singular);
+    return ::ObjectTypeToString(objectType, nullptr, plural);
 }
 
 bool TMSSQLSchema::SupportsFeature(int feature) {
