@@ -42,6 +42,21 @@ struct TVersionedSchema {
     ~TVersionedSchema() { schema.reset(); }
 };
 
+// Every answer of the schema's options that depends on the version, as text
+QStringList OptionAnswers(TMSSQLSchema& s) {
+    QStringList out;
+    for (int f = 0; f <= 6; ++f) out << QStringLiteral("feature %1 %2").arg(f).arg(s.SupportsFeature(f));
+    for (int f = 0; f <= int(feObjectDescriptionInSQL); ++f)
+        out << QStringLiteral("general %1 %2").arg(f).arg(s.SupportsGeneralFeature(TKLR_Feature(f)));
+    for (int t = 0; t < KLR_OBJECT_TYPE_COUNT; ++t)
+        out << QStringLiteral("type %1 %2 %3").arg(t).arg(s.SupportsObjectType(TKLR_ObjectType(t))).arg(s.GetMaxIdentifierLength(TKLR_ObjectType(t)));
+    for (int d = 0; d < KLR_DATATYPE_COUNT; ++d) out << QStringLiteral("datatype %1 %2").arg(d).arg(s.SupportsDatatype(TKLR_Datatype(d)));
+    for (TKLR_DatatypeListOption o : {dloDomainTypes, dloColumnTypes, dloRoutineParamTypes, dloFunctionResultTypes})
+        out << QStringLiteral("types %1: ").arg(int(o)) + Lines(s.GetDatatypeList(TKLR_DatatypeListOptions{o})).join(QLatin1Char(','));
+    out << QStringLiteral("defaults: ") + Lines(s.GetDefaultList(TKLR_DefaultListOptions())).join(QLatin1Char(','));
+    return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -91,6 +106,11 @@ TEST(MSSQLVersions, TheSchemaDetectsItsVersionFromTheConnection) {
         auto schema = server.Schema();
         EXPECT_EQ(schema->GetVersion(), c.version);
         EXPECT_EQ(schema->IsVersion9AndUp(), c.version == vSQL9);
+        // and every option answers as on the version's own server (FeaturesFollowTheVersion)
+        const QStringList answers = OptionAnswers(*schema);
+        schema.reset();
+        TVersionedSchema reference(c.version);
+        EXPECT_EQ(answers, OptionAnswers(*reference.schema));
     }
 }
 
