@@ -7,6 +7,9 @@
 #include "KRegistry.h"
 #include "MSReplayedServer.h"
 #include "tvSettings.h"
+#include "uKLR_ModelColumn.h"
+#include "uKLR_ModelColumnImpl.h"
+#include "uKLR_ModelRecordImpl.h"
 #include "uMSSQLObject.h"
 #include "uSettings.h"
 
@@ -30,6 +33,12 @@ class TTestMSDatabaseObject : public TMSSQLDatabaseObject {
 public:
     KLR_DECLARE_NEW_INSTANCE(TTestMSDatabaseObject)
     IKLR_Schema* GetCurrentSchema() override { return nullptr; }
+};
+
+// A column of the neutral model over the module's record and base, as the module's kinds are made
+class TTestMSModelColumn : public klrmodel::TColumnT<TMSSQLObject, TMSSQLModule> {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TTestMSModelColumn)
 };
 
 QStringList MessagesOf(TMessageList* messages) {
@@ -161,4 +170,16 @@ TEST(MSSQLObjects, OwnerAndDisplayNameOn2000And2005) {
         o.SetSchema(nullptr);
         EXPECT_EQ(o.GetOwnerName(), QLatin1String(c.owner));
     }
+}
+
+TEST(MSSQLObjects, TheRecordAndTheBasesServeTheModelsTemplates) {
+    TTestMSModelColumn column;
+    column.SetName(QStringLiteral("Order \"Date\""));
+    column.SetDatatype(dtVarChar);
+    column.SetLength(QStringLiteral("30"));
+    column.New();
+    EXPECT_EQ(TMSSQLModule::ColumnDefinition(column), QStringLiteral("\"Order \"\"Date\"\"\" VarChar(30)"));
+    EXPECT_EQ(MessagesOf(column.SaveMessages()),
+              QStringList{QStringLiteral("W|Name \"Order \"Date\"\" contains special characters - this will result in a delimited "
+                                         "identifier. Consider using another name.")});
 }
