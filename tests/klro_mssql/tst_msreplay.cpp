@@ -158,3 +158,16 @@ TEST(MSSQLReplayedServers, PossibleOwnersAreTheSchemasOwnList) {
     schema->Clear();
     EXPECT_EQ(schema->GetPossibleOwners(), owners);
 }
+
+TEST(MSSQLReplayedServers, AConnectionNotMadeYetIsNotAsked) {
+    TReplayedServer server(Scenario("ms2000.replay"));
+    std::unique_ptr<TKLR_Connection> later(KLR_GetConnection(ctMSSQL));
+    later->SetDatabaseName(QStringLiteral("shop"));
+    server.replay->ClearLog();
+    mstest::SchemaPtr schema(new TMSSQLSchema);
+    EXPECT_NO_THROW(schema->SetConnection(later.get()));
+    EXPECT_EQ(server.replay->Statements(), QStringList());
+    EXPECT_EQ(schema->GetName(), QStringLiteral("shop"));
+    EXPECT_EQ(schema->GetDefaultCharacterset(), QString());
+    schema.reset();
+}

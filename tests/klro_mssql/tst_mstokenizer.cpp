@@ -202,6 +202,15 @@ TEST(MSSQLSyntaxCheck, OtherErrorsPassOn) {
     // the earlier messages are gone
     EXPECT_EQ(checker->GetMessageCount(), 0);
     checker = IPtr<TTestMSChecker>();
+    // a checker given no schema says so rather than reach for a connection
+    IPtr<TTestMSChecker> unbound(new TTestMSChecker(nullptr, QStringLiteral("select 1")));
+    try {
+        unbound->PerformSyntaxCheck();
+        FAIL() << "nothing raised";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The syntax check has no connection to the server."));
+    }
+    unbound = IPtr<TTestMSChecker>();
 }
 
 TEST(MSSQLSyntaxCheck, ServerMessageLines) {
