@@ -12,6 +12,7 @@
 
 #include "uIBFUtil.h"
 #include "uKLR_DBInterfaces.h"
+#include "uKLR_FactoryRows.h"
 
 class KStringList;
 
@@ -47,27 +48,14 @@ std::unique_ptr<KStringList> IBFSortedList(const QStringList& words);
 // `columnTypes`
 bool IBFIsWordOrType(const QString& word, const QStringList& words, const KStringList& columnTypes);
 
-// One kind the schema factory makes: a creator of a new, empty object
+// The rows of the family's object factories (uKLR_FactoryRows.h)
 template <class K, class I>
-struct TIBFFactoryRow {
-    K Kind;
-    I* (*Create)();
-};
+using TIBFFactoryRow = TKLR_FactoryRow<K, I>;
 template <class T, class I>
 I* IBFMake() {
-    return new T;
+    return KLR_FactoryMake<T, I>();
 }
-// The new object of the row for `kind`, marked new and, with a schema, bound to it; raises
-// `message` when no row names the kind
 template <class K, class I>
 I* IBFCreate(const std::vector<TIBFFactoryRow<K, I>>& rows, K kind, IKLR_Schema* schema, const char* message) {
-    for (const TIBFFactoryRow<K, I>& row : rows)
-        if (row.Kind == kind) {
-            I* o = row.Create();
-            o->New();
-            if constexpr (requires { o->SetSchema(schema); })
-                if (schema) o->SetSchema(schema);
-            return o;
-        }
-    throw Exception(QString::fromLatin1(message));
+    return KLR_FactoryCreate(rows, kind, schema, message);
 }

@@ -49,3 +49,29 @@ TEST(SQLText, CommentsAndQuotesFollowTheDialect) {
     EXPECT_EQ(FindFirstNonCommentWord(QStringLiteral("V_BEGIN = 1; # BEGIN\nBEGIN x"), QStringLiteral("BEGIN"), kHashDialect), 22);
     EXPECT_EQ(FindFirstNonCommentWord(QStringLiteral("V_BEGIN = 1; # BEGIN\nBEGIN x"), QStringLiteral("BEGIN")), 16);
 }
+
+TEST(SQLText, NamesStartingWithTheSpecialPlainCharacters) {
+    EXPECT_TRUE(StartsWithNonDelimitedSpecial(QString()));
+    for (const char* name : {"#t", "@v", "_x"}) EXPECT_TRUE(StartsWithNonDelimitedSpecial(QString::fromLatin1(name))) << name;
+    for (const char* name : {"$a", "1a", "a", " _"}) EXPECT_FALSE(StartsWithNonDelimitedSpecial(QString::fromLatin1(name))) << name;
+}
+
+TEST(SQLText, ReplacesTheFirstOccurrenceOutsideCommentsOnly) {
+    const struct {
+        const char* text;
+        const char* expected;  // nullptr: unchanged, nothing replaced
+    } cases[] = {
+        {"/* CREATE */ CREATE PROCEDURE p", "/* CREATE */ ALTER PROCEDURE p"},
+        {"create proc a create proc b", "ALTER proc a create proc b"},
+        {"-- CREATE x\n'CREATE ' \"CREATE \" x", nullptr},
+        // the word at the very end has no delimiter after it
+        {"x CREATE", nullptr},
+        {"CREATEX (CREATE(", "CREATEX (ALTER("},
+    };
+    for (const auto& c : cases) {
+        QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(ReplaceFirstNonCommentOccurence(text, QStringLiteral("CREATE"), QStringLiteral("ALTER")), c.expected != nullptr)
+            << c.text;
+        EXPECT_EQ(text, QString::fromUtf8(c.expected ? c.expected : c.text)) << c.text;
+    }
+}

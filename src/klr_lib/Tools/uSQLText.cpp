@@ -9,6 +9,12 @@ bool StartsWithAlpha(const QString& name) {
     return IsAsciiLetter(name.at(0));
 }
 
+bool StartsWithNonDelimitedSpecial(const QString& name) {
+    if (name.isEmpty()) return true;
+    const QChar c = name.at(0);
+    return c == QLatin1Char('#') || c == QLatin1Char('@') || c == QLatin1Char('_');
+}
+
 bool HasExtraOrdinaryCharacters(const QString& name, const TSQLTextDialect& dialect) {
     for (QChar c : name) {
         const bool ordinary = c == QLatin1Char('$') || c == QLatin1Char('_') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
@@ -78,4 +84,11 @@ int FindFirstNonCommentOccurence(const QString& text, const QString& word, const
         }
     }
     return -1;
+}
+
+bool ReplaceFirstNonCommentOccurence(QString& text, const QString& oldWord, const QString& newWord, const TSQLTextDialect& dialect) {
+    const int at = FindFirstNonCommentOccurence(text, oldWord, dialect);
+    if (at < 1) return false;
+    text.replace(at - 1, oldWord.size(), newWord);
+    return true;
 }

@@ -21,6 +21,9 @@ struct TSQLTextDialect {
 
 // True for a name that is blank after trimming, else whether its first character is A-Z or a-z
 bool StartsWithAlpha(const QString& name);
+// True for an empty name, else whether it starts with "#", "@" or "_" (names that dialects with
+// such plain characters leave without quotes)
+bool StartsWithNonDelimitedSpecial(const QString& name);
 // True when a character is none of "$", a digit, an ASCII letter, "_" or the dialect's extra
 // plain characters
 bool HasExtraOrdinaryCharacters(const QString& name, const TSQLTextDialect& dialect = {});
@@ -28,6 +31,11 @@ bool HasExtraOrdinaryCharacters(const QString& name, const TSQLTextDialect& dial
 // text that is followed by a blank, tab, CR, LF or "("; -1 when there is none. The text is not
 // changed.
 int FindFirstNonCommentOccurence(const QString& text, const QString& word, const TSQLTextDialect& dialect = {});
+// Puts `newWord` in place of the occurrence FindFirstNonCommentOccurence finds of `oldWord`; the
+// text is left as it is when there is none (an occurrence at the very end of the text has no
+// delimiter after it and is none). Answers whether it replaced.
+bool ReplaceFirstNonCommentOccurence(QString& text, const QString& oldWord, const QString& newWord,
+                                     const TSQLTextDialect& dialect = {});
 // The same for a whole word: an occurrence right after a letter, digit, "_" or "$" (inside a
 // longer name such as ALIAS or V_BEGIN) is passed over
 int FindFirstNonCommentWord(const QString& text, const QString& word, const TSQLTextDialect& dialect = {});

@@ -6,16 +6,11 @@
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Statement.h"
 #include "uSQLKeywords.h"
+#include "uSQLNameMessages.h"
 
 const TSQLTextDialect& MySQLTextDialect() {
     static const TSQLTextDialect dialect{QStringLiteral("#@"), true, true};
     return dialect;
-}
-
-bool StartsWithNonDelimitedSpecial(const QString& name) {
-    if (name.isEmpty()) return true;
-    const QChar c = name.at(0);
-    return c == QLatin1Char('#') || c == QLatin1Char('@') || c == QLatin1Char('_');
 }
 
 bool MySQLHasExtraOrdinaryCharacters(const QString& name) { return HasExtraOrdinaryCharacters(name, MySQLTextDialect()); }
@@ -95,36 +90,13 @@ namespace {
 
 QString Named(const char* text, const QString& name) { return QString::fromLatin1(text).arg(name); }
 
-// The reserved-word error and the keyword warning
-void AddKeywordMessages(TKLR_BaseObject& object, const QString& name) {
-    if (IsReservedKeyword(stMySQL, name))
-        object.AddMessage(mlError, Named("Name \"%1\" is a reserved keyword. You must use another name.", name));
-    else if (IsSQLKeyword(name))
-        object.AddMessage(mlWarning, Named("Name \"%1\" is an SQL92/99 keyword. Consider using another name.", name));
-}
-
-// The warnings for names that will be written in backquotes
-void AddDelimitingMessages(TKLR_BaseObject& object, const QString& name) {
-    if (!StartsWithAlpha(name) && !StartsWithNonDelimitedSpecial(name)) {
-        object.AddMessage(mlWarning, Named("Name \"%1\" doesn't start with an alphabetic character - this will result in a "
-                                           "delimited identifier. Consider using another name.",
-                                           name));
-        return;
-    }
-    if (MySQLHasExtraOrdinaryCharacters(name))
-        object.AddMessage(mlWarning, Named("Name \"%1\" contains special characters - this will result in a delimited "
-                                           "identifier. Consider using another name.",
-                                           name));
-}
-
 }  // namespace
 
 TMessageList* TMySQLObject::SaveMessages() {
     TKLR_BaseObject::SaveMessages();
     const QString name = GetName();
     if (name.isEmpty() || !IsNew()) return Messages();
-    AddKeywordMessages(*this, name);
-    AddDelimitingMessages(*this, name);
+    AddNameCheckMessages(*this, name, stMySQL, MySQLTextDialect());
     return Messages();
 }
 
@@ -132,7 +104,6 @@ TMessageList* TMySQLSchemaObject::SaveMessages() {
     TKLR_SchemaObject::SaveMessages();
     QString name = GetName();
     if (name.isEmpty() || !IsNew() || Supports<IKLR_Constraint>(static_cast<IKLR_SchemaObject*>(this))) return Messages();
-    AddKeywordMessages(*this, name);
     const TKLR_ObjectType kind = GetObjectType();
     if ((kind == otTable || kind == otView) && name != name.toLower()) {
         IKLR_Schema* schema = GetSchema();
@@ -145,7 +116,7 @@ TMessageList* TMySQLSchemaObject::SaveMessages() {
             AddMessage(mlWarning, Named("Name \"%1\" will result in a case sensitive table name on some platforms.", name));
         }
     }
-    AddDelimitingMessages(*this, name);
+    AddNameCheckMessages(*this, name, stMySQL, MySQLTextDialect());
     return Messages();
 }
 

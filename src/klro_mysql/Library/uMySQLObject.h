@@ -29,8 +29,6 @@ class TKLR_Cursor;
 // starts a line comment and a backslash escapes inside quoted text
 const TSQLTextDialect& MySQLTextDialect();
 
-// True for an empty name, else whether it starts with "#", "@" or "_"
-bool StartsWithNonDelimitedSpecial(const QString& name);
 // True when a character of the name lies outside "#", "$", digits, "@", ASCII letters and "_"
 bool MySQLHasExtraOrdinaryCharacters(const QString& name);
 // The name as it stands in a statement: unchanged when it is an ASCII letter or "_" followed by

@@ -53,7 +53,9 @@ public:
     // The database the session answers (a TTestDatabase without one)
     std::function<IPtr<IKLR_Database>()> MakeDatabase;
     int Deleted = 0;
-    QString GetName() override { return QStringLiteral("test session"); }
+    // The database name the session answers
+    QString Name = QStringLiteral("test session");
+    QString GetName() override { return Name; }
     void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
     void DeleteSession() override {
         ++Deleted;

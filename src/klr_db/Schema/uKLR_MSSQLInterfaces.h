@@ -1,0 +1,56 @@
+// The MS SQL Server object module's own interfaces, for the program parts that work with its
+// objects without linking the module (its pages, the schema migration to a SQL Server target):
+// the server's version class and the schema's value lists (IKLR_MSSchema), the NOT FOR
+// REPLICATION flag of columns, constraints and triggers (IKLR_MSReplicationProps), and the
+// routines that bring their source in line after a rename on the server
+// (IKLR_MSRenameableObject). Every later IKLR_MS* interface of the module is declared here.
+#pragma once
+
+#include <cstdint>
+
+#include <QtCore/QString>
+
+#include "uKLR_DBInterfaces.h"
+
+// The server versions the module knows, oldest first (compared by order): SQL Server 6.5, 7.0,
+// 2000 and 2005. A server newer than 2005 counts as vSQL9. In a namespace of their own: the
+// other modules' version names start alike.
+namespace klrms {
+enum TVersion : uint8_t { vUnknown, vSQL6_5, vSQL7, vSQL8, vSQL9 };
+
+// The module's own features (IKLR_SchemaOptions::SupportsFeature)
+enum TMSFeature : int {
+    msfInsteadOfTriggers = 1,  // from 2000
+    msfCollations = 2,         // from 2000
+    msfCascadingActions = 3,   // from 2000
+    msfSQL7Features = 4,       // from 7.0: WITH CHECK / NOCHECK, NOT FOR REPLICATION, filegroups ...
+    msfSQL2005Features = 5     // from 2005: SET NULL and SET DEFAULT referential actions
+};
+}  // namespace klrms
+
+class IKLR_MSSchema : public virtual IKLR_Schema {
+public:
+    static constexpr TGUID IID = KLR_GUID("{EE5076D4-8D05-47A6-A049-4C4BACE69735}");
+    // The version detected when the connection was set; vUnknown before
+    virtual klrms::TVersion GetVersion() = 0;
+    // The roles (from 7.0, "public" left out) and users that may own an object; the schema's
+    // list, rebuilt on every call, never freed by the caller (its items belong to their lists)
+    virtual TKLR_InterfaceList* GetPossibleOwners() = 0;
+    // The database's filegroups (from 7.0), read on first use and kept until Clear; the
+    // schema's list, never freed by the caller
+    virtual TKLR_InterfaceList* GetFilegroups() = 0;
+};
+
+class IKLR_MSReplicationProps : public virtual IInterface {
+public:
+    static constexpr TGUID IID = KLR_GUID("{C5D7C6DA-B088-4E77-BB2B-F33B8F3278B3}");
+    virtual bool GetNotForReplication() = 0;
+    virtual void SetNotForReplication(bool value) = 0;
+};
+
+class IKLR_MSRenameableObject : public virtual IInterface {
+public:
+    static constexpr TGUID IID = KLR_GUID("{9C464008-6B9E-4458-A6AF-58BD430C52C9}");
+    // The object was renamed on the server from `oldName` to `newName`
+    virtual void ObjectRenamed(const QString& oldName, const QString& newName) = 0;
+};

@@ -1,0 +1,55 @@
+// The bases of the MS SQL Server module's objects, and the Base of the neutral model's templates
+// that the module's kinds instantiate (class TMSSQLTable : public TTableT<TMSSQLRelation,
+// TMSSQLModule>):
+//
+//   TMSSQLObject          objects that are no list's schema or database object of their own
+//                         (columns, server languages, linked servers)
+//   TMSSQLSchemaObject    objects of one schema (indices, synonyms, users, and every object
+//                         with a catalogue identifier)
+//   TMSSQLDatabaseObject  objects of the whole database (files, database schemas, assemblies,
+//                         database triggers)
+//
+// All three check a new object's name before it is saved (SaveMessages): a reserved word of the
+// dialect is an error; a word of standard SQL, a name not starting with a letter, "#", "@" or
+// "_", or one with other characters than ASCII letters, digits, "#", "$", "@" and "_" (which the
+// schema writes in double quotes) are warnings. Objects that exist are not checked again.
+//
+// Owners: a schema object's owner is "dbo" unless given another (an empty one stays "dbo"); on
+// a 2005 schema it is the schema's name from the moment the object is bound to the schema.
+//
+// Stated objects of the database layer: not counted, owned by the list that holds them.
+#pragma once
+
+#include "uKLR_DBObjectsImpl.h"
+#include "uMSSQLModule.h"
+
+class TMSSQLObject : public TKLR_BaseObject {
+public:
+    TMessageList* SaveMessages() override;
+};
+
+class TMSSQLSchemaObject : public TKLR_SchemaObject {
+public:
+    // New, and the owner "dbo" when it has none
+    void New() override;
+    QString GetOwnerName() override { return TKLR_SchemaObject::GetOwnerName(); }
+    // An empty owner is stored as "dbo"
+    void SetOwnerName(const QString& value) override;
+    TMessageList* SaveMessages() override;
+    // Bound to the schema; on a schema of several (2005) the schema's name becomes the owner
+    void SetSchema(IKLR_Schema* value) override;
+    // The plain name on a 2005 schema; elsewhere owner and name where the setting
+    // "MSShowOwnerInDBNav" is on (its default, also while the program has no settings), else
+    // the plain name
+    QString GetDisplayName() override;
+};
+
+class TMSSQLDatabaseObject : public TKLR_DatabaseObject {
+public:
+    TMessageList* SaveMessages() override;
+};
+
+// The name messages of a new object (the three classes' SaveMessages after the base's)
+void MSSQLAddNameMessages(TKLR_BaseObject& object);
+// Whether the schema (its options) has several schemas in one database: SQL Server 2005
+bool MSSQLHasSchemas(IKLR_Schema* schema);

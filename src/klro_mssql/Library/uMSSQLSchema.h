@@ -1,0 +1,140 @@
+// TMSSQLSchema: one SQL Server database (up to 2000) or one schema of a database (2005) behind
+// one connection. Over the generic schema (TKLR_Schema: lazily fetched lists, the metadata
+// cursor and transaction, listeners, search) it supplies what is SQL Server's own: the server's
+// version, detected once when the connection is set, with the database's default collation;
+// the object factory; the delimiting of names; the options the program asks (features, object
+// kinds, data types, defaults, privileges; uMSSQLSchemaOptions.cpp); the filegroups and the
+// possible owners.
+//
+// The schema is its own object factory (IKLR_SchemaObjectFactory) and options object
+// (IKLR_SchemaOptions). The module registers a creator for stMSSQL with the schema factory. The
+// factories make the kinds whose classes the module has (one row per kind, added with each
+// kind); every other kind raises the factory's message.
+//
+// Ownership: the filegroup list and its filegroups are the schema's until Clear; the possible
+// owners list is the schema's, its items their own lists'; objects handed to KeepUntilDestroyed
+// are freed with the schema.
+//
+// Threads: a schema runs on the thread that uses its connection and keeps no locks; its
+// catalogue operations share one metadata cursor and run one at a time.
+#pragma once
+
+#include <vector>
+
+#include "uKLR_FactoryRows.h"
+#include "uKLR_MSSQLInterfaces.h"
+#include "uKLR_Schema.h"
+#include "uMSSQLModule.h"
+
+// A collation of the server's collation list: a name only
+class TMSSQLCollation : public TKLR_BaseObject, public virtual IKLR_Collation {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMSSQLCollation)
+    IKLR_Schema* GetCurrentSchema() override { return m_schema; }
+    void SetSchema(IKLR_Schema* schema) { m_schema = schema; }
+
+private:
+    IKLR_Schema* m_schema = nullptr;
+};
+
+// A filegroup of the database: a name only
+class TMSSQLFilegroup : public TKLR_BaseObject {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMSSQLFilegroup)
+    IKLR_Schema* GetCurrentSchema() override { return m_schema; }
+    void SetSchema(IKLR_Schema* schema) { m_schema = schema; }
+
+private:
+    IKLR_Schema* m_schema = nullptr;
+};
+
+class TMSSQLSchema : public TKLR_Schema,
+                     public virtual IKLR_SchemaObjectFactory,
+                     public virtual IKLR_SchemaOptions,
+                     public virtual IKLR_MSSchema {
+public:
+    TMSSQLSchema();
+    ~TMSSQLSchema() override;
+    // Frees the kept objects after the base has released its lists
+    void BeforeDestruction() override;
+
+    klrms::TVersion Version() const { return m_version; }
+    // 2005 or newer: the catalogue views of sys, one schema object per database schema
+    bool IsVersion9AndUp() const { return m_version > klrms::vSQL8; }
+
+    // IKLR_Schema
+    IKLR_Schema* GetCurrentSchema() override { return this; }
+    IKLR_SchemaObjectFactory* GetSchemaObjectFactory() override { return this; }
+    IKLR_SchemaOptions* GetSchemaOptions() override { return this; }
+    TKLR_SchemaType GetSchemaType() override { return stMSSQL; }
+    // The possible owners emptied, the filegroups freed, the primary keys no longer listened
+    // to, then the base's (which frees the lists, the tables with their primary keys)
+    void Clear() override;
+    // The flag is not used (TMSSQLModule::DelimitedName)
+    QString GetObjectDelimitedName(const QString& name, bool nameIsLowerCase) override;
+    QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural) override;
+
+    // IKLR_MSSchema
+    klrms::TVersion GetVersion() override { return m_version; }
+    TKLR_InterfaceList* GetPossibleOwners() override;
+    // Raises on 6.5 (FilegroupsOn65Message); a failed read leaves no list, so the next call
+    // reads again
+    TKLR_InterfaceList* GetFilegroups() override;
+
+    // IKLR_SchemaObjectFactory (also answers GetSchema and SetSchema of IKLR_SchemaOptions)
+    IKLR_Schema* GetSchema() override { return this; }
+    void SetSchema(IKLR_Schema*) override {}
+    IKLR_SchemaObject* CreateSchemaObject(TKLR_ObjectType objectType) override;
+    IKLR_BaseInterface* CreateObject(TKLR_ObjectType objectType) override;
+    // Nothing for ctUnknown
+    IKLR_Constraint* CreateConstraintObject(TKLR_ConstraintType constraintType) override;
+
+    // IKLR_SchemaOptions (uMSSQLSchemaOptions.cpp)
+    bool SupportsFeature(int feature) override;
+    bool SupportsGeneralFeature(TKLR_Feature feature) override;
+    bool SupportsGeneralFeatureForObjectType(TKLR_ObjectType objectType, TKLR_Feature feature) override;
+    // ExternalFunction only in a session named "master" exactly
+    bool SupportsObjectType(TKLR_ObjectType objectType) override;
+    bool SupportsConstraintType(TKLR_ConstraintType constraintType) override { return constraintType != ctUnknown; }
+    bool SupportsDatatype(TKLR_Datatype datatype) override;
+    bool SupportsObjectAsGrantable(TKLR_ObjectType objectType) override;
+    bool CanSearchObjectType(TKLR_ObjectType objectType) override;
+    QString DatatypeSQL(TKLR_Datatype datatype) override { return TMSSQLModule::TypeSQLName(datatype); }
+    QString DatatypeString(TKLR_Datatype datatype) override { return TMSSQLModule::TypeDisplayName(datatype); }
+    TKLR_Datatype StringToDatatype(const QString& text) override { return TMSSQLModule::TypeOfWord(text); }
+    std::unique_ptr<KStringList> GetDatatypeList(TKLR_DatatypeListOptions options) override;
+    std::unique_ptr<KStringList> GetDefaultList(TKLR_DefaultListOptions options) override;
+    TPrivileges GetSupportedPrivileges() override;
+    // "SO_OBJ_DELIMITER" (exactly): a double quote; anything else empty
+    QString GetOption(const QString& name) override;
+    void GetBuildInFunctions(KStringList& list) override;
+    int GetMaxIdentifierLength(TKLR_ObjectType) override { return TMSSQLModule::MaxIdentifierLength(m_version); }
+    bool IsKeyword(TKLR_KeywordType, const QString&) override { return false; }
+
+    // The classes the factories make, one row per kind; each object class adds its row
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& SchemaObjectClasses();
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>>& ObjectClasses();
+    static const std::vector<TKLR_FactoryRow<TKLR_ConstraintType, IKLR_Constraint>>& ConstraintClasses();
+
+    // Keeps an object taken out of a list alive until the schema ends (the schema frees it)
+    void KeepUntilDestroyed(TObject* object);
+
+protected:
+    // The base's, then: the name from the connection's database when the schema has none; the
+    // metadata transaction separate; the version from the connection's version text; on 2000
+    // and 2005 the database's collation as the default character set (the database name a
+    // string literal). A failed collation query closes the cursor, keeps the version and raises.
+    void AfterSetConnection() override;
+
+private:
+    klrms::TVersion m_version = klrms::vUnknown;
+    TKLR_InterfaceList* m_possibleOwners = nullptr;
+    TKLR_InterfaceList* m_filegroups = nullptr;
+    std::vector<TObject*> m_freeLater;
+};
+
+// The statement that reads a database's default collation (2000 and later)
+QString MSSQLCollationQuery(const QString& databaseName);
+
+// The schema factory's creator for stMSSQL
+IKLR_Schema* MS_CreateSchema();

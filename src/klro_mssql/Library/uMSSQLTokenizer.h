@@ -1,0 +1,29 @@
+// The SQL tokenizer of the SQL Server dialect: text between double quotes is one "QUOTED" token
+// (a doubled double quote inside stays in it), as a single-quoted literal is; text between
+// square brackets is one name ("IDENT", the brackets included), in which a doubled "]" stands
+// for one and does not end it, so [Order Details] and [a]]b] are one token each. Everything
+// else is the SQL tokenizer's: words (also those starting with "_" or a letter beyond ASCII),
+// numbers, "--" and "/* */" comments. The reserved words of
+// the dialect are the keyword file's (kw_mssql.txt), not the tokenizer's.
+#pragma once
+
+#include "uSQLTokenizer.h"
+
+// The word factory of the dialect: the delimited names between double quotes and between
+// square brackets, a doubled end character staying inside
+class TMSSQLWordFactory : public TWordFactory {
+public:
+    explicit TMSSQLWordFactory(TTokenizer* tokenizer);
+};
+
+class TMSSQLSQLTokenizer : public TSQLTokenizer {
+public:
+    using TSQLTokenizer::TSQLTokenizer;
+    // A new TMSSQLWordFactory for this tokenizer
+    IPtr<ITokenFactory> GetWordFactory() override;
+
+protected:
+    // The SQL tokenizer's table, then the double quote to the literal factory and "[" to the
+    // word factory
+    void Construct() override;
+};
