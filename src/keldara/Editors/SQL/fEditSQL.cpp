@@ -67,29 +67,6 @@ namespace {
 
 const QString kNotSupported = QStringLiteral("[ not supported for this database engine ]");
 
-// Cells of bytes, BLOBs and arrays are not edited in the grid; other edits go through the data
-// set, and a refused one shows the library's message
-class TResultDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        auto* model = qobject_cast<const KDataSetModel*>(index.model());
-        KDataSet* ds = model ? model->DataSet() : nullptr;
-        if (ds && index.column() < ds->FieldCount()) {
-            const TFieldType t = ds->Field(index.column())->DataType();
-            if (t == ftBytes || t == ftVarBytes || t == ftBlob || t == ftArray) return nullptr;
-        }
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        const QByteArray property = editor->metaObject()->userProperty().name();
-        const QVariant value = editor->property(property.isEmpty() ? "text" : property.constData());
-        if (!model->setData(index, value, Qt::EditRole))
-            if (auto* m = qobject_cast<KDataSetModel*>(model); m && !m->LastError().isEmpty())
-                Prompter().MessageDlg(m->LastError(), mtError, mbOK, editor->window());
-    }
-};
-
 QString EditSQLErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
     return QString::fromUtf8(e.what());
@@ -321,121 +298,6 @@ void TfrmEditSQL::ApplyEditorSettings() {
         memScript->TimedPopup = false;
 }
 
-void TfrmEditSQL::CreateFrames() {
-    if (!m_schema) return;
-    auto place = [](QWidget* frame, QLabel* panel) {
-        if (!frame) return false;
-        frame->setParent(panel);
-        auto* layout = new QVBoxLayout(panel);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(frame);
-        panel->setText(QString());
-        frame->show();
-        return true;
-    };
-    try {
-        QWidget* plan = KLR_GetGUIComponent(this, m_schema, 100, 1);
-        m_planFrame = qobject_cast<TfrmIBSPlanalyzerFrame*>(plan);
-        if (!place(m_planFrame, pnlPlanAnalyzer)) delete plan;
-        QWidget* stats = KLR_GetGUIComponent(this, m_schema, 100, 2);
-        m_statisticsFrame = qobject_cast<TfrmIBSStatisticsFrame*>(stats);
-        if (!place(m_statisticsFrame, pnlStatistics)) delete stats;
-    } catch (const std::exception&) {
-        // without a factory for the schema type the panels say the feature is not there
-    }
-}
-
-void TfrmEditSQL::SetupTransaction() {
-    m_settingUpTransaction = true;
-    if (!m_transaction) m_transaction = KLR_GetTransaction(Connection(), false);
-    bool autoCommit = false;
-    try {
-        autoCommit = m_transaction->GetAutoCommit();
-    } catch (const std::exception&) {
-    }
-    cbSingleAutoCommit->setChecked(autoCommit);
-    cbScriptAutoCommit->setChecked(autoCommit);
-    m_transaction->OnStatusChanged = [this](TKLR_Transaction*) {
-        // A transaction's state may change on a statement thread: the controls follow on the
-        // main thread (a call queued to a window that is gone is dropped)
-        if (QThread::currentThread() == thread()) TransactionStatusChanged();
-        else QMetaObject::invokeMethod(this, [this] { TransactionStatusChanged(); }, Qt::QueuedConnection);
-    };
-    UpdateTransactionActions();
-    m_settingUpTransaction = false;
-}
-
-void TfrmEditSQL::CreateDataset() {
-    ibqSingle = KLR_GetDataset(Connection());
-    ibqSingle->SetBLOBEditingName(QStringLiteral("SQL Editor"));
-    ibqSingle->SetBLOBEditingEnabled(true);
-    ibqSingle->SetServerOutputToConnection(true);
-    ibqSingle->SetLibraryOption(true);
-    ibqSingle->SetTransaction(m_transaction);
-    // The parameter grid is filled by later work; here a prepared statement with parameters
-    // shows the "Parameters" tab
-    QPointer<TfrmEditSQL> self(this);
-    ibqSingle->OnAfterPrepare = [self](TKLR_Statement* statement) {
-        if (QThread::currentThread() != qApp->thread() || !self) return;
-        try {
-            self->ibqSingleAfterPrepare(statement);
-        } catch (const std::exception&) {
-        }
-    };
-    ibqSingle->RegisterListener(this);
-    m_listening = true;
-    ibqSingle->SetRequestLive(!ReadOnlySource());
-    // Statistics of each run when a frame shows them
-    if (m_statisticsFrame) ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
-    if (m_queryTimeout != -1 || aOptionsQueryTimeout->isEnabled())
-        ibqSingle->SetProperty(QStringLiteral("TIMEOUT"), QString::number(m_queryTimeout));
-    BindDataSource();
-}
-
-void TfrmEditSQL::ReleaseDataset(bool freeIt) {
-    if (!ibqSingle) return;
-    UnbindDataSource();
-    if (m_listening) ibqSingle->UnregisterListener(this);
-    m_listening = false;
-    ibqSingle->OnAfterPrepare = nullptr;
-    if (freeIt) delete ibqSingle;
-    ibqSingle = nullptr;
-}
-
-void TfrmEditSQL::CreateScript() {
-    m_script = KLR_GetScript(Connection());
-    if (m_script) {
-        m_script->SetServerOutputToConnection(true);
-        m_script->SetTransaction(m_transaction);
-        m_script->OnStatement = [this](TKLR_Script* sender, QString& statement, bool& skip) {
-            ScriptStatement(sender, statement, skip);
-        };
-        m_script->OnError = [this](TKLR_Script*, int, int, const KStringList& messages, const KStringList&, bool& raise) {
-            ScriptError(messages, raise);
-        };
-        return;
-    }
-    const int index = pcSQL->indexOf(tsScript);
-    pcSQL->setTabEnabled(index, false);
-    pcSQL->setTabVisible(index, false);
-}
-
-void TfrmEditSQL::SetupTimeoutAndLive() {
-    KLR_ASSERT(Connection(), "fEditSQL", "No connection for the timeout and live options");
-    aOptionsQueryTimeout->setEnabled(Connection()->SupportsFeature(4));
-    SetQueryTimeout(0);
-    if (m_type == ctNexusDB) {
-        aOptionsRequestLive->setChecked(EDITSQL_IntSetting(QStringLiteral("NexusDBRequestLive"), 1) != 0);
-        SetQueryTimeout(EDITSQL_IntSetting(QStringLiteral("NexusDBTimeout"), -1));
-    }
-    // A read-only source's results are never live
-    aOptionsRequestLive->setEnabled(!ReadOnlySource());
-}
-
-bool TfrmEditSQL::ReadOnlySource() const {
-    return m_type == ctODBC || m_type == ctADO || KLR_IsReadOnlySchema(m_schema);
-}
-
 void TfrmEditSQL::FormCreate() {
     TfrmIBSEditorForm::FormCreate();
     AttachImageList(this);
@@ -446,21 +308,6 @@ void TfrmEditSQL::FormCreate() {
     ApplyGridFont();
     // 7.
     aOptionsEmptyLineSeparator->setChecked(EDITSQL_IntSetting(QStringLiteral("SQLEditorEmptyLineIsSeparator"), 0) != 0);
-}
-
-void TfrmEditSQL::ApplyGridFont() {
-    int charset = 1;
-    GetGridFont(charset);
-    QFont font = tsgResults->font();
-    int size = EDITSQL_IntSetting(QStringLiteral("EditorGridFontSize"), 8);
-    if (size <= 0) size = 8;
-    font.setPointSize(size);
-    const int rowHeight = QFontMetrics(font).height() + 3;
-    tsgResults->setFont(font);
-    tsgResults->horizontalHeader()->setFont(font);
-    tsgResults->verticalHeader()->setDefaultSectionSize(rowHeight);
-    tsgResults->verticalHeader()->setMinimumSectionSize(rowHeight);
-    tsgResults->horizontalHeader()->setFixedHeight(rowHeight + 1);
 }
 
 TfrmEditSQL::~TfrmEditSQL() {
@@ -798,99 +645,11 @@ QWidget* TfrmEditSQL::BuildSinglePage() {
     return page;
 }
 
-QWidget* TfrmEditSQL::BuildScriptPage() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsScript"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* bars = new QWidget(page);
-    auto* barsLayout = new QHBoxLayout(bars);
-    barsLayout->setContentsMargins(0, 0, 0, 0);
-    tbScriptMain = new QToolBar(bars);
-    tbScriptMain->setObjectName(QStringLiteral("tbScriptMain"));
-    for (QAction* a : {aNew, aOpen, aSave, aRun, btnStopOnError}) tbScriptMain->addAction(a);
-    AddPageBars(layout, bars, tbScriptMain, QStringLiteral("tbScriptTransaction"), QStringLiteral("cbSelectConnectionScript"),
-                QStringLiteral("cbScriptAutoCommit"), QStringLiteral("tbScriptPages"), tbScriptTransaction,
-                cbSelectConnectionScript, cbScriptAutoCommit, tbScriptPages);
-    auto* splitter = new QSplitter(Qt::Vertical, page);
-    auto* top = new QWidget(splitter);
-    auto* topLayout = new QVBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->setSpacing(0);
-    memScript = new TSyntaxMemo(top);
-    memScript->setObjectName(QStringLiteral("memScript"));
-    topLayout->addWidget(memScript, 1);
-    tabScriptPages = new QTabBar(top);
-    tabScriptPages->setObjectName(QStringLiteral("tabScriptPages"));
-    tabScriptPages->setShape(QTabBar::RoundedSouth);
-    topLayout->addWidget(tabScriptPages);
-    splitter->addWidget(top);
-    // What a script run says: its errors and how long it took
-    memScriptMessages = new TSyntaxMemo(splitter);
-    memScriptMessages->setObjectName(QStringLiteral("memScriptMessages"));
-    memScriptMessages->setReadOnly(true);
-    memScriptMessages->setMarginWidth(0, 0);
-    memScriptMessages->setMarginWidth(1, 0);
-    splitter->addWidget(memScriptMessages);
-    splitter->setStretchFactor(0, 4);
-    splitter->setStretchFactor(1, 0);
-    splitter->setSizes({480, 80});
-    layout->addWidget(splitter, 1);
-    // The two auto-commit boxes mirror each other
-    for (QCheckBox* box : {cbSingleAutoCommit, cbScriptAutoCommit})
-        connect(box, &QCheckBox::clicked, this, [this](bool on) { SetAutoCommit(on); });
-    return page;
-}
-
-QWidget* TfrmEditSQL::BuildResultPanel() {
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnlResults"));
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    tbResults = new QToolBar(panel);
-    tbResults->setObjectName(QStringLiteral("tbResults"));
-    for (QAction* a : {aGridFirst, aGridPrior, aGridNext, aGridLast, aGridInsert, aGridDelete, aGridRefresh}) tbResults->addAction(a);
-    tbResults->addSeparator();
-    tbResults->addAction(aGridExport);
-    tbResults->addAction(aPrintGrid);
-    auto* resize = new QMenu(QStringLiteral("Resize Columns"), tbResults);
-    resize->addActions({aGridResizeHeader, aGridResizeRow, aGridResizeBoth});
-    tbResults->addAction(resize->menuAction());
-    layout->addWidget(tbResults);
-    tsgResults = new QTableView(panel);
-    tsgResults->setObjectName(QStringLiteral("tsgResults"));
-    m_model = new KDataSetModel(nullptr, this);
-    m_model->SetFetchMoreHandler([this](int rows) { return FetchMoreOnThread(rows); });
-    tsgResults->setModel(m_model);
-    tsgResults->setItemDelegate(new TResultDelegate(tsgResults));
-    tsgResults->installEventFilter(this);
-    tsgResults->setContextMenuPolicy(Qt::ActionsContextMenu);
-    tsgResults->addActions({aGridSetNull, aGridExport, aGridBLOBEditor});
-    connect(tsgResults, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        KDataSet* ds = ibqSingle && !m_running ? ibqSingle->GetDataSet() : nullptr;
-        if (!ds || !ds->Active() || index.column() >= ds->FieldCount()) return;
-        const TFieldType type = ds->Field(index.column())->DataType();
-        if (type == ftBlob || type == ftMemo || type == ftOraBlob || type == ftOraClob) GridBLOBEditor();
-    });
-    // Rows the grid fetched as it scrolled are counted too
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (!m_running) AfterScroll();
-    });
-    layout->addWidget(tsgResults, 1);
-    return panel;
-}
-
 // ---- state shown -----------------------------------------------------------------------------
-
-TSQLThread* TfrmEditSQL::SQLThread() const { return m_sqlThread.data(); }
 
 QString TfrmEditSQL::StatusText(int panel) const {
     return panel >= 0 && panel < 4 ? stbPanels[panel]->text() : QString();
 }
-
-QString TfrmEditSQL::MessageText() const { return memMessages->text(); }
 
 void TfrmEditSQL::SetSQLModified(bool value) {
     m_sqlModified = value;
@@ -925,22 +684,6 @@ void TfrmEditSQL::UpdateCaretPanel() {
     int line = 0, col = 0;
     memo->getCursorPosition(&line, &col);
     stbPanels[0]->setText(QString::asprintf("%3d: %3d", line + 1, col + 1));
-}
-
-void TfrmEditSQL::SelectBottomTab(int tab) {
-    tsBottom->setCurrentIndex(tab);
-    pnlBottom->setCurrentIndex(tab);
-    ShowMessages();
-}
-
-void TfrmEditSQL::ShowMessages() { memMessages->setText(m_lastPlan.join(QLatin1Char('\n'))); }
-
-void TfrmEditSQL::SetMessageColour(bool error) {
-    m_messageIsError = error;
-    memMessages->setColor(error ? QColor(Qt::red) : palette().color(QPalette::WindowText));
-    for (int style = 0; style < 128; ++style)
-        memMessages->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style,
-                                   error ? 0x0000FFL : long(palette().color(QPalette::WindowText).rgb() & 0xFFFFFF));
 }
 
 
@@ -995,118 +738,6 @@ bool TfrmEditSQL::eventFilter(QObject* watched, QEvent* e) {
 }
 
 // ---- transaction controls --------------------------------------------------------------------
-
-void TfrmEditSQL::UpdateTransactionActions() {
-    if (!m_transaction) return;
-    bool autoCommit = false;
-    try {
-        autoCommit = m_transaction->GetAutoCommit();
-    } catch (const std::exception&) {
-    }
-    const bool active = WorkWaitsForCommit(false);
-    aCommit->setEnabled(active);
-    aRollback->setEnabled(active);
-    aStartTransaction->setEnabled(!autoCommit);
-}
-
-void TfrmEditSQL::TransactionStatusChanged() {
-    if (!m_transaction) return;
-    try {
-        if (m_transaction->GetAutoCommit()) return;
-        const bool active = m_transaction->GetInTransaction() || m_transaction->GetActive();
-        aCommit->setEnabled(active);
-        aRollback->setEnabled(active);
-        aStartTransaction->setEnabled(!active);
-    } catch (const std::exception&) {
-    }
-}
-
-void TfrmEditSQL::StartTransaction() {
-    if (m_running) {
-        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot start a transaction now."), mtError, mbOK, this);
-        return;
-    }
-    if (!m_transaction) return;
-    try {
-        ConnectIfNeeded();
-        m_transaction->StartTransaction();
-    } catch (const std::exception& e) {
-        ShowStatementError(EditSQLErrorText(e));
-    }
-    TransactionStatusChanged();
-}
-
-void TfrmEditSQL::CommitTransaction() {
-    if (m_running) {
-        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot commit a transaction now."), mtError, mbOK, this);
-        return;
-    }
-    if (!m_transaction) return;
-    try {
-        TScreenWaitScope wait;
-        if (aPrepare->isChecked()) PrepareToggle();
-        PostPending();
-        m_transaction->Commit();
-    } catch (const std::exception& e) {
-        ShowTransactionError(QStringLiteral("Commit failed"), EditSQLErrorText(e));
-        TransactionStatusChanged();
-        return;
-    }
-    TransactionStatusChanged();
-    // The definitions committed now: the lists follow them
-    FollowDefinitions(true);
-}
-
-void TfrmEditSQL::RollbackTransaction() {
-    if (m_running) {
-        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot rollback a transaction now."), mtError, mbOK, this);
-        return;
-    }
-    if (!m_transaction) return;
-    try {
-        TScreenWaitScope wait;
-        if (aPrepare->isChecked()) PrepareToggle();
-        if (KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
-            ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert))
-            ds->Cancel();
-        m_transaction->Rollback();
-    } catch (const std::exception& e) {
-        ShowTransactionError(QStringLiteral("Rollback failed"), EditSQLErrorText(e));
-        TransactionStatusChanged();
-        return;
-    }
-    // Nothing the rolled-back work defined is there to follow
-    ForgetDefinitions();
-    TransactionStatusChanged();
-}
-
-void TfrmEditSQL::ShowTransactionError(const QString& what, const QString& message) {
-    // On the script page the statement's result panel is out of sight: the error goes to the
-    // script's messages and before the user's eyes; the transaction stays for Commit or Rollback
-    if (!ScriptPageActive()) {
-        ShowStatementError(message);
-        return;
-    }
-    AppendScriptMessage(what + QStringLiteral(": ") + message, true);
-    TfrmMessage::Execute(what + QStringLiteral(": ") + message, mlError);
-}
-
-void TfrmEditSQL::SetAutoCommit(bool on) {
-    cbSingleAutoCommit->setChecked(on);
-    cbScriptAutoCommit->setChecked(on);
-    if (m_settingUpTransaction || !m_transaction) return;
-    try {
-        ConnectIfNeeded();
-        m_transaction->SetAutoCommit(on);
-    } catch (const std::exception& e) {
-        ShowStatementError(EditSQLErrorText(e));
-    }
-    aStartTransaction->setEnabled(!on);
-    if (on) {
-        aCommit->setEnabled(false);
-        aRollback->setEnabled(false);
-    }
-}
 
 // ---- editing commands ------------------------------------------------------------------------
 
@@ -1202,94 +833,9 @@ void TfrmEditSQL::OpenAnotherEditor() {
     else CreateSQLEditor(TfrmNavigator::OwnerOf(this), false, m_given);
 }
 
-KStringList* TfrmEditSQL::ScriptLines() {
-    // Callers fill the list on the main thread and return to the event loop; the memo then
-    // shows what they added
-    m_scriptLines.SetText(memScript->text());
-    QPointer<TfrmEditSQL> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self) return;
-        const QString text = self->m_scriptLines.Lines().join(QStringLiteral("\r\n"));
-        if (text != self->memScript->text()) {
-            self->memScript->setText(text);
-            self->SetScriptModified(true);
-        }
-    });
-    return &m_scriptLines;
-}
-
-void TfrmEditSQL::AddScriptLine(const QString& line) {
-    memScript->append((memScript->text().isEmpty() ? QString() : QStringLiteral("\r\n")) + line);
-    SetScriptModified(true);
-}
-
 // ---- saving the page's text -------------------------------------------------------------------
 
-bool TfrmEditSQL::SaveActivePage(bool askName) {
-    const bool script = ScriptPageActive();
-    TSyntaxMemo* memo = script ? memScript : memSingle;
-    QString& fileName = script ? m_scriptFileName : m_sqlFileName;
-    QString name = fileName;
-    if (askName || name == FILE_UNNAMED) {
-        name = Prompter().GetSaveFileName(QStringLiteral("Enter a filename..."), fileName == FILE_UNNAMED ? QString() : fileName,
-                                          EDITSQL_SQL_FILE_FILTER, QStringLiteral("sql"), this);
-        if (name.isEmpty()) return false;
-    }
-    QSaveFile file(name);
-    const QByteArray bytes = memo->text().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        Prompter().MessageDlg(QStringLiteral("Cannot save \"%1\": %2").arg(name, file.errorString()), mtError, mbOK, this);
-        return false;
-    }
-    fileName = name;
-    if (TSQLPage* page = ShownPage(script)) {
-        page->FileName = name;
-        // a script page is captioned by its file
-        if (script && askName) {
-            page->NamePattern = QFileInfo(name).fileName();
-            page->CustomCaption = false;
-            RenumberPages(true);
-        }
-    }
-    if (script) SetScriptModified(false);
-    else SetSQLModified(false);
-    RefreshCaption();
-    return true;
-}
-
 // ---- closing ---------------------------------------------------------------------------------
-
-std::vector<std::shared_future<void>> TfrmEditSQL::TakeAbandonedThreads() {
-    std::vector<std::shared_future<void>> ends;
-    ends.swap(m_abandoned);
-    return ends;
-}
-
-bool TfrmEditSQL::WaitForAbandonedThreads() {
-    // A statement a cancel left still works on the connection: it ends before the connection
-    // goes. Events go on meanwhile, with the window's commands closed to them; the window may be
-    // gone when the wait ends.
-    auto pending = [this] {
-        for (const std::shared_future<void>& f : m_abandoned)
-            if (f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
-        return false;
-    };
-    if (!pending()) {
-        m_abandoned.clear();
-        return true;
-    }
-    QPointer<TfrmEditSQL> self(this);
-    const bool wasEnabled = pcSQL->isEnabled();
-    pcSQL->setEnabled(false);
-    while (self && pending()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-        QThread::msleep(5);
-    }
-    if (!self) return false;
-    pcSQL->setEnabled(wasEnabled);
-    m_abandoned.clear();
-    return true;
-}
 
 bool TfrmEditSQL::CloseQuery() {
     if (m_handedOver) return true;

@@ -14,6 +14,7 @@
 #include "fEditSQL.h"
 #include "fIBSFrame.h"
 #include "uShellServices.h"
+#include "fMessage.h"
 #include "fNavigator.h"
 #include "uDSAMessage.h"
 #include "uEditSQLConnectionBox.h"
@@ -23,6 +24,7 @@
 #include "uImageConst.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DBInterfaces.h"
+#include "uKLR_DBObjects.h"
 #include "uKLR_SchemaFactory.h"
 #include "uKLR_Session.h"
 #include "uKLR_AccessObjects.h"
@@ -400,4 +402,140 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
     cbSingleAutoCommit->setEnabled(true);
     cbScriptAutoCommit->setEnabled(true);
     UpdateTransactionActions();
+}
+
+void TfrmEditSQL::SetupTransaction() {
+    m_settingUpTransaction = true;
+    if (!m_transaction) m_transaction = KLR_GetTransaction(Connection(), false);
+    bool autoCommit = false;
+    try {
+        autoCommit = m_transaction->GetAutoCommit();
+    } catch (const std::exception&) {
+    }
+    cbSingleAutoCommit->setChecked(autoCommit);
+    cbScriptAutoCommit->setChecked(autoCommit);
+    m_transaction->OnStatusChanged = [this](TKLR_Transaction*) {
+        // A transaction's state may change on a statement thread: the controls follow on the
+        // main thread (a call queued to a window that is gone is dropped)
+        if (QThread::currentThread() == thread()) TransactionStatusChanged();
+        else QMetaObject::invokeMethod(this, [this] { TransactionStatusChanged(); }, Qt::QueuedConnection);
+    };
+    UpdateTransactionActions();
+    m_settingUpTransaction = false;
+}
+
+void TfrmEditSQL::UpdateTransactionActions() {
+    if (!m_transaction) return;
+    bool autoCommit = false;
+    try {
+        autoCommit = m_transaction->GetAutoCommit();
+    } catch (const std::exception&) {
+    }
+    const bool active = WorkWaitsForCommit(false);
+    aCommit->setEnabled(active);
+    aRollback->setEnabled(active);
+    aStartTransaction->setEnabled(!autoCommit);
+}
+
+void TfrmEditSQL::TransactionStatusChanged() {
+    if (!m_transaction) return;
+    try {
+        if (m_transaction->GetAutoCommit()) return;
+        const bool active = m_transaction->GetInTransaction() || m_transaction->GetActive();
+        aCommit->setEnabled(active);
+        aRollback->setEnabled(active);
+        aStartTransaction->setEnabled(!active);
+    } catch (const std::exception&) {
+    }
+}
+
+void TfrmEditSQL::StartTransaction() {
+    if (m_running) {
+        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot start a transaction now."), mtError, mbOK, this);
+        return;
+    }
+    if (!m_transaction) return;
+    try {
+        ConnectIfNeeded();
+        m_transaction->StartTransaction();
+    } catch (const std::exception& e) {
+        ShowStatementError(EditSQLConnectionErrorText(e));
+    }
+    TransactionStatusChanged();
+}
+
+void TfrmEditSQL::CommitTransaction() {
+    if (m_running) {
+        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot commit a transaction now."), mtError, mbOK, this);
+        return;
+    }
+    if (!m_transaction) return;
+    try {
+        TScreenWaitScope wait;
+        if (aPrepare->isChecked()) PrepareToggle();
+        PostPending();
+        m_transaction->Commit();
+    } catch (const std::exception& e) {
+        ShowTransactionError(QStringLiteral("Commit failed"), EditSQLConnectionErrorText(e));
+        TransactionStatusChanged();
+        return;
+    }
+    TransactionStatusChanged();
+    // The definitions committed now: the lists follow them
+    FollowDefinitions(true);
+}
+
+void TfrmEditSQL::RollbackTransaction() {
+    if (m_running) {
+        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot rollback a transaction now."), mtError, mbOK, this);
+        return;
+    }
+    if (!m_transaction) return;
+    try {
+        TScreenWaitScope wait;
+        if (aPrepare->isChecked()) PrepareToggle();
+        if (KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
+            ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert))
+            ds->Cancel();
+        m_transaction->Rollback();
+    } catch (const std::exception& e) {
+        ShowTransactionError(QStringLiteral("Rollback failed"), EditSQLConnectionErrorText(e));
+        TransactionStatusChanged();
+        return;
+    }
+    // Nothing the rolled-back work defined is there to follow
+    ForgetDefinitions();
+    TransactionStatusChanged();
+}
+
+void TfrmEditSQL::ShowTransactionError(const QString& what, const QString& message) {
+    // On the script page the statement's result panel is out of sight: the error goes to the
+    // script's messages and before the user's eyes; the transaction stays for Commit or Rollback
+    if (!ScriptPageActive()) {
+        ShowStatementError(message);
+        return;
+    }
+    AppendScriptMessage(what + QStringLiteral(": ") + message, true);
+    TfrmMessage::Execute(what + QStringLiteral(": ") + message, mlError);
+}
+
+void TfrmEditSQL::SetAutoCommit(bool on) {
+    cbSingleAutoCommit->setChecked(on);
+    cbScriptAutoCommit->setChecked(on);
+    if (m_settingUpTransaction || !m_transaction) return;
+    try {
+        ConnectIfNeeded();
+        m_transaction->SetAutoCommit(on);
+    } catch (const std::exception& e) {
+        ShowStatementError(EditSQLConnectionErrorText(e));
+    }
+    aStartTransaction->setEnabled(!on);
+    if (on) {
+        aCommit->setEnabled(false);
+        aRollback->setEnabled(false);
+    }
+}
+
+bool TfrmEditSQL::ReadOnlySource() const {
+    return m_type == ctODBC || m_type == ctADO || KLR_IsReadOnlySchema(m_schema);
 }

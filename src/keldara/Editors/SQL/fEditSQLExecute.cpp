@@ -28,6 +28,7 @@
 #include "uKLR_DataSetModel.h"
 #include "uKLR_Schema.h"
 #include "uKLR_AccessObjects.h"
+#include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Statement.h"
 #include "uRecorder.h"
 #include "uSyntaxEditor.h"
@@ -345,55 +346,7 @@ void TfrmEditSQL::LeaveRunningState() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TfrmEditSQL::UpdateResultCommands() {
-    KDataSet* ds = ibqSingle && !m_running ? ibqSingle->GetDataSet() : nullptr;
-    const bool active = ds && ds->Active();
-    for (QAction* a : {aGridFirst, aGridPrior, aGridNext, aGridLast, aGridRefresh, aGridExport, aPrintGrid, aGridResizeHeader,
-                       aGridResizeRow, aGridResizeBoth, aGridBLOBEditor})
-        a->setEnabled(active);
-    // Setting a NULL edits the row: only where the rows can be changed
-    const bool editable = active && ds->CanModify();
-    for (QAction* a : {aGridInsert, aGridDelete, aGridSetNull}) a->setEnabled(editable);
-}
-
 // ---- completion ------------------------------------------------------------------------------
-
-void TfrmEditSQL::ShowPlan(const QString& plan) {
-    m_shownPlan = plan;
-    if (!m_planFrame) return;
-    // A frame that fails shows its error in its own panel; the run's result stays
-    try {
-        m_planFrame->AnalyzePlan(plan);
-        m_planFrame->show();
-        pnlPlanAnalyzer->setText(QString());
-    } catch (const std::exception& e) {
-        m_planFrame->hide();
-        pnlPlanAnalyzer->setText(plan.isEmpty() ? QString() : EditSQLExecuteErrorText(e));
-    }
-}
-
-void TfrmEditSQL::ShowPlanAndStatistics() {
-    if (m_planFrame && Connection() && Connection()->SupportsFeature(3)) {
-        QString plan;
-        try {
-            plan = ibqSingle->GetPlan();
-        } catch (const std::exception& e) {
-            pnlPlanAnalyzer->setText(EditSQLExecuteErrorText(e));
-        }
-        ShowPlan(plan);
-    }
-    if (m_statisticsFrame) {
-        try {
-            const QString statistics = ibqSingle->Statistics();
-            m_statisticsFrame->ShowStatistics(statistics);
-            m_statisticsFrame->show();
-            pnlStatistics->setText(QString());
-        } catch (const std::exception& e) {
-            m_statisticsFrame->hide();
-            pnlStatistics->setText(EditSQLExecuteErrorText(e));
-        }
-    }
-}
 
 void TfrmEditSQL::StatementExecuted(const std::exception* error) {
     // 1.
@@ -535,15 +488,6 @@ void TfrmEditSQL::KLR_StatementEvent(IKLR_StatementEvent* event) {
     }
 }
 
-void TfrmEditSQL::AfterScroll() {
-    KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
-    if (!ds) return;
-    if (ds->Eof() || ds->AllFetched()) m_allRowsFetched = true;
-    stbPanels[2]->setText(QStringLiteral("%1: %2")
-                              .arg(m_allRowsFetched ? QStringLiteral("All rows") : QStringLiteral("Fetched"))
-                              .arg(ds->RecordCount()));
-}
-
 // ---- connecting ------------------------------------------------------------------------------
 
 void TfrmEditSQL::ConnectIfNeeded() {
@@ -643,72 +587,6 @@ void TfrmEditSQL::ForgetDefinitions() {
 
 // ---- the result grid -------------------------------------------------------------------------
 
-void TfrmEditSQL::BindDataSource() {
-    m_model->SetDataSet(ibqSingle ? ibqSingle->GetDataSet() : nullptr);
-    tsgResults->setEnabled(true);
-}
-
-void TfrmEditSQL::UnbindDataSource() { m_model->SetDataSet(nullptr); }
-
-void TfrmEditSQL::MakeColumnsEditable() {
-    // Every column of a live result is editable through the grid (a read-only result refuses
-    // in the data set itself); bytes, BLOBs and arrays are refused by the grid's cell editor
-    tsgResults->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                QAbstractItemView::AnyKeyPressed);
-}
-
-void TfrmEditSQL::ResizeResultColumns() {
-    const int mode = EDITSQL_IntSetting(QStringLiteral("EditorGridResizeMode"), int(rsMaxHeaderOrRow));
-    ResizeColumns(tsgResults, TKLR_GridColumnResizeMode(mode >= rsNone && mode <= rsMaxHeaderOrRow ? mode : rsMaxHeaderOrRow));
-}
-
-void TfrmEditSQL::PostPending() {
-    KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
-    if (ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Post();
-}
-
-void TfrmEditSQL::GridFirst() {
-    if (m_running || !ibqSingle) return;
-    try {
-        TScreenWaitScope wait;
-        PostPending();
-        ibqSingle->First();
-        tsgResults->setCurrentIndex(m_model->index(0, qMax(tsgResults->currentIndex().column(), 0)));
-    } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
-    }
-}
-
-void TfrmEditSQL::GridLast() {
-    if (m_running || !ibqSingle) return;
-    try {
-        PostPending();
-        // The rest of the result comes on the statement thread, as a run's rows do
-        KDataSet* rest = ibqSingle->GetDataSet();
-        if (rest && rest->Active() && !rest->AllFetched() && !rest->UniDirectional() && RunsOnThread()) {
-            m_runTimer.start();
-            StartThread(TSQLThread::wkFetchAll, true);
-            return;
-        }
-        TScreenWaitScope wait;
-        GoToLastRow();
-    } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
-    }
-}
-
-// Moves to the last row read, keeping the column, and shows it
-void TfrmEditSQL::GoToLastRow() {
-        ibqSingle->Last();
-        KDataSet* ds = ibqSingle->GetDataSet();
-        if (ds && ds->RecNo() >= 0) {
-            const QModelIndex at = m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0));
-            tsgResults->setCurrentIndex(at);
-            tsgResults->scrollTo(at);
-        }
-        AfterScroll();
-}
-
 void TfrmEditSQL::RestFetched(const std::exception* error) {
     LeaveRunningState();
     BindDataSource();
@@ -759,119 +637,6 @@ void TfrmEditSQL::MoreFetched(const std::exception* error) {
     if (error) Prompter().MessageDlg(EditSQLExecuteErrorText(*error), mtError, mbOK, this);
 }
 
-void TfrmEditSQL::GridNext() { GridStep(&TKLR_Dataset::Next); }
-void TfrmEditSQL::GridPrior() { GridStep(&TKLR_Dataset::Prior); }
-
-void TfrmEditSQL::GridStep(void (TKLR_Dataset::*step)()) {
-    if (m_running || !ibqSingle) return;
-    try {
-        PostPending();
-        (ibqSingle->*step)();
-        if (KDataSet* ds = ibqSingle->GetDataSet())
-            tsgResults->setCurrentIndex(m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0)));
-    } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
-    }
-}
-
-void TfrmEditSQL::GridInsert() {
-    if (m_running || !ibqSingle) return;
-    try {
-        PostPending();
-        ibqSingle->Insert();
-        if (KDataSet* ds = ibqSingle->GetDataSet()) {
-            const QModelIndex at = m_model->index(qMax(ds->RecNo(), 0), 0);
-            tsgResults->setCurrentIndex(at);
-            tsgResults->scrollTo(at);
-        }
-    } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
-    }
-}
-
-void TfrmEditSQL::GridDeleteOrCancel() {
-    if (m_running || !ibqSingle) return;
-    try {
-        const TDataSetState state = ibqSingle->GetBof();
-        if (state == dsEdit || state == dsInsert) ibqSingle->Cancel();
-        else if (state == dsBrowse) ibqSingle->Delete();
-    } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
-    }
-}
-
-void TfrmEditSQL::GridRefresh() {
-    if (m_running || !ibqSingle) return;
-    try {
-        TScreenWaitScope wait;
-        ibqSingle->Close();
-        ibqSingle->Open(false);
-        MakeColumnsEditable();
-        ResizeResultColumns();
-        m_allRowsFetched = false;
-        AfterScroll();
-    } catch (const std::exception& e) {
-        ShowStatementError(EditSQLExecuteErrorText(e));
-    }
-    UpdateResultCommands();
-}
-
-void TfrmEditSQL::GridSetNull() {
-    if (m_running || !ibqSingle) return;
-    KDataSet* ds = ibqSingle->GetDataSet();
-    const QModelIndex index = tsgResults->currentIndex();
-    if (!ds || !ds->Active() || !index.isValid() || index.column() >= ds->FieldCount()) return;
-    KField* field = ds->Field(index.column());
-    const bool wasEditing = ds->State() == dsEdit || ds->State() == dsInsert;
-    try {
-        if (ds->RecNo() != index.row()) ds->SetRecNo(index.row());
-        if (ds->State() == dsBrowse) ds->Edit();
-        field->Clear();
-        tsgResults->viewport()->update();
-    } catch (const std::exception& e) {
-        if (!wasEditing && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Cancel();
-        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
-    }
-}
-
-void TfrmEditSQL::GridExport() {
-    if (m_running || !ibqSingle || !Seams().ExportData) return;
-    KDataSet* ds = ibqSingle->GetDataSet();
-    if (!ds || !ds->Active()) return;
-    // The grid lets go of the dataset while the export reads it, and takes it back after
-    tsgResults->setEnabled(false);
-    UnbindDataSource();
-    if (m_listening) ibqSingle->UnregisterListener(this);
-    TKLR_Dataset* source = ibqSingle;
-    try {
-        Seams().ExportData(ibqSingle->GetSQL().Text(), m_schema, ibqSingle, [source](TKLR_Statement* target) {
-            for (int i = 0; i < source->GetParamCount(); ++i)
-                target->SetParamAsStringByName(source->GetParamName(i), source->GetParamAsString(i));
-        });
-    } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
-    }
-    if (m_listening) ibqSingle->RegisterListener(this);
-    BindDataSource();
-    ResizeResultColumns();
-}
-
-void TfrmEditSQL::GridPrint() {
-    if (m_running || !ibqSingle || !Seams().PrintGrid) return;
-    if (KDataSet* ds = ibqSingle->GetDataSet(); ds && ds->Active()) Seams().PrintGrid(tsgResults);
-}
-
-void TfrmEditSQL::GridResize(int mode) {
-    static const TKLR_GridColumnResizeMode modes[3] = {rsToHeader, rsToCurrentRowData, rsMaxHeaderOrRow};
-    if (mode >= 0 && mode < 3) ResizeColumns(tsgResults, modes[mode]);
-}
-
-void TfrmEditSQL::GridBLOBEditor() {
-    if (m_running || !ibqSingle || !Seams().BLOBEditor) return;
-    const QModelIndex index = tsgResults->currentIndex();
-    Seams().BLOBEditor(ibqSingle, index.isValid() ? index.column() : -1);
-}
-
 // ---- the parameters tab's steps of a run ---------------------------------------------------------
 
 void TfrmEditSQL::ibqSingleAfterPrepare(TKLR_Statement* statement) {
@@ -892,3 +657,86 @@ bool TfrmEditSQL::SendParams() {
     stbPanels[3]->setText(error);
     return false;
 }
+
+void TfrmEditSQL::CreateDataset() {
+    ibqSingle = KLR_GetDataset(Connection());
+    ibqSingle->SetBLOBEditingName(QStringLiteral("SQL Editor"));
+    ibqSingle->SetBLOBEditingEnabled(true);
+    ibqSingle->SetServerOutputToConnection(true);
+    ibqSingle->SetLibraryOption(true);
+    ibqSingle->SetTransaction(m_transaction);
+    // The parameter grid is filled by later work; here a prepared statement with parameters
+    // shows the "Parameters" tab
+    QPointer<TfrmEditSQL> self(this);
+    ibqSingle->OnAfterPrepare = [self](TKLR_Statement* statement) {
+        if (QThread::currentThread() != qApp->thread() || !self) return;
+        try {
+            self->ibqSingleAfterPrepare(statement);
+        } catch (const std::exception&) {
+        }
+    };
+    ibqSingle->RegisterListener(this);
+    m_listening = true;
+    ibqSingle->SetRequestLive(!ReadOnlySource());
+    // Statistics of each run when a frame shows them
+    if (m_statisticsFrame) ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
+    if (m_queryTimeout != -1 || aOptionsQueryTimeout->isEnabled())
+        ibqSingle->SetProperty(QStringLiteral("TIMEOUT"), QString::number(m_queryTimeout));
+    BindDataSource();
+}
+
+void TfrmEditSQL::ReleaseDataset(bool freeIt) {
+    if (!ibqSingle) return;
+    UnbindDataSource();
+    if (m_listening) ibqSingle->UnregisterListener(this);
+    m_listening = false;
+    ibqSingle->OnAfterPrepare = nullptr;
+    if (freeIt) delete ibqSingle;
+    ibqSingle = nullptr;
+}
+
+void TfrmEditSQL::SetupTimeoutAndLive() {
+    KLR_ASSERT(Connection(), "fEditSQL", "No connection for the timeout and live options");
+    aOptionsQueryTimeout->setEnabled(Connection()->SupportsFeature(4));
+    SetQueryTimeout(0);
+    if (m_type == ctNexusDB) {
+        aOptionsRequestLive->setChecked(EDITSQL_IntSetting(QStringLiteral("NexusDBRequestLive"), 1) != 0);
+        SetQueryTimeout(EDITSQL_IntSetting(QStringLiteral("NexusDBTimeout"), -1));
+    }
+    // A read-only source's results are never live
+    aOptionsRequestLive->setEnabled(!ReadOnlySource());
+}
+
+std::vector<std::shared_future<void>> TfrmEditSQL::TakeAbandonedThreads() {
+    std::vector<std::shared_future<void>> ends;
+    ends.swap(m_abandoned);
+    return ends;
+}
+
+bool TfrmEditSQL::WaitForAbandonedThreads() {
+    // A statement a cancel left still works on the connection: it ends before the connection
+    // goes. Events go on meanwhile, with the window's commands closed to them; the window may be
+    // gone when the wait ends.
+    auto pending = [this] {
+        for (const std::shared_future<void>& f : m_abandoned)
+            if (f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+        return false;
+    };
+    if (!pending()) {
+        m_abandoned.clear();
+        return true;
+    }
+    QPointer<TfrmEditSQL> self(this);
+    const bool wasEnabled = pcSQL->isEnabled();
+    pcSQL->setEnabled(false);
+    while (self && pending()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        QThread::msleep(5);
+    }
+    if (!self) return false;
+    pcSQL->setEnabled(wasEnabled);
+    m_abandoned.clear();
+    return true;
+}
+
+TSQLThread* TfrmEditSQL::SQLThread() const { return m_sqlThread.data(); }

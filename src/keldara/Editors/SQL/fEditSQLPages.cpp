@@ -3,6 +3,7 @@
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -467,4 +468,36 @@ void TfrmEditSQL::ChooseHistoryRow(int row) {
     const int entry = int(shown.size()) - 1 - row;
     if (row < 0 || entry < 0 || entry >= shown.size()) return;
     memSingle->setText(shown[entry]);
+}
+
+bool TfrmEditSQL::SaveActivePage(bool askName) {
+    const bool script = ScriptPageActive();
+    TSyntaxMemo* memo = script ? memScript : memSingle;
+    QString& fileName = script ? m_scriptFileName : m_sqlFileName;
+    QString name = fileName;
+    if (askName || name == FILE_UNNAMED) {
+        name = Prompter().GetSaveFileName(QStringLiteral("Enter a filename..."), fileName == FILE_UNNAMED ? QString() : fileName,
+                                          EDITSQL_SQL_FILE_FILTER, QStringLiteral("sql"), this);
+        if (name.isEmpty()) return false;
+    }
+    QSaveFile file(name);
+    const QByteArray bytes = memo->text().toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        Prompter().MessageDlg(QStringLiteral("Cannot save \"%1\": %2").arg(name, file.errorString()), mtError, mbOK, this);
+        return false;
+    }
+    fileName = name;
+    if (TSQLPage* page = ShownPage(script)) {
+        page->FileName = name;
+        // a script page is captioned by its file
+        if (script && askName) {
+            page->NamePattern = QFileInfo(name).fileName();
+            page->CustomCaption = false;
+            RenumberPages(true);
+        }
+    }
+    if (script) SetScriptModified(false);
+    else SetSQLModified(false);
+    RefreshCaption();
+    return true;
 }

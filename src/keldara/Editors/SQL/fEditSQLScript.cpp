@@ -292,3 +292,87 @@ void TfrmEditSQL::DestroyScriptComponents() {
         m_scriptComponents.pop_back();
     }
 }
+
+QWidget* TfrmEditSQL::BuildScriptPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsScript"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bars = new QWidget(page);
+    auto* barsLayout = new QHBoxLayout(bars);
+    barsLayout->setContentsMargins(0, 0, 0, 0);
+    tbScriptMain = new QToolBar(bars);
+    tbScriptMain->setObjectName(QStringLiteral("tbScriptMain"));
+    for (QAction* a : {aNew, aOpen, aSave, aRun, btnStopOnError}) tbScriptMain->addAction(a);
+    AddPageBars(layout, bars, tbScriptMain, QStringLiteral("tbScriptTransaction"), QStringLiteral("cbSelectConnectionScript"),
+                QStringLiteral("cbScriptAutoCommit"), QStringLiteral("tbScriptPages"), tbScriptTransaction,
+                cbSelectConnectionScript, cbScriptAutoCommit, tbScriptPages);
+    auto* splitter = new QSplitter(Qt::Vertical, page);
+    auto* top = new QWidget(splitter);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    memScript = new TSyntaxMemo(top);
+    memScript->setObjectName(QStringLiteral("memScript"));
+    topLayout->addWidget(memScript, 1);
+    tabScriptPages = new QTabBar(top);
+    tabScriptPages->setObjectName(QStringLiteral("tabScriptPages"));
+    tabScriptPages->setShape(QTabBar::RoundedSouth);
+    topLayout->addWidget(tabScriptPages);
+    splitter->addWidget(top);
+    // What a script run says: its errors and how long it took
+    memScriptMessages = new TSyntaxMemo(splitter);
+    memScriptMessages->setObjectName(QStringLiteral("memScriptMessages"));
+    memScriptMessages->setReadOnly(true);
+    memScriptMessages->setMarginWidth(0, 0);
+    memScriptMessages->setMarginWidth(1, 0);
+    splitter->addWidget(memScriptMessages);
+    splitter->setStretchFactor(0, 4);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({480, 80});
+    layout->addWidget(splitter, 1);
+    // The two auto-commit boxes mirror each other
+    for (QCheckBox* box : {cbSingleAutoCommit, cbScriptAutoCommit})
+        connect(box, &QCheckBox::clicked, this, [this](bool on) { SetAutoCommit(on); });
+    return page;
+}
+
+void TfrmEditSQL::CreateScript() {
+    m_script = KLR_GetScript(Connection());
+    if (m_script) {
+        m_script->SetServerOutputToConnection(true);
+        m_script->SetTransaction(m_transaction);
+        m_script->OnStatement = [this](TKLR_Script* sender, QString& statement, bool& skip) {
+            ScriptStatement(sender, statement, skip);
+        };
+        m_script->OnError = [this](TKLR_Script*, int, int, const KStringList& messages, const KStringList&, bool& raise) {
+            ScriptError(messages, raise);
+        };
+        return;
+    }
+    const int index = pcSQL->indexOf(tsScript);
+    pcSQL->setTabEnabled(index, false);
+    pcSQL->setTabVisible(index, false);
+}
+
+KStringList* TfrmEditSQL::ScriptLines() {
+    // Callers fill the list on the main thread and return to the event loop; the memo then
+    // shows what they added
+    m_scriptLines.SetText(memScript->text());
+    QPointer<TfrmEditSQL> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        const QString text = self->m_scriptLines.Lines().join(QStringLiteral("\r\n"));
+        if (text != self->memScript->text()) {
+            self->memScript->setText(text);
+            self->SetScriptModified(true);
+        }
+    });
+    return &m_scriptLines;
+}
+
+void TfrmEditSQL::AddScriptLine(const QString& line) {
+    memScript->append((memScript->text().isEmpty() ? QString() : QStringLiteral("\r\n")) + line);
+    SetScriptModified(true);
+}
