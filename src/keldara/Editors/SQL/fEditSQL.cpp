@@ -86,6 +86,7 @@ QString TfrmEditSQL::TSQLPage::GetFullPageName() const { return EDITSQL_PageTabT
 TfrmEditSQL::TfrmEditSQL(QWidget* owner) : TfrmIBSEditorForm(owner) {
     setObjectName(QStringLiteral("frmEditSQL"));
     m_params = new TEditSQLParamsPane(this, [this]() -> TKLR_Statement* { return ibqSingle; });
+    m_scriptPart = new TEditSQLScriptPart(*this);
     BuildActions();
     BuildControls();
 }
@@ -259,7 +260,7 @@ void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connect
         SyntaxEditorBindInsight(memScript, [this]() { return m_schema; });
         SetupTransaction();
         CreateDataset();
-        CreateScript();
+        m_scriptPart->CreateExecutor();
         SetupTimeoutAndLive();
     } else {
         for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder, aStartTransaction, aOptionsQueryTimeout})
@@ -324,9 +325,7 @@ TfrmEditSQL::~TfrmEditSQL() {
             if (m_transaction) m_transaction->OnStatusChanged = nullptr;
             TKLR_Dataset* dataset = ibqSingle;
             ReleaseDataset(false);
-            DestroyScriptComponents();
-            delete m_script;
-            m_script = nullptr;
+            m_scriptPart->FreeExecutor();
             if (m_isClone) {
                 KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), false, !m_usesCallersTransaction,
                                                        m_transaction, TakeAbandonedThreads());
@@ -468,7 +467,7 @@ void TfrmEditSQL::BuildControls() {
     pcSQL = new QTabWidget(InnerWindow());
     pcSQL->setObjectName(QStringLiteral("pcSQL"));
     tsSingleSQL = BuildSinglePage();
-    tsScript = BuildScriptPage();
+    tsScript = m_scriptPart->BuildPage();
     pcSQL->addTab(tsSingleSQL, QStringLiteral("Single SQL"));
     pcSQL->addTab(tsScript, QStringLiteral("SQL Script"));
     InnerWindow()->setCentralWidget(pcSQL);
@@ -840,7 +839,7 @@ void TfrmEditSQL::OpenAnotherEditor() {
 bool TfrmEditSQL::CloseQuery() {
     if (m_handedOver) return true;
     // 1. A statement still running is cancelled first: the window never waits for it
-    if (m_scriptRunning) {
+    if (m_scriptPart->Running()) {
         Prompter().MessageDlg(QStringLiteral("A statement is running. Cannot close this SQL/Script Editor."), mtError, mbOK, this);
         return false;
     }
@@ -891,9 +890,7 @@ bool TfrmEditSQL::CloseQuery() {
     ReleaseDataset(false);
     // 6.
     if (m_fetchAllEnabled) EDITSQL_WriteServerSetting(m_type, QStringLiteral("FetchAll"), aOptionsFetchAll->isChecked());
-    DestroyScriptComponents();
-    delete m_script;
-    m_script = nullptr;
+    m_scriptPart->FreeExecutor();
     // 7. the task takes over what is left, after any statement a cancel left behind has ended
     const bool freeTransaction = !m_usesCallersTransaction;
     KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), commit, freeTransaction, m_transaction,

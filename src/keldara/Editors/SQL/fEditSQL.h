@@ -46,6 +46,7 @@
 #include "uEditSQLModel.h"
 #include "uEditSQLPagesModel.h"
 #include "uEditSQLParamsPane.h"
+#include "uEditSQLScriptPart.h"
 #include "uSyntaxEditorAids.h"
 #include "uKLR_DBEvents.h"
 #include "uKLR_StringList.h"
@@ -158,8 +159,8 @@ public:
     ~TfrmEditSQL() override;
 
     // ---- what the shell and other tools use ----
-    KStringList* ScriptLines();
-    void AddScriptLine(const QString& line);
+    KStringList* ScriptLines() { return m_scriptPart->ScriptLines(); }
+    void AddScriptLine(const QString& line) { m_scriptPart->AddScriptLine(line); }
     IKLR_Schema* GetSchema() const { return m_schema; }
     int GetEditorKind() override { return ekSQL; }
     void OpenAnotherEditor() override;
@@ -215,7 +216,7 @@ public:
     // ---- state tests and later work read ----
     TKLR_Dataset* Dataset() const { return ibqSingle; }
     TKLR_Transaction* Transaction() const { return m_transaction; }
-    TKLR_Script* Script() const { return m_script; }
+    TKLR_Script* Script() const { return m_scriptPart->Executor(); }
     bool UsesCallersTransaction() const { return m_usesCallersTransaction; }
     bool Running() const { return m_running; }
     TSQLThread* SQLThread() const;
@@ -244,19 +245,12 @@ public:
     // Adds a page to the Single SQL (script false) or script tab set and shows it
     TSQLPage* AddPage(bool script);
 
-    // ---- the script page ----
-    // Runs the selection of the script, or the whole script (the Run command on the script page)
-    void ExecuteScript();
-    // The executor's handlers
-    void ScriptStatement(TKLR_Script* sender, QString& statement, bool& skip);
-    void ScriptError(const KStringList& messages, bool& raiseException);
-    // The "Script Error:" dialog; true when the user chose Ignore (at once after "Ignore all")
-    bool AskIgnoreScriptError(const QString& message);
-    // Frees the nested executors of INPUT, last first
-    void DestroyScriptComponents();
-    const std::vector<TKLR_Script*>& ScriptComponents() const { return m_scriptComponents; }
-    bool ScriptRunning() const { return m_scriptRunning; }
-    QString ScriptMessageText() const;
+    // ---- the script page: its part (uEditSQLScriptPart.h) ----
+    TEditSQLScriptPart& ScriptPart() { return *m_scriptPart; }
+    void ExecuteScript() { m_scriptPart->Execute(); }
+    const std::vector<TKLR_Script*>& ScriptComponents() const { return m_scriptPart->ScriptComponents(); }
+    bool ScriptRunning() const { return m_scriptPart->Running(); }
+    QString ScriptMessageText() const { return m_scriptPart->MessageText(); }
     QString ScriptFileName() const { return m_scriptFileName; }
 
     // ---- pages, files and history ----
@@ -416,6 +410,7 @@ protected:
     explicit TfrmEditSQL(QWidget* owner);
 
 private:
+    friend class TEditSQLScriptPart;
     struct TBuild;
     void AddPageBars(QVBoxLayout* layout, QWidget* bars, QToolBar* mainBar, const QString& transactionName,
                      const QString& connectionName, const QString& autoCommitName, const QString& pagesName,
@@ -426,7 +421,6 @@ private:
     void ShowWindow(bool scriptPage);
     void BuildControls();
     QWidget* BuildSinglePage();
-    QWidget* BuildScriptPage();
     QWidget* BuildResultPanel();
     QWidget* BuildHistoryPanel();
     void ConnectPageCommands();
@@ -440,8 +434,6 @@ private:
     void ibqSingleAfterPrepare(TKLR_Statement* statement);
     // The parameter step of a prepared run: false when a value cannot be used (shown)
     bool SendParams();
-    void RunNestedScript(const QString& fileName);
-    void AppendScriptMessage(const QString& text, bool error);
     void SwitchConnection(TKLR_Session* newSession, QComboBox* sender);
     void SelectSessionInBoxes(TKLR_Session* session);
     void ForgetListenedConnections();
@@ -451,7 +443,6 @@ private:
     void SetupTransaction();
     void CreateDataset();
     void ReleaseDataset(bool freeIt);
-    void CreateScript();
     void SetupTimeoutAndLive();
     // The connection is to a read-only data source (ODBC, ADO): its results are never live, so
     // the grid offers no insert, delete or editing
@@ -528,7 +519,6 @@ private:
     bool m_usesCallersTransaction = false;
     TKLR_Dataset* ibqSingle = nullptr;
     bool m_listening = false;
-    TKLR_Script* m_script = nullptr;
     KDataSetModel* m_model = nullptr;
     TfrmIBSPlanalyzerFrame* m_planFrame = nullptr;
     TfrmIBSStatisticsFrame* m_statisticsFrame = nullptr;
@@ -558,23 +548,10 @@ private:
     QPointer<TSQLThread> m_sqlThread;
     std::vector<std::shared_future<void>> m_abandoned;
     int m_queryTimeout = -1;
-    KStringList m_scriptLines;
     bool m_fetchAllEnabled = false;
 
     // the script page
-    std::vector<TKLR_Script*> m_scriptComponents;
-    QStringList m_inputChain;  // the files of the INPUTs running, outermost first
-    bool m_scriptRunning = false;
-    bool m_ignoreAllScriptErrors = false;
-    // The user chose Abort in a script error dialog: the error that ends the run was shown
-    bool m_scriptAbortAsked = false;
-    // The error that stopped the script is on the script page already (told as it came)
-    bool m_scriptStopErrorShown = false;
-    // The last COMMIT or ROLLBACK of the run (Open: none, or work after it)
-    TScriptWorkEnd m_scriptWorkEnd = TScriptWorkEnd::Open;
-    bool m_scriptCancelled = false;
-    int m_scriptStatementCount = 0;
-    QElapsedTimer m_scriptTick;
+    TEditSQLScriptPart* m_scriptPart = nullptr;
     // pages and files
     bool m_switchingPage = false;
     bool m_deletingPage = false;

@@ -290,9 +290,7 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
         UnbindDataSource();
         // 4.4
         ReleaseDataset(true);
-        DestroyScriptComponents();
-        delete m_script;
-        m_script = nullptr;
+        m_scriptPart->FreeExecutor();
         if (m_transaction) {
             m_transaction->OnStatusChanged = nullptr;
             if (!m_usesCallersTransaction) delete m_transaction;
@@ -339,8 +337,8 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
     m_usesCallersTransaction = false;
     SetupTransaction();
     CreateDataset();
-    CreateScript();
-    if (m_script) {
+    m_scriptPart->CreateExecutor();
+    if (m_scriptPart->Executor()) {
         const int index = pcSQL->indexOf(tsScript);
         pcSQL->setTabEnabled(index, true);
         pcSQL->setTabVisible(index, true);
@@ -515,7 +513,7 @@ void TfrmEditSQL::ShowTransactionError(const QString& what, const QString& messa
         ShowStatementError(message);
         return;
     }
-    AppendScriptMessage(what + QStringLiteral(": ") + message, true);
+    m_scriptPart->AppendMessage(what + QStringLiteral(": ") + message, true);
     TfrmMessage::Execute(what + QStringLiteral(": ") + message, mlError);
 }
 

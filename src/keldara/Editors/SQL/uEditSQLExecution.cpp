@@ -289,9 +289,9 @@ void TfrmEditSQL::OpenStatement(bool fetchAll) {
 // ---- cancelling and the running state --------------------------------------------------------
 
 void TfrmEditSQL::CancelRun() {
-    if (m_scriptRunning) {
+    if (m_scriptPart->Running()) {
         // The script stops after the statement running now
-        m_scriptCancelled = true;
+        m_scriptPart->Cancel();
         return;
     }
     if (!m_running || !m_sqlThread) return;
@@ -520,7 +520,7 @@ void TfrmEditSQL::SetQueryTimeout(int timeout) {
     aOptionsQueryTimeout->setText(EDITSQL_TimeoutCaption(timeout));
     const QString value = QString::number(timeout);
     if (ibqSingle) ibqSingle->SetProperty(QStringLiteral("TIMEOUT"), value);
-    if (m_script) m_script->SetProperty(QStringLiteral("TIMEOUT"), value);
+    if (m_scriptPart->Executor()) m_scriptPart->Executor()->SetProperty(QStringLiteral("TIMEOUT"), value);
     m_queryTimeout = timeout;
 }
 
