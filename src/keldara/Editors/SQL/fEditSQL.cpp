@@ -86,6 +86,7 @@ QString TfrmEditSQL::TSQLPage::GetFullPageName() const { return EDITSQL_PageTabT
 TfrmEditSQL::TfrmEditSQL(QWidget* owner) : TfrmIBSEditorForm(owner) {
     setObjectName(QStringLiteral("frmEditSQL"));
     m_params = new TEditSQLParamsPane(this, [this]() -> TKLR_Statement* { return ibqSingle; });
+    m_conn = new TEditSQLConnectionPart(*this);
     m_scriptPart = new TEditSQLScriptPart(*this);
     BuildActions();
     BuildControls();
@@ -153,8 +154,7 @@ TfrmEditSQL* TfrmEditSQL::CreateWithLines(QWidget* owner, bool autoRun, const KS
 TfrmEditSQL* TfrmEditSQL::CreateWithTransaction(QWidget* owner, TKLR_Transaction* transaction,
                                                 TKLR_Connection* connection) {
     std::unique_ptr<TfrmEditSQL> w(new TfrmEditSQL(owner));
-    w->m_transaction = transaction;
-    w->m_usesCallersTransaction = true;
+    w->m_conn->UseCallersTransaction(transaction);
     w->Construct(true, connection);
     w->AfterConstruction();
     TfrmEditSQL* raw = w.release();
@@ -207,30 +207,13 @@ void TfrmEditSQL::ShowWindow(bool scriptPage) {
 }
 
 void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connection) {
-    // 3. the display name of the connection's type
-    m_given = connection;
-    m_type = connection ? connection->GetConnectionType() : ctUndefined;
-    m_typeName = connection && int(m_type) < KLR_CONNECTION_TYPE_COUNT ? QString::fromLatin1(SERVER_TYPE_STRINGS[m_type]) : QString();
-    // 4. the window's connection: the given one, or a clone made for the window
-    TKLR_Connection* chosen = connection;
-    if (connection && EDITSQL_ShouldClone(useConnectionDirectly, connection->GetSupportsMultipleTransactions(),
-                                          connection->GetCanClone(),
-                                          EDITSQL_ServerSetting(m_type, QStringLiteral("CloneConnection")))) {
-        if (TKLR_Session* session = connection->GetSession()) chosen = session->CloneConnection(false);
-        else chosen = KLR_CloneConnection(connection, false);
-        chosen->SetIsClone(true);
-        m_isClone = true;
-    }
-    if (chosen && !m_isClone) {
-        // A shared connection stays alive until the window lets it go
-        chosen->RefCountInc();
-        m_counted = true;
-    }
+    // 3. and 4. the window's connection: the given one, or a clone made for the window
+    TKLR_Connection* chosen = m_conn->Choose(useConnectionDirectly, connection);
     SetConnection(chosen);
     // 5. with a navigator: Fetch All, the connection boxes, the schema, settings and frames
     TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator();
     if (navigator && chosen) {
-        const TEditSQLFetchAll fetchAll = EDITSQL_FetchAll(m_type, EDITSQL_ServerSetting(m_type, QStringLiteral("FetchAll")));
+        const TEditSQLFetchAll fetchAll = EDITSQL_FetchAll(m_conn->Type(), EDITSQL_ServerSetting(m_conn->Type(), QStringLiteral("FetchAll")));
         aOptionsFetchAll->setChecked(fetchAll.Checked);
         aOptionsFetchAll->setEnabled(fetchAll.Enabled);
         m_fetchAllEnabled = fetchAll.Enabled;
@@ -241,7 +224,7 @@ void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connect
             box->addItem(m_connectionText, QVariant::fromValue(static_cast<void*>(session)));
             box->setCurrentIndex(0);
         }
-        if (m_usesCallersTransaction || !EDITSQL_IntSetting(QStringLiteral("SQLEditorShowSwitchConnectionBox"), 1)) {
+        if (m_conn->UsesCallersTransaction() || !EDITSQL_IntSetting(QStringLiteral("SQLEditorShowSwitchConnectionBox"), 1)) {
             for (QComboBox* box : {cbSelectConnection, cbSelectConnectionScript}) {
                 box->setEnabled(false);
                 box->setVisible(false);
@@ -258,7 +241,7 @@ void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connect
         // Completion from the schema in both editors (drops are the memo's own)
         SyntaxEditorBindInsight(memSingle, [this]() { return m_schema; });
         SyntaxEditorBindInsight(memScript, [this]() { return m_schema; });
-        SetupTransaction();
+        m_conn->SetupTransaction();
         CreateDataset();
         m_scriptPart->CreateExecutor();
         SetupTimeoutAndLive();
@@ -315,26 +298,26 @@ TfrmEditSQL::~TfrmEditSQL() {
     m_closing = true;
     m_mruSQL.Save(EDITSQL_RecentSQLFilesPath());
     m_mruPages.Save(EDITSQL_RecentPagesFilesPath());
-    ForgetListenedConnections();
+    m_conn->ForgetListenedConnections();
     if (m_running && m_sqlThread) CancelRun();
     // A window deleted without closing (its navigator went first) lets go of what it holds:
     // nothing is asked, an open transaction is rolled back
     if (!m_handedOver && Connection()) {
         m_closing = true;
         try {
-            if (m_transaction) m_transaction->OnStatusChanged = nullptr;
+            if (m_conn->Transaction()) m_conn->Transaction()->OnStatusChanged = nullptr;
             TKLR_Dataset* dataset = ibqSingle;
             ReleaseDataset(false);
             m_scriptPart->FreeExecutor();
-            if (m_isClone) {
-                KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), false, !m_usesCallersTransaction,
-                                                       m_transaction, TakeAbandonedThreads());
+            if (m_conn->IsClone()) {
+                KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), false, !m_conn->UsesCallersTransaction(),
+                                                       m_conn->Transaction(), TakeAbandonedThreads());
             } else {
                 // The navigator's connection may go right after this window: a cancelled statement
                 // (which makes no hand-over) ends here first, without events
                 for (const std::shared_future<void>& f : TakeAbandonedThreads()) f.wait();
-                TCloseAndDisconnectTask::CloseStatement(dataset, m_transaction, false, !m_usesCallersTransaction);
-                if (m_counted) Connection()->RefCountDec();
+                TCloseAndDisconnectTask::CloseStatement(dataset, m_conn->Transaction(), false, !m_conn->UsesCallersTransaction());
+                if (m_conn->Counted()) Connection()->RefCountDec();
             }
         } catch (...) {
             // the window goes whatever the connection answered
@@ -380,11 +363,11 @@ void TfrmEditSQL::BuildActions() {
         [this] { SaveActivePage(true); });
     act(aPrint, "aPrint", QStringLiteral("Print"), QStringLiteral("Print"), {}, [this] { PrintForm(); });
     act(aCommit, "aCommit", QStringLiteral("Commit"), QStringLiteral("Commit Active Transaction"),
-        {K(Qt::CTRL | Qt::ALT | Qt::Key_C)}, [this] { CommitTransaction(); });
+        {K(Qt::CTRL | Qt::ALT | Qt::Key_C)}, [this] { m_conn->CommitTransaction(); });
     act(aRollback, "aRollback", QStringLiteral("Rollback"), QStringLiteral("Rollback Active Transaction"),
-        {K(Qt::CTRL | Qt::ALT | Qt::Key_R)}, [this] { RollbackTransaction(); });
+        {K(Qt::CTRL | Qt::ALT | Qt::Key_R)}, [this] { m_conn->RollbackTransaction(); });
     act(aStartTransaction, "aStartTransaction", QStringLiteral("Start Transaction"), QString(), {},
-        [this] { StartTransaction(); });
+        [this] { m_conn->StartTransaction(); });
     act(aPageAdd, "aPageAdd", QStringLiteral("Add Page"), QStringLiteral("Add New Page"), {K(Qt::CTRL | Qt::Key_N)},
         [this] { AddPage(ScriptPageActive()); });
     act(aPageDelete, "aPageDelete", QStringLiteral("Delete Page"), QStringLiteral("Delete Current Page"),
@@ -526,7 +509,7 @@ void TfrmEditSQL::AddPageBars(QVBoxLayout* layout, QWidget* bars, QToolBar* main
     transactionBar = new QToolBar(bars);
     transactionBar->setObjectName(transactionName);
     auto* box = new TConnectionComboBox(transactionBar);
-    box->OnDropDown = [this] { ConnectionDropDown(); };
+    box->OnDropDown = [this] { m_conn->ConnectionDropDown(); };
     connectionBox = box;
     connectionBox->setObjectName(connectionName);
     connectionBox->setToolTip(QStringLiteral("Select Connection"));
@@ -828,8 +811,8 @@ void TfrmEditSQL::CloseWithoutSaving() {
 }
 
 void TfrmEditSQL::OpenAnotherEditor() {
-    if (ScriptPageActive()) CreateScriptEditor(TfrmNavigator::OwnerOf(this), m_given);
-    else CreateSQLEditor(TfrmNavigator::OwnerOf(this), false, m_given);
+    if (ScriptPageActive()) CreateScriptEditor(TfrmNavigator::OwnerOf(this), m_conn->Given());
+    else CreateSQLEditor(TfrmNavigator::OwnerOf(this), false, m_conn->Given());
 }
 
 // ---- saving the page's text -------------------------------------------------------------------
@@ -877,7 +860,7 @@ bool TfrmEditSQL::CloseQuery() {
     // 5. detach; nothing here waits or lets events in, so the window is whole to the end
     m_closing = true;
     UnbindDataSource();
-    if (m_transaction) m_transaction->OnStatusChanged = nullptr;
+    if (m_conn->Transaction()) m_conn->Transaction()->OnStatusChanged = nullptr;
     TKLR_Dataset* dataset = ibqSingle;
     if (commit && dataset) {
         try {
@@ -889,13 +872,13 @@ bool TfrmEditSQL::CloseQuery() {
     }
     ReleaseDataset(false);
     // 6.
-    if (m_fetchAllEnabled) EDITSQL_WriteServerSetting(m_type, QStringLiteral("FetchAll"), aOptionsFetchAll->isChecked());
+    if (m_fetchAllEnabled) EDITSQL_WriteServerSetting(m_conn->Type(), QStringLiteral("FetchAll"), aOptionsFetchAll->isChecked());
     m_scriptPart->FreeExecutor();
     // 7. the task takes over what is left, after any statement a cancel left behind has ended
-    const bool freeTransaction = !m_usesCallersTransaction;
-    KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), commit, freeTransaction, m_transaction,
+    const bool freeTransaction = !m_conn->UsesCallersTransaction();
+    KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), commit, freeTransaction, m_conn->Transaction(),
                                            TakeAbandonedThreads());
-    m_transaction = nullptr;
+    m_conn->TakeTransaction();
     m_handedOver = true;
     return true;
 }

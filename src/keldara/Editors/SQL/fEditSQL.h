@@ -45,6 +45,7 @@
 #include "fIBSEditorForm.h"
 #include "uEditSQLModel.h"
 #include "uEditSQLPagesModel.h"
+#include "uEditSQLConnectionPart.h"
 #include "uEditSQLParamsPane.h"
 #include "uEditSQLScriptPart.h"
 #include "uSyntaxEditorAids.h"
@@ -102,13 +103,7 @@ public:
     };
 
     // The options remembered for a connection the window left
-    struct TEditorConnectionSettings {
-        TKLR_Connection* Connection = nullptr;  // the first connection of the session left
-        int QueryTimeout = -1;
-        bool FetchAll = false;
-        bool LiveQuery = false;
-        bool AutoCommit = false;
-    };
+    using TEditorConnectionSettings = TEditSQLConnectionSettings;
 
     // ---- constructors: non-modal windows that free themselves when closed ----
     static TfrmEditSQL* CreateEditor(QWidget* owner, bool useConnectionDirectly, TKLR_Connection* connection);
@@ -183,10 +178,10 @@ public:
     void CancelRun();
 
     // ---- commands ----
-    void StartTransaction();
-    void CommitTransaction();
-    void RollbackTransaction();
-    void SetAutoCommit(bool on);
+    void StartTransaction() { m_conn->StartTransaction(); }
+    void CommitTransaction() { m_conn->CommitTransaction(); }
+    void RollbackTransaction() { m_conn->RollbackTransaction(); }
+    void SetAutoCommit(bool on) { m_conn->SetAutoCommit(on); }
     void CommentSelection();
     void ChangeCase(int mode);  // 0 upper, 1 lower, 2 initial capitals
     void GotoLineNumber();
@@ -215,9 +210,9 @@ public:
 
     // ---- state tests and later work read ----
     TKLR_Dataset* Dataset() const { return ibqSingle; }
-    TKLR_Transaction* Transaction() const { return m_transaction; }
+    TKLR_Transaction* Transaction() const { return m_conn->Transaction(); }
     TKLR_Script* Script() const { return m_scriptPart->Executor(); }
-    bool UsesCallersTransaction() const { return m_usesCallersTransaction; }
+    bool UsesCallersTransaction() const { return m_conn->UsesCallersTransaction(); }
     bool Running() const { return m_running; }
     TSQLThread* SQLThread() const;
     QString ConnectionText() const { return m_connectionText; }
@@ -285,17 +280,16 @@ public:
     void ChooseParamFile(int row) { m_params->ChooseFile(row); }
     void TakeParamsFromHistory(int row) { m_params->TakeFromHistory(row); }
 
-    // ---- switching the connection ----
-    TEditorConnectionSettings* FindConnectionSettings(TKLR_Connection* connection);
-    int ConnectionSettingsCount();
-    // Rebuilds both boxes from the session manager
-    void ConnectionDropDown();
-    // A choice in one of the boxes
-    void ConnectionBoxChanged(QComboBox* sender, int index);
-    // Chooses the session in the Single SQL page's box (as the user would)
-    void ChooseSession(TKLR_Session* session);
-    TKLR_Session* SessionOfConnection() const;
-    void KLR_ConnectionEvent(IKLR_ConnectionEvent* event) override;
+    // ---- the connection and switching it: its part (uEditSQLConnectionPart.h) ----
+    TEditSQLConnectionPart& ConnectionPart() { return *m_conn; }
+    TEditorConnectionSettings* FindConnectionSettings(TKLR_Connection* c) { return m_conn->FindConnectionSettings(c); }
+    int ConnectionSettingsCount() { return m_conn->ConnectionSettingsCount(); }
+    void ConnectionDropDown() { m_conn->ConnectionDropDown(); }
+    void ConnectionBoxChanged(QComboBox* sender, int index) { m_conn->ConnectionBoxChanged(sender, index); }
+    void ChooseSession(TKLR_Session* session) { m_conn->ChooseSession(session); }
+    TKLR_Session* SessionOfConnection() const { return m_conn->SessionOfConnection(); }
+    // The connections left tell the part (any thread)
+    void KLR_ConnectionEvent(IKLR_ConnectionEvent* event) override { m_conn->ConnectionEvent(event); }
 
     // IKLR_StatementListener: forwarded to the main thread when it arrives elsewhere
     void KLR_StatementEvent(IKLR_StatementEvent* event) override;
@@ -410,6 +404,7 @@ protected:
     explicit TfrmEditSQL(QWidget* owner);
 
 private:
+    friend class TEditSQLConnectionPart;
     friend class TEditSQLScriptPart;
     struct TBuild;
     void AddPageBars(QVBoxLayout* layout, QWidget* bars, QToolBar* mainBar, const QString& transactionName,
@@ -434,24 +429,15 @@ private:
     void ibqSingleAfterPrepare(TKLR_Statement* statement);
     // The parameter step of a prepared run: false when a value cannot be used (shown)
     bool SendParams();
-    void SwitchConnection(TKLR_Session* newSession, QComboBox* sender);
-    void SelectSessionInBoxes(TKLR_Session* session);
-    void ForgetListenedConnections();
     void BuildActions();
     void ApplyEditorSettings();
     void CreateFrames();
-    void SetupTransaction();
     void CreateDataset();
     void ReleaseDataset(bool freeIt);
     void SetupTimeoutAndLive();
-    // The connection is to a read-only data source (ODBC, ADO): its results are never live, so
-    // the grid offers no insert, delete or editing
-    bool ReadOnlySource() const;
     void ApplyGridFont();
     void RefreshCaption();
     void UpdateCaretPanel();
-    void TransactionStatusChanged();
-    void UpdateTransactionActions();
     void BindDataSource();
     void UnbindDataSource();
     void EnterRunningState();
@@ -460,8 +446,6 @@ private:
     void StatementExecuted(const std::exception* error);
     void DatasetOpened(const std::exception* error);
     void ShowStatementError(const QString& message);
-    // A failed Commit or Rollback, where the user looks: the script messages on the script page
-    void ShowTransactionError(const QString& what, const QString& message);
     void ShowPlanAndStatistics();
     // Hands a plan to the plan page (empty: the page is cleared)
     void ShowPlan(const QString& plan);
@@ -508,15 +492,9 @@ private:
     // The ends of the statements a cancel left behind, for the close task to wait on
     std::vector<std::shared_future<void>> TakeAbandonedThreads();
 
-    TKLR_Connection* m_given = nullptr;  // the connection handed in (the navigator's)
-    bool m_isClone = false;              // the window's connection is a clone it owns
-    bool m_counted = false;              // the window raised the shared connection's count
+    TEditSQLConnectionPart* m_conn = nullptr;
     bool m_handedOver = false;           // closing gave the objects to the close task
     IKLR_Schema* m_schema = nullptr;
-    TKLR_ConnectionType m_type = ctUndefined;
-    QString m_typeName;
-    TKLR_Transaction* m_transaction = nullptr;
-    bool m_usesCallersTransaction = false;
     TKLR_Dataset* ibqSingle = nullptr;
     bool m_listening = false;
     KDataSetModel* m_model = nullptr;
@@ -541,7 +519,6 @@ private:
     bool m_countsStale = false;
     bool m_running = false;
     bool m_runOnActivate = false;
-    bool m_settingUpTransaction = false;
     bool m_connecting = false;
     bool m_closing = false;
     bool m_fetchMorePending = false;  // the grid's next rows are about to be read on the thread
@@ -560,11 +537,6 @@ private:
     TEditSQLStatementHistory m_history;
     // the parameters tab, on the window's statement
     TEditSQLParamsPane* m_params = nullptr;
-    // connections left; guarded by the mutex, since their events may come on any thread
-    std::mutex m_settingsMutex;
-    std::vector<std::unique_ptr<TEditorConnectionSettings>> m_connectionSettings;
-    std::set<TKLR_Connection*> m_listenedConnections;
-    bool m_switching = false;
 };
 
 // Fills the shell's creator slots with the window's constructors (the program's start)

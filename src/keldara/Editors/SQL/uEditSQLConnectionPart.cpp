@@ -11,6 +11,8 @@
 #include <QtWidgets/QTabWidget>
 
 #include "KPrompter.h"
+#include "uEditSQLConnectionPart.h"
+
 #include "fEditSQL.h"
 #include "fIBSFrame.h"
 #include "uShellServices.h"
@@ -97,13 +99,53 @@ QSize TConnectionItemDelegate::sizeHint(const QStyleOptionViewItem& option, cons
     return size;
 }
 
-TKLR_Session* TfrmEditSQL::SessionOfConnection() const {
-    return Connection() ? Connection()->GetSession() : nullptr;
+// ---- the connection and its transaction -------------------------------------------------------
+
+TEditSQLConnectionPart::TEditSQLConnectionPart(TfrmEditSQL& window) : QObject(&window), m_w(window) {
+    setObjectName(QStringLiteral("ConnectionPart"));
 }
 
-void TfrmEditSQL::ConnectionDropDown() {
+TKLR_Connection* TEditSQLConnectionPart::Choose(bool useConnectionDirectly, TKLR_Connection* connection) {
+    // the display name of the connection's type
+    m_given = connection;
+    m_type = connection ? connection->GetConnectionType() : ctUndefined;
+    m_typeName = connection && int(m_type) < KLR_CONNECTION_TYPE_COUNT ? QString::fromLatin1(SERVER_TYPE_STRINGS[m_type]) : QString();
+    // the given connection, or a clone made for the window
+    TKLR_Connection* chosen = connection;
+    if (connection && EDITSQL_ShouldClone(useConnectionDirectly, connection->GetSupportsMultipleTransactions(),
+                                          connection->GetCanClone(),
+                                          EDITSQL_ServerSetting(m_type, QStringLiteral("CloneConnection")))) {
+        if (TKLR_Session* session = connection->GetSession()) chosen = session->CloneConnection(false);
+        else chosen = KLR_CloneConnection(connection, false);
+        chosen->SetIsClone(true);
+        m_isClone = true;
+    }
+    if (chosen && !m_isClone) {
+        // A shared connection stays alive until the window lets it go
+        chosen->RefCountInc();
+        m_counted = true;
+    }
+    return chosen;
+}
+
+void TEditSQLConnectionPart::UseCallersTransaction(TKLR_Transaction* transaction) {
+    m_transaction = transaction;
+    m_usesCallersTransaction = true;
+}
+
+TKLR_Transaction* TEditSQLConnectionPart::TakeTransaction() {
+    TKLR_Transaction* transaction = m_transaction;
+    m_transaction = nullptr;
+    return transaction;
+}
+
+TKLR_Session* TEditSQLConnectionPart::SessionOfConnection() const {
+    return m_w.Connection() ? m_w.Connection()->GetSession() : nullptr;
+}
+
+void TEditSQLConnectionPart::ConnectionDropDown() {
     TKLR_Session* own = SessionOfConnection();
-    for (QComboBox* box : {cbSelectConnection, cbSelectConnectionScript}) {
+    for (QComboBox* box : {m_w.cbSelectConnection, m_w.cbSelectConnectionScript}) {
         QSignalBlocker block(box);
         box->clear();
         if (TKLR_SessionManager* manager = SessionManager())
@@ -117,8 +159,8 @@ void TfrmEditSQL::ConnectionDropDown() {
     }
 }
 
-void TfrmEditSQL::SelectSessionInBoxes(TKLR_Session* session) {
-    for (QComboBox* box : {cbSelectConnection, cbSelectConnectionScript}) {
+void TEditSQLConnectionPart::SelectSessionInBoxes(TKLR_Session* session) {
+    for (QComboBox* box : {m_w.cbSelectConnection, m_w.cbSelectConnectionScript}) {
         QSignalBlocker block(box);
         int at = -1;
         for (int i = 0; i < box->count(); ++i)
@@ -131,27 +173,27 @@ void TfrmEditSQL::SelectSessionInBoxes(TKLR_Session* session) {
     }
 }
 
-void TfrmEditSQL::ConnectionBoxChanged(QComboBox* sender, int index) {
-    KLR_ASSERT(sender == cbSelectConnection || sender == cbSelectConnectionScript, "fEditSQL",
+void TEditSQLConnectionPart::ConnectionBoxChanged(QComboBox* sender, int index) {
+    KLR_ASSERT(sender == m_w.cbSelectConnection || sender == m_w.cbSelectConnectionScript, "fEditSQL",
                "A connection change from another control");
     SwitchConnection(SessionOfItem(sender, index), sender);
 }
 
-void TfrmEditSQL::ChooseSession(TKLR_Session* session) {
+void TEditSQLConnectionPart::ChooseSession(TKLR_Session* session) {
     ConnectionDropDown();
     int at = -1;
-    for (int i = 0; i < cbSelectConnection->count(); ++i)
-        if (SessionOfItem(cbSelectConnection, i) == session) at = i;
+    for (int i = 0; i < m_w.cbSelectConnection->count(); ++i)
+        if (SessionOfItem(m_w.cbSelectConnection, i) == session) at = i;
     {
-        QSignalBlocker block(cbSelectConnection);
-        cbSelectConnection->setCurrentIndex(at);
+        QSignalBlocker block(m_w.cbSelectConnection);
+        m_w.cbSelectConnection->setCurrentIndex(at);
     }
-    ConnectionBoxChanged(cbSelectConnection, at);
+    ConnectionBoxChanged(m_w.cbSelectConnection, at);
 }
 
 // ---- remembered settings ---------------------------------------------------------------------
 
-TfrmEditSQL::TEditorConnectionSettings* TfrmEditSQL::FindConnectionSettings(TKLR_Connection* connection) {
+TEditSQLConnectionSettings* TEditSQLConnectionPart::FindConnectionSettings(TKLR_Connection* connection) {
     TKLR_Connection* key = SettingsKey(connection);
     if (!key) return nullptr;
     std::lock_guard<std::mutex> lock(m_settingsMutex);
@@ -160,12 +202,12 @@ TfrmEditSQL::TEditorConnectionSettings* TfrmEditSQL::FindConnectionSettings(TKLR
     return nullptr;
 }
 
-int TfrmEditSQL::ConnectionSettingsCount() {
+int TEditSQLConnectionPart::ConnectionSettingsCount() {
     std::lock_guard<std::mutex> lock(m_settingsMutex);
     return int(m_connectionSettings.size());
 }
 
-void TfrmEditSQL::KLR_ConnectionEvent(IKLR_ConnectionEvent* event) {
+void TEditSQLConnectionPart::ConnectionEvent(IKLR_ConnectionEvent* event) {
     TKLR_Connection* sender = event->GetSender();
     if (!sender) return;
     // The statements every user of the connection makes and frees, and its server output, say
@@ -182,27 +224,27 @@ void TfrmEditSQL::KLR_ConnectionEvent(IKLR_ConnectionEvent* event) {
         key = sender;
     }
     std::lock_guard<std::mutex> lock(m_settingsMutex);
-    std::erase_if(m_connectionSettings, [&](const std::unique_ptr<TEditorConnectionSettings>& r) {
+    std::erase_if(m_connectionSettings, [&](const std::unique_ptr<TEditSQLConnectionSettings>& r) {
         return r->Connection == key || r->Connection == sender;
     });
     // A connection that is going is not unregistered from: it drops its listeners itself
     if (event->GetEventType() == cetDestroy) m_listenedConnections.erase(sender);
 }
 
-void TfrmEditSQL::ForgetListenedConnections() {
+void TEditSQLConnectionPart::ForgetListenedConnections() {
     std::set<TKLR_Connection*> listened;
     {
         std::lock_guard<std::mutex> lock(m_settingsMutex);
         listened.swap(m_listenedConnections);
         m_connectionSettings.clear();
     }
-    for (TKLR_Connection* c : listened) c->UnregisterListener(this);
+    for (TKLR_Connection* c : listened) c->UnregisterListener(&m_w);
 }
 
 // ---- the switch ------------------------------------------------------------------------------
 
-void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) {
-    if (m_switching || m_running) {
+void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) {
+    if (m_switching || m_w.m_running) {
         SelectSessionInBoxes(SessionOfConnection());
         return;
     }
@@ -212,14 +254,14 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
     // 2.
     if (oldSession || !newSession) {
         const int answer = DSAIdentsMessageDlg(QStringLiteral("Switch the connection for this SQL/Script Editor?"), mtConfirmation,
-                                               mbYesNoCancel, 0, QStringLiteral("editor.sql.switchconnection"), mrYes, this);
+                                               mbYesNoCancel, 0, QStringLiteral("editor.sql.switchconnection"), mrYes, &m_w);
         if (answer != mrYes || !newSession) {
             SelectSessionInBoxes(oldSession);
             return;
         }
     }
     const QScopedValueRollback<bool> switching(m_switching, true);
-    TKLR_Connection* old = Connection();
+    TKLR_Connection* old = m_w.Connection();
     // 3.
     bool connected = false;
     try {
@@ -227,9 +269,9 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
     } catch (const std::exception&) {
         connected = false;
     }
-    if (connected && WorkWaitsForCommit(false)) {
+    if (connected && m_w.WorkWaitsForCommit(false)) {
         const int answer = Prompter().MessageDlg(
-            QStringLiteral("There's an active transaction - do you want to commit your \r\nchanges?"), mtWarning, mbYesNoCancel, this);
+            QStringLiteral("There's an active transaction - do you want to commit your \r\nchanges?"), mtWarning, mbYesNoCancel, &m_w);
         if (answer == mrCancel) {
             SelectSessionInBoxes(oldSession);
             return;
@@ -237,29 +279,29 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
         try {
             TScreenWaitScope wait;
             if (answer == mrYes) {
-                PostPending();
+                m_w.PostPending();
                 m_transaction->Commit();
-                FollowDefinitions(true);
+                m_w.FollowDefinitions(true);
             } else {
                 m_transaction->Rollback();
-                ForgetDefinitions();
+                m_w.ForgetDefinitions();
             }
         } catch (const std::exception& e) {
             // The work stays where it is: nothing is switched
-            Prompter().MessageDlg(EditSQLConnectionErrorText(e), mtError, mbOK, this);
+            Prompter().MessageDlg(EditSQLConnectionErrorText(e), mtError, mbOK, &m_w);
             SelectSessionInBoxes(oldSession);
             return;
         }
     }
     // 4. let go of the old connection
-    if (ibqSingle && old) {
-        if (!WaitForAbandonedThreads()) return;
+    if (m_w.ibqSingle && old) {
+        if (!m_w.WaitForAbandonedThreads()) return;
         TScreenWaitScope wait;
         // 4.1
         TKLR_Connection* key = SettingsKey(old);
-        TEditorConnectionSettings* record = FindConnectionSettings(old);
+        TEditSQLConnectionSettings* record = FindConnectionSettings(old);
         if (!record) {
-            auto fresh = std::make_unique<TEditorConnectionSettings>();
+            auto fresh = std::make_unique<TEditSQLConnectionSettings>();
             fresh->Connection = key;
             record = fresh.get();
             bool listen = false;
@@ -268,29 +310,29 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
                 m_connectionSettings.push_back(std::move(fresh));
                 listen = m_listenedConnections.insert(key).second;
             }
-            if (listen) key->RegisterListener(this);
+            if (listen) key->RegisterListener(&m_w);
         }
         {
             std::lock_guard<std::mutex> lock(m_settingsMutex);
-            record->QueryTimeout = m_queryTimeout;
-            record->FetchAll = aOptionsFetchAll->isChecked();
-            record->LiveQuery = aOptionsRequestLive->isChecked();
-            record->AutoCommit = cbSingleAutoCommit->isChecked();
+            record->QueryTimeout = m_w.m_queryTimeout;
+            record->FetchAll = m_w.aOptionsFetchAll->isChecked();
+            record->LiveQuery = m_w.aOptionsRequestLive->isChecked();
+            record->AutoCommit = m_w.cbSingleAutoCommit->isChecked();
         }
         // 4.2
-        if (aPrepare->isChecked()) {
-            Unprepare(true);
-            m_params->Clear();
+        if (m_w.aPrepare->isChecked()) {
+            m_w.Unprepare(true);
+            m_w.m_params->Clear();
         }
         // 4.3
         try {
-            if (old->GetConnected() && ibqSingle->GetActive()) ibqSingle->Close();
+            if (old->GetConnected() && m_w.ibqSingle->GetActive()) m_w.ibqSingle->Close();
         } catch (const std::exception&) {
         }
-        UnbindDataSource();
+        m_w.UnbindDataSource();
         // 4.4
-        ReleaseDataset(true);
-        m_scriptPart->FreeExecutor();
+        m_w.ReleaseDataset(true);
+        m_w.m_scriptPart->FreeExecutor();
         if (m_transaction) {
             m_transaction->OnStatusChanged = nullptr;
             if (!m_usesCallersTransaction) delete m_transaction;
@@ -309,7 +351,7 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
         }
         m_isClone = false;
         m_counted = false;
-        SetConnection(nullptr);
+        m_w.SetConnection(nullptr);
     }
     // 5.
     SelectSessionInBoxes(newSession);
@@ -330,88 +372,88 @@ void TfrmEditSQL::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) 
         chosen->RefCountInc();
         m_counted = true;
     }
-    SetConnection(chosen);
+    m_w.SetConnection(chosen);
     // 7.
-    m_connectionText = newSession->GetSessionIdentifier();
+    m_w.m_connectionText = newSession->GetSessionIdentifier();
     m_transaction = nullptr;
     m_usesCallersTransaction = false;
     SetupTransaction();
-    CreateDataset();
-    m_scriptPart->CreateExecutor();
-    if (m_scriptPart->Executor()) {
-        const int index = pcSQL->indexOf(tsScript);
-        pcSQL->setTabEnabled(index, true);
-        pcSQL->setTabVisible(index, true);
+    m_w.CreateDataset();
+    m_w.m_scriptPart->CreateExecutor();
+    if (m_w.m_scriptPart->Executor()) {
+        const int index = m_w.pcSQL->indexOf(m_w.tsScript);
+        m_w.pcSQL->setTabEnabled(index, true);
+        m_w.pcSQL->setTabVisible(index, true);
     }
     const TEditSQLFetchAll fetchAll = EDITSQL_FetchAll(m_type, EDITSQL_ServerSetting(m_type, QStringLiteral("FetchAll")));
-    aOptionsFetchAll->setChecked(fetchAll.Checked);
-    aOptionsFetchAll->setEnabled(fetchAll.Enabled);
-    m_fetchAllEnabled = fetchAll.Enabled;
-    SetupTimeoutAndLive();
+    m_w.aOptionsFetchAll->setChecked(fetchAll.Checked);
+    m_w.aOptionsFetchAll->setEnabled(fetchAll.Enabled);
+    m_w.m_fetchAllEnabled = fetchAll.Enabled;
+    m_w.SetupTimeoutAndLive();
     // 8. what the window remembered of this connection
-    TEditorConnectionSettings remembered;
+    TEditSQLConnectionSettings remembered;
     bool found = false;
-    if (TEditorConnectionSettings* record = FindConnectionSettings(chosen)) {
+    if (TEditSQLConnectionSettings* record = FindConnectionSettings(chosen)) {
         std::lock_guard<std::mutex> lock(m_settingsMutex);
         remembered = *record;
         found = true;
     }
     if (found) {
-        SetQueryTimeout(remembered.QueryTimeout);
-        aOptionsFetchAll->setChecked(remembered.FetchAll);
-        aOptionsRequestLive->setChecked(remembered.LiveQuery);
+        m_w.SetQueryTimeout(remembered.QueryTimeout);
+        m_w.aOptionsFetchAll->setChecked(remembered.FetchAll);
+        m_w.aOptionsRequestLive->setChecked(remembered.LiveQuery);
         bool transactionAutoCommit = false;
         try {
             transactionAutoCommit = m_transaction->GetAutoCommit();
         } catch (const std::exception&) {
         }
         const bool autoCommit = remembered.AutoCommit || transactionAutoCommit;
-        cbSingleAutoCommit->setChecked(autoCommit);
+        m_w.cbSingleAutoCommit->setChecked(autoCommit);
         SetAutoCommit(autoCommit);
     }
     // 9. the window joins the navigator of its new session
-    RefreshCaption();
-    if (TfrmNavigator* owner = TfrmNavigator::OwnerOf(this)) owner->RemoveOwnedWindow(this);
+    m_w.RefreshCaption();
+    if (TfrmNavigator* owner = TfrmNavigator::OwnerOf(&m_w)) owner->RemoveOwnedWindow(&m_w);
     MainWindowServices().SetActiveConnection(chosen, nullptr);
-    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) navigator->InsertOwnedWindow(this);
+    if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) navigator->InsertOwnedWindow(&m_w);
     // 10. (what the old connection's work defined was followed or forgotten with it)
-    m_touches.clear();
-    m_committedTouches = 0;
-    m_schema = KLR_GetCurrentSchema();
-    ApplyEditorSettings();
-    for (auto [frame, panel] : {std::pair<QWidget*, QLabel*>{m_planFrame, pnlPlanAnalyzer},
-                                std::pair<QWidget*, QLabel*>{m_statisticsFrame, pnlStatistics}}) {
+    m_w.m_touches.clear();
+    m_w.m_committedTouches = 0;
+    m_w.m_schema = KLR_GetCurrentSchema();
+    m_w.ApplyEditorSettings();
+    for (auto [frame, panel] : {std::pair<QWidget*, QLabel*>{m_w.m_planFrame, m_w.pnlPlanAnalyzer},
+                                std::pair<QWidget*, QLabel*>{m_w.m_statisticsFrame, m_w.pnlStatistics}}) {
         delete frame;
         delete panel->layout();
         panel->setText(kNotSupportedPanel);
     }
-    m_planFrame = nullptr;
-    m_statisticsFrame = nullptr;
-    CreateFrames();
-    if (m_statisticsFrame && ibqSingle) ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
+    m_w.m_planFrame = nullptr;
+    m_w.m_statisticsFrame = nullptr;
+    m_w.CreateFrames();
+    if (m_w.m_statisticsFrame && m_w.ibqSingle) m_w.ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
     // 11.
-    for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder}) a->setEnabled(true);
+    for (QAction* a : {m_w.aRun, m_w.aRunAndFetchAll, m_w.aPrepare, m_w.aVisualQueryBuilder}) a->setEnabled(true);
     bool autoCommit = false;
     try {
         autoCommit = m_transaction->GetAutoCommit();
     } catch (const std::exception&) {
     }
-    aStartTransaction->setEnabled(!autoCommit);
-    cbSingleAutoCommit->setEnabled(true);
-    cbScriptAutoCommit->setEnabled(true);
+    m_w.aStartTransaction->setEnabled(!autoCommit);
+    m_w.cbSingleAutoCommit->setEnabled(true);
+    m_w.cbScriptAutoCommit->setEnabled(true);
     UpdateTransactionActions();
 }
 
-void TfrmEditSQL::SetupTransaction() {
+void TEditSQLConnectionPart::SetupTransaction() {
     m_settingUpTransaction = true;
-    if (!m_transaction) m_transaction = KLR_GetTransaction(Connection(), false);
+    if (!m_transaction) m_transaction = KLR_GetTransaction(m_w.Connection(), false);
     bool autoCommit = false;
     try {
         autoCommit = m_transaction->GetAutoCommit();
     } catch (const std::exception&) {
     }
-    cbSingleAutoCommit->setChecked(autoCommit);
-    cbScriptAutoCommit->setChecked(autoCommit);
+    m_w.cbSingleAutoCommit->setChecked(autoCommit);
+    m_w.cbScriptAutoCommit->setChecked(autoCommit);
     m_transaction->OnStatusChanged = [this](TKLR_Transaction*) {
         // A transaction's state may change on a statement thread: the controls follow on the
         // main thread (a call queued to a window that is gone is dropped)
@@ -422,56 +464,56 @@ void TfrmEditSQL::SetupTransaction() {
     m_settingUpTransaction = false;
 }
 
-void TfrmEditSQL::UpdateTransactionActions() {
+void TEditSQLConnectionPart::UpdateTransactionActions() {
     if (!m_transaction) return;
     bool autoCommit = false;
     try {
         autoCommit = m_transaction->GetAutoCommit();
     } catch (const std::exception&) {
     }
-    const bool active = WorkWaitsForCommit(false);
-    aCommit->setEnabled(active);
-    aRollback->setEnabled(active);
-    aStartTransaction->setEnabled(!autoCommit);
+    const bool active = m_w.WorkWaitsForCommit(false);
+    m_w.aCommit->setEnabled(active);
+    m_w.aRollback->setEnabled(active);
+    m_w.aStartTransaction->setEnabled(!autoCommit);
 }
 
-void TfrmEditSQL::TransactionStatusChanged() {
+void TEditSQLConnectionPart::TransactionStatusChanged() {
     if (!m_transaction) return;
     try {
         if (m_transaction->GetAutoCommit()) return;
         const bool active = m_transaction->GetInTransaction() || m_transaction->GetActive();
-        aCommit->setEnabled(active);
-        aRollback->setEnabled(active);
-        aStartTransaction->setEnabled(!active);
+        m_w.aCommit->setEnabled(active);
+        m_w.aRollback->setEnabled(active);
+        m_w.aStartTransaction->setEnabled(!active);
     } catch (const std::exception&) {
     }
 }
 
-void TfrmEditSQL::StartTransaction() {
-    if (m_running) {
-        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot start a transaction now."), mtError, mbOK, this);
+void TEditSQLConnectionPart::StartTransaction() {
+    if (m_w.m_running) {
+        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot start a transaction now."), mtError, mbOK, &m_w);
         return;
     }
     if (!m_transaction) return;
     try {
-        ConnectIfNeeded();
+        m_w.ConnectIfNeeded();
         m_transaction->StartTransaction();
     } catch (const std::exception& e) {
-        ShowStatementError(EditSQLConnectionErrorText(e));
+        m_w.ShowStatementError(EditSQLConnectionErrorText(e));
     }
     TransactionStatusChanged();
 }
 
-void TfrmEditSQL::CommitTransaction() {
-    if (m_running) {
-        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot commit a transaction now."), mtError, mbOK, this);
+void TEditSQLConnectionPart::CommitTransaction() {
+    if (m_w.m_running) {
+        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot commit a transaction now."), mtError, mbOK, &m_w);
         return;
     }
     if (!m_transaction) return;
     try {
         TScreenWaitScope wait;
-        if (aPrepare->isChecked()) PrepareToggle();
-        PostPending();
+        if (m_w.aPrepare->isChecked()) m_w.PrepareToggle();
+        m_w.PostPending();
         m_transaction->Commit();
     } catch (const std::exception& e) {
         ShowTransactionError(QStringLiteral("Commit failed"), EditSQLConnectionErrorText(e));
@@ -480,19 +522,19 @@ void TfrmEditSQL::CommitTransaction() {
     }
     TransactionStatusChanged();
     // The definitions committed now: the lists follow them
-    FollowDefinitions(true);
+    m_w.FollowDefinitions(true);
 }
 
-void TfrmEditSQL::RollbackTransaction() {
-    if (m_running) {
-        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot rollback a transaction now."), mtError, mbOK, this);
+void TEditSQLConnectionPart::RollbackTransaction() {
+    if (m_w.m_running) {
+        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot rollback a transaction now."), mtError, mbOK, &m_w);
         return;
     }
     if (!m_transaction) return;
     try {
         TScreenWaitScope wait;
-        if (aPrepare->isChecked()) PrepareToggle();
-        if (KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
+        if (m_w.aPrepare->isChecked()) m_w.PrepareToggle();
+        if (KDataSet* ds = m_w.ibqSingle ? m_w.ibqSingle->GetDataSet() : nullptr;
             ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert))
             ds->Cancel();
         m_transaction->Rollback();
@@ -502,38 +544,38 @@ void TfrmEditSQL::RollbackTransaction() {
         return;
     }
     // Nothing the rolled-back work defined is there to follow
-    ForgetDefinitions();
+    m_w.ForgetDefinitions();
     TransactionStatusChanged();
 }
 
-void TfrmEditSQL::ShowTransactionError(const QString& what, const QString& message) {
+void TEditSQLConnectionPart::ShowTransactionError(const QString& what, const QString& message) {
     // On the script page the statement's result panel is out of sight: the error goes to the
     // script's messages and before the user's eyes; the transaction stays for Commit or Rollback
-    if (!ScriptPageActive()) {
-        ShowStatementError(message);
+    if (!m_w.ScriptPageActive()) {
+        m_w.ShowStatementError(message);
         return;
     }
-    m_scriptPart->AppendMessage(what + QStringLiteral(": ") + message, true);
+    m_w.m_scriptPart->AppendMessage(what + QStringLiteral(": ") + message, true);
     TfrmMessage::Execute(what + QStringLiteral(": ") + message, mlError);
 }
 
-void TfrmEditSQL::SetAutoCommit(bool on) {
-    cbSingleAutoCommit->setChecked(on);
-    cbScriptAutoCommit->setChecked(on);
+void TEditSQLConnectionPart::SetAutoCommit(bool on) {
+    m_w.cbSingleAutoCommit->setChecked(on);
+    m_w.cbScriptAutoCommit->setChecked(on);
     if (m_settingUpTransaction || !m_transaction) return;
     try {
-        ConnectIfNeeded();
+        m_w.ConnectIfNeeded();
         m_transaction->SetAutoCommit(on);
     } catch (const std::exception& e) {
-        ShowStatementError(EditSQLConnectionErrorText(e));
+        m_w.ShowStatementError(EditSQLConnectionErrorText(e));
     }
-    aStartTransaction->setEnabled(!on);
+    m_w.aStartTransaction->setEnabled(!on);
     if (on) {
-        aCommit->setEnabled(false);
-        aRollback->setEnabled(false);
+        m_w.aCommit->setEnabled(false);
+        m_w.aRollback->setEnabled(false);
     }
 }
 
-bool TfrmEditSQL::ReadOnlySource() const {
-    return m_type == ctODBC || m_type == ctADO || KLR_IsReadOnlySchema(m_schema);
+bool TEditSQLConnectionPart::ReadOnlySource() const {
+    return m_type == ctODBC || m_type == ctADO || KLR_IsReadOnlySchema(m_w.m_schema);
 }

@@ -90,13 +90,13 @@ void TfrmEditSQL::PrepareStatementText() {
     SelectBottomTab(btResult);
     // 3.
     if (text.trimmed() != ibqSingle->GetSQL().Text().trimmed() && !text.trimmed().isEmpty()) {
-        if (m_history.Add(text, m_type == ctMySQL)) FillHistoryGrid();
+        if (m_history.Add(text, m_conn->Type() == ctMySQL)) FillHistoryGrid();
     }
     // 4. and 5.
     KStringList sql;
-    sql.SetText(EDITSQL_PreparedText(text, m_type == ctMSSQL));
+    sql.SetText(EDITSQL_PreparedText(text, m_conn->Type() == ctMSSQL));
     ibqSingle->SetSQL(sql);
-    ibqSingle->SetRequestLive(!ReadOnlySource() && (IsInterBase(m_type) || aOptionsRequestLive->isChecked()));
+    ibqSingle->SetRequestLive(!m_conn->ReadOnlySource() && (IsInterBase(m_conn->Type()) || aOptionsRequestLive->isChecked()));
 }
 
 // ---- running ---------------------------------------------------------------------------------
@@ -134,7 +134,7 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
         // 1. A prepared statement whose text changed is prepared anew; the text is compared after
         // the same rewriting it had when it was set
         if (aPrepare->isChecked()) {
-            const QString now = EDITSQL_PreparedText(GetCurrentStatementText(), m_type == ctMSSQL).trimmed();
+            const QString now = EDITSQL_PreparedText(GetCurrentStatementText(), m_conn->Type() == ctMSSQL).trimmed();
             if (now != ibqSingle->GetSQL().Text().trimmed()) Unprepare(false);
         }
         if (aPrepare->isChecked()) {
@@ -156,7 +156,7 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
             if (ibqSingle->GetParamCount() > 0) {
                 aPrepare->setChecked(true);
                 QString planError;
-                ShowPlan(IsInterBase(m_type) ? ibqSingle->GetPlan() : PlanBeforeRun(Connection(), ibqSingle, planError));
+                ShowPlan(IsInterBase(m_conn->Type()) ? ibqSingle->GetPlan() : PlanBeforeRun(Connection(), ibqSingle, planError));
                 if (!planError.isEmpty()) pnlPlanAnalyzer->setText(planError);
                 SelectBottomTab(btParameters);
                 return;
@@ -168,7 +168,7 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
             if (ibqSingle->GetActive()) ibqSingle->Close();
             m_startTime = QDateTime::currentDateTime();
             m_runTimer.start();
-            m_lastPlan = IsInterBase(m_type) ? tvSplitLines(ibqSingle->GetPlan()) : QStringList();
+            m_lastPlan = IsInterBase(m_conn->Type()) ? tvSplitLines(ibqSingle->GetPlan()) : QStringList();
         }
         if (ibqSingle->GetStatementType() == stSelect) OpenStatement(fetchAll);
         else ExecuteStatement();
@@ -200,7 +200,7 @@ void TfrmEditSQL::PrepareLiveOrReadOnly() {
 }
 
 bool TfrmEditSQL::RunsOnThread() {
-    return Connection() && EDITSQL_RunsOnThread(m_type, m_isClone, Connection()->GetThreadSafe());
+    return Connection() && EDITSQL_RunsOnThread(m_conn->Type(), m_conn->IsClone(), Connection()->GetThreadSafe());
 }
 
 void TfrmEditSQL::StartThread(int work, bool fetchAll, int rows) {
@@ -234,7 +234,7 @@ void TfrmEditSQL::ExecuteStatement() {
     struct TRestore {
         ~TRestore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    if (m_transaction && !m_transaction->GetInTransaction() && !m_transaction->GetAutoCommit()) m_transaction->StartTransaction();
+    if (m_conn->Transaction() && !m_conn->Transaction()->GetInTransaction() && !m_conn->Transaction()->GetAutoCommit()) m_conn->Transaction()->StartTransaction();
     m_allRowsFetched = false;
     // 2.
     if (RunsOnThread()) {
@@ -339,7 +339,7 @@ void TfrmEditSQL::LeaveRunningState() {
     m_running = false;
     for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder}) a->setEnabled(true);
     cbSingleAutoCommit->setEnabled(true);
-    cbSelectConnection->setEnabled(!m_usesCallersTransaction);
+    cbSelectConnection->setEnabled(!m_conn->UsesCallersTransaction());
     UpdateResultCommands();
     aCancel->setEnabled(false);
     unsetCursor();
@@ -364,7 +364,7 @@ void TfrmEditSQL::StatementExecuted(const std::exception* error) {
         const TKLR_StatementType type = ibqSingle->GetStatementType();
         if (!m_runningPrepared && (type == stSelect || type == stInsert)) SelectBottomTab(btResult);
         // 4.
-        if (m_type == ctMSSQL) m_lastPlan = ibqSingle->GetMessages().Lines();
+        if (m_conn->Type() == ctMSSQL) m_lastPlan = ibqSingle->GetMessages().Lines();
         ShowMessages();
     } catch (const std::exception& e) {
         ShowStatementError(EditSQLExecuteErrorText(e));
@@ -374,7 +374,7 @@ void TfrmEditSQL::StatementExecuted(const std::exception* error) {
     ShowPlanAndStatistics();
     // 6.
     memSingle->setFocus();
-    TransactionStatusChanged();
+    m_conn->TransactionStatusChanged();
     // 7. the lists the statement touched follow it once its work is committed
     try {
         NoteDefinition(ibqSingle->GetSQL().Text(), ibqSingle->GetStatementType());
@@ -417,7 +417,7 @@ void TfrmEditSQL::DatasetOpened(const std::exception* error) {
     }
     ShowPlanAndStatistics();
     memSingle->setFocus();
-    TransactionStatusChanged();
+    m_conn->TransactionStatusChanged();
 }
 
 void TfrmEditSQL::ShowStatementError(const QString& message) {
@@ -447,7 +447,7 @@ void TfrmEditSQL::PrepareToggle() {
         PrepareLiveOrReadOnly();
         aPrepare->setChecked(true);
         QString planError;
-        const QString plan = IsInterBase(m_type) ? ibqSingle->GetPlan() : PlanBeforeRun(Connection(), ibqSingle, planError);
+        const QString plan = IsInterBase(m_conn->Type()) ? ibqSingle->GetPlan() : PlanBeforeRun(Connection(), ibqSingle, planError);
         m_lastPlan = tvSplitLines(plan);
         // The plan page shows this statement's plan, not the one of the statement before
         ShowPlan(plan);
@@ -538,18 +538,18 @@ void TfrmEditSQL::NoteDefinition(const QString& sql, TKLR_StatementType type) {
 }
 
 bool TfrmEditSQL::WorkCommitted() {
-    if (!m_transaction) return true;
+    if (!m_conn->Transaction()) return true;
     try {
-        return m_transaction->GetAutoCommit() || !m_transaction->GetInTransaction();
+        return m_conn->Transaction()->GetAutoCommit() || !m_conn->Transaction()->GetInTransaction();
     } catch (const std::exception&) {
         return false;
     }
 }
 
 bool TfrmEditSQL::WorkWaitsForCommit(bool unknown) {
-    if (!m_transaction) return false;
+    if (!m_conn->Transaction()) return false;
     try {
-        return !m_transaction->GetAutoCommit() && (m_transaction->GetInTransaction() || m_transaction->GetActive());
+        return !m_conn->Transaction()->GetAutoCommit() && (m_conn->Transaction()->GetInTransaction() || m_conn->Transaction()->GetActive());
     } catch (const std::exception&) {
         return unknown;
     }
@@ -664,7 +664,7 @@ void TfrmEditSQL::CreateDataset() {
     ibqSingle->SetBLOBEditingEnabled(true);
     ibqSingle->SetServerOutputToConnection(true);
     ibqSingle->SetLibraryOption(true);
-    ibqSingle->SetTransaction(m_transaction);
+    ibqSingle->SetTransaction(m_conn->Transaction());
     // The parameter grid is filled by later work; here a prepared statement with parameters
     // shows the "Parameters" tab
     QPointer<TfrmEditSQL> self(this);
@@ -677,7 +677,7 @@ void TfrmEditSQL::CreateDataset() {
     };
     ibqSingle->RegisterListener(this);
     m_listening = true;
-    ibqSingle->SetRequestLive(!ReadOnlySource());
+    ibqSingle->SetRequestLive(!m_conn->ReadOnlySource());
     // Statistics of each run when a frame shows them
     if (m_statisticsFrame) ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
     if (m_queryTimeout != -1 || aOptionsQueryTimeout->isEnabled())
@@ -699,12 +699,12 @@ void TfrmEditSQL::SetupTimeoutAndLive() {
     KLR_ASSERT(Connection(), "fEditSQL", "No connection for the timeout and live options");
     aOptionsQueryTimeout->setEnabled(Connection()->SupportsFeature(4));
     SetQueryTimeout(0);
-    if (m_type == ctNexusDB) {
+    if (m_conn->Type() == ctNexusDB) {
         aOptionsRequestLive->setChecked(EDITSQL_IntSetting(QStringLiteral("NexusDBRequestLive"), 1) != 0);
         SetQueryTimeout(EDITSQL_IntSetting(QStringLiteral("NexusDBTimeout"), -1));
     }
     // A read-only source's results are never live
-    aOptionsRequestLive->setEnabled(!ReadOnlySource());
+    aOptionsRequestLive->setEnabled(!m_conn->ReadOnlySource());
 }
 
 std::vector<std::shared_future<void>> TfrmEditSQL::TakeAbandonedThreads() {

@@ -72,7 +72,7 @@ void TfrmEditSQL::ConnectPageCommands() {
     tbScriptMain->insertAction(aSave, mruSQL->menuAction());
     tbSQLPages->addAction(mruPages->menuAction());
     for (QComboBox* box : {cbSelectConnection, cbSelectConnectionScript})
-        connect(box, &QComboBox::activated, this, [this, box](int index) { ConnectionBoxChanged(box, index); });
+        connect(box, &QComboBox::activated, this, [this, box](int index) { m_conn->ConnectionBoxChanged(box, index); });
 }
 
 void TfrmEditSQL::FillRecentMenus() {

@@ -161,7 +161,7 @@ void TEditSQLScriptPart::Execute() {
         // a schema without options keeps the comments as they are
     }
     // 5.
-    const bool autoCommit = FollowTransactionMode(*m_script, m_w.m_transaction);
+    const bool autoCommit = FollowTransactionMode(*m_script, m_w.m_conn->Transaction());
     try {
         KStringList lines;
         lines.SetText(text);
@@ -188,7 +188,7 @@ void TEditSQLScriptPart::Execute() {
     m_w.tabSQLPages->setEnabled(true);
     m_w.LeaveRunningState();
     m_ignoreAllScriptErrors = false;
-    m_w.TransactionStatusChanged();
+    m_w.m_conn->TransactionStatusChanged();
     // The lists follow what the script defined and committed; the rest waits for Commit
     m_w.MarkCommittedDefinitions();
     m_w.FollowDefinitions(false);
@@ -204,7 +204,7 @@ void TEditSQLScriptPart::ScriptStatement(TKLR_Script* sender, QString& statement
         m_scriptTick.start();
     }
     if (m_scriptCancelled) throw Exception(EDITSQL_SCRIPT_ABORTED);
-    const TScriptStatementDecision decision = EDITSQL_ScriptStatement(statement, m_w.m_type == ctInterBase || m_w.m_type == ctFirebird);
+    const TScriptStatementDecision decision = EDITSQL_ScriptStatement(statement, m_w.m_conn->Type() == ctInterBase || m_w.m_conn->Type() == ctFirebird);
     if (decision.Action == ssaSkip) {
         skip = true;
         return;
@@ -235,8 +235,8 @@ void TEditSQLScriptPart::RunNestedScript(const QString& written) {
     std::unique_ptr<TKLR_Script> nested(KLR_GetScript(m_w.Connection()));
     if (!nested) throw Exception(QStringLiteral("The connection has no script executor for \"%1\".").arg(written));
     nested->SetServerOutputToConnection(true);
-    nested->SetTransaction(m_w.m_transaction);
-    FollowTransactionMode(*nested, m_w.m_transaction);
+    nested->SetTransaction(m_w.m_conn->Transaction());
+    FollowTransactionMode(*nested, m_w.m_conn->Transaction());
     nested->OnStatement = m_script->OnStatement;
     nested->OnError = m_script->OnError;
     // 3.
@@ -350,7 +350,7 @@ QWidget* TEditSQLScriptPart::BuildPage() {
     layout->addWidget(splitter, 1);
     // The two auto-commit boxes mirror each other
     for (QCheckBox* box : {m_w.cbSingleAutoCommit, m_w.cbScriptAutoCommit})
-        connect(box, &QCheckBox::clicked, this, [this](bool on) { m_w.SetAutoCommit(on); });
+        connect(box, &QCheckBox::clicked, this, [this](bool on) { m_w.m_conn->SetAutoCommit(on); });
     return page;
 }
 
@@ -358,7 +358,7 @@ void TEditSQLScriptPart::CreateExecutor() {
     m_script = KLR_GetScript(m_w.Connection());
     if (m_script) {
         m_script->SetServerOutputToConnection(true);
-        m_script->SetTransaction(m_w.m_transaction);
+        m_script->SetTransaction(m_w.m_conn->Transaction());
         m_script->OnStatement = [this](TKLR_Script* sender, QString& statement, bool& skip) {
             ScriptStatement(sender, statement, skip);
         };
