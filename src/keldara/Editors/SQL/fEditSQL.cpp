@@ -65,7 +65,6 @@ namespace {
 
 // The wait cursor for one piece of work on the main thread
 
-const QString kNotSupported = QStringLiteral("[ not supported for this database engine ]");
 
 QString EditSQLErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
@@ -88,6 +87,7 @@ TfrmEditSQL::TfrmEditSQL(QWidget* owner) : TfrmIBSEditorForm(owner) {
     m_params = new TEditSQLParamsPane(this, [this]() -> TKLR_Statement* { return ibqSingle; });
     m_conn = new TEditSQLConnectionPart(*this);
     m_scriptPart = new TEditSQLScriptPart(*this);
+    m_results = new TEditSQLResultPages(*this);
     BuildActions();
     BuildControls();
 }
@@ -232,7 +232,7 @@ void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connect
         }
         m_schema = navigator->GetDefaultSchema();
         ApplyEditorSettings();
-        CreateFrames();
+        m_results->CreateFrames();
     } else {
         m_connectionText = EDITSQL_NO_CONNECTION;
     }
@@ -289,7 +289,7 @@ void TfrmEditSQL::FormCreate() {
     cbSelectConnection->view()->setMinimumWidth(400);
     cbSelectConnectionScript->view()->setMinimumWidth(400);
     // 6.
-    ApplyGridFont();
+    m_results->ApplyGridFont();
     // 7.
     aOptionsEmptyLineSeparator->setChecked(EDITSQL_IntSetting(QStringLiteral("SQLEditorEmptyLineIsSeparator"), 0) != 0);
 }
@@ -412,7 +412,7 @@ void TfrmEditSQL::BuildActions() {
         int timeout = m_queryTimeout;
         if (ExecuteQueryTimeout(timeout)) SetQueryTimeout(timeout);
     });
-    act(aPrintGrid, "aPrintGrid", QStringLiteral("Print..."), QStringLiteral("Print"), {}, [this] { GridPrint(); });
+    act(aPrintGrid, "aPrintGrid", QStringLiteral("Print..."), QStringLiteral("Print"), {}, [this] { m_results->GridPrint(); });
     act(aCreateSnippet, "aCreateSnippet", QStringLiteral("Create SQL Snippet"), QString(), {}, [this] { CreateSnippet(); });
     act(aEditorSettings, "aEditorSettings", QStringLiteral("Editor Settings..."), QString(), {},
         [this] { EditorSettingsDialog(); });
@@ -422,22 +422,22 @@ void TfrmEditSQL::BuildActions() {
     act(btnCloseWithoutSaving, "btnCloseWithoutSaving", QStringLiteral("Close without saving"), QString(), {},
         [this] { CloseWithoutSaving(); });
     // The result commands
-    act(aGridFirst, "aGridFirst", QStringLiteral("First Record"), QString(), {}, [this] { GridFirst(); });
-    act(aGridPrior, "aGridPrior", QStringLiteral("Previous"), QString(), {}, [this] { GridPrior(); });
-    act(aGridNext, "aGridNext", QStringLiteral("Next Record"), QString(), {}, [this] { GridNext(); });
-    act(aGridLast, "aGridLast", QStringLiteral("Last Record"), QString(), {}, [this] { GridLast(); });
-    act(aGridInsert, "aGridInsert", QStringLiteral("Insert Record"), QString(), {}, [this] { GridInsert(); });
+    act(aGridFirst, "aGridFirst", QStringLiteral("First Record"), QString(), {}, [this] { m_results->GridFirst(); });
+    act(aGridPrior, "aGridPrior", QStringLiteral("Previous"), QString(), {}, [this] { m_results->GridPrior(); });
+    act(aGridNext, "aGridNext", QStringLiteral("Next Record"), QString(), {}, [this] { m_results->GridNext(); });
+    act(aGridLast, "aGridLast", QStringLiteral("Last Record"), QString(), {}, [this] { m_results->GridLast(); });
+    act(aGridInsert, "aGridInsert", QStringLiteral("Insert Record"), QString(), {}, [this] { m_results->GridInsert(); });
     act(aGridDelete, "aGridDelete", QStringLiteral("Delete Record/Cancel Insert"), QString(), {},
-        [this] { GridDeleteOrCancel(); });
-    act(aGridRefresh, "aGridRefresh", QStringLiteral("Refresh"), QString(), {}, [this] { GridRefresh(); });
-    act(aGridSetNull, "aGridSetNull", QStringLiteral("Set to NULL"), QString(), {}, [this] { GridSetNull(); });
+        [this] { m_results->GridDeleteOrCancel(); });
+    act(aGridRefresh, "aGridRefresh", QStringLiteral("Refresh"), QString(), {}, [this] { m_results->GridRefresh(); });
+    act(aGridSetNull, "aGridSetNull", QStringLiteral("Set to NULL"), QString(), {}, [this] { m_results->GridSetNull(); });
     act(aGridExport, "aGridExport", QStringLiteral("Export Resultset..."), QStringLiteral("Export Resultset"), {},
-        [this] { GridExport(); });
-    act(aGridResizeHeader, "aGridResizeHeader", QStringLiteral("To Header"), QString(), {}, [this] { GridResize(0); });
-    act(aGridResizeRow, "aGridResizeRow", QStringLiteral("To Current Row-data"), QString(), {}, [this] { GridResize(1); });
+        [this] { m_results->GridExport(); });
+    act(aGridResizeHeader, "aGridResizeHeader", QStringLiteral("To Header"), QString(), {}, [this] { m_results->GridResize(0); });
+    act(aGridResizeRow, "aGridResizeRow", QStringLiteral("To Current Row-data"), QString(), {}, [this] { m_results->GridResize(1); });
     act(aGridResizeBoth, "aGridResizeBoth", QStringLiteral("To Header or Current Row-data"), QString(), {},
-        [this] { GridResize(2); });
-    act(aGridBLOBEditor, "aGridBLOBEditor", QStringLiteral("BLOB Editor"), QString(), {}, [this] { GridBLOBEditor(); });
+        [this] { m_results->GridResize(2); });
+    act(aGridBLOBEditor, "aGridBLOBEditor", QStringLiteral("BLOB Editor"), QString(), {}, [this] { m_results->GridBLOBEditor(); });
     for (QAction* a : {aCommit, aRollback, aStartTransaction, aPageDelete, aCancel, aPrintGrid}) a->setEnabled(false);
     // Short texts on the toolbars while no image list gives the buttons pictures
     aStartTransaction->setProperty("ImageIndex", 163);
@@ -490,7 +490,7 @@ void TfrmEditSQL::BuildControls() {
             if (memo == memSingle) {
                 SetSQLModified(true);
                 // The plan shown belongs to the text as it was
-                if (!m_shownPlan.isEmpty()) ShowPlan(QString());
+                if (!m_results->ShownPlan().isEmpty()) m_results->ShowPlan(QString());
             } else {
                 SetScriptModified(true);
             }
@@ -579,40 +579,8 @@ QWidget* TfrmEditSQL::BuildSinglePage() {
     topLayout->addWidget(memSingle, 1);
     splitter->addWidget(pnlTop);
 
-    auto* bottom = new QWidget(splitter);
-    auto* bottomLayout = new QVBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomLayout->setSpacing(0);
-    tsBottom = new QTabBar(bottom);
-    tsBottom->setObjectName(QStringLiteral("tsBottom"));
-    for (const char* t : {"Result", "Plan Analysis", "Statistics", "Parameters", "History"}) tsBottom->addTab(QString::fromLatin1(t));
-    bottomLayout->addWidget(tsBottom);
-    pnlBottom = new QStackedWidget(bottom);
-    pnlResults = BuildResultPanel();
-    pnlPlanAnalyzer = new QLabel(kNotSupported, pnlBottom);
-    pnlPlanAnalyzer->setObjectName(QStringLiteral("pnlPlanAnalyzer"));
-    pnlPlanAnalyzer->setAlignment(Qt::AlignCenter);
-    pnlStatistics = new QLabel(kNotSupported, pnlBottom);
-    pnlStatistics->setObjectName(QStringLiteral("pnlStatistics"));
-    pnlStatistics->setAlignment(Qt::AlignCenter);
-    pnlParameters = m_params->Build();
-    pnlHistory = BuildHistoryPanel();
-    for (QWidget* w : {pnlResults, static_cast<QWidget*>(pnlPlanAnalyzer), static_cast<QWidget*>(pnlStatistics),
-                       pnlParameters, pnlHistory})
-        pnlBottom->addWidget(w);
-    bottomLayout->addWidget(pnlBottom, 1);
-    splitter->addWidget(bottom);
-    connect(tsBottom, &QTabBar::currentChanged, this, [this](int index) {
-        pnlBottom->setCurrentIndex(index);
-        ShowMessages();
-    });
-
-    memMessages = new TSyntaxMemo(splitter);
-    memMessages->setObjectName(QStringLiteral("memMessages"));
-    memMessages->setReadOnly(true);
-    memMessages->setMarginWidth(0, 0);
-    memMessages->setMarginWidth(1, 0);
-    splitter->addWidget(memMessages);
+    // the bottom pages and the messages below them
+    m_results->BuildPages(splitter);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setStretchFactor(2, 0);
@@ -704,15 +672,15 @@ bool TfrmEditSQL::eventFilter(QObject* watched, QEvent* e) {
     if (watched == tsgResults && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_End) {
-            GridLast();
+            m_results->GridLast();
             return true;
         }
         if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Home) {
-            GridFirst();
+            m_results->GridFirst();
             return true;
         }
         if (key->modifiers() == Qt::ShiftModifier && key->key() == Qt::Key_Delete) {
-            GridSetNull();
+            m_results->GridSetNull();
             return true;
         }
     }
@@ -859,12 +827,12 @@ bool TfrmEditSQL::CloseQuery() {
     }
     // 5. detach; nothing here waits or lets events in, so the window is whole to the end
     m_closing = true;
-    UnbindDataSource();
+    m_results->UnbindDataSource();
     if (m_conn->Transaction()) m_conn->Transaction()->OnStatusChanged = nullptr;
     TKLR_Dataset* dataset = ibqSingle;
     if (commit && dataset) {
         try {
-            PostPending();
+            m_results->PostPending();
         } catch (const std::exception& e) {
             // The row that cannot be posted is named; the rest of the work is committed
             Prompter().MessageDlg(EditSQLErrorText(e), mtError, mbOK, this);

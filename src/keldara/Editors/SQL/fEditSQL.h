@@ -47,6 +47,7 @@
 #include "uEditSQLPagesModel.h"
 #include "uEditSQLConnectionPart.h"
 #include "uEditSQLParamsPane.h"
+#include "uEditSQLResultPages.h"
 #include "uEditSQLScriptPart.h"
 #include "uSyntaxEditorAids.h"
 #include "uKLR_DBEvents.h"
@@ -192,21 +193,8 @@ public:
     // Saves the active page's text to its file (asked for when it has none, or askName); false
     // when nothing was saved
     bool SaveActivePage(bool askName);
-    // The result grid
-    void GridFirst();
-    void GridLast();
-    void GoToLastRow();
-    void GridNext();
-    void GridPrior();
-    void GridStep(void (TKLR_Dataset::*step)());
-    void GridInsert();
-    void GridDeleteOrCancel();
-    void GridRefresh();
-    void GridSetNull();
-    void GridExport();
-    void GridPrint();
-    void GridResize(int mode);
-    void GridBLOBEditor();
+    // The result grid, the plan, statistics and messages: their part (uEditSQLResultPages.h)
+    TEditSQLResultPages& ResultPages() { return *m_results; }
 
     // ---- state tests and later work read ----
     TKLR_Dataset* Dataset() const { return ibqSingle; }
@@ -217,21 +205,21 @@ public:
     TSQLThread* SQLThread() const;
     QString ConnectionText() const { return m_connectionText; }
     QString CaptionBase() const { return m_captionBase; }
-    const QStringList& LastPlan() const { return m_lastPlan; }
+    const QStringList& LastPlan() const { return m_results->LastPlan(); }
     // The plan the plan page shows: the last prepared or run statement's, empty after an edit
-    QString ShownPlan() const { return m_shownPlan; }
-    QString MessageText() const;
-    bool MessageShownAsError() const { return m_messageIsError; }
+    QString ShownPlan() const { return m_results->ShownPlan(); }
+    QString MessageText() const { return m_results->MessageText(); }
+    bool MessageShownAsError() const { return m_results->MessageShownAsError(); }
     QString StatusText(int panel) const;
     int QueryTimeout() const { return m_queryTimeout; }
-    bool AllRowsFetched() const { return m_allRowsFetched; }
+    bool AllRowsFetched() const { return m_results->AllRowsFetched(); }
     bool RunOnActivate() const { return m_runOnActivate; }
     const QStringList& StatementHistory() const { return m_history.StatementHistory(); }
     const std::vector<std::unique_ptr<TSQLPage>>& SQLPages() const { return m_sqlPages; }
     const std::vector<std::unique_ptr<TSQLPage>>& ScriptPages() const { return m_scriptPages; }
-    TfrmIBSPlanalyzerFrame* PlanAnalyzerFrame() const { return m_planFrame; }
-    TfrmIBSStatisticsFrame* StatisticsFrame() const { return m_statisticsFrame; }
-    KDataSetModel* ResultModel() const { return m_model; }
+    TfrmIBSPlanalyzerFrame* PlanAnalyzerFrame() const { return m_results->PlanFrame(); }
+    TfrmIBSStatisticsFrame* StatisticsFrame() const { return m_results->StatisticsFrame(); }
+    KDataSetModel* ResultModel() const { return m_results->Model(); }
     QString SQLFileName() const { return m_sqlFileName; }
     bool SQLModified() const { return m_sqlModified; }
     bool ScriptModified() const { return m_scriptModified; }
@@ -388,7 +376,7 @@ public:
 
     // Bottom tabs
     enum TBottomTab { btResult = 0, btPlan = 1, btStatistics = 2, btParameters = 3, btHistory = 4 };
-    void SelectBottomTab(int tab);
+    void SelectBottomTab(int tab) { m_results->SelectBottomTab(tab); }
 
 protected:
     // The base's handling, then the window's own (form creation steps 1 to 7)
@@ -405,6 +393,7 @@ protected:
 
 private:
     friend class TEditSQLConnectionPart;
+    friend class TEditSQLResultPages;
     friend class TEditSQLScriptPart;
     struct TBuild;
     void AddPageBars(QVBoxLayout* layout, QWidget* bars, QToolBar* mainBar, const QString& transactionName,
@@ -416,7 +405,6 @@ private:
     void ShowWindow(bool scriptPage);
     void BuildControls();
     QWidget* BuildSinglePage();
-    QWidget* BuildResultPanel();
     QWidget* BuildHistoryPanel();
     void ConnectPageCommands();
     void RenumberPages(bool script);
@@ -431,28 +419,17 @@ private:
     bool SendParams();
     void BuildActions();
     void ApplyEditorSettings();
-    void CreateFrames();
     void CreateDataset();
     void ReleaseDataset(bool freeIt);
     void SetupTimeoutAndLive();
-    void ApplyGridFont();
     void RefreshCaption();
     void UpdateCaretPanel();
-    void BindDataSource();
-    void UnbindDataSource();
     void EnterRunningState();
     void LeaveRunningState();
-    void UpdateResultCommands();
     void StatementExecuted(const std::exception* error);
     void DatasetOpened(const std::exception* error);
     void ShowStatementError(const QString& message);
-    void ShowPlanAndStatistics();
-    // Hands a plan to the plan page (empty: the page is cleared)
-    void ShowPlan(const QString& plan);
-    void ShowMessages();
-    void SetMessageColour(bool error);
     void Unprepare(bool quiet);
-    void AfterScroll();
     // The navigator's lists follow the definitions the window ran once their work is committed:
     // a statement noted as it ran (its library's type, stUnknown for a script's), the noted ones
     // known committed where the transaction holds no work (autocommit, a server that commits a
@@ -481,9 +458,6 @@ private:
     void PrepareLiveOrReadOnly();
     bool RunsOnThread();
     void RestFetched(const std::exception* error);
-    void PostPending();
-    void MakeColumnsEditable();
-    void ResizeResultColumns();
     TSyntaxMemo* ActiveMemo() const;
     bool ScriptPageActive() const;
     // Waits, with events and with the page control disabled, until the statements a cancel left
@@ -493,21 +467,16 @@ private:
     std::vector<std::shared_future<void>> TakeAbandonedThreads();
 
     TEditSQLConnectionPart* m_conn = nullptr;
+    TEditSQLResultPages* m_results = nullptr;
     bool m_handedOver = false;           // closing gave the objects to the close task
     IKLR_Schema* m_schema = nullptr;
     TKLR_Dataset* ibqSingle = nullptr;
     bool m_listening = false;
-    KDataSetModel* m_model = nullptr;
-    TfrmIBSPlanalyzerFrame* m_planFrame = nullptr;
-    TfrmIBSStatisticsFrame* m_statisticsFrame = nullptr;
     QString m_connectionText;
     QString m_captionBase;
     QString m_sqlFileName, m_scriptFileName, m_pagesFileName;
     bool m_sqlModified = false, m_scriptModified = false;
     std::vector<std::unique_ptr<TSQLPage>> m_sqlPages, m_scriptPages;
-    QStringList m_lastPlan;
-    QString m_shownPlan;
-    bool m_messageIsError = false;
     QElapsedTimer m_runTimer;
     QDateTime m_startTime, m_endTime;
     QString m_prepareTimeText;
@@ -515,7 +484,6 @@ private:
     // The definitions run and not yet followed; the first m_committedTouches of them are committed
     std::vector<TDDLTouch> m_touches;
     size_t m_committedTouches = 0;
-    bool m_allRowsFetched = false;
     bool m_countsStale = false;
     bool m_running = false;
     bool m_runOnActivate = false;

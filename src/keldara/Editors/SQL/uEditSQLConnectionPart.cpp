@@ -55,8 +55,6 @@ TKLR_Session* SessionOfItem(QComboBox* box, int index) {
     return static_cast<TKLR_Session*>(box->itemData(index).value<void*>());
 }
 
-const QString kNotSupportedPanel = QStringLiteral("[ not supported for this database engine ]");
-
 }  // namespace
 
 // ---- the boxes -------------------------------------------------------------------------------
@@ -279,7 +277,7 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
         try {
             TScreenWaitScope wait;
             if (answer == mrYes) {
-                m_w.PostPending();
+                m_w.m_results->PostPending();
                 m_transaction->Commit();
                 m_w.FollowDefinitions(true);
             } else {
@@ -329,7 +327,7 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
             if (old->GetConnected() && m_w.ibqSingle->GetActive()) m_w.ibqSingle->Close();
         } catch (const std::exception&) {
         }
-        m_w.UnbindDataSource();
+        m_w.m_results->UnbindDataSource();
         // 4.4
         m_w.ReleaseDataset(true);
         m_w.m_scriptPart->FreeExecutor();
@@ -421,16 +419,8 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
     m_w.m_committedTouches = 0;
     m_w.m_schema = KLR_GetCurrentSchema();
     m_w.ApplyEditorSettings();
-    for (auto [frame, panel] : {std::pair<QWidget*, QLabel*>{m_w.m_planFrame, m_w.pnlPlanAnalyzer},
-                                std::pair<QWidget*, QLabel*>{m_w.m_statisticsFrame, m_w.pnlStatistics}}) {
-        delete frame;
-        delete panel->layout();
-        panel->setText(kNotSupportedPanel);
-    }
-    m_w.m_planFrame = nullptr;
-    m_w.m_statisticsFrame = nullptr;
-    m_w.CreateFrames();
-    if (m_w.m_statisticsFrame && m_w.ibqSingle) m_w.ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
+    m_w.m_results->RecreateFrames();
+    if (m_w.m_results->StatisticsFrame() && m_w.ibqSingle) m_w.ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
     // 11.
     for (QAction* a : {m_w.aRun, m_w.aRunAndFetchAll, m_w.aPrepare, m_w.aVisualQueryBuilder}) a->setEnabled(true);
     bool autoCommit = false;
@@ -513,7 +503,7 @@ void TEditSQLConnectionPart::CommitTransaction() {
     try {
         TScreenWaitScope wait;
         if (m_w.aPrepare->isChecked()) m_w.PrepareToggle();
-        m_w.PostPending();
+        m_w.m_results->PostPending();
         m_transaction->Commit();
     } catch (const std::exception& e) {
         ShowTransactionError(QStringLiteral("Commit failed"), EditSQLConnectionErrorText(e));

@@ -82,12 +82,12 @@ void TfrmEditSQL::PrepareStatementText() {
     if (ibqSingle->GetActive()) ibqSingle->Close();
     ibqSingle->Unprepare();
     stbPanels[2]->clear();
-    m_lastPlan.clear();
+    m_results->SetLastPlan({});
     memMessages->clear();
-    SetMessageColour(false);
+    m_results->SetMessageColour(false);
     // 2.
     const QString text = GetCurrentStatementText();
-    SelectBottomTab(btResult);
+    m_results->SelectBottomTab(btResult);
     // 3.
     if (text.trimmed() != ibqSingle->GetSQL().Text().trimmed() && !text.trimmed().isEmpty()) {
         if (m_history.Add(text, m_conn->Type() == ctMySQL)) FillHistoryGrid();
@@ -125,7 +125,7 @@ void TfrmEditSQL::Unprepare(bool quiet) {
     aPrepare->setChecked(false);
     if (!quiet) {
         stbPanels[3]->setText(QStringLiteral("Statement unprepared!"));
-        SelectBottomTab(btResult);
+        m_results->SelectBottomTab(btResult);
     }
 }
 
@@ -156,9 +156,9 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
             if (ibqSingle->GetParamCount() > 0) {
                 aPrepare->setChecked(true);
                 QString planError;
-                ShowPlan(IsInterBase(m_conn->Type()) ? ibqSingle->GetPlan() : PlanBeforeRun(Connection(), ibqSingle, planError));
+                m_results->ShowPlan(IsInterBase(m_conn->Type()) ? ibqSingle->GetPlan() : PlanBeforeRun(Connection(), ibqSingle, planError));
                 if (!planError.isEmpty()) pnlPlanAnalyzer->setText(planError);
-                SelectBottomTab(btParameters);
+                m_results->SelectBottomTab(btParameters);
                 return;
             }
         }
@@ -168,7 +168,7 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
             if (ibqSingle->GetActive()) ibqSingle->Close();
             m_startTime = QDateTime::currentDateTime();
             m_runTimer.start();
-            m_lastPlan = IsInterBase(m_conn->Type()) ? tvSplitLines(ibqSingle->GetPlan()) : QStringList();
+            m_results->SetLastPlan(IsInterBase(m_conn->Type()) ? tvSplitLines(ibqSingle->GetPlan()) : QStringList());
         }
         if (ibqSingle->GetStatementType() == stSelect) OpenStatement(fetchAll);
         else ExecuteStatement();
@@ -207,12 +207,12 @@ void TfrmEditSQL::StartThread(int work, bool fetchAll, int rows) {
     EnterRunningState();
     // The grid goes on showing the rows it has while the next ones are read
     const bool more = work == TSQLThread::wkFetchMore;
-    if (!more) UnbindDataSource();
+    if (!more) m_results->UnbindDataSource();
     auto* thread = new TSQLThread(ibqSingle, TSQLThread::TWork(work), fetchAll, rows);
     QPointer<TfrmEditSQL> self(this);
     thread->StillCurrent = [self](TSQLThread* t) { return self && self->m_sqlThread.data() == t && self->m_running; };
     thread->BindDataSource = [self] {
-        if (self) self->BindDataSource();
+        if (self) self->m_results->BindDataSource();
     };
     const bool fetch = work == TSQLThread::wkFetchAll;
     thread->OnOpened = [self, fetch, more](const std::exception* e) {
@@ -235,7 +235,7 @@ void TfrmEditSQL::ExecuteStatement() {
         ~TRestore() { QApplication::restoreOverrideCursor(); }
     } restore;
     if (m_conn->Transaction() && !m_conn->Transaction()->GetInTransaction() && !m_conn->Transaction()->GetAutoCommit()) m_conn->Transaction()->StartTransaction();
-    m_allRowsFetched = false;
+    m_results->SetAllRowsFetched(false);
     // 2.
     if (RunsOnThread()) {
         StartThread(TSQLThread::wkExecute, false);
@@ -255,9 +255,9 @@ void TfrmEditSQL::OpenStatement(bool fetchAll) {
     struct TRestore {
         ~TRestore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    m_allRowsFetched = false;
+    m_results->SetAllRowsFetched(false);
     if (RunsOnThread()) {
-        StartThread(TSQLThread::wkOpen, fetchAll, m_model->FetchBatch());
+        StartThread(TSQLThread::wkOpen, fetchAll, m_results->Model()->FetchBatch());
         return;
     }
     try {
@@ -325,7 +325,7 @@ void TfrmEditSQL::EnterRunningState() {
     for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder}) a->setEnabled(false);
     cbSingleAutoCommit->setEnabled(false);
     cbSelectConnection->setEnabled(false);
-    UpdateResultCommands();
+    m_results->UpdateResultCommands();
     bool canCancel = false;
     try {
         canCancel = ibqSingle && ibqSingle->CanCancel();
@@ -340,7 +340,7 @@ void TfrmEditSQL::LeaveRunningState() {
     for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder}) a->setEnabled(true);
     cbSingleAutoCommit->setEnabled(true);
     cbSelectConnection->setEnabled(!m_conn->UsesCallersTransaction());
-    UpdateResultCommands();
+    m_results->UpdateResultCommands();
     aCancel->setEnabled(false);
     unsetCursor();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -362,16 +362,16 @@ void TfrmEditSQL::StatementExecuted(const std::exception* error) {
         stbPanels[2]->clear();
         // 3.
         const TKLR_StatementType type = ibqSingle->GetStatementType();
-        if (!m_runningPrepared && (type == stSelect || type == stInsert)) SelectBottomTab(btResult);
+        if (!m_runningPrepared && (type == stSelect || type == stInsert)) m_results->SelectBottomTab(btResult);
         // 4.
-        if (m_conn->Type() == ctMSSQL) m_lastPlan = ibqSingle->GetMessages().Lines();
-        ShowMessages();
+        if (m_conn->Type() == ctMSSQL) m_results->SetLastPlan(ibqSingle->GetMessages().Lines());
+        m_results->ShowMessages();
     } catch (const std::exception& e) {
         ShowStatementError(EditSQLExecuteErrorText(e));
         return;
     }
     // 5.
-    ShowPlanAndStatistics();
+    m_results->ShowPlanAndStatistics();
     // 6.
     memSingle->setFocus();
     m_conn->TransactionStatusChanged();
@@ -399,23 +399,23 @@ void TfrmEditSQL::DatasetOpened(const std::exception* error) {
         stbPanels[2]->setText(QStringLiteral("Fetched: %1").arg(rows));
         // 3.
         if (ibqSingle->GetActive()) {
-            MakeColumnsEditable();
-            ResizeResultColumns();
+            m_results->MakeColumnsEditable();
+            m_results->ResizeResultColumns();
         }
         // The dataset's events seen while the statement ran on its thread
         if (m_countsStale) {
             m_countsStale = false;
-            AfterScroll();
+            m_results->AfterScroll();
         }
-        UpdateResultCommands();
+        m_results->UpdateResultCommands();
         // 4.
-        ShowMessages();
-        SelectBottomTab(btResult);
+        m_results->ShowMessages();
+        m_results->SelectBottomTab(btResult);
     } catch (const std::exception& e) {
         ShowStatementError(EditSQLExecuteErrorText(e));
         return;
     }
-    ShowPlanAndStatistics();
+    m_results->ShowPlanAndStatistics();
     memSingle->setFocus();
     m_conn->TransactionStatusChanged();
 }
@@ -424,13 +424,13 @@ void TfrmEditSQL::ShowStatementError(const QString& message) {
     if (ibqSingle) Unprepare(true);
     // The timing of an earlier statement does not stand beside this one's error
     stbPanels[3]->clear();
-    SelectBottomTab(btResult);
-    m_lastPlan.clear();
-    SetMessageColour(true);
-    m_lastPlan = EDITSQL_ErrorLines(message);
-    ShowMessages();
-    SetMessageColour(true);
-    UpdateResultCommands();
+    m_results->SelectBottomTab(btResult);
+    m_results->SetLastPlan({});
+    m_results->SetMessageColour(true);
+    m_results->SetLastPlan(EDITSQL_ErrorLines(message));
+    m_results->ShowMessages();
+    m_results->SetMessageColour(true);
+    m_results->UpdateResultCommands();
 }
 
 void TfrmEditSQL::PrepareToggle() {
@@ -448,12 +448,12 @@ void TfrmEditSQL::PrepareToggle() {
         aPrepare->setChecked(true);
         QString planError;
         const QString plan = IsInterBase(m_conn->Type()) ? ibqSingle->GetPlan() : PlanBeforeRun(Connection(), ibqSingle, planError);
-        m_lastPlan = tvSplitLines(plan);
+        m_results->SetLastPlan(tvSplitLines(plan));
         // The plan page shows this statement's plan, not the one of the statement before
-        ShowPlan(plan);
+        m_results->ShowPlan(plan);
         if (!planError.isEmpty()) pnlPlanAnalyzer->setText(planError);
         stbPanels[3]->setText(QStringLiteral("Statement prepared!"));
-        ShowMessages();
+        m_results->ShowMessages();
     } catch (const std::exception& e) {
         // Condensed by the same rule as a run's error: a one-line message is kept whole
         ShowStatementError(EditSQLExecuteErrorText(e));
@@ -474,17 +474,17 @@ void TfrmEditSQL::KLR_StatementEvent(IKLR_StatementEvent* event) {
                     self->m_countsStale = true;
                     return;
                 }
-                if (type == setAfterScroll) self->AfterScroll();
-                else self->m_allRowsFetched = false;
+                if (type == setAfterScroll) self->m_results->AfterScroll();
+                else self->m_results->SetAllRowsFetched(false);
             }, Qt::QueuedConnection);
         }
         return;
     }
     if (type == setAfterScroll) {
         if (m_running) m_countsStale = true;
-        else AfterScroll();
+        else m_results->AfterScroll();
     } else if (type == setOpen || type == setExecute) {
-        m_allRowsFetched = false;
+        m_results->SetAllRowsFetched(false);
     }
 }
 
@@ -589,20 +589,20 @@ void TfrmEditSQL::ForgetDefinitions() {
 
 void TfrmEditSQL::RestFetched(const std::exception* error) {
     LeaveRunningState();
-    BindDataSource();
+    m_results->BindDataSource();
     if (error) {
         // The rows read before the failure stay; the message says why the rest is missing
         Prompter().MessageDlg(EditSQLExecuteErrorText(*error), mtError, mbOK, this);
-        UpdateResultCommands();
+        m_results->UpdateResultCommands();
         return;
     }
     try {
-        GoToLastRow();
-        ResizeResultColumns();
+        m_results->GoToLastRow();
+        m_results->ResizeResultColumns();
     } catch (const std::exception& e) {
         Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
     }
-    UpdateResultCommands();
+    m_results->UpdateResultCommands();
 }
 
 bool TfrmEditSQL::FetchMoreOnThread(int rows) {
@@ -626,13 +626,13 @@ void TfrmEditSQL::StartFetchMore(int rows) {
     m_fetchMorePending = false;
     if (m_running || m_closing || !ibqSingle || !RunsOnThread()) return;
     KDataSet* ds = ibqSingle->GetDataSet();
-    if (!ds || !ds->Active() || ds->AllFetched() || ds->UniDirectional() || m_model->DataSet() != ds) return;
+    if (!ds || !ds->Active() || ds->AllFetched() || ds->UniDirectional() || m_results->Model()->DataSet() != ds) return;
     StartThread(TSQLThread::wkFetchMore, false, rows);
 }
 
 void TfrmEditSQL::MoreFetched(const std::exception* error) {
     LeaveRunningState();
-    AfterScroll();
+    m_results->AfterScroll();
     // The rows read before a failure stay; the message says why no more came
     if (error) Prompter().MessageDlg(EditSQLExecuteErrorText(*error), mtError, mbOK, this);
 }
@@ -640,14 +640,14 @@ void TfrmEditSQL::MoreFetched(const std::exception* error) {
 // ---- the parameters tab's steps of a run ---------------------------------------------------------
 
 void TfrmEditSQL::ibqSingleAfterPrepare(TKLR_Statement* statement) {
-    if (m_planFrame) {
+    if (m_results->PlanFrame()) {
         try {
-            m_planFrame->AnalyzePlan(statement->GetPlan());
+            m_results->PlanFrame()->AnalyzePlan(statement->GetPlan());
         } catch (const std::exception&) {
             // a plan the frame cannot read leaves it as it was
         }
     }
-    if (m_params->TakePrepared(statement) > 0) SelectBottomTab(btParameters);
+    if (m_params->TakePrepared(statement) > 0) m_results->SelectBottomTab(btParameters);
 }
 
 bool TfrmEditSQL::SendParams() {
@@ -679,15 +679,15 @@ void TfrmEditSQL::CreateDataset() {
     m_listening = true;
     ibqSingle->SetRequestLive(!m_conn->ReadOnlySource());
     // Statistics of each run when a frame shows them
-    if (m_statisticsFrame) ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
+    if (m_results->StatisticsFrame()) ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
     if (m_queryTimeout != -1 || aOptionsQueryTimeout->isEnabled())
         ibqSingle->SetProperty(QStringLiteral("TIMEOUT"), QString::number(m_queryTimeout));
-    BindDataSource();
+    m_results->BindDataSource();
 }
 
 void TfrmEditSQL::ReleaseDataset(bool freeIt) {
     if (!ibqSingle) return;
-    UnbindDataSource();
+    m_results->UnbindDataSource();
     if (m_listening) ibqSingle->UnregisterListener(this);
     m_listening = false;
     ibqSingle->OnAfterPrepare = nullptr;

@@ -5,6 +5,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QStyledItemDelegate>
@@ -14,6 +15,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uEditSQLResultPages.h"
+
 #include "fEditSQL.h"
 #include "fIBSFrame.h"
 #include "uEditSQLModel.h"
@@ -29,6 +32,8 @@
 #include "uSyntaxEditor.h"
 
 namespace {
+
+const QString kNotSupported = QStringLiteral("[ not supported for this database engine ]");
 
 QString EditSQLResultsErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
@@ -60,47 +65,100 @@ public:
 
 }  // namespace
 
-QWidget* TfrmEditSQL::BuildResultPanel() {
+TEditSQLResultPages::TEditSQLResultPages(TfrmEditSQL& window) : QObject(&window), m_w(window) {
+    setObjectName(QStringLiteral("ResultPages"));
+}
+
+void TEditSQLResultPages::BuildPages(QSplitter* splitter) {
+    auto* bottom = new QWidget(splitter);
+    auto* bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    m_w.tsBottom = new QTabBar(bottom);
+    m_w.tsBottom->setObjectName(QStringLiteral("tsBottom"));
+    for (const char* t : {"Result", "Plan Analysis", "Statistics", "Parameters", "History"}) m_w.tsBottom->addTab(QString::fromLatin1(t));
+    bottomLayout->addWidget(m_w.tsBottom);
+    m_w.pnlBottom = new QStackedWidget(bottom);
+    m_w.pnlResults = BuildResultPanel();
+    m_w.pnlPlanAnalyzer = new QLabel(kNotSupported, m_w.pnlBottom);
+    m_w.pnlPlanAnalyzer->setObjectName(QStringLiteral("pnlPlanAnalyzer"));
+    m_w.pnlPlanAnalyzer->setAlignment(Qt::AlignCenter);
+    m_w.pnlStatistics = new QLabel(kNotSupported, m_w.pnlBottom);
+    m_w.pnlStatistics->setObjectName(QStringLiteral("pnlStatistics"));
+    m_w.pnlStatistics->setAlignment(Qt::AlignCenter);
+    m_w.pnlParameters = m_w.m_params->Build();
+    m_w.pnlHistory = m_w.BuildHistoryPanel();
+    for (QWidget* w : {m_w.pnlResults, static_cast<QWidget*>(m_w.pnlPlanAnalyzer), static_cast<QWidget*>(m_w.pnlStatistics),
+                       m_w.pnlParameters, m_w.pnlHistory})
+        m_w.pnlBottom->addWidget(w);
+    bottomLayout->addWidget(m_w.pnlBottom, 1);
+    splitter->addWidget(bottom);
+    connect(m_w.tsBottom, &QTabBar::currentChanged, this, [this](int index) {
+        m_w.pnlBottom->setCurrentIndex(index);
+        ShowMessages();
+    });
+
+    m_w.memMessages = new TSyntaxMemo(splitter);
+    m_w.memMessages->setObjectName(QStringLiteral("memMessages"));
+    m_w.memMessages->setReadOnly(true);
+    m_w.memMessages->setMarginWidth(0, 0);
+    m_w.memMessages->setMarginWidth(1, 0);
+    splitter->addWidget(m_w.memMessages);
+}
+
+void TEditSQLResultPages::RecreateFrames() {
+    for (auto [frame, panel] : {std::pair<QWidget*, QLabel*>{m_planFrame, m_w.pnlPlanAnalyzer},
+                                std::pair<QWidget*, QLabel*>{m_statisticsFrame, m_w.pnlStatistics}}) {
+        delete frame;
+        delete panel->layout();
+        panel->setText(kNotSupported);
+    }
+    m_planFrame = nullptr;
+    m_statisticsFrame = nullptr;
+    CreateFrames();
+}
+
+QWidget* TEditSQLResultPages::BuildResultPanel() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("pnlResults"));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    tbResults = new QToolBar(panel);
-    tbResults->setObjectName(QStringLiteral("tbResults"));
-    for (QAction* a : {aGridFirst, aGridPrior, aGridNext, aGridLast, aGridInsert, aGridDelete, aGridRefresh}) tbResults->addAction(a);
-    tbResults->addSeparator();
-    tbResults->addAction(aGridExport);
-    tbResults->addAction(aPrintGrid);
-    auto* resize = new QMenu(QStringLiteral("Resize Columns"), tbResults);
-    resize->addActions({aGridResizeHeader, aGridResizeRow, aGridResizeBoth});
-    tbResults->addAction(resize->menuAction());
-    layout->addWidget(tbResults);
-    tsgResults = new QTableView(panel);
-    tsgResults->setObjectName(QStringLiteral("tsgResults"));
+    m_w.tbResults = new QToolBar(panel);
+    m_w.tbResults->setObjectName(QStringLiteral("tbResults"));
+    for (QAction* a : {m_w.aGridFirst, m_w.aGridPrior, m_w.aGridNext, m_w.aGridLast, m_w.aGridInsert, m_w.aGridDelete, m_w.aGridRefresh}) m_w.tbResults->addAction(a);
+    m_w.tbResults->addSeparator();
+    m_w.tbResults->addAction(m_w.aGridExport);
+    m_w.tbResults->addAction(m_w.aPrintGrid);
+    auto* resize = new QMenu(QStringLiteral("Resize Columns"), m_w.tbResults);
+    resize->addActions({m_w.aGridResizeHeader, m_w.aGridResizeRow, m_w.aGridResizeBoth});
+    m_w.tbResults->addAction(resize->menuAction());
+    layout->addWidget(m_w.tbResults);
+    m_w.tsgResults = new QTableView(panel);
+    m_w.tsgResults->setObjectName(QStringLiteral("tsgResults"));
     m_model = new KDataSetModel(nullptr, this);
-    m_model->SetFetchMoreHandler([this](int rows) { return FetchMoreOnThread(rows); });
-    tsgResults->setModel(m_model);
-    tsgResults->setItemDelegate(new TResultDelegate(tsgResults));
-    tsgResults->installEventFilter(this);
-    tsgResults->setContextMenuPolicy(Qt::ActionsContextMenu);
-    tsgResults->addActions({aGridSetNull, aGridExport, aGridBLOBEditor});
-    connect(tsgResults, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        KDataSet* ds = ibqSingle && !m_running ? ibqSingle->GetDataSet() : nullptr;
+    m_model->SetFetchMoreHandler([this](int rows) { return m_w.FetchMoreOnThread(rows); });
+    m_w.tsgResults->setModel(m_model);
+    m_w.tsgResults->setItemDelegate(new TResultDelegate(m_w.tsgResults));
+    m_w.tsgResults->installEventFilter(&m_w);
+    m_w.tsgResults->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_w.tsgResults->addActions({m_w.aGridSetNull, m_w.aGridExport, m_w.aGridBLOBEditor});
+    connect(m_w.tsgResults, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        KDataSet* ds = m_w.ibqSingle && !m_w.m_running ? m_w.ibqSingle->GetDataSet() : nullptr;
         if (!ds || !ds->Active() || index.column() >= ds->FieldCount()) return;
         const TFieldType type = ds->Field(index.column())->DataType();
         if (type == ftBlob || type == ftMemo || type == ftOraBlob || type == ftOraClob) GridBLOBEditor();
     });
     // Rows the grid fetched as it scrolled are counted too
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (!m_running) AfterScroll();
+        if (!m_w.m_running) AfterScroll();
     });
-    layout->addWidget(tsgResults, 1);
+    layout->addWidget(m_w.tsgResults, 1);
     return panel;
 }
 
-void TfrmEditSQL::CreateFrames() {
-    if (!m_schema) return;
+void TEditSQLResultPages::CreateFrames() {
+    if (!m_w.m_schema) return;
     auto place = [](QWidget* frame, QLabel* panel) {
         if (!frame) return false;
         frame->setParent(panel);
@@ -112,235 +170,235 @@ void TfrmEditSQL::CreateFrames() {
         return true;
     };
     try {
-        QWidget* plan = KLR_GetGUIComponent(this, m_schema, 100, 1);
+        QWidget* plan = KLR_GetGUIComponent(&m_w, m_w.m_schema, 100, 1);
         m_planFrame = qobject_cast<TfrmIBSPlanalyzerFrame*>(plan);
-        if (!place(m_planFrame, pnlPlanAnalyzer)) delete plan;
-        QWidget* stats = KLR_GetGUIComponent(this, m_schema, 100, 2);
+        if (!place(m_planFrame, m_w.pnlPlanAnalyzer)) delete plan;
+        QWidget* stats = KLR_GetGUIComponent(&m_w, m_w.m_schema, 100, 2);
         m_statisticsFrame = qobject_cast<TfrmIBSStatisticsFrame*>(stats);
-        if (!place(m_statisticsFrame, pnlStatistics)) delete stats;
+        if (!place(m_statisticsFrame, m_w.pnlStatistics)) delete stats;
     } catch (const std::exception&) {
         // without a factory for the schema type the panels say the feature is not there
     }
 }
 
-void TfrmEditSQL::ApplyGridFont() {
+void TEditSQLResultPages::ApplyGridFont() {
     int charset = 1;
     GetGridFont(charset);
-    QFont font = tsgResults->font();
+    QFont font = m_w.tsgResults->font();
     int size = EDITSQL_IntSetting(QStringLiteral("EditorGridFontSize"), 8);
     if (size <= 0) size = 8;
     font.setPointSize(size);
     const int rowHeight = QFontMetrics(font).height() + 3;
-    tsgResults->setFont(font);
-    tsgResults->horizontalHeader()->setFont(font);
-    tsgResults->verticalHeader()->setDefaultSectionSize(rowHeight);
-    tsgResults->verticalHeader()->setMinimumSectionSize(rowHeight);
-    tsgResults->horizontalHeader()->setFixedHeight(rowHeight + 1);
+    m_w.tsgResults->setFont(font);
+    m_w.tsgResults->horizontalHeader()->setFont(font);
+    m_w.tsgResults->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_w.tsgResults->verticalHeader()->setMinimumSectionSize(rowHeight);
+    m_w.tsgResults->horizontalHeader()->setFixedHeight(rowHeight + 1);
 }
 
-QString TfrmEditSQL::MessageText() const { return memMessages->text(); }
+QString TEditSQLResultPages::MessageText() const { return m_w.memMessages->text(); }
 
-void TfrmEditSQL::SelectBottomTab(int tab) {
-    tsBottom->setCurrentIndex(tab);
-    pnlBottom->setCurrentIndex(tab);
+void TEditSQLResultPages::SelectBottomTab(int tab) {
+    m_w.tsBottom->setCurrentIndex(tab);
+    m_w.pnlBottom->setCurrentIndex(tab);
     ShowMessages();
 }
 
-void TfrmEditSQL::ShowMessages() { memMessages->setText(m_lastPlan.join(QLatin1Char('\n'))); }
+void TEditSQLResultPages::ShowMessages() { m_w.memMessages->setText(m_lastPlan.join(QLatin1Char('\n'))); }
 
-void TfrmEditSQL::SetMessageColour(bool error) {
+void TEditSQLResultPages::SetMessageColour(bool error) {
     m_messageIsError = error;
-    memMessages->setColor(error ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+    m_w.memMessages->setColor(error ? QColor(Qt::red) : m_w.palette().color(QPalette::WindowText));
     for (int style = 0; style < 128; ++style)
-        memMessages->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style,
-                                   error ? 0x0000FFL : long(palette().color(QPalette::WindowText).rgb() & 0xFFFFFF));
+        m_w.memMessages->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style,
+                                   error ? 0x0000FFL : long(m_w.palette().color(QPalette::WindowText).rgb() & 0xFFFFFF));
 }
 
-void TfrmEditSQL::UpdateResultCommands() {
-    KDataSet* ds = ibqSingle && !m_running ? ibqSingle->GetDataSet() : nullptr;
+void TEditSQLResultPages::UpdateResultCommands() {
+    KDataSet* ds = m_w.ibqSingle && !m_w.m_running ? m_w.ibqSingle->GetDataSet() : nullptr;
     const bool active = ds && ds->Active();
-    for (QAction* a : {aGridFirst, aGridPrior, aGridNext, aGridLast, aGridRefresh, aGridExport, aPrintGrid, aGridResizeHeader,
-                       aGridResizeRow, aGridResizeBoth, aGridBLOBEditor})
+    for (QAction* a : {m_w.aGridFirst, m_w.aGridPrior, m_w.aGridNext, m_w.aGridLast, m_w.aGridRefresh, m_w.aGridExport, m_w.aPrintGrid, m_w.aGridResizeHeader,
+                       m_w.aGridResizeRow, m_w.aGridResizeBoth, m_w.aGridBLOBEditor})
         a->setEnabled(active);
     // Setting a NULL edits the row: only where the rows can be changed
     const bool editable = active && ds->CanModify();
-    for (QAction* a : {aGridInsert, aGridDelete, aGridSetNull}) a->setEnabled(editable);
+    for (QAction* a : {m_w.aGridInsert, m_w.aGridDelete, m_w.aGridSetNull}) a->setEnabled(editable);
 }
 
-void TfrmEditSQL::ShowPlan(const QString& plan) {
+void TEditSQLResultPages::ShowPlan(const QString& plan) {
     m_shownPlan = plan;
     if (!m_planFrame) return;
     // A frame that fails shows its error in its own panel; the run's result stays
     try {
         m_planFrame->AnalyzePlan(plan);
         m_planFrame->show();
-        pnlPlanAnalyzer->setText(QString());
+        m_w.pnlPlanAnalyzer->setText(QString());
     } catch (const std::exception& e) {
         m_planFrame->hide();
-        pnlPlanAnalyzer->setText(plan.isEmpty() ? QString() : EditSQLResultsErrorText(e));
+        m_w.pnlPlanAnalyzer->setText(plan.isEmpty() ? QString() : EditSQLResultsErrorText(e));
     }
 }
 
-void TfrmEditSQL::ShowPlanAndStatistics() {
-    if (m_planFrame && Connection() && Connection()->SupportsFeature(3)) {
+void TEditSQLResultPages::ShowPlanAndStatistics() {
+    if (m_planFrame && m_w.Connection() && m_w.Connection()->SupportsFeature(3)) {
         QString plan;
         try {
-            plan = ibqSingle->GetPlan();
+            plan = m_w.ibqSingle->GetPlan();
         } catch (const std::exception& e) {
-            pnlPlanAnalyzer->setText(EditSQLResultsErrorText(e));
+            m_w.pnlPlanAnalyzer->setText(EditSQLResultsErrorText(e));
         }
         ShowPlan(plan);
     }
     if (m_statisticsFrame) {
         try {
-            const QString statistics = ibqSingle->Statistics();
+            const QString statistics = m_w.ibqSingle->Statistics();
             m_statisticsFrame->ShowStatistics(statistics);
             m_statisticsFrame->show();
-            pnlStatistics->setText(QString());
+            m_w.pnlStatistics->setText(QString());
         } catch (const std::exception& e) {
             m_statisticsFrame->hide();
-            pnlStatistics->setText(EditSQLResultsErrorText(e));
+            m_w.pnlStatistics->setText(EditSQLResultsErrorText(e));
         }
     }
 }
 
-void TfrmEditSQL::AfterScroll() {
-    KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
+void TEditSQLResultPages::AfterScroll() {
+    KDataSet* ds = m_w.ibqSingle ? m_w.ibqSingle->GetDataSet() : nullptr;
     if (!ds) return;
     if (ds->Eof() || ds->AllFetched()) m_allRowsFetched = true;
-    stbPanels[2]->setText(QStringLiteral("%1: %2")
+    m_w.stbPanels[2]->setText(QStringLiteral("%1: %2")
                               .arg(m_allRowsFetched ? QStringLiteral("All rows") : QStringLiteral("Fetched"))
                               .arg(ds->RecordCount()));
 }
 
-void TfrmEditSQL::BindDataSource() {
-    m_model->SetDataSet(ibqSingle ? ibqSingle->GetDataSet() : nullptr);
-    tsgResults->setEnabled(true);
+void TEditSQLResultPages::BindDataSource() {
+    m_model->SetDataSet(m_w.ibqSingle ? m_w.ibqSingle->GetDataSet() : nullptr);
+    m_w.tsgResults->setEnabled(true);
 }
 
-void TfrmEditSQL::UnbindDataSource() { m_model->SetDataSet(nullptr); }
+void TEditSQLResultPages::UnbindDataSource() { m_model->SetDataSet(nullptr); }
 
-void TfrmEditSQL::MakeColumnsEditable() {
+void TEditSQLResultPages::MakeColumnsEditable() {
     // Every column of a live result is editable through the grid (a read-only result refuses
     // in the data set itself); bytes, BLOBs and arrays are refused by the grid's cell editor
-    tsgResults->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+    m_w.tsgResults->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
 }
 
-void TfrmEditSQL::ResizeResultColumns() {
+void TEditSQLResultPages::ResizeResultColumns() {
     const int mode = EDITSQL_IntSetting(QStringLiteral("EditorGridResizeMode"), int(rsMaxHeaderOrRow));
-    ResizeColumns(tsgResults, TKLR_GridColumnResizeMode(mode >= rsNone && mode <= rsMaxHeaderOrRow ? mode : rsMaxHeaderOrRow));
+    ResizeColumns(m_w.tsgResults, TKLR_GridColumnResizeMode(mode >= rsNone && mode <= rsMaxHeaderOrRow ? mode : rsMaxHeaderOrRow));
 }
 
-void TfrmEditSQL::PostPending() {
-    KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
+void TEditSQLResultPages::PostPending() {
+    KDataSet* ds = m_w.ibqSingle ? m_w.ibqSingle->GetDataSet() : nullptr;
     if (ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Post();
 }
 
-void TfrmEditSQL::GridFirst() {
-    if (m_running || !ibqSingle) return;
+void TEditSQLResultPages::GridFirst() {
+    if (m_w.m_running || !m_w.ibqSingle) return;
     try {
         TScreenWaitScope wait;
         PostPending();
-        ibqSingle->First();
-        tsgResults->setCurrentIndex(m_model->index(0, qMax(tsgResults->currentIndex().column(), 0)));
+        m_w.ibqSingle->First();
+        m_w.tsgResults->setCurrentIndex(m_model->index(0, qMax(m_w.tsgResults->currentIndex().column(), 0)));
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
     }
 }
 
-void TfrmEditSQL::GridLast() {
-    if (m_running || !ibqSingle) return;
+void TEditSQLResultPages::GridLast() {
+    if (m_w.m_running || !m_w.ibqSingle) return;
     try {
         PostPending();
         // The rest of the result comes on the statement thread, as a run's rows do
-        KDataSet* rest = ibqSingle->GetDataSet();
-        if (rest && rest->Active() && !rest->AllFetched() && !rest->UniDirectional() && RunsOnThread()) {
-            m_runTimer.start();
-            StartThread(TSQLThread::wkFetchAll, true);
+        KDataSet* rest = m_w.ibqSingle->GetDataSet();
+        if (rest && rest->Active() && !rest->AllFetched() && !rest->UniDirectional() && m_w.RunsOnThread()) {
+            m_w.m_runTimer.start();
+            m_w.StartThread(TSQLThread::wkFetchAll, true);
             return;
         }
         TScreenWaitScope wait;
         GoToLastRow();
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
     }
 }
 
 // Moves to the last row read, keeping the column, and shows it
-void TfrmEditSQL::GoToLastRow() {
-        ibqSingle->Last();
-        KDataSet* ds = ibqSingle->GetDataSet();
+void TEditSQLResultPages::GoToLastRow() {
+        m_w.ibqSingle->Last();
+        KDataSet* ds = m_w.ibqSingle->GetDataSet();
         if (ds && ds->RecNo() >= 0) {
-            const QModelIndex at = m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0));
-            tsgResults->setCurrentIndex(at);
-            tsgResults->scrollTo(at);
+            const QModelIndex at = m_model->index(ds->RecNo(), qMax(m_w.tsgResults->currentIndex().column(), 0));
+            m_w.tsgResults->setCurrentIndex(at);
+            m_w.tsgResults->scrollTo(at);
         }
         AfterScroll();
 }
 
-void TfrmEditSQL::GridNext() { GridStep(&TKLR_Dataset::Next); }
+void TEditSQLResultPages::GridNext() { GridStep(&TKLR_Dataset::Next); }
 
-void TfrmEditSQL::GridPrior() { GridStep(&TKLR_Dataset::Prior); }
+void TEditSQLResultPages::GridPrior() { GridStep(&TKLR_Dataset::Prior); }
 
-void TfrmEditSQL::GridStep(void (TKLR_Dataset::*step)()) {
-    if (m_running || !ibqSingle) return;
+void TEditSQLResultPages::GridStep(void (TKLR_Dataset::*step)()) {
+    if (m_w.m_running || !m_w.ibqSingle) return;
     try {
         PostPending();
-        (ibqSingle->*step)();
-        if (KDataSet* ds = ibqSingle->GetDataSet())
-            tsgResults->setCurrentIndex(m_model->index(ds->RecNo(), qMax(tsgResults->currentIndex().column(), 0)));
+        (m_w.ibqSingle->*step)();
+        if (KDataSet* ds = m_w.ibqSingle->GetDataSet())
+            m_w.tsgResults->setCurrentIndex(m_model->index(ds->RecNo(), qMax(m_w.tsgResults->currentIndex().column(), 0)));
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
     }
 }
 
-void TfrmEditSQL::GridInsert() {
-    if (m_running || !ibqSingle) return;
+void TEditSQLResultPages::GridInsert() {
+    if (m_w.m_running || !m_w.ibqSingle) return;
     try {
         PostPending();
-        ibqSingle->Insert();
-        if (KDataSet* ds = ibqSingle->GetDataSet()) {
+        m_w.ibqSingle->Insert();
+        if (KDataSet* ds = m_w.ibqSingle->GetDataSet()) {
             const QModelIndex at = m_model->index(qMax(ds->RecNo(), 0), 0);
-            tsgResults->setCurrentIndex(at);
-            tsgResults->scrollTo(at);
+            m_w.tsgResults->setCurrentIndex(at);
+            m_w.tsgResults->scrollTo(at);
         }
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
     }
 }
 
-void TfrmEditSQL::GridDeleteOrCancel() {
-    if (m_running || !ibqSingle) return;
+void TEditSQLResultPages::GridDeleteOrCancel() {
+    if (m_w.m_running || !m_w.ibqSingle) return;
     try {
-        const TDataSetState state = ibqSingle->GetBof();
-        if (state == dsEdit || state == dsInsert) ibqSingle->Cancel();
-        else if (state == dsBrowse) ibqSingle->Delete();
+        const TDataSetState state = m_w.ibqSingle->GetBof();
+        if (state == dsEdit || state == dsInsert) m_w.ibqSingle->Cancel();
+        else if (state == dsBrowse) m_w.ibqSingle->Delete();
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
     }
 }
 
-void TfrmEditSQL::GridRefresh() {
-    if (m_running || !ibqSingle) return;
+void TEditSQLResultPages::GridRefresh() {
+    if (m_w.m_running || !m_w.ibqSingle) return;
     try {
         TScreenWaitScope wait;
-        ibqSingle->Close();
-        ibqSingle->Open(false);
+        m_w.ibqSingle->Close();
+        m_w.ibqSingle->Open(false);
         MakeColumnsEditable();
         ResizeResultColumns();
         m_allRowsFetched = false;
         AfterScroll();
     } catch (const std::exception& e) {
-        ShowStatementError(EditSQLResultsErrorText(e));
+        m_w.ShowStatementError(EditSQLResultsErrorText(e));
     }
     UpdateResultCommands();
 }
 
-void TfrmEditSQL::GridSetNull() {
-    if (m_running || !ibqSingle) return;
-    KDataSet* ds = ibqSingle->GetDataSet();
-    const QModelIndex index = tsgResults->currentIndex();
+void TEditSQLResultPages::GridSetNull() {
+    if (m_w.m_running || !m_w.ibqSingle) return;
+    KDataSet* ds = m_w.ibqSingle->GetDataSet();
+    const QModelIndex index = m_w.tsgResults->currentIndex();
     if (!ds || !ds->Active() || !index.isValid() || index.column() >= ds->FieldCount()) return;
     KField* field = ds->Field(index.column());
     const bool wasEditing = ds->State() == dsEdit || ds->State() == dsInsert;
@@ -348,47 +406,47 @@ void TfrmEditSQL::GridSetNull() {
         if (ds->RecNo() != index.row()) ds->SetRecNo(index.row());
         if (ds->State() == dsBrowse) ds->Edit();
         field->Clear();
-        tsgResults->viewport()->update();
+        m_w.tsgResults->viewport()->update();
     } catch (const std::exception& e) {
         if (!wasEditing && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Cancel();
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
     }
 }
 
-void TfrmEditSQL::GridExport() {
-    if (m_running || !ibqSingle || !Seams().ExportData) return;
-    KDataSet* ds = ibqSingle->GetDataSet();
+void TEditSQLResultPages::GridExport() {
+    if (m_w.m_running || !m_w.ibqSingle || !m_w.Seams().ExportData) return;
+    KDataSet* ds = m_w.ibqSingle->GetDataSet();
     if (!ds || !ds->Active()) return;
     // The grid lets go of the dataset while the export reads it, and takes it back after
-    tsgResults->setEnabled(false);
+    m_w.tsgResults->setEnabled(false);
     UnbindDataSource();
-    if (m_listening) ibqSingle->UnregisterListener(this);
-    TKLR_Dataset* source = ibqSingle;
+    if (m_w.m_listening) m_w.ibqSingle->UnregisterListener(&m_w);
+    TKLR_Dataset* source = m_w.ibqSingle;
     try {
-        Seams().ExportData(ibqSingle->GetSQL().Text(), m_schema, ibqSingle, [source](TKLR_Statement* target) {
+        m_w.Seams().ExportData(m_w.ibqSingle->GetSQL().Text(), m_w.m_schema, m_w.ibqSingle, [source](TKLR_Statement* target) {
             for (int i = 0; i < source->GetParamCount(); ++i)
                 target->SetParamAsStringByName(source->GetParamName(i), source->GetParamAsString(i));
         });
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
     }
-    if (m_listening) ibqSingle->RegisterListener(this);
+    if (m_w.m_listening) m_w.ibqSingle->RegisterListener(&m_w);
     BindDataSource();
     ResizeResultColumns();
 }
 
-void TfrmEditSQL::GridPrint() {
-    if (m_running || !ibqSingle || !Seams().PrintGrid) return;
-    if (KDataSet* ds = ibqSingle->GetDataSet(); ds && ds->Active()) Seams().PrintGrid(tsgResults);
+void TEditSQLResultPages::GridPrint() {
+    if (m_w.m_running || !m_w.ibqSingle || !m_w.Seams().PrintGrid) return;
+    if (KDataSet* ds = m_w.ibqSingle->GetDataSet(); ds && ds->Active()) m_w.Seams().PrintGrid(m_w.tsgResults);
 }
 
-void TfrmEditSQL::GridResize(int mode) {
+void TEditSQLResultPages::GridResize(int mode) {
     static const TKLR_GridColumnResizeMode modes[3] = {rsToHeader, rsToCurrentRowData, rsMaxHeaderOrRow};
-    if (mode >= 0 && mode < 3) ResizeColumns(tsgResults, modes[mode]);
+    if (mode >= 0 && mode < 3) ResizeColumns(m_w.tsgResults, modes[mode]);
 }
 
-void TfrmEditSQL::GridBLOBEditor() {
-    if (m_running || !ibqSingle || !Seams().BLOBEditor) return;
-    const QModelIndex index = tsgResults->currentIndex();
-    Seams().BLOBEditor(ibqSingle, index.isValid() ? index.column() : -1);
+void TEditSQLResultPages::GridBLOBEditor() {
+    if (m_w.m_running || !m_w.ibqSingle || !m_w.Seams().BLOBEditor) return;
+    const QModelIndex index = m_w.tsgResults->currentIndex();
+    m_w.Seams().BLOBEditor(m_w.ibqSingle, index.isValid() ? index.column() : -1);
 }
