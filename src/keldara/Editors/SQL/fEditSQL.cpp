@@ -88,6 +88,7 @@ TfrmEditSQL::TfrmEditSQL(QWidget* owner) : TfrmIBSEditorForm(owner) {
     m_conn = new TEditSQLConnectionPart(*this);
     m_scriptPart = new TEditSQLScriptPart(*this);
     m_results = new TEditSQLResultPages(*this);
+    m_exec = new TEditSQLExecution(*this);
     BuildActions();
     BuildControls();
 }
@@ -242,9 +243,9 @@ void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connect
         SyntaxEditorBindInsight(memSingle, [this]() { return m_schema; });
         SyntaxEditorBindInsight(memScript, [this]() { return m_schema; });
         m_conn->SetupTransaction();
-        CreateDataset();
+        m_exec->CreateDataset();
         m_scriptPart->CreateExecutor();
-        SetupTimeoutAndLive();
+        m_exec->SetupTimeoutAndLive();
     } else {
         for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder, aStartTransaction, aOptionsQueryTimeout})
             a->setEnabled(false);
@@ -299,7 +300,7 @@ TfrmEditSQL::~TfrmEditSQL() {
     m_mruSQL.Save(EDITSQL_RecentSQLFilesPath());
     m_mruPages.Save(EDITSQL_RecentPagesFilesPath());
     m_conn->ForgetListenedConnections();
-    if (m_running && m_sqlThread) CancelRun();
+    if (m_exec->Running() && m_exec->SQLThread()) m_exec->CancelRun();
     // A window deleted without closing (its navigator went first) lets go of what it holds:
     // nothing is asked, an open transaction is rolled back
     if (!m_handedOver && Connection()) {
@@ -307,15 +308,15 @@ TfrmEditSQL::~TfrmEditSQL() {
         try {
             if (m_conn->Transaction()) m_conn->Transaction()->OnStatusChanged = nullptr;
             TKLR_Dataset* dataset = ibqSingle;
-            ReleaseDataset(false);
+            m_exec->ReleaseDataset(false);
             m_scriptPart->FreeExecutor();
             if (m_conn->IsClone()) {
                 KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), false, !m_conn->UsesCallersTransaction(),
-                                                       m_conn->Transaction(), TakeAbandonedThreads());
+                                                       m_conn->Transaction(), m_exec->TakeAbandonedThreads());
             } else {
                 // The navigator's connection may go right after this window: a cancelled statement
                 // (which makes no hand-over) ends here first, without events
-                for (const std::shared_future<void>& f : TakeAbandonedThreads()) f.wait();
+                for (const std::shared_future<void>& f : m_exec->TakeAbandonedThreads()) f.wait();
                 TCloseAndDisconnectTask::CloseStatement(dataset, m_conn->Transaction(), false, !m_conn->UsesCallersTransaction());
                 if (m_conn->Counted()) Connection()->RefCountDec();
             }
@@ -345,17 +346,17 @@ void TfrmEditSQL::BuildActions() {
     using K = QKeySequence;
     act(aRun, "aRun", QStringLiteral("Run"), QStringLiteral("Run Query or Continue Prepared Query"),
         {K(Qt::Key_F9), K(Qt::CTRL | Qt::Key_Return), K(Qt::CTRL | Qt::Key_Enter), K(Qt::CTRL | Qt::Key_E)},
-        [this] { Run(false); });
+        [this] { m_exec->Run(false); });
     act(aRunAndFetchAll, "aRunAndFetchAll", QStringLiteral("Run and Fetch All"), QStringLiteral("Run Query and Fetch All"),
-        {K(Qt::SHIFT | Qt::Key_F9)}, [this] { Run(true); });
+        {K(Qt::SHIFT | Qt::Key_F9)}, [this] { m_exec->Run(true); });
     act(aPrepare, "aPrepare", QStringLiteral("Prepare Query"), QString(), {K(Qt::CTRL | Qt::Key_F9)}, nullptr);
     aPrepare->setCheckable(true);
     // The check follows the statement, not the click
     connect(aPrepare, &QAction::triggered, this, [this] {
         aPrepare->setChecked(!aPrepare->isChecked());
-        PrepareToggle();
+        m_exec->PrepareToggle();
     });
-    act(aCancel, "aCancel", QStringLiteral("Cancel"), QStringLiteral("Cancel Statement"), {}, [this] { CancelRun(); });
+    act(aCancel, "aCancel", QStringLiteral("Cancel"), QStringLiteral("Cancel Statement"), {}, [this] { m_exec->CancelRun(); });
     act(aNew, "aNew", QStringLiteral("New"), QString(), {}, [this] { NewText(); });
     act(aOpen, "aOpen", QStringLiteral("Open"), QStringLiteral("Open"), {K(Qt::CTRL | Qt::Key_O)}, [this] { OpenFiles(); });
     act(aSave, "aSave", QStringLiteral("Save"), QString(), {K(Qt::CTRL | Qt::Key_S)}, [this] { SaveActivePage(false); });
@@ -409,8 +410,8 @@ void TfrmEditSQL::BuildActions() {
         QString(), {}, nullptr);
     aOptionsEmptyLineSeparator->setCheckable(true);
     act(aOptionsQueryTimeout, "aOptionsQueryTimeout", QStringLiteral("Query timeout:"), QString(), {}, [this] {
-        int timeout = m_queryTimeout;
-        if (ExecuteQueryTimeout(timeout)) SetQueryTimeout(timeout);
+        int timeout = m_exec->QueryTimeout();
+        if (m_exec->ExecuteQueryTimeout(timeout)) m_exec->SetQueryTimeout(timeout);
     });
     act(aPrintGrid, "aPrintGrid", QStringLiteral("Print..."), QStringLiteral("Print"), {}, [this] { m_results->GridPrint(); });
     act(aCreateSnippet, "aCreateSnippet", QStringLiteral("Create SQL Snippet"), QString(), {}, [this] { CreateSnippet(); });
@@ -474,7 +475,7 @@ void TfrmEditSQL::BuildControls() {
     connect(pcSQL, &QTabWidget::currentChanged, this, [this](int) {
         static bool guard = false;
         if (guard) return;
-        if (m_running) {
+        if (m_exec->Running()) {
             guard = true;
             pcSQL->setCurrentWidget(ScriptPageActive() ? tsSingleSQL : tsScript);
             guard = false;
@@ -623,7 +624,7 @@ void TfrmEditSQL::RefreshCaption() {
     SetCaption(m_captionBase + QStringLiteral(" [") + (script ? m_scriptFileName : m_sqlFileName) + QStringLiteral("]"));
     stbPanels[1]->setText((script ? m_scriptModified : m_sqlModified) ? FILE_MODIFIED : QString());
     UpdateCaretPanel();
-    if (!m_running)
+    if (!m_exec->Running())
         if (TSyntaxMemo* memo = ActiveMemo()) memo->setFocus();
     setProperty("HelpContext", script ? 3015 : 3010);
 }
@@ -656,7 +657,7 @@ void TfrmEditSQL::FirstActivate() {
 
 bool TfrmEditSQL::event(QEvent* e) {
     if (e->type() == QEvent::Type(QEvent::User + 5)) {
-        Run(false);
+        m_exec->Run(false);
         return true;
     }
     return TfrmIBSEditorForm::event(e);
@@ -753,7 +754,7 @@ void TfrmEditSQL::PrintForm() {
 }
 
 void TfrmEditSQL::RunVisualQueryBuilder() {
-    if (!Seams().VisualQueryBuilder || m_running) return;
+    if (!Seams().VisualQueryBuilder || m_exec->Running()) return;
     const bool selected = !memSingle->selectedText().isEmpty();
     QString sql = selected ? memSingle->selectedText() : memSingle->text();
     if (!Seams().VisualQueryBuilder(m_schema, sql)) return;
@@ -794,8 +795,8 @@ bool TfrmEditSQL::CloseQuery() {
         Prompter().MessageDlg(QStringLiteral("A statement is running. Cannot close this SQL/Script Editor."), mtError, mbOK, this);
         return false;
     }
-    if (m_running && m_sqlThread) CancelRun();
-    if (m_running) return false;  // connecting: the connect thread cannot be stopped
+    if (m_exec->Running() && m_exec->SQLThread()) m_exec->CancelRun();
+    if (m_exec->Running()) return false;  // connecting: the connect thread cannot be stopped
     // 2.
     // A save that did not happen (cancelled, or the file could not be written) keeps the window
     if (m_sqlModified) {
@@ -819,7 +820,7 @@ bool TfrmEditSQL::CloseQuery() {
     }
     // 4.
     bool commit = false;
-    if (WorkWaitsForCommit(false)) {
+    if (m_exec->WorkWaitsForCommit(false)) {
         const int answer = Prompter().MessageDlg(
             QStringLiteral("There's an active transaction - do you want to commit your \r\nchanges?"), mtWarning, mbYesNoCancel, this);
         if (answer == mrCancel) return false;
@@ -838,14 +839,14 @@ bool TfrmEditSQL::CloseQuery() {
             Prompter().MessageDlg(EditSQLErrorText(e), mtError, mbOK, this);
         }
     }
-    ReleaseDataset(false);
+    m_exec->ReleaseDataset(false);
     // 6.
     if (m_fetchAllEnabled) EDITSQL_WriteServerSetting(m_conn->Type(), QStringLiteral("FetchAll"), aOptionsFetchAll->isChecked());
     m_scriptPart->FreeExecutor();
     // 7. the task takes over what is left, after any statement a cancel left behind has ended
     const bool freeTransaction = !m_conn->UsesCallersTransaction();
     KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), commit, freeTransaction, m_conn->Transaction(),
-                                           TakeAbandonedThreads());
+                                           m_exec->TakeAbandonedThreads());
     m_conn->TakeTransaction();
     m_handedOver = true;
     return true;

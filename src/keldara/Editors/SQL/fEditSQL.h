@@ -46,6 +46,7 @@
 #include "uEditSQLModel.h"
 #include "uEditSQLPagesModel.h"
 #include "uEditSQLConnectionPart.h"
+#include "uEditSQLExecution.h"
 #include "uEditSQLParamsPane.h"
 #include "uEditSQLResultPages.h"
 #include "uEditSQLScriptPart.h"
@@ -165,18 +166,19 @@ public:
     // Nothing once the window has given its connection to the close task
     void FormActivate() override;
 
-    // ---- statement execution ----
-    QString GetCurrentStatementText() const;
-    void PrepareStatementText();
-    void ExecuteCurrent(bool fetchAll);
-    void ExecuteStatement();
-    void OpenStatement(bool fetchAll);
-    void ConnectIfNeeded();
-    void SetQueryTimeout(int timeout);
-    bool ExecuteQueryTimeout(int& timeout);
-    void Run(bool fetchAll = false);
-    void PrepareToggle();
-    void CancelRun();
+    // ---- statement execution: its part (uEditSQLExecution.h) ----
+    TEditSQLExecution& Execution() { return *m_exec; }
+    QString GetCurrentStatementText() const { return m_exec->GetCurrentStatementText(); }
+    void PrepareStatementText() { m_exec->PrepareStatementText(); }
+    void ExecuteCurrent(bool fetchAll) { m_exec->ExecuteCurrent(fetchAll); }
+    void ExecuteStatement() { m_exec->ExecuteStatement(); }
+    void OpenStatement(bool fetchAll) { m_exec->OpenStatement(fetchAll); }
+    void ConnectIfNeeded() { m_exec->ConnectIfNeeded(); }
+    void SetQueryTimeout(int timeout) { m_exec->SetQueryTimeout(timeout); }
+    bool ExecuteQueryTimeout(int& timeout) { return m_exec->ExecuteQueryTimeout(timeout); }
+    void Run(bool fetchAll = false) { m_exec->Run(fetchAll); }
+    void PrepareToggle() { m_exec->PrepareToggle(); }
+    void CancelRun() { m_exec->CancelRun(); }
 
     // ---- commands ----
     void StartTransaction() { m_conn->StartTransaction(); }
@@ -201,8 +203,8 @@ public:
     TKLR_Transaction* Transaction() const { return m_conn->Transaction(); }
     TKLR_Script* Script() const { return m_scriptPart->Executor(); }
     bool UsesCallersTransaction() const { return m_conn->UsesCallersTransaction(); }
-    bool Running() const { return m_running; }
-    TSQLThread* SQLThread() const;
+    bool Running() const { return m_exec->Running(); }
+    TSQLThread* SQLThread() const { return m_exec->SQLThread(); }
     QString ConnectionText() const { return m_connectionText; }
     QString CaptionBase() const { return m_captionBase; }
     const QStringList& LastPlan() const { return m_results->LastPlan(); }
@@ -211,7 +213,7 @@ public:
     QString MessageText() const { return m_results->MessageText(); }
     bool MessageShownAsError() const { return m_results->MessageShownAsError(); }
     QString StatusText(int panel) const;
-    int QueryTimeout() const { return m_queryTimeout; }
+    int QueryTimeout() const { return m_exec->QueryTimeout(); }
     bool AllRowsFetched() const { return m_results->AllRowsFetched(); }
     bool RunOnActivate() const { return m_runOnActivate; }
     const QStringList& StatementHistory() const { return m_history.StatementHistory(); }
@@ -279,8 +281,8 @@ public:
     // The connections left tell the part (any thread)
     void KLR_ConnectionEvent(IKLR_ConnectionEvent* event) override { m_conn->ConnectionEvent(event); }
 
-    // IKLR_StatementListener: forwarded to the main thread when it arrives elsewhere
-    void KLR_StatementEvent(IKLR_StatementEvent* event) override;
+    // IKLR_StatementListener: the execution's, forwarded to the main thread when it arrives elsewhere
+    void KLR_StatementEvent(IKLR_StatementEvent* event) override { m_exec->StatementEvent(event); }
 
     // ---- controls ----
     QTabWidget* pcSQL = nullptr;
@@ -393,6 +395,7 @@ protected:
 
 private:
     friend class TEditSQLConnectionPart;
+    friend class TEditSQLExecution;
     friend class TEditSQLResultPages;
     friend class TEditSQLScriptPart;
     struct TBuild;
@@ -414,85 +417,26 @@ private:
     TSQLPage* ShownPage(bool script) const;
     void FillRecentMenus();
     void FillHistoryGrid();
-    void ibqSingleAfterPrepare(TKLR_Statement* statement);
-    // The parameter step of a prepared run: false when a value cannot be used (shown)
-    bool SendParams();
     void BuildActions();
     void ApplyEditorSettings();
-    void CreateDataset();
-    void ReleaseDataset(bool freeIt);
-    void SetupTimeoutAndLive();
     void RefreshCaption();
     void UpdateCaretPanel();
-    void EnterRunningState();
-    void LeaveRunningState();
-    void StatementExecuted(const std::exception* error);
-    void DatasetOpened(const std::exception* error);
-    void ShowStatementError(const QString& message);
-    void Unprepare(bool quiet);
-    // The navigator's lists follow the definitions the window ran once their work is committed:
-    // a statement noted as it ran (its library's type, stUnknown for a script's), the noted ones
-    // known committed where the transaction holds no work (autocommit, a server that commits a
-    // definition as it runs it, a COMMIT statement), followed on Commit, forgotten on Rollback
-    void NoteDefinition(const QString& sql, TKLR_StatementType type);
-    bool WorkCommitted();
-    // Whether the editor's transaction holds work that Commit or Rollback would end: never under
-    // autocommit, where each statement's work is committed as it runs (a reading cursor may keep
-    // the transaction open there with nothing in it to commit). A transaction that cannot tell
-    // answers `unknown`
-    bool WorkWaitsForCommit(bool unknown);
-    void MarkCommittedDefinitions();
-    void FollowDefinitions(bool all);
-    void ForgetDefinitions();
-    // Starts the statement thread on the dataset (TSQLThread::TWork); a fetch of the rest hands
-    // over to RestFetched, the grid's next rows to MoreFetched, the others to the completion
-    // handlers
-    void StartThread(int work, bool fetchAll, int rows = 0);
-    // The grid wants `rows` more rows as it scrolls: where statements run on the thread, they
-    // come there (started from the event loop, not from inside the view's scrolling); answers
-    // whether the request was taken
-    bool FetchMoreOnThread(int rows);
-    void StartFetchMore(int rows);
-    void MoreFetched(const std::exception* error);
-    // Prepares the dataset live, or read-only when the server cannot key its rows for edits
-    void PrepareLiveOrReadOnly();
-    bool RunsOnThread();
-    void RestFetched(const std::exception* error);
     TSyntaxMemo* ActiveMemo() const;
     bool ScriptPageActive() const;
-    // Waits, with events and with the page control disabled, until the statements a cancel left
-    // have ended; false when the window went meanwhile (touch nothing of it then)
-    bool WaitForAbandonedThreads();
-    // The ends of the statements a cancel left behind, for the close task to wait on
-    std::vector<std::shared_future<void>> TakeAbandonedThreads();
 
     TEditSQLConnectionPart* m_conn = nullptr;
     TEditSQLResultPages* m_results = nullptr;
+    TEditSQLExecution* m_exec = nullptr;
     bool m_handedOver = false;           // closing gave the objects to the close task
     IKLR_Schema* m_schema = nullptr;
     TKLR_Dataset* ibqSingle = nullptr;
-    bool m_listening = false;
     QString m_connectionText;
     QString m_captionBase;
     QString m_sqlFileName, m_scriptFileName, m_pagesFileName;
     bool m_sqlModified = false, m_scriptModified = false;
     std::vector<std::unique_ptr<TSQLPage>> m_sqlPages, m_scriptPages;
-    QElapsedTimer m_runTimer;
-    QDateTime m_startTime, m_endTime;
-    QString m_prepareTimeText;
-    bool m_runningPrepared = false;
-    // The definitions run and not yet followed; the first m_committedTouches of them are committed
-    std::vector<TDDLTouch> m_touches;
-    size_t m_committedTouches = 0;
-    bool m_countsStale = false;
-    bool m_running = false;
     bool m_runOnActivate = false;
-    bool m_connecting = false;
     bool m_closing = false;
-    bool m_fetchMorePending = false;  // the grid's next rows are about to be read on the thread
-    QPointer<TSQLThread> m_sqlThread;
-    std::vector<std::shared_future<void>> m_abandoned;
-    int m_queryTimeout = -1;
     bool m_fetchAllEnabled = false;
 
     // the script page

@@ -242,7 +242,7 @@ void TEditSQLConnectionPart::ForgetListenedConnections() {
 // ---- the switch ------------------------------------------------------------------------------
 
 void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBox* sender) {
-    if (m_switching || m_w.m_running) {
+    if (m_switching || m_w.m_exec->Running()) {
         SelectSessionInBoxes(SessionOfConnection());
         return;
     }
@@ -267,7 +267,7 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
     } catch (const std::exception&) {
         connected = false;
     }
-    if (connected && m_w.WorkWaitsForCommit(false)) {
+    if (connected && m_w.m_exec->WorkWaitsForCommit(false)) {
         const int answer = Prompter().MessageDlg(
             QStringLiteral("There's an active transaction - do you want to commit your \r\nchanges?"), mtWarning, mbYesNoCancel, &m_w);
         if (answer == mrCancel) {
@@ -279,10 +279,10 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
             if (answer == mrYes) {
                 m_w.m_results->PostPending();
                 m_transaction->Commit();
-                m_w.FollowDefinitions(true);
+                m_w.m_exec->FollowDefinitions(true);
             } else {
                 m_transaction->Rollback();
-                m_w.ForgetDefinitions();
+                m_w.m_exec->ForgetDefinitions();
             }
         } catch (const std::exception& e) {
             // The work stays where it is: nothing is switched
@@ -293,7 +293,7 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
     }
     // 4. let go of the old connection
     if (m_w.ibqSingle && old) {
-        if (!m_w.WaitForAbandonedThreads()) return;
+        if (!m_w.m_exec->WaitForAbandonedThreads()) return;
         TScreenWaitScope wait;
         // 4.1
         TKLR_Connection* key = SettingsKey(old);
@@ -312,14 +312,14 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
         }
         {
             std::lock_guard<std::mutex> lock(m_settingsMutex);
-            record->QueryTimeout = m_w.m_queryTimeout;
+            record->QueryTimeout = m_w.m_exec->QueryTimeout();
             record->FetchAll = m_w.aOptionsFetchAll->isChecked();
             record->LiveQuery = m_w.aOptionsRequestLive->isChecked();
             record->AutoCommit = m_w.cbSingleAutoCommit->isChecked();
         }
         // 4.2
         if (m_w.aPrepare->isChecked()) {
-            m_w.Unprepare(true);
+            m_w.m_exec->Unprepare(true);
             m_w.m_params->Clear();
         }
         // 4.3
@@ -329,7 +329,7 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
         }
         m_w.m_results->UnbindDataSource();
         // 4.4
-        m_w.ReleaseDataset(true);
+        m_w.m_exec->ReleaseDataset(true);
         m_w.m_scriptPart->FreeExecutor();
         if (m_transaction) {
             m_transaction->OnStatusChanged = nullptr;
@@ -376,7 +376,7 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
     m_transaction = nullptr;
     m_usesCallersTransaction = false;
     SetupTransaction();
-    m_w.CreateDataset();
+    m_w.m_exec->CreateDataset();
     m_w.m_scriptPart->CreateExecutor();
     if (m_w.m_scriptPart->Executor()) {
         const int index = m_w.pcSQL->indexOf(m_w.tsScript);
@@ -387,7 +387,7 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
     m_w.aOptionsFetchAll->setChecked(fetchAll.Checked);
     m_w.aOptionsFetchAll->setEnabled(fetchAll.Enabled);
     m_w.m_fetchAllEnabled = fetchAll.Enabled;
-    m_w.SetupTimeoutAndLive();
+    m_w.m_exec->SetupTimeoutAndLive();
     // 8. what the window remembered of this connection
     TEditSQLConnectionSettings remembered;
     bool found = false;
@@ -397,7 +397,7 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
         found = true;
     }
     if (found) {
-        m_w.SetQueryTimeout(remembered.QueryTimeout);
+        m_w.m_exec->SetQueryTimeout(remembered.QueryTimeout);
         m_w.aOptionsFetchAll->setChecked(remembered.FetchAll);
         m_w.aOptionsRequestLive->setChecked(remembered.LiveQuery);
         bool transactionAutoCommit = false;
@@ -415,8 +415,7 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
     MainWindowServices().SetActiveConnection(chosen, nullptr);
     if (TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator()) navigator->InsertOwnedWindow(&m_w);
     // 10. (what the old connection's work defined was followed or forgotten with it)
-    m_w.m_touches.clear();
-    m_w.m_committedTouches = 0;
+    m_w.m_exec->ClearDefinitions();
     m_w.m_schema = KLR_GetCurrentSchema();
     m_w.ApplyEditorSettings();
     m_w.m_results->RecreateFrames();
@@ -461,7 +460,7 @@ void TEditSQLConnectionPart::UpdateTransactionActions() {
         autoCommit = m_transaction->GetAutoCommit();
     } catch (const std::exception&) {
     }
-    const bool active = m_w.WorkWaitsForCommit(false);
+    const bool active = m_w.m_exec->WorkWaitsForCommit(false);
     m_w.aCommit->setEnabled(active);
     m_w.aRollback->setEnabled(active);
     m_w.aStartTransaction->setEnabled(!autoCommit);
@@ -480,29 +479,29 @@ void TEditSQLConnectionPart::TransactionStatusChanged() {
 }
 
 void TEditSQLConnectionPart::StartTransaction() {
-    if (m_w.m_running) {
+    if (m_w.m_exec->Running()) {
         Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot start a transaction now."), mtError, mbOK, &m_w);
         return;
     }
     if (!m_transaction) return;
     try {
-        m_w.ConnectIfNeeded();
+        m_w.m_exec->ConnectIfNeeded();
         m_transaction->StartTransaction();
     } catch (const std::exception& e) {
-        m_w.ShowStatementError(EditSQLConnectionErrorText(e));
+        m_w.m_exec->ShowStatementError(EditSQLConnectionErrorText(e));
     }
     TransactionStatusChanged();
 }
 
 void TEditSQLConnectionPart::CommitTransaction() {
-    if (m_w.m_running) {
+    if (m_w.m_exec->Running()) {
         Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot commit a transaction now."), mtError, mbOK, &m_w);
         return;
     }
     if (!m_transaction) return;
     try {
         TScreenWaitScope wait;
-        if (m_w.aPrepare->isChecked()) m_w.PrepareToggle();
+        if (m_w.aPrepare->isChecked()) m_w.m_exec->PrepareToggle();
         m_w.m_results->PostPending();
         m_transaction->Commit();
     } catch (const std::exception& e) {
@@ -512,18 +511,18 @@ void TEditSQLConnectionPart::CommitTransaction() {
     }
     TransactionStatusChanged();
     // The definitions committed now: the lists follow them
-    m_w.FollowDefinitions(true);
+    m_w.m_exec->FollowDefinitions(true);
 }
 
 void TEditSQLConnectionPart::RollbackTransaction() {
-    if (m_w.m_running) {
+    if (m_w.m_exec->Running()) {
         Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot rollback a transaction now."), mtError, mbOK, &m_w);
         return;
     }
     if (!m_transaction) return;
     try {
         TScreenWaitScope wait;
-        if (m_w.aPrepare->isChecked()) m_w.PrepareToggle();
+        if (m_w.aPrepare->isChecked()) m_w.m_exec->PrepareToggle();
         if (KDataSet* ds = m_w.ibqSingle ? m_w.ibqSingle->GetDataSet() : nullptr;
             ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert))
             ds->Cancel();
@@ -534,7 +533,7 @@ void TEditSQLConnectionPart::RollbackTransaction() {
         return;
     }
     // Nothing the rolled-back work defined is there to follow
-    m_w.ForgetDefinitions();
+    m_w.m_exec->ForgetDefinitions();
     TransactionStatusChanged();
 }
 
@@ -542,7 +541,7 @@ void TEditSQLConnectionPart::ShowTransactionError(const QString& what, const QSt
     // On the script page the statement's result panel is out of sight: the error goes to the
     // script's messages and before the user's eyes; the transaction stays for Commit or Rollback
     if (!m_w.ScriptPageActive()) {
-        m_w.ShowStatementError(message);
+        m_w.m_exec->ShowStatementError(message);
         return;
     }
     m_w.m_scriptPart->AppendMessage(what + QStringLiteral(": ") + message, true);
@@ -554,10 +553,10 @@ void TEditSQLConnectionPart::SetAutoCommit(bool on) {
     m_w.cbScriptAutoCommit->setChecked(on);
     if (m_settingUpTransaction || !m_transaction) return;
     try {
-        m_w.ConnectIfNeeded();
+        m_w.m_exec->ConnectIfNeeded();
         m_transaction->SetAutoCommit(on);
     } catch (const std::exception& e) {
-        m_w.ShowStatementError(EditSQLConnectionErrorText(e));
+        m_w.m_exec->ShowStatementError(EditSQLConnectionErrorText(e));
     }
     m_w.aStartTransaction->setEnabled(!on);
     if (on) {

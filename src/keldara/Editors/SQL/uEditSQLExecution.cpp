@@ -1,6 +1,6 @@
-// The SQL editor's Single SQL page at work: the statement text, preparing, running on the main
-// thread or on a statement thread, cancelling, the completion handlers, errors, the dataset's
-// events, connecting, the query timeout and the result grid's commands.
+// The SQL editor's execution (uEditSQLExecution.h): the statement text, preparing, running on the
+// main thread or on a statement thread, cancelling, the completion handlers, errors, the dataset's
+// events, connecting, the query timeout and the definitions followed.
 #include <algorithm>
 
 #include <QtCore/QCoreApplication>
@@ -14,6 +14,8 @@
 #include <QtWidgets/QTableView>
 
 #include "KPrompter.h"
+#include "uEditSQLExecution.h"
+
 #include "fEditSQL.h"
 #include "fIBSFrame.h"
 #include "fMessage.h"
@@ -68,76 +70,80 @@ void RecordOnThisThread(TKLR_Dataset* statement) {
 
 }  // namespace
 
-// ---- the statement text ----------------------------------------------------------------------
-
-QString TfrmEditSQL::GetCurrentStatementText() const {
-    int line = 0, col = 0;
-    memSingle->getCursorPosition(&line, &col);
-    return EDITSQL_CurrentStatementText(memSingle->GetLines(), memSingle->selectedText(), line,
-                                        aOptionsEmptyLineSeparator->isChecked());
+TEditSQLExecution::TEditSQLExecution(TfrmEditSQL& window) : QObject(&window), m_w(window) {
+    setObjectName(QStringLiteral("Execution"));
 }
 
-void TfrmEditSQL::PrepareStatementText() {
+// ---- the statement text ----------------------------------------------------------------------
+
+QString TEditSQLExecution::GetCurrentStatementText() const {
+    int line = 0, col = 0;
+    m_w.memSingle->getCursorPosition(&line, &col);
+    return EDITSQL_CurrentStatementText(m_w.memSingle->GetLines(), m_w.memSingle->selectedText(), line,
+                                        m_w.aOptionsEmptyLineSeparator->isChecked());
+}
+
+void TEditSQLExecution::PrepareStatementText() {
     // 1.
-    if (ibqSingle->GetActive()) ibqSingle->Close();
-    ibqSingle->Unprepare();
-    stbPanels[2]->clear();
-    m_results->SetLastPlan({});
-    memMessages->clear();
-    m_results->SetMessageColour(false);
+    if (m_w.ibqSingle->GetActive()) m_w.ibqSingle->Close();
+    m_w.ibqSingle->Unprepare();
+    m_w.stbPanels[2]->clear();
+    m_w.m_results->SetLastPlan({});
+    m_w.memMessages->clear();
+    m_w.m_results->SetMessageColour(false);
     // 2.
     const QString text = GetCurrentStatementText();
-    m_results->SelectBottomTab(btResult);
+    m_w.m_results->SelectBottomTab(TfrmEditSQL::btResult);
     // 3.
-    if (text.trimmed() != ibqSingle->GetSQL().Text().trimmed() && !text.trimmed().isEmpty()) {
-        if (m_history.Add(text, m_conn->Type() == ctMySQL)) FillHistoryGrid();
+    if (text.trimmed() != m_w.ibqSingle->GetSQL().Text().trimmed() && !text.trimmed().isEmpty()) {
+        if (m_w.m_history.Add(text, m_w.m_conn->Type() == ctMySQL)) m_w.FillHistoryGrid();
     }
     // 4. and 5.
     KStringList sql;
-    sql.SetText(EDITSQL_PreparedText(text, m_conn->Type() == ctMSSQL));
-    ibqSingle->SetSQL(sql);
-    ibqSingle->SetRequestLive(!m_conn->ReadOnlySource() && (IsInterBase(m_conn->Type()) || aOptionsRequestLive->isChecked()));
+    sql.SetText(EDITSQL_PreparedText(text, m_w.m_conn->Type() == ctMSSQL));
+    m_w.ibqSingle->SetSQL(sql);
+    m_w.ibqSingle->SetRequestLive(!m_w.m_conn->ReadOnlySource() && (IsInterBase(m_w.m_conn->Type()) || m_w.aOptionsRequestLive->isChecked()));
 }
 
 // ---- running ---------------------------------------------------------------------------------
 
-void TfrmEditSQL::Run(bool fetchAll) {
-    if (!Connection() || m_running) return;
+void TEditSQLExecution::Run(bool fetchAll) {
+    if (!m_w.Connection() || m_running) return;
     // A completion list or one about to open has nothing more to offer the text that runs
-    for (TSyntaxMemo* memo : {memSingle, memScript}) {
+    for (TSyntaxMemo* memo : {m_w.memSingle, m_w.memScript}) {
         memo->CodeCompletionTimer()->stop();
         memo->CloseCompletion();
     }
-    if (!ibqSingle && !ScriptPageActive()) return;
-    if (ScriptPageActive()) {
-        ExecuteScript();
+    if (!m_w.ibqSingle && !m_w.ScriptPageActive()) return;
+    if (m_w.ScriptPageActive()) {
+        m_w.ExecuteScript();
         return;
     }
-    ExecuteCurrent(fetchAll || aOptionsFetchAll->isChecked());
+    ExecuteCurrent(fetchAll || m_w.aOptionsFetchAll->isChecked());
 }
 
-void TfrmEditSQL::Unprepare(bool quiet) {
+void TEditSQLExecution::Unprepare(bool quiet) {
     try {
-        ibqSingle->Unprepare();
+        m_w.ibqSingle->Unprepare();
     } catch (const std::exception&) {
         // nothing is prepared on a lost connection either
     }
-    aPrepare->setChecked(false);
+    m_w.aPrepare->setChecked(false);
     if (!quiet) {
-        stbPanels[3]->setText(QStringLiteral("Statement unprepared!"));
-        m_results->SelectBottomTab(btResult);
+        m_w.stbPanels[3]->setText(QStringLiteral("Statement unprepared!"));
+        m_w.m_results->SelectBottomTab(TfrmEditSQL::btResult);
     }
 }
 
-void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
+void TEditSQLExecution::ExecuteCurrent(bool fetchAll) {
     try {
         // 1. A prepared statement whose text changed is prepared anew; the text is compared after
         // the same rewriting it had when it was set
-        if (aPrepare->isChecked()) {
-            const QString now = EDITSQL_PreparedText(GetCurrentStatementText(), m_conn->Type() == ctMSSQL).trimmed();
-            if (now != ibqSingle->GetSQL().Text().trimmed()) Unprepare(false);
+        if (m_w.aPrepare->isChecked()) {
+            const QString now = EDITSQL_PreparedText(GetCurrentStatementText(), m_w.m_conn->Type() == ctMSSQL).trimmed();
+            if (now != m_w.ibqSingle->GetSQL().Text().trimmed()) Unprepare(false);
         }
-        if (aPrepare->isChecked()) {
+        if (m_w.aPrepare->isChecked()) {
             // 2. the prepared statement runs with the values of the parameter grid; a value
             // that cannot be used stops the run before anything executes
             m_runningPrepared = true;
@@ -146,31 +152,31 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
             // 3.
             m_runningPrepared = false;
             ConnectIfNeeded();
-            if (!ibqSingle) return;
+            if (!m_w.ibqSingle) return;
             PrepareStatementText();
-            if (ibqSingle->GetSQL().Text().trimmed().isEmpty()) return;
+            if (m_w.ibqSingle->GetSQL().Text().trimmed().isEmpty()) return;
             // 4.
             PrepareLiveOrReadOnly();
-            stbPanels[3]->setText(QStringLiteral("Prepared in %1").arg(m_prepareTimeText));
+            m_w.stbPanels[3]->setText(QStringLiteral("Prepared in %1").arg(m_prepareTimeText));
             // 5.
-            if (ibqSingle->GetParamCount() > 0) {
-                aPrepare->setChecked(true);
+            if (m_w.ibqSingle->GetParamCount() > 0) {
+                m_w.aPrepare->setChecked(true);
                 QString planError;
-                m_results->ShowPlan(IsInterBase(m_conn->Type()) ? ibqSingle->GetPlan() : PlanBeforeRun(Connection(), ibqSingle, planError));
-                if (!planError.isEmpty()) pnlPlanAnalyzer->setText(planError);
-                m_results->SelectBottomTab(btParameters);
+                m_w.m_results->ShowPlan(IsInterBase(m_w.m_conn->Type()) ? m_w.ibqSingle->GetPlan() : PlanBeforeRun(m_w.Connection(), m_w.ibqSingle, planError));
+                if (!planError.isEmpty()) m_w.pnlPlanAnalyzer->setText(planError);
+                m_w.m_results->SelectBottomTab(TfrmEditSQL::btParameters);
                 return;
             }
         }
         // 6.
         {
             TScreenWaitScope wait;
-            if (ibqSingle->GetActive()) ibqSingle->Close();
+            if (m_w.ibqSingle->GetActive()) m_w.ibqSingle->Close();
             m_startTime = QDateTime::currentDateTime();
             m_runTimer.start();
-            m_results->SetLastPlan(IsInterBase(m_conn->Type()) ? tvSplitLines(ibqSingle->GetPlan()) : QStringList());
+            m_w.m_results->SetLastPlan(IsInterBase(m_w.m_conn->Type()) ? tvSplitLines(m_w.ibqSingle->GetPlan()) : QStringList());
         }
-        if (ibqSingle->GetStatementType() == stSelect) OpenStatement(fetchAll);
+        if (m_w.ibqSingle->GetStatementType() == stSelect) OpenStatement(fetchAll);
         else ExecuteStatement();
     } catch (const std::exception& e) {
         // 8.
@@ -179,40 +185,40 @@ void TfrmEditSQL::ExecuteCurrent(bool fetchAll) {
     }
 }
 
-void TfrmEditSQL::PrepareLiveOrReadOnly() {
-    tsgResults->setProperty("DataSetMode", 1);
+void TEditSQLExecution::PrepareLiveOrReadOnly() {
+    m_w.tsgResults->setProperty("DataSetMode", 1);
     QElapsedTimer timer;
     timer.start();
     try {
         TScreenWaitScope wait;
-        ibqSingle->Prepare();
+        m_w.ibqSingle->Prepare();
         m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
     } catch (const std::exception& e) {
         if (!EditSQLExecuteErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
         // A result that cannot be edited (an aggregate, a join) is prepared read-only. The second
         // prepare is not timed: the time shown is the first one's
         m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
-        tsgResults->setProperty("DataSetMode", 3);
-        ibqSingle->SetRequestLive(false);
+        m_w.tsgResults->setProperty("DataSetMode", 3);
+        m_w.ibqSingle->SetRequestLive(false);
         TScreenWaitScope wait;
-        ibqSingle->Prepare();
+        m_w.ibqSingle->Prepare();
     }
 }
 
-bool TfrmEditSQL::RunsOnThread() {
-    return Connection() && EDITSQL_RunsOnThread(m_conn->Type(), m_conn->IsClone(), Connection()->GetThreadSafe());
+bool TEditSQLExecution::RunsOnThread() {
+    return m_w.Connection() && EDITSQL_RunsOnThread(m_w.m_conn->Type(), m_w.m_conn->IsClone(), m_w.Connection()->GetThreadSafe());
 }
 
-void TfrmEditSQL::StartThread(int work, bool fetchAll, int rows) {
+void TEditSQLExecution::StartThread(int work, bool fetchAll, int rows) {
     EnterRunningState();
     // The grid goes on showing the rows it has while the next ones are read
     const bool more = work == TSQLThread::wkFetchMore;
-    if (!more) m_results->UnbindDataSource();
-    auto* thread = new TSQLThread(ibqSingle, TSQLThread::TWork(work), fetchAll, rows);
-    QPointer<TfrmEditSQL> self(this);
+    if (!more) m_w.m_results->UnbindDataSource();
+    auto* thread = new TSQLThread(m_w.ibqSingle, TSQLThread::TWork(work), fetchAll, rows);
+    QPointer<TEditSQLExecution> self(this);
     thread->StillCurrent = [self](TSQLThread* t) { return self && self->m_sqlThread.data() == t && self->m_running; };
     thread->BindDataSource = [self] {
-        if (self) self->m_results->BindDataSource();
+        if (self) self->m_w.m_results->BindDataSource();
     };
     const bool fetch = work == TSQLThread::wkFetchAll;
     thread->OnOpened = [self, fetch, more](const std::exception* e) {
@@ -228,42 +234,42 @@ void TfrmEditSQL::StartThread(int work, bool fetchAll, int rows) {
     thread->Start();
 }
 
-void TfrmEditSQL::ExecuteStatement() {
+void TEditSQLExecution::ExecuteStatement() {
     // 1.
     QApplication::setOverrideCursor(Qt::BusyCursor);
     struct TRestore {
         ~TRestore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    if (m_conn->Transaction() && !m_conn->Transaction()->GetInTransaction() && !m_conn->Transaction()->GetAutoCommit()) m_conn->Transaction()->StartTransaction();
-    m_results->SetAllRowsFetched(false);
+    if (m_w.m_conn->Transaction() && !m_w.m_conn->Transaction()->GetInTransaction() && !m_w.m_conn->Transaction()->GetAutoCommit()) m_w.m_conn->Transaction()->StartTransaction();
+    m_w.m_results->SetAllRowsFetched(false);
     // 2.
     if (RunsOnThread()) {
         StartThread(TSQLThread::wkExecute, false);
         return;
     }
     // 3.
-    TKLR_Connection* c = ibqSingle->BoundConnection();
+    TKLR_Connection* c = m_w.ibqSingle->BoundConnection();
     if (c && !c->GetConnected()) c->Connect();
-    ibqSingle->Execute();
-    if (ibqSingle->GetHasResultset()) DatasetOpened(nullptr);
+    m_w.ibqSingle->Execute();
+    if (m_w.ibqSingle->GetHasResultset()) DatasetOpened(nullptr);
     else StatementExecuted(nullptr);
-    RecordOnThisThread(ibqSingle);
+    RecordOnThisThread(m_w.ibqSingle);
 }
 
-void TfrmEditSQL::OpenStatement(bool fetchAll) {
+void TEditSQLExecution::OpenStatement(bool fetchAll) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     struct TRestore {
         ~TRestore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    m_results->SetAllRowsFetched(false);
+    m_w.m_results->SetAllRowsFetched(false);
     if (RunsOnThread()) {
-        StartThread(TSQLThread::wkOpen, fetchAll, m_results->Model()->FetchBatch());
+        StartThread(TSQLThread::wkOpen, fetchAll, m_w.m_results->Model()->FetchBatch());
         return;
     }
     try {
-        ibqSingle->Open(fetchAll);
+        m_w.ibqSingle->Open(fetchAll);
     } catch (const std::exception& e) {
-        if (ibqSingle->GetActive()) {
+        if (m_w.ibqSingle->GetActive()) {
             DatasetOpened(&e);
             return;
         }
@@ -272,7 +278,7 @@ void TfrmEditSQL::OpenStatement(bool fetchAll) {
         // to open is executed instead.
         bool hasResultset = true;
         try {
-            hasResultset = ibqSingle->GetHasResultset();
+            hasResultset = m_w.ibqSingle->GetHasResultset();
         } catch (const std::exception&) {
         }
         if (hasResultset) {
@@ -283,15 +289,15 @@ void TfrmEditSQL::OpenStatement(bool fetchAll) {
         return;
     }
     DatasetOpened(nullptr);
-    RecordOnThisThread(ibqSingle);
+    RecordOnThisThread(m_w.ibqSingle);
 }
 
 // ---- cancelling and the running state --------------------------------------------------------
 
-void TfrmEditSQL::CancelRun() {
-    if (m_scriptPart->Running()) {
+void TEditSQLExecution::CancelRun() {
+    if (m_w.m_scriptPart->Running()) {
         // The script stops after the statement running now
-        m_scriptPart->Cancel();
+        m_w.m_scriptPart->Cancel();
         return;
     }
     if (!m_running || !m_sqlThread) return;
@@ -303,52 +309,52 @@ void TfrmEditSQL::CancelRun() {
     // goes on with a new one
     thread->Cancel();
     m_abandoned.push_back(thread->Ended());
-    TKLR_Dataset* left = ibqSingle;
+    TKLR_Dataset* left = m_w.ibqSingle;
     ReleaseDataset(false);
     if (!thread->LeaveStatement() && left && left == thread->Statement()) delete left;
     m_sqlThread = nullptr;
-    if (!m_closing) {
+    if (!m_w.m_closing) {
         try {
             CreateDataset();
         } catch (const std::exception& e) {
             ShowStatementError(EditSQLExecuteErrorText(e));
         }
     }
-    aPrepare->setChecked(false);
+    m_w.aPrepare->setChecked(false);
     LeaveRunningState();
-    stbPanels[3]->setText(QStringLiteral("Statement cancelled"));
+    m_w.stbPanels[3]->setText(QStringLiteral("Statement cancelled"));
 }
 
-void TfrmEditSQL::EnterRunningState() {
+void TEditSQLExecution::EnterRunningState() {
     m_running = true;
     m_sqlThread = nullptr;
-    for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder}) a->setEnabled(false);
-    cbSingleAutoCommit->setEnabled(false);
-    cbSelectConnection->setEnabled(false);
-    m_results->UpdateResultCommands();
+    for (QAction* a : {m_w.aRun, m_w.aRunAndFetchAll, m_w.aPrepare, m_w.aVisualQueryBuilder}) a->setEnabled(false);
+    m_w.cbSingleAutoCommit->setEnabled(false);
+    m_w.cbSelectConnection->setEnabled(false);
+    m_w.m_results->UpdateResultCommands();
     bool canCancel = false;
     try {
-        canCancel = ibqSingle && ibqSingle->CanCancel();
+        canCancel = m_w.ibqSingle && m_w.ibqSingle->CanCancel();
     } catch (const std::exception&) {
     }
-    aCancel->setEnabled(canCancel);
+    m_w.aCancel->setEnabled(canCancel);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TfrmEditSQL::LeaveRunningState() {
+void TEditSQLExecution::LeaveRunningState() {
     m_running = false;
-    for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder}) a->setEnabled(true);
-    cbSingleAutoCommit->setEnabled(true);
-    cbSelectConnection->setEnabled(!m_conn->UsesCallersTransaction());
-    m_results->UpdateResultCommands();
-    aCancel->setEnabled(false);
-    unsetCursor();
+    for (QAction* a : {m_w.aRun, m_w.aRunAndFetchAll, m_w.aPrepare, m_w.aVisualQueryBuilder}) a->setEnabled(true);
+    m_w.cbSingleAutoCommit->setEnabled(true);
+    m_w.cbSelectConnection->setEnabled(!m_w.m_conn->UsesCallersTransaction());
+    m_w.m_results->UpdateResultCommands();
+    m_w.aCancel->setEnabled(false);
+    m_w.unsetCursor();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // ---- completion ------------------------------------------------------------------------------
 
-void TfrmEditSQL::StatementExecuted(const std::exception* error) {
+void TEditSQLExecution::StatementExecuted(const std::exception* error) {
     // 1.
     LeaveRunningState();
     if (error) {
@@ -358,33 +364,33 @@ void TfrmEditSQL::StatementExecuted(const std::exception* error) {
     try {
         // 2.
         m_endTime = QDateTime::currentDateTime();
-        stbPanels[3]->setText(EDITSQL_ExecutedText(ibqSingle->GetRowsAffected(), m_prepareTimeText, m_runTimer.elapsed()));
-        stbPanels[2]->clear();
+        m_w.stbPanels[3]->setText(EDITSQL_ExecutedText(m_w.ibqSingle->GetRowsAffected(), m_prepareTimeText, m_runTimer.elapsed()));
+        m_w.stbPanels[2]->clear();
         // 3.
-        const TKLR_StatementType type = ibqSingle->GetStatementType();
-        if (!m_runningPrepared && (type == stSelect || type == stInsert)) m_results->SelectBottomTab(btResult);
+        const TKLR_StatementType type = m_w.ibqSingle->GetStatementType();
+        if (!m_runningPrepared && (type == stSelect || type == stInsert)) m_w.m_results->SelectBottomTab(TfrmEditSQL::btResult);
         // 4.
-        if (m_conn->Type() == ctMSSQL) m_results->SetLastPlan(ibqSingle->GetMessages().Lines());
-        m_results->ShowMessages();
+        if (m_w.m_conn->Type() == ctMSSQL) m_w.m_results->SetLastPlan(m_w.ibqSingle->GetMessages().Lines());
+        m_w.m_results->ShowMessages();
     } catch (const std::exception& e) {
         ShowStatementError(EditSQLExecuteErrorText(e));
         return;
     }
     // 5.
-    m_results->ShowPlanAndStatistics();
+    m_w.m_results->ShowPlanAndStatistics();
     // 6.
-    memSingle->setFocus();
-    m_conn->TransactionStatusChanged();
+    m_w.memSingle->setFocus();
+    m_w.m_conn->TransactionStatusChanged();
     // 7. the lists the statement touched follow it once its work is committed
     try {
-        NoteDefinition(ibqSingle->GetSQL().Text(), ibqSingle->GetStatementType());
+        NoteDefinition(m_w.ibqSingle->GetSQL().Text(), m_w.ibqSingle->GetStatementType());
     } catch (const std::exception&) {
     }
     MarkCommittedDefinitions();
     FollowDefinitions(false);
 }
 
-void TfrmEditSQL::DatasetOpened(const std::exception* error) {
+void TEditSQLExecution::DatasetOpened(const std::exception* error) {
     // 1.
     LeaveRunningState();
     if (error) {
@@ -394,66 +400,66 @@ void TfrmEditSQL::DatasetOpened(const std::exception* error) {
     try {
         // 2.
         m_endTime = QDateTime::currentDateTime();
-        const int rows = ibqSingle->GetRowsAffected();
-        stbPanels[3]->setText(EDITSQL_OpenedText(m_prepareTimeText, m_runTimer.elapsed(), rows));
-        stbPanels[2]->setText(QStringLiteral("Fetched: %1").arg(rows));
+        const int rows = m_w.ibqSingle->GetRowsAffected();
+        m_w.stbPanels[3]->setText(EDITSQL_OpenedText(m_prepareTimeText, m_runTimer.elapsed(), rows));
+        m_w.stbPanels[2]->setText(QStringLiteral("Fetched: %1").arg(rows));
         // 3.
-        if (ibqSingle->GetActive()) {
-            m_results->MakeColumnsEditable();
-            m_results->ResizeResultColumns();
+        if (m_w.ibqSingle->GetActive()) {
+            m_w.m_results->MakeColumnsEditable();
+            m_w.m_results->ResizeResultColumns();
         }
         // The dataset's events seen while the statement ran on its thread
         if (m_countsStale) {
             m_countsStale = false;
-            m_results->AfterScroll();
+            m_w.m_results->AfterScroll();
         }
-        m_results->UpdateResultCommands();
+        m_w.m_results->UpdateResultCommands();
         // 4.
-        m_results->ShowMessages();
-        m_results->SelectBottomTab(btResult);
+        m_w.m_results->ShowMessages();
+        m_w.m_results->SelectBottomTab(TfrmEditSQL::btResult);
     } catch (const std::exception& e) {
         ShowStatementError(EditSQLExecuteErrorText(e));
         return;
     }
-    m_results->ShowPlanAndStatistics();
-    memSingle->setFocus();
-    m_conn->TransactionStatusChanged();
+    m_w.m_results->ShowPlanAndStatistics();
+    m_w.memSingle->setFocus();
+    m_w.m_conn->TransactionStatusChanged();
 }
 
-void TfrmEditSQL::ShowStatementError(const QString& message) {
-    if (ibqSingle) Unprepare(true);
+void TEditSQLExecution::ShowStatementError(const QString& message) {
+    if (m_w.ibqSingle) Unprepare(true);
     // The timing of an earlier statement does not stand beside this one's error
-    stbPanels[3]->clear();
-    m_results->SelectBottomTab(btResult);
-    m_results->SetLastPlan({});
-    m_results->SetMessageColour(true);
-    m_results->SetLastPlan(EDITSQL_ErrorLines(message));
-    m_results->ShowMessages();
-    m_results->SetMessageColour(true);
-    m_results->UpdateResultCommands();
+    m_w.stbPanels[3]->clear();
+    m_w.m_results->SelectBottomTab(TfrmEditSQL::btResult);
+    m_w.m_results->SetLastPlan({});
+    m_w.m_results->SetMessageColour(true);
+    m_w.m_results->SetLastPlan(EDITSQL_ErrorLines(message));
+    m_w.m_results->ShowMessages();
+    m_w.m_results->SetMessageColour(true);
+    m_w.m_results->UpdateResultCommands();
 }
 
-void TfrmEditSQL::PrepareToggle() {
-    if (!pcSQL->isEnabled() || !ibqSingle || m_running) return;
-    if (aPrepare->isChecked()) {
+void TEditSQLExecution::PrepareToggle() {
+    if (!m_w.pcSQL->isEnabled() || !m_w.ibqSingle || m_running) return;
+    if (m_w.aPrepare->isChecked()) {
         Unprepare(false);
-        m_params->Clear();
+        m_w.m_params->Clear();
         return;
     }
     try {
         ConnectIfNeeded();
         PrepareStatementText();
-        if (ibqSingle->GetSQL().Text().trimmed().isEmpty()) return;
+        if (m_w.ibqSingle->GetSQL().Text().trimmed().isEmpty()) return;
         PrepareLiveOrReadOnly();
-        aPrepare->setChecked(true);
+        m_w.aPrepare->setChecked(true);
         QString planError;
-        const QString plan = IsInterBase(m_conn->Type()) ? ibqSingle->GetPlan() : PlanBeforeRun(Connection(), ibqSingle, planError);
-        m_results->SetLastPlan(tvSplitLines(plan));
+        const QString plan = IsInterBase(m_w.m_conn->Type()) ? m_w.ibqSingle->GetPlan() : PlanBeforeRun(m_w.Connection(), m_w.ibqSingle, planError);
+        m_w.m_results->SetLastPlan(tvSplitLines(plan));
         // The plan page shows this statement's plan, not the one of the statement before
-        m_results->ShowPlan(plan);
-        if (!planError.isEmpty()) pnlPlanAnalyzer->setText(planError);
-        stbPanels[3]->setText(QStringLiteral("Statement prepared!"));
-        m_results->ShowMessages();
+        m_w.m_results->ShowPlan(plan);
+        if (!planError.isEmpty()) m_w.pnlPlanAnalyzer->setText(planError);
+        m_w.stbPanels[3]->setText(QStringLiteral("Statement prepared!"));
+        m_w.m_results->ShowMessages();
     } catch (const std::exception& e) {
         // Condensed by the same rule as a run's error: a one-line message is kept whole
         ShowStatementError(EditSQLExecuteErrorText(e));
@@ -462,41 +468,41 @@ void TfrmEditSQL::PrepareToggle() {
 
 // ---- the dataset's events --------------------------------------------------------------------
 
-void TfrmEditSQL::KLR_StatementEvent(IKLR_StatementEvent* event) {
+void TEditSQLExecution::StatementEvent(IKLR_StatementEvent* event) {
     const TKLR_StatementEventType type = event->GetEventType();
     if (QThread::currentThread() != thread()) {
         // A statement thread's events: noted here, shown by the completion handler
         if (type == setAfterScroll || type == setOpen || type == setExecute) {
-            QPointer<TfrmEditSQL> self(this);
+            QPointer<TEditSQLExecution> self(this);
             QMetaObject::invokeMethod(this, [self, type] {
                 if (!self) return;
                 if (self->m_running) {
                     self->m_countsStale = true;
                     return;
                 }
-                if (type == setAfterScroll) self->m_results->AfterScroll();
-                else self->m_results->SetAllRowsFetched(false);
+                if (type == setAfterScroll) self->m_w.m_results->AfterScroll();
+                else self->m_w.m_results->SetAllRowsFetched(false);
             }, Qt::QueuedConnection);
         }
         return;
     }
     if (type == setAfterScroll) {
         if (m_running) m_countsStale = true;
-        else m_results->AfterScroll();
+        else m_w.m_results->AfterScroll();
     } else if (type == setOpen || type == setExecute) {
-        m_results->SetAllRowsFetched(false);
+        m_w.m_results->SetAllRowsFetched(false);
     }
 }
 
 // ---- connecting ------------------------------------------------------------------------------
 
-void TfrmEditSQL::ConnectIfNeeded() {
-    TKLR_Connection* c = Connection();
+void TEditSQLExecution::ConnectIfNeeded() {
+    TKLR_Connection* c = m_w.Connection();
     if (!c || c->GetConnected() || m_connecting) return;
     m_connecting = true;
-    QPointer<TfrmEditSQL> self(this);
+    QPointer<TEditSQLExecution> self(this);
     EnterRunningState();
-    aCancel->setEnabled(false);
+    m_w.aCancel->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     std::unique_ptr<TConnectThread> thread(new TConnectThread(c));
     thread->start();
@@ -516,19 +522,19 @@ void TfrmEditSQL::ConnectIfNeeded() {
 
 // ---- query timeout ---------------------------------------------------------------------------
 
-void TfrmEditSQL::SetQueryTimeout(int timeout) {
-    aOptionsQueryTimeout->setText(EDITSQL_TimeoutCaption(timeout));
+void TEditSQLExecution::SetQueryTimeout(int timeout) {
+    m_w.aOptionsQueryTimeout->setText(EDITSQL_TimeoutCaption(timeout));
     const QString value = QString::number(timeout);
-    if (ibqSingle) ibqSingle->SetProperty(QStringLiteral("TIMEOUT"), value);
-    if (m_scriptPart->Executor()) m_scriptPart->Executor()->SetProperty(QStringLiteral("TIMEOUT"), value);
+    if (m_w.ibqSingle) m_w.ibqSingle->SetProperty(QStringLiteral("TIMEOUT"), value);
+    if (m_w.m_scriptPart->Executor()) m_w.m_scriptPart->Executor()->SetProperty(QStringLiteral("TIMEOUT"), value);
     m_queryTimeout = timeout;
 }
 
-bool TfrmEditSQL::ExecuteQueryTimeout(int& timeout) { return TfrmQueryTimeout::ExecuteQueryTimeout(timeout, this); }
+bool TEditSQLExecution::ExecuteQueryTimeout(int& timeout) { return TfrmQueryTimeout::ExecuteQueryTimeout(timeout, &m_w); }
 
 // ---- following definitions -----------------------------------------------------------------
 
-void TfrmEditSQL::NoteDefinition(const QString& sql, TKLR_StatementType type) {
+void TEditSQLExecution::NoteDefinition(const QString& sql, TKLR_StatementType type) {
     if (type == stRollbackTrans) {
         ForgetDefinitions();
         return;
@@ -537,36 +543,36 @@ void TfrmEditSQL::NoteDefinition(const QString& sql, TKLR_StatementType type) {
     if (touch.Touches) m_touches.push_back(touch);
 }
 
-bool TfrmEditSQL::WorkCommitted() {
-    if (!m_conn->Transaction()) return true;
+bool TEditSQLExecution::WorkCommitted() {
+    if (!m_w.m_conn->Transaction()) return true;
     try {
-        return m_conn->Transaction()->GetAutoCommit() || !m_conn->Transaction()->GetInTransaction();
+        return m_w.m_conn->Transaction()->GetAutoCommit() || !m_w.m_conn->Transaction()->GetInTransaction();
     } catch (const std::exception&) {
         return false;
     }
 }
 
-bool TfrmEditSQL::WorkWaitsForCommit(bool unknown) {
-    if (!m_conn->Transaction()) return false;
+bool TEditSQLExecution::WorkWaitsForCommit(bool unknown) {
+    if (!m_w.m_conn->Transaction()) return false;
     try {
-        return !m_conn->Transaction()->GetAutoCommit() && (m_conn->Transaction()->GetInTransaction() || m_conn->Transaction()->GetActive());
+        return !m_w.m_conn->Transaction()->GetAutoCommit() && (m_w.m_conn->Transaction()->GetInTransaction() || m_w.m_conn->Transaction()->GetActive());
     } catch (const std::exception&) {
         return unknown;
     }
 }
 
-void TfrmEditSQL::MarkCommittedDefinitions() {
+void TEditSQLExecution::MarkCommittedDefinitions() {
     if (WorkCommitted()) m_committedTouches = m_touches.size();
 }
 
-void TfrmEditSQL::FollowDefinitions(bool all) {
+void TEditSQLExecution::FollowDefinitions(bool all) {
     const size_t count = all ? m_touches.size() : std::min(m_committedTouches, m_touches.size());
     std::vector<TDDLTouch> touches(m_touches.begin(), m_touches.begin() + qsizetype(count));
     m_touches.erase(m_touches.begin(), m_touches.begin() + qsizetype(count));
     m_committedTouches = 0;
-    if (!m_schema || touches.empty()) return;
+    if (!m_w.m_schema || touches.empty()) return;
     // Each list once, in the order the statements ran; a kind not known reads every list
-    auto* schema = m_schema->GetImplementor() ? dynamic_cast<TKLR_Schema*>(m_schema->GetImplementor()) : nullptr;
+    auto* schema = m_w.m_schema->GetImplementor() ? dynamic_cast<TKLR_Schema*>(m_w.m_schema->GetImplementor()) : nullptr;
     std::vector<TKLR_ObjectType> followed;
     for (const TDDLTouch& t : touches) {
         const bool again = std::find(followed.begin(), followed.end(), t.Kind) != followed.end();
@@ -574,45 +580,55 @@ void TfrmEditSQL::FollowDefinitions(bool all) {
         followed.push_back(t.Kind);
         try {
             if (schema) schema->FollowDefinition(t.Kind, t.Name, t.Alters);
-            else if (t.Kind != otUnknown) m_schema->RefreshObjectList(t.Kind);
+            else if (t.Kind != otUnknown) m_w.m_schema->RefreshObjectList(t.Kind);
         } catch (const std::exception&) {
             // The statement's work stands; the list shows it once it is read again (Refresh List)
         }
     }
 }
 
-void TfrmEditSQL::ForgetDefinitions() {
+void TEditSQLExecution::ClearDefinitions() {
+    m_touches.clear();
+    m_committedTouches = 0;
+}
+
+void TEditSQLExecution::ForgetDefinitions() {
     m_touches.resize(std::min(m_committedTouches, m_touches.size()));
 }
 
 // ---- the result grid -------------------------------------------------------------------------
 
-void TfrmEditSQL::RestFetched(const std::exception* error) {
+void TEditSQLExecution::RestFetched(const std::exception* error) {
     LeaveRunningState();
-    m_results->BindDataSource();
+    m_w.m_results->BindDataSource();
     if (error) {
         // The rows read before the failure stay; the message says why the rest is missing
-        Prompter().MessageDlg(EditSQLExecuteErrorText(*error), mtError, mbOK, this);
-        m_results->UpdateResultCommands();
+        Prompter().MessageDlg(EditSQLExecuteErrorText(*error), mtError, mbOK, &m_w);
+        m_w.m_results->UpdateResultCommands();
         return;
     }
     try {
-        m_results->GoToLastRow();
-        m_results->ResizeResultColumns();
+        m_w.m_results->GoToLastRow();
+        m_w.m_results->ResizeResultColumns();
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, &m_w);
     }
-    m_results->UpdateResultCommands();
+    m_w.m_results->UpdateResultCommands();
 }
 
-bool TfrmEditSQL::FetchMoreOnThread(int rows) {
-    if (!ibqSingle || !RunsOnThread()) return false;
+void TEditSQLExecution::FetchRestOnThread() {
+    m_runTimer.start();
+    StartThread(TSQLThread::wkFetchAll, true);
+}
+
+bool TEditSQLExecution::FetchMoreOnThread(int rows) {
+    if (!m_w.ibqSingle || !RunsOnThread()) return false;
     // Rows asked for again while a batch is on its way come with it
     if (m_running || m_fetchMorePending) return true;
-    KDataSet* ds = ibqSingle->GetDataSet();
+    KDataSet* ds = m_w.ibqSingle->GetDataSet();
     if (!ds || !ds->Active() || ds->AllFetched() || ds->UniDirectional()) return false;
     m_fetchMorePending = true;
-    QPointer<TfrmEditSQL> self(this);
+    QPointer<TEditSQLExecution> self(this);
     QMetaObject::invokeMethod(
         this,
         [self, rows] {
@@ -622,98 +638,98 @@ bool TfrmEditSQL::FetchMoreOnThread(int rows) {
     return true;
 }
 
-void TfrmEditSQL::StartFetchMore(int rows) {
+void TEditSQLExecution::StartFetchMore(int rows) {
     m_fetchMorePending = false;
-    if (m_running || m_closing || !ibqSingle || !RunsOnThread()) return;
-    KDataSet* ds = ibqSingle->GetDataSet();
-    if (!ds || !ds->Active() || ds->AllFetched() || ds->UniDirectional() || m_results->Model()->DataSet() != ds) return;
+    if (m_running || m_w.m_closing || !m_w.ibqSingle || !RunsOnThread()) return;
+    KDataSet* ds = m_w.ibqSingle->GetDataSet();
+    if (!ds || !ds->Active() || ds->AllFetched() || ds->UniDirectional() || m_w.m_results->Model()->DataSet() != ds) return;
     StartThread(TSQLThread::wkFetchMore, false, rows);
 }
 
-void TfrmEditSQL::MoreFetched(const std::exception* error) {
+void TEditSQLExecution::MoreFetched(const std::exception* error) {
     LeaveRunningState();
-    m_results->AfterScroll();
+    m_w.m_results->AfterScroll();
     // The rows read before a failure stay; the message says why no more came
-    if (error) Prompter().MessageDlg(EditSQLExecuteErrorText(*error), mtError, mbOK, this);
+    if (error) Prompter().MessageDlg(EditSQLExecuteErrorText(*error), mtError, mbOK, &m_w);
 }
 
 // ---- the parameters tab's steps of a run ---------------------------------------------------------
 
-void TfrmEditSQL::ibqSingleAfterPrepare(TKLR_Statement* statement) {
-    if (m_results->PlanFrame()) {
+void TEditSQLExecution::ibqSingleAfterPrepare(TKLR_Statement* statement) {
+    if (m_w.m_results->PlanFrame()) {
         try {
-            m_results->PlanFrame()->AnalyzePlan(statement->GetPlan());
+            m_w.m_results->PlanFrame()->AnalyzePlan(statement->GetPlan());
         } catch (const std::exception&) {
             // a plan the frame cannot read leaves it as it was
         }
     }
-    if (m_params->TakePrepared(statement) > 0) m_results->SelectBottomTab(btParameters);
+    if (m_w.m_params->TakePrepared(statement) > 0) m_w.m_results->SelectBottomTab(TfrmEditSQL::btParameters);
 }
 
-bool TfrmEditSQL::SendParams() {
-    const QString error = m_params->Send(ibqSingle);
+bool TEditSQLExecution::SendParams() {
+    const QString error = m_w.m_params->Send(m_w.ibqSingle);
     if (error.isEmpty()) return true;
     TfrmMessage::Execute(error, mlError);
-    stbPanels[3]->setText(error);
+    m_w.stbPanels[3]->setText(error);
     return false;
 }
 
-void TfrmEditSQL::CreateDataset() {
-    ibqSingle = KLR_GetDataset(Connection());
-    ibqSingle->SetBLOBEditingName(QStringLiteral("SQL Editor"));
-    ibqSingle->SetBLOBEditingEnabled(true);
-    ibqSingle->SetServerOutputToConnection(true);
-    ibqSingle->SetLibraryOption(true);
-    ibqSingle->SetTransaction(m_conn->Transaction());
+void TEditSQLExecution::CreateDataset() {
+    m_w.ibqSingle = KLR_GetDataset(m_w.Connection());
+    m_w.ibqSingle->SetBLOBEditingName(QStringLiteral("SQL Editor"));
+    m_w.ibqSingle->SetBLOBEditingEnabled(true);
+    m_w.ibqSingle->SetServerOutputToConnection(true);
+    m_w.ibqSingle->SetLibraryOption(true);
+    m_w.ibqSingle->SetTransaction(m_w.m_conn->Transaction());
     // The parameter grid is filled by later work; here a prepared statement with parameters
     // shows the "Parameters" tab
-    QPointer<TfrmEditSQL> self(this);
-    ibqSingle->OnAfterPrepare = [self](TKLR_Statement* statement) {
+    QPointer<TEditSQLExecution> self(this);
+    m_w.ibqSingle->OnAfterPrepare = [self](TKLR_Statement* statement) {
         if (QThread::currentThread() != qApp->thread() || !self) return;
         try {
             self->ibqSingleAfterPrepare(statement);
         } catch (const std::exception&) {
         }
     };
-    ibqSingle->RegisterListener(this);
+    m_w.ibqSingle->RegisterListener(&m_w);
     m_listening = true;
-    ibqSingle->SetRequestLive(!m_conn->ReadOnlySource());
+    m_w.ibqSingle->SetRequestLive(!m_w.m_conn->ReadOnlySource());
     // Statistics of each run when a frame shows them
-    if (m_results->StatisticsFrame()) ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
-    if (m_queryTimeout != -1 || aOptionsQueryTimeout->isEnabled())
-        ibqSingle->SetProperty(QStringLiteral("TIMEOUT"), QString::number(m_queryTimeout));
-    m_results->BindDataSource();
+    if (m_w.m_results->StatisticsFrame()) m_w.ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
+    if (m_queryTimeout != -1 || m_w.aOptionsQueryTimeout->isEnabled())
+        m_w.ibqSingle->SetProperty(QStringLiteral("TIMEOUT"), QString::number(m_queryTimeout));
+    m_w.m_results->BindDataSource();
 }
 
-void TfrmEditSQL::ReleaseDataset(bool freeIt) {
-    if (!ibqSingle) return;
-    m_results->UnbindDataSource();
-    if (m_listening) ibqSingle->UnregisterListener(this);
+void TEditSQLExecution::ReleaseDataset(bool freeIt) {
+    if (!m_w.ibqSingle) return;
+    m_w.m_results->UnbindDataSource();
+    if (m_listening) m_w.ibqSingle->UnregisterListener(&m_w);
     m_listening = false;
-    ibqSingle->OnAfterPrepare = nullptr;
-    if (freeIt) delete ibqSingle;
-    ibqSingle = nullptr;
+    m_w.ibqSingle->OnAfterPrepare = nullptr;
+    if (freeIt) delete m_w.ibqSingle;
+    m_w.ibqSingle = nullptr;
 }
 
-void TfrmEditSQL::SetupTimeoutAndLive() {
-    KLR_ASSERT(Connection(), "fEditSQL", "No connection for the timeout and live options");
-    aOptionsQueryTimeout->setEnabled(Connection()->SupportsFeature(4));
+void TEditSQLExecution::SetupTimeoutAndLive() {
+    KLR_ASSERT(m_w.Connection(), "fEditSQL", "No connection for the timeout and live options");
+    m_w.aOptionsQueryTimeout->setEnabled(m_w.Connection()->SupportsFeature(4));
     SetQueryTimeout(0);
-    if (m_conn->Type() == ctNexusDB) {
-        aOptionsRequestLive->setChecked(EDITSQL_IntSetting(QStringLiteral("NexusDBRequestLive"), 1) != 0);
+    if (m_w.m_conn->Type() == ctNexusDB) {
+        m_w.aOptionsRequestLive->setChecked(EDITSQL_IntSetting(QStringLiteral("NexusDBRequestLive"), 1) != 0);
         SetQueryTimeout(EDITSQL_IntSetting(QStringLiteral("NexusDBTimeout"), -1));
     }
     // A read-only source's results are never live
-    aOptionsRequestLive->setEnabled(!m_conn->ReadOnlySource());
+    m_w.aOptionsRequestLive->setEnabled(!m_w.m_conn->ReadOnlySource());
 }
 
-std::vector<std::shared_future<void>> TfrmEditSQL::TakeAbandonedThreads() {
+std::vector<std::shared_future<void>> TEditSQLExecution::TakeAbandonedThreads() {
     std::vector<std::shared_future<void>> ends;
     ends.swap(m_abandoned);
     return ends;
 }
 
-bool TfrmEditSQL::WaitForAbandonedThreads() {
+bool TEditSQLExecution::WaitForAbandonedThreads() {
     // A statement a cancel left still works on the connection: it ends before the connection
     // goes. Events go on meanwhile, with the window's commands closed to them; the window may be
     // gone when the wait ends.
@@ -726,17 +742,17 @@ bool TfrmEditSQL::WaitForAbandonedThreads() {
         m_abandoned.clear();
         return true;
     }
-    QPointer<TfrmEditSQL> self(this);
-    const bool wasEnabled = pcSQL->isEnabled();
-    pcSQL->setEnabled(false);
+    QPointer<TEditSQLExecution> self(this);
+    const bool wasEnabled = m_w.pcSQL->isEnabled();
+    m_w.pcSQL->setEnabled(false);
     while (self && pending()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
         QThread::msleep(5);
     }
     if (!self) return false;
-    pcSQL->setEnabled(wasEnabled);
+    m_w.pcSQL->setEnabled(wasEnabled);
     m_abandoned.clear();
     return true;
 }
 
-TSQLThread* TfrmEditSQL::SQLThread() const { return m_sqlThread.data(); }
+TSQLThread* TEditSQLExecution::SQLThread() const { return m_sqlThread.data(); }

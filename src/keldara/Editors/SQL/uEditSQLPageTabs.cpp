@@ -181,7 +181,7 @@ void TfrmEditSQL::DeletePage(bool script) {
     auto& pages = script ? m_scriptPages : m_sqlPages;
     QTabBar* bar = script ? tabScriptPages : tabSQLPages;
     TSyntaxMemo* memo = script ? memScript : memSingle;
-    if (pages.size() <= 1 || m_running) return;
+    if (pages.size() <= 1 || m_exec->Running()) return;
     // 1. a modified page is deleted only once it was saved or the user lets its text go
     const bool modified = script ? m_scriptModified : m_sqlModified;
     if (modified && !memo->text().trimmed().isEmpty()) {

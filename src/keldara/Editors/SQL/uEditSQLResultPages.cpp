@@ -136,22 +136,23 @@ QWidget* TEditSQLResultPages::BuildResultPanel() {
     layout->addWidget(m_w.tbResults);
     m_w.tsgResults = new QTableView(panel);
     m_w.tsgResults->setObjectName(QStringLiteral("tsgResults"));
-    m_model = new KDataSetModel(nullptr, this);
-    m_model->SetFetchMoreHandler([this](int rows) { return m_w.FetchMoreOnThread(rows); });
+    // the window's child, as the grid is: it goes after the grid
+    m_model = new KDataSetModel(nullptr, &m_w);
+    m_model->SetFetchMoreHandler([this](int rows) { return m_w.m_exec->FetchMoreOnThread(rows); });
     m_w.tsgResults->setModel(m_model);
     m_w.tsgResults->setItemDelegate(new TResultDelegate(m_w.tsgResults));
     m_w.tsgResults->installEventFilter(&m_w);
     m_w.tsgResults->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_w.tsgResults->addActions({m_w.aGridSetNull, m_w.aGridExport, m_w.aGridBLOBEditor});
     connect(m_w.tsgResults, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        KDataSet* ds = m_w.ibqSingle && !m_w.m_running ? m_w.ibqSingle->GetDataSet() : nullptr;
+        KDataSet* ds = m_w.ibqSingle && !m_w.m_exec->Running() ? m_w.ibqSingle->GetDataSet() : nullptr;
         if (!ds || !ds->Active() || index.column() >= ds->FieldCount()) return;
         const TFieldType type = ds->Field(index.column())->DataType();
         if (type == ftBlob || type == ftMemo || type == ftOraBlob || type == ftOraClob) GridBLOBEditor();
     });
     // Rows the grid fetched as it scrolled are counted too
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (!m_w.m_running) AfterScroll();
+        if (!m_w.m_exec->Running()) AfterScroll();
     });
     layout->addWidget(m_w.tsgResults, 1);
     return panel;
@@ -215,7 +216,7 @@ void TEditSQLResultPages::SetMessageColour(bool error) {
 }
 
 void TEditSQLResultPages::UpdateResultCommands() {
-    KDataSet* ds = m_w.ibqSingle && !m_w.m_running ? m_w.ibqSingle->GetDataSet() : nullptr;
+    KDataSet* ds = m_w.ibqSingle && !m_w.m_exec->Running() ? m_w.ibqSingle->GetDataSet() : nullptr;
     const bool active = ds && ds->Active();
     for (QAction* a : {m_w.aGridFirst, m_w.aGridPrior, m_w.aGridNext, m_w.aGridLast, m_w.aGridRefresh, m_w.aGridExport, m_w.aPrintGrid, m_w.aGridResizeHeader,
                        m_w.aGridResizeRow, m_w.aGridResizeBoth, m_w.aGridBLOBEditor})
@@ -296,7 +297,7 @@ void TEditSQLResultPages::PostPending() {
 }
 
 void TEditSQLResultPages::GridFirst() {
-    if (m_w.m_running || !m_w.ibqSingle) return;
+    if (m_w.m_exec->Running() || !m_w.ibqSingle) return;
     try {
         TScreenWaitScope wait;
         PostPending();
@@ -308,14 +309,13 @@ void TEditSQLResultPages::GridFirst() {
 }
 
 void TEditSQLResultPages::GridLast() {
-    if (m_w.m_running || !m_w.ibqSingle) return;
+    if (m_w.m_exec->Running() || !m_w.ibqSingle) return;
     try {
         PostPending();
         // The rest of the result comes on the statement thread, as a run's rows do
         KDataSet* rest = m_w.ibqSingle->GetDataSet();
-        if (rest && rest->Active() && !rest->AllFetched() && !rest->UniDirectional() && m_w.RunsOnThread()) {
-            m_w.m_runTimer.start();
-            m_w.StartThread(TSQLThread::wkFetchAll, true);
+        if (rest && rest->Active() && !rest->AllFetched() && !rest->UniDirectional() && m_w.m_exec->RunsOnThread()) {
+            m_w.m_exec->FetchRestOnThread();
             return;
         }
         TScreenWaitScope wait;
@@ -342,7 +342,7 @@ void TEditSQLResultPages::GridNext() { GridStep(&TKLR_Dataset::Next); }
 void TEditSQLResultPages::GridPrior() { GridStep(&TKLR_Dataset::Prior); }
 
 void TEditSQLResultPages::GridStep(void (TKLR_Dataset::*step)()) {
-    if (m_w.m_running || !m_w.ibqSingle) return;
+    if (m_w.m_exec->Running() || !m_w.ibqSingle) return;
     try {
         PostPending();
         (m_w.ibqSingle->*step)();
@@ -354,7 +354,7 @@ void TEditSQLResultPages::GridStep(void (TKLR_Dataset::*step)()) {
 }
 
 void TEditSQLResultPages::GridInsert() {
-    if (m_w.m_running || !m_w.ibqSingle) return;
+    if (m_w.m_exec->Running() || !m_w.ibqSingle) return;
     try {
         PostPending();
         m_w.ibqSingle->Insert();
@@ -369,7 +369,7 @@ void TEditSQLResultPages::GridInsert() {
 }
 
 void TEditSQLResultPages::GridDeleteOrCancel() {
-    if (m_w.m_running || !m_w.ibqSingle) return;
+    if (m_w.m_exec->Running() || !m_w.ibqSingle) return;
     try {
         const TDataSetState state = m_w.ibqSingle->GetBof();
         if (state == dsEdit || state == dsInsert) m_w.ibqSingle->Cancel();
@@ -380,7 +380,7 @@ void TEditSQLResultPages::GridDeleteOrCancel() {
 }
 
 void TEditSQLResultPages::GridRefresh() {
-    if (m_w.m_running || !m_w.ibqSingle) return;
+    if (m_w.m_exec->Running() || !m_w.ibqSingle) return;
     try {
         TScreenWaitScope wait;
         m_w.ibqSingle->Close();
@@ -390,13 +390,13 @@ void TEditSQLResultPages::GridRefresh() {
         m_allRowsFetched = false;
         AfterScroll();
     } catch (const std::exception& e) {
-        m_w.ShowStatementError(EditSQLResultsErrorText(e));
+        m_w.m_exec->ShowStatementError(EditSQLResultsErrorText(e));
     }
     UpdateResultCommands();
 }
 
 void TEditSQLResultPages::GridSetNull() {
-    if (m_w.m_running || !m_w.ibqSingle) return;
+    if (m_w.m_exec->Running() || !m_w.ibqSingle) return;
     KDataSet* ds = m_w.ibqSingle->GetDataSet();
     const QModelIndex index = m_w.tsgResults->currentIndex();
     if (!ds || !ds->Active() || !index.isValid() || index.column() >= ds->FieldCount()) return;
@@ -414,13 +414,13 @@ void TEditSQLResultPages::GridSetNull() {
 }
 
 void TEditSQLResultPages::GridExport() {
-    if (m_w.m_running || !m_w.ibqSingle || !m_w.Seams().ExportData) return;
+    if (m_w.m_exec->Running() || !m_w.ibqSingle || !m_w.Seams().ExportData) return;
     KDataSet* ds = m_w.ibqSingle->GetDataSet();
     if (!ds || !ds->Active()) return;
     // The grid lets go of the dataset while the export reads it, and takes it back after
     m_w.tsgResults->setEnabled(false);
     UnbindDataSource();
-    if (m_w.m_listening) m_w.ibqSingle->UnregisterListener(&m_w);
+    if (m_w.m_exec->Listening()) m_w.ibqSingle->UnregisterListener(&m_w);
     TKLR_Dataset* source = m_w.ibqSingle;
     try {
         m_w.Seams().ExportData(m_w.ibqSingle->GetSQL().Text(), m_w.m_schema, m_w.ibqSingle, [source](TKLR_Statement* target) {
@@ -430,13 +430,13 @@ void TEditSQLResultPages::GridExport() {
     } catch (const std::exception& e) {
         Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
     }
-    if (m_w.m_listening) m_w.ibqSingle->RegisterListener(&m_w);
+    if (m_w.m_exec->Listening()) m_w.ibqSingle->RegisterListener(&m_w);
     BindDataSource();
     ResizeResultColumns();
 }
 
 void TEditSQLResultPages::GridPrint() {
-    if (m_w.m_running || !m_w.ibqSingle || !m_w.Seams().PrintGrid) return;
+    if (m_w.m_exec->Running() || !m_w.ibqSingle || !m_w.Seams().PrintGrid) return;
     if (KDataSet* ds = m_w.ibqSingle->GetDataSet(); ds && ds->Active()) m_w.Seams().PrintGrid(m_w.tsgResults);
 }
 
@@ -446,7 +446,7 @@ void TEditSQLResultPages::GridResize(int mode) {
 }
 
 void TEditSQLResultPages::GridBLOBEditor() {
-    if (m_w.m_running || !m_w.ibqSingle || !m_w.Seams().BLOBEditor) return;
+    if (m_w.m_exec->Running() || !m_w.ibqSingle || !m_w.Seams().BLOBEditor) return;
     const QModelIndex index = m_w.tsgResults->currentIndex();
     m_w.Seams().BLOBEditor(m_w.ibqSingle, index.isValid() ? index.column() : -1);
 }

@@ -122,17 +122,17 @@ void TEditSQLScriptPart::AppendMessage(const QString& text, bool error) {
 void TEditSQLScriptPart::Execute() {
     // Re-entry (a second Run while the script runs, from the events processed between its
     // statements) is refused
-    if (!m_script || m_scriptRunning || m_w.m_running) return;
+    if (!m_script || m_scriptRunning || m_w.m_exec->Running()) return;
     // 1.
     if (EDITSQL_IntSetting(QStringLiteral("SQLEditorAutoShowServerOutput"), 1) && KLR_MainWindow()) MainWindowServices().ShowServerOutput();
     // Connecting first: it has a running state of its own
-    m_w.ConnectIfNeeded();
+    m_w.m_exec->ConnectIfNeeded();
     if (!m_script || !m_w.Connection() || !m_w.Connection()->GetConnected()) return;
     // 2.
     m_w.memScriptMessages->clear();
     m_w.memScriptMessages->setColor(m_w.palette().color(QPalette::WindowText));
     m_script->SetScript(KStringList());
-    m_w.EnterRunningState();
+    m_w.m_exec->EnterRunningState();
     m_scriptRunning = true;
     m_w.aCancel->setEnabled(true);
     m_w.tabScriptPages->setEnabled(false);
@@ -179,19 +179,19 @@ void TEditSQLScriptPart::Execute() {
     m_w.stbPanels[2]->setText(QStringLiteral("Statements: %1").arg(m_scriptStatementCount));
     // A transaction the script's own COMMIT or ROLLBACK ended says so; one with work waits
     TScriptWorkEnd end = m_scriptWorkEnd;
-    if (m_w.WorkWaitsForCommit(true)) end = TScriptWorkEnd::Open;
+    if (m_w.m_exec->WorkWaitsForCommit(true)) end = TScriptWorkEnd::Open;
     m_w.stbPanels[3]->setText(EDITSQL_ScriptTransactionText(autoCommit, end));
     AppendMessage(EDITSQL_ScriptProcessedText(timer.elapsed()), false);
     m_scriptRunning = false;
     m_inputChain.clear();
     m_w.tabScriptPages->setEnabled(true);
     m_w.tabSQLPages->setEnabled(true);
-    m_w.LeaveRunningState();
+    m_w.m_exec->LeaveRunningState();
     m_ignoreAllScriptErrors = false;
     m_w.m_conn->TransactionStatusChanged();
     // The lists follow what the script defined and committed; the rest waits for Commit
-    m_w.MarkCommittedDefinitions();
-    m_w.FollowDefinitions(false);
+    m_w.m_exec->MarkCommittedDefinitions();
+    m_w.m_exec->FollowDefinitions(false);
 }
 
 void TEditSQLScriptPart::ScriptStatement(TKLR_Script* sender, QString& statement, bool& skip) {
@@ -212,8 +212,8 @@ void TEditSQLScriptPart::ScriptStatement(TKLR_Script* sender, QString& statement
     if (decision.Action != ssaInput) {
         // What ran before is committed where the transaction holds no work now; this statement's
         // definitions wait for its own commit
-        m_w.MarkCommittedDefinitions();
-        m_w.NoteDefinition(statement, stUnknown);
+        m_w.m_exec->MarkCommittedDefinitions();
+        m_w.m_exec->NoteDefinition(statement, stUnknown);
         m_scriptWorkEnd = EDITSQL_ScriptStatementEnd(statement);
         return;
     }
