@@ -261,8 +261,8 @@ public:
 
     // ---- parameters: the tab's part (uEditSQLParamsPane.h) ----
     TEditSQLParamsPane& Params() { return *m_params; }
-    std::vector<TEditSQLParamRow>& ParamRows() { return m_params->Rows(); }
-    const TEditSQLParamHistory& ParamHistory() const { return m_params->History(); }
+    std::vector<TSQLParamRow>& ParamRows() { return m_params->Rows(); }
+    const TSQLParamHistory& ParamHistory() const { return m_params->History(); }
     void SetParamLocale(const QLocale& locale) { m_params->SetLocale(locale); }
     void SetParamType(int row, TParamDataType type) { m_params->SetType(row, type); }
     void SetParamValue(int row, const QString& value) { m_params->SetValue(row, value); }
