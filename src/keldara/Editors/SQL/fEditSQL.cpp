@@ -78,8 +78,6 @@ TfrmEditSQL::TSeams& TfrmEditSQL::Seams() {
     return seams;
 }
 
-QString TfrmEditSQL::TSQLPage::GetFullPageName() const { return EDITSQL_PageTabText(NamePattern, PageNumber); }
-
 // ---- constructors ----------------------------------------------------------------------------
 
 TfrmEditSQL::TfrmEditSQL(QWidget* owner) : TfrmIBSEditorForm(owner) {
@@ -88,6 +86,7 @@ TfrmEditSQL::TfrmEditSQL(QWidget* owner) : TfrmIBSEditorForm(owner) {
     m_conn = new TEditSQLConnectionPart(*this);
     m_scriptPart = new TEditSQLScriptPart(*this);
     m_results = new TEditSQLResultPages(*this);
+    m_pages = new TEditSQLPageTabs(*this);
     m_exec = new TEditSQLExecution(*this);
     BuildActions();
     BuildControls();
@@ -253,18 +252,7 @@ void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connect
         cbScriptAutoCommit->setEnabled(false);
     }
     // 7. one page in each tab set, the file names
-    while (tabSQLPages->count() > 0) tabSQLPages->removeTab(0);
-    while (tabScriptPages->count() > 0) tabScriptPages->removeTab(0);
-    m_sqlPages.clear();
-    m_scriptPages.clear();
-    m_shownTab[0] = m_shownTab[1] = -1;
-    AddPage(false);
-    AddPage(true);
-    m_sqlFileName = m_scriptFileName = m_pagesFileName = FILE_UNNAMED;
-    // the recent files of every window
-    m_mruSQL.Load(EDITSQL_RecentSQLFilesPath());
-    m_mruPages.Load(EDITSQL_RecentPagesFilesPath());
-    FillRecentMenus();
+    m_pages->Reset();
 }
 
 // ---- construction parts ----------------------------------------------------------------------
@@ -297,8 +285,7 @@ void TfrmEditSQL::FormCreate() {
 
 TfrmEditSQL::~TfrmEditSQL() {
     m_closing = true;
-    m_mruSQL.Save(EDITSQL_RecentSQLFilesPath());
-    m_mruPages.Save(EDITSQL_RecentPagesFilesPath());
+    m_pages->SaveRecentFiles();
     m_conn->ForgetListenedConnections();
     if (m_exec->Running() && m_exec->SQLThread()) m_exec->CancelRun();
     // A window deleted without closing (its navigator went first) lets go of what it holds:
@@ -357,11 +344,11 @@ void TfrmEditSQL::BuildActions() {
         m_exec->PrepareToggle();
     });
     act(aCancel, "aCancel", QStringLiteral("Cancel"), QStringLiteral("Cancel Statement"), {}, [this] { m_exec->CancelRun(); });
-    act(aNew, "aNew", QStringLiteral("New"), QString(), {}, [this] { NewText(); });
-    act(aOpen, "aOpen", QStringLiteral("Open"), QStringLiteral("Open"), {K(Qt::CTRL | Qt::Key_O)}, [this] { OpenFiles(); });
-    act(aSave, "aSave", QStringLiteral("Save"), QString(), {K(Qt::CTRL | Qt::Key_S)}, [this] { SaveActivePage(false); });
+    act(aNew, "aNew", QStringLiteral("New"), QString(), {}, [this] { m_pages->NewText(); });
+    act(aOpen, "aOpen", QStringLiteral("Open"), QStringLiteral("Open"), {K(Qt::CTRL | Qt::Key_O)}, [this] { m_pages->OpenFiles(); });
+    act(aSave, "aSave", QStringLiteral("Save"), QString(), {K(Qt::CTRL | Qt::Key_S)}, [this] { m_pages->SaveActivePage(false); });
     act(aSaveAs, "aSaveAs", QStringLiteral("Save As..."), QString(), {K(Qt::CTRL | Qt::ALT | Qt::Key_S)},
-        [this] { SaveActivePage(true); });
+        [this] { m_pages->SaveActivePage(true); });
     act(aPrint, "aPrint", QStringLiteral("Print"), QStringLiteral("Print"), {}, [this] { PrintForm(); });
     act(aCommit, "aCommit", QStringLiteral("Commit"), QStringLiteral("Commit Active Transaction"),
         {K(Qt::CTRL | Qt::ALT | Qt::Key_C)}, [this] { m_conn->CommitTransaction(); });
@@ -370,16 +357,16 @@ void TfrmEditSQL::BuildActions() {
     act(aStartTransaction, "aStartTransaction", QStringLiteral("Start Transaction"), QString(), {},
         [this] { m_conn->StartTransaction(); });
     act(aPageAdd, "aPageAdd", QStringLiteral("Add Page"), QStringLiteral("Add New Page"), {K(Qt::CTRL | Qt::Key_N)},
-        [this] { AddPage(ScriptPageActive()); });
+        [this] { m_pages->AddPage(ScriptPageActive()); });
     act(aPageDelete, "aPageDelete", QStringLiteral("Delete Page"), QStringLiteral("Delete Current Page"),
-        {K(Qt::CTRL | Qt::Key_D)}, [this] { DeletePage(ScriptPageActive()); });
-    act(aPageRename, "aPageRename", QStringLiteral("Rename Page"), QString(), {}, [this] { RenamePage(ScriptPageActive()); });
+        {K(Qt::CTRL | Qt::Key_D)}, [this] { m_pages->DeletePage(ScriptPageActive()); });
+    act(aPageRename, "aPageRename", QStringLiteral("Rename Page"), QString(), {}, [this] { m_pages->RenamePage(ScriptPageActive()); });
     act(aPageSave, "aPageSave", QStringLiteral("Save Pages"), QString(), {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-        [this] { SavePages(false); });
+        [this] { m_pages->SavePages(false); });
     act(aPageLoad, "aPageLoad", QStringLiteral("Open Pages"), QStringLiteral("Open Pages"),
-        {K(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}, [this] { OpenPages(); });
+        {K(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}, [this] { m_pages->OpenPages(); });
     act(aPageSaveAs, "aPageSaveAs", QStringLiteral("Save Pages As..."), QString(),
-        {K(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_S)}, [this] { SavePages(true); });
+        {K(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_S)}, [this] { m_pages->SavePages(true); });
     act(aPageFirst, "aPageFirst", QStringLiteral("Goto First Page"), QString(), {}, [this] {
         QTabBar* bar = ScriptPageActive() ? tabScriptPages : tabSQLPages;
         if (bar->count() > 0) bar->setCurrentIndex(0);
@@ -481,13 +468,13 @@ void TfrmEditSQL::BuildControls() {
             guard = false;
             return;
         }
-        RefreshTabTexts();
+        m_pages->RefreshTabTexts();
         RefreshCaption();
     });
     for (TSyntaxMemo* memo : {memSingle, memScript}) {
         connect(memo, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { UpdateCaretPanel(); });
         connect(memo, &QsciScintilla::textChanged, this, [this, memo] {
-            if (m_switchingPage) return;
+            if (m_pages->Switching()) return;
             if (memo == memSingle) {
                 SetSQLModified(true);
                 // The plan shown belongs to the text as it was
@@ -498,7 +485,7 @@ void TfrmEditSQL::BuildControls() {
         });
     }
     UpdateCaretPanel();
-    ConnectPageCommands();
+    m_pages->ConnectCommands();
 }
 
 // The rows of a page's bars: the main toolbar (with a stretch) in `bars`, then below it the
@@ -604,13 +591,13 @@ QString TfrmEditSQL::StatusText(int panel) const {
 
 void TfrmEditSQL::SetSQLModified(bool value) {
     m_sqlModified = value;
-    if (TSQLPage* page = ShownPage(false)) page->Modified = value;
+    if (TSQLPage* page = m_pages->ShownPage(false)) page->Modified = value;
     if (!ScriptPageActive()) stbPanels[1]->setText(value ? FILE_MODIFIED : QString());
 }
 
 void TfrmEditSQL::SetScriptModified(bool value) {
     m_scriptModified = value;
-    if (TSQLPage* page = ShownPage(true)) page->Modified = value;
+    if (TSQLPage* page = m_pages->ShownPage(true)) page->Modified = value;
     if (ScriptPageActive()) stbPanels[1]->setText(value ? FILE_MODIFIED : QString());
 }
 
@@ -621,7 +608,7 @@ TSyntaxMemo* TfrmEditSQL::ActiveMemo() const { return ScriptPageActive() ? memSc
 void TfrmEditSQL::RefreshCaption() {
     const bool script = ScriptPageActive();
     m_captionBase = (script ? EDITSQL_SCRIPT_CAPTION : EDITSQL_SQL_CAPTION) + m_connectionText;
-    SetCaption(m_captionBase + QStringLiteral(" [") + (script ? m_scriptFileName : m_sqlFileName) + QStringLiteral("]"));
+    SetCaption(m_captionBase + QStringLiteral(" [") + m_pages->FileName(script) + QStringLiteral("]"));
     stbPanels[1]->setText((script ? m_scriptModified : m_sqlModified) ? FILE_MODIFIED : QString());
     UpdateCaretPanel();
     if (!m_exec->Running())
@@ -804,14 +791,14 @@ bool TfrmEditSQL::CloseQuery() {
         const int answer = DSAIdentsMessageDlg(QStringLiteral("SQL has been modified - do you want to save?"), mtConfirmation,
                                                mbYesNoCancel, 0, QStringLiteral("editor.sql.close"), mrYes, this);
         if (answer == mrCancel) return false;
-        if (answer == mrYes && !SaveActivePage(false)) return false;
+        if (answer == mrYes && !m_pages->SaveActivePage(false)) return false;
     }
     if (m_scriptModified) {
         if (pcSQL->isTabVisible(pcSQL->indexOf(tsScript))) pcSQL->setCurrentWidget(tsScript);
         const int answer = DSAIdentsMessageDlg(QStringLiteral("Script has been modified - do you want to save?"),
                                                mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.script.close"), mrYes, this);
         if (answer == mrCancel) return false;
-        if (answer == mrYes && !SaveActivePage(false)) return false;
+        if (answer == mrYes && !m_pages->SaveActivePage(false)) return false;
     }
     // 3.
     if (!Connection()) {

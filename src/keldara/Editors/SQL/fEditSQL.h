@@ -8,37 +8,28 @@
 // handed one in), its dataset and its script executor; closing hands them to a job-queue task
 // (TCloseAndDisconnectTask) that finishes with them and, for a clone, disconnects and frees it.
 //
-// Threads: the window and its handlers run on the main thread. A statement runs on a TSQLThread
-// (uEditSQLThreads) whose completion reaches the window through blocking hand-overs: on a clone,
-// on a thread-safe connection, and on a shared connection of a client library that may be used
-// from any thread one call at a time (EDITSQL_RunsOnThread); the shared connection is marked
-// busy for the run, so other windows are told so at once rather than waiting. Fetching the rest
-// of a result (Fetch All, Last) follows the same road. Anything else runs on the main thread.
-// Cancel goes through the library's cancel; closing the window during a run cancels first and
-// never waits for the statement (the close task does). Dataset events that arrive on another
-// thread are forwarded by a queued call guarded by QPointer. The decisions that need no widget
-// live in uEditSQLModel.
+// Threads: the window and its parts run on the main thread; a statement runs on a TSQLThread
+// (uEditSQLThreads) where the connection allows it, and its completion comes back through blocking
+// hand-overs (uEditSQLExecution.h). Closing the window during a run cancels first and never waits
+// for the statement (the close task does). The decisions that need no widget live in
+// uEditSQLModel, uEditSQLPagesModel and the shared parameter rows (klr_lib Tools/uSQLParamRows).
 //
-// The constructors below fill the shell's creator slots (KLR_InstallSQLEditor). The script page
-// runs on the main thread (fEditSQLScript), the page tabs, files and history are in
-// fEditSQLPages, switching the connection in fEditSQLConnection; the parameters tab is a part of
-// its own (uEditSQLParamsPane).
-//
-// Connections left by a switch: the window keeps a few options per connection it left and
-// listens to that connection; any event of it drops the record. A connection that is being
-// destroyed is never unregistered from; the window unregisters from every other one it still
-// listens to when it is destroyed.
+// Parts: the window is the frame that builds the controls and the commands, shows them and
+// closes; its work is done by member objects, each a class of its own beside it, made once at
+// construction and freed with the window: the connection and transaction (TEditSQLConnectionPart),
+// the execution of statements (TEditSQLExecution), the bottom pages of results, plan, statistics
+// and messages (TEditSQLResultPages), the pages of text with their files and history
+// (TEditSQLPageTabs), the script page (TEditSQLScriptPart) and the parameters tab
+// (TEditSQLParamsPane). The parts reach the window's controls as its friends; the window keeps
+// the dataset they share (ibqSingle), the schema and the caption. The constructors below fill the
+// shell's creator slots (KLR_InstallSQLEditor); the calls tests and other tools make on the
+// window are forwarded to the parts.
 #pragma once
 
 #include <functional>
-#include <future>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <vector>
 
-#include <QtCore/QDateTime>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
 
@@ -47,6 +38,7 @@
 #include "uEditSQLPagesModel.h"
 #include "uEditSQLConnectionPart.h"
 #include "uEditSQLExecution.h"
+#include "uEditSQLPageTabs.h"
 #include "uEditSQLParamsPane.h"
 #include "uEditSQLResultPages.h"
 #include "uEditSQLScriptPart.h"
@@ -90,19 +82,8 @@ class TfrmEditSQL : public TfrmIBSEditorForm,
                     public virtual IKLR_ConnectionListener {
     Q_OBJECT
 public:
-    // One tab of a page's tab set (the first of each page set is made at construction)
-    class TSQLPage {
-    public:
-        KStringList SQL;       // the page's lines while another page is shown
-        QString Text;          // the same text exactly as the editor held it
-        QString FileName;      // "-Unnamed-" when new
-        bool Modified = false;
-        bool CustomCaption = false;
-        QString NamePattern = QStringLiteral("Page &%d");  // the caption
-        int PageNumber = 1;
-        TMemoInfo ViewState;
-        QString GetFullPageName() const;
-    };
+    // One tab of a page's tab set (uEditSQLPageTabs.h)
+    using TSQLPage = TEditSQLPage;
 
     // The options remembered for a connection the window left
     using TEditorConnectionSettings = TEditSQLConnectionSettings;
@@ -194,7 +175,7 @@ public:
     void CloseWithoutSaving();
     // Saves the active page's text to its file (asked for when it has none, or askName); false
     // when nothing was saved
-    bool SaveActivePage(bool askName);
+    bool SaveActivePage(bool askName) { return m_pages->SaveActivePage(askName); }
     // The result grid, the plan, statistics and messages: their part (uEditSQLResultPages.h)
     TEditSQLResultPages& ResultPages() { return *m_results; }
 
@@ -216,19 +197,19 @@ public:
     int QueryTimeout() const { return m_exec->QueryTimeout(); }
     bool AllRowsFetched() const { return m_results->AllRowsFetched(); }
     bool RunOnActivate() const { return m_runOnActivate; }
-    const QStringList& StatementHistory() const { return m_history.StatementHistory(); }
-    const std::vector<std::unique_ptr<TSQLPage>>& SQLPages() const { return m_sqlPages; }
-    const std::vector<std::unique_ptr<TSQLPage>>& ScriptPages() const { return m_scriptPages; }
+    const QStringList& StatementHistory() const { return m_pages->History().StatementHistory(); }
+    const std::vector<std::unique_ptr<TSQLPage>>& SQLPages() const { return m_pages->Pages(false); }
+    const std::vector<std::unique_ptr<TSQLPage>>& ScriptPages() const { return m_pages->Pages(true); }
     TfrmIBSPlanalyzerFrame* PlanAnalyzerFrame() const { return m_results->PlanFrame(); }
     TfrmIBSStatisticsFrame* StatisticsFrame() const { return m_results->StatisticsFrame(); }
     KDataSetModel* ResultModel() const { return m_results->Model(); }
-    QString SQLFileName() const { return m_sqlFileName; }
+    QString SQLFileName() const { return m_pages->FileName(false); }
     bool SQLModified() const { return m_sqlModified; }
     bool ScriptModified() const { return m_scriptModified; }
     void SetSQLModified(bool value);
     void SetScriptModified(bool value);
     // Adds a page to the Single SQL (script false) or script tab set and shows it
-    TSQLPage* AddPage(bool script);
+    TSQLPage* AddPage(bool script) { return m_pages->AddPage(script); }
 
     // ---- the script page: its part (uEditSQLScriptPart.h) ----
     TEditSQLScriptPart& ScriptPart() { return *m_scriptPart; }
@@ -236,28 +217,28 @@ public:
     const std::vector<TKLR_Script*>& ScriptComponents() const { return m_scriptPart->ScriptComponents(); }
     bool ScriptRunning() const { return m_scriptPart->Running(); }
     QString ScriptMessageText() const { return m_scriptPart->MessageText(); }
-    QString ScriptFileName() const { return m_scriptFileName; }
+    QString ScriptFileName() const { return m_pages->FileName(true); }
 
-    // ---- pages, files and history ----
-    void DeletePage(bool script);
-    void RenamePage(bool script);
-    // The tab sets' change: stores the shown page and shows the page of the new tab
-    void PageTabChanged(bool script, int index);
-    void NewText();
-    void OpenFiles();
-    void LoadSQLFile(const QString& fileName);
-    TSQLPage* OpenScriptFile(const QString& fileName);
-    void SavePages(bool askName);
-    void OpenPages();
-    void LoadPages(const QString& fileName);
-    void OpenRecentSQLFile(const QString& fileName);
-    QString PagesFileName() const { return m_pagesFileName; }
-    TSQLRecentFiles& RecentSQLFiles() { return m_mruSQL; }
-    TSQLRecentFiles& RecentPagesFiles() { return m_mruPages; }
-    const TEditSQLStatementHistory& History() const { return m_history; }
-    void SetNoDuplicateHistory(bool value);
-    void SelectHistoryRow(int row);
-    void ChooseHistoryRow(int row);
+    // ---- pages, files and history: their part (uEditSQLPageTabs.h) ----
+    TEditSQLPageTabs& PageTabs() { return *m_pages; }
+    void DeletePage(bool script) { m_pages->DeletePage(script); }
+    void RenamePage(bool script) { m_pages->RenamePage(script); }
+    void PageTabChanged(bool script, int index) { m_pages->PageTabChanged(script, index); }
+    void NewText() { m_pages->NewText(); }
+    void OpenFiles() { m_pages->OpenFiles(); }
+    void LoadSQLFile(const QString& fileName) { m_pages->LoadSQLFile(fileName); }
+    TSQLPage* OpenScriptFile(const QString& fileName) { return m_pages->OpenScriptFile(fileName); }
+    void SavePages(bool askName) { m_pages->SavePages(askName); }
+    void OpenPages() { m_pages->OpenPages(); }
+    void LoadPages(const QString& fileName) { m_pages->LoadPages(fileName); }
+    void OpenRecentSQLFile(const QString& fileName) { m_pages->OpenRecentSQLFile(fileName); }
+    QString PagesFileName() const { return m_pages->PagesFileName(); }
+    TSQLRecentFiles& RecentSQLFiles() { return m_pages->RecentSQLFiles(); }
+    TSQLRecentFiles& RecentPagesFiles() { return m_pages->RecentPagesFiles(); }
+    const TEditSQLStatementHistory& History() const { return m_pages->History(); }
+    void SetNoDuplicateHistory(bool value) { m_pages->SetNoDuplicateHistory(value); }
+    void SelectHistoryRow(int row) { m_pages->SelectHistoryRow(row); }
+    void ChooseHistoryRow(int row) { m_pages->ChooseHistoryRow(row); }
 
     // ---- parameters: the tab's part (uEditSQLParamsPane.h) ----
     TEditSQLParamsPane& Params() { return *m_params; }
@@ -396,9 +377,9 @@ protected:
 private:
     friend class TEditSQLConnectionPart;
     friend class TEditSQLExecution;
+    friend class TEditSQLPageTabs;
     friend class TEditSQLResultPages;
     friend class TEditSQLScriptPart;
-    struct TBuild;
     void AddPageBars(QVBoxLayout* layout, QWidget* bars, QToolBar* mainBar, const QString& transactionName,
                      const QString& connectionName, const QString& autoCommitName, const QString& pagesName,
                      QToolBar*& transactionBar, QComboBox*& connectionBox, QCheckBox*& autoCommit, QToolBar*& pagesBar);
@@ -408,15 +389,6 @@ private:
     void ShowWindow(bool scriptPage);
     void BuildControls();
     QWidget* BuildSinglePage();
-    QWidget* BuildHistoryPanel();
-    void ConnectPageCommands();
-    void RenumberPages(bool script);
-    void RefreshTabTexts();
-    void ShowPage(bool script, int index);
-    void StoreShownPage(bool script);
-    TSQLPage* ShownPage(bool script) const;
-    void FillRecentMenus();
-    void FillHistoryGrid();
     void BuildActions();
     void ApplyEditorSettings();
     void RefreshCaption();
@@ -427,26 +399,19 @@ private:
     TEditSQLConnectionPart* m_conn = nullptr;
     TEditSQLResultPages* m_results = nullptr;
     TEditSQLExecution* m_exec = nullptr;
+    TEditSQLPageTabs* m_pages = nullptr;
     bool m_handedOver = false;           // closing gave the objects to the close task
     IKLR_Schema* m_schema = nullptr;
     TKLR_Dataset* ibqSingle = nullptr;
     QString m_connectionText;
     QString m_captionBase;
-    QString m_sqlFileName, m_scriptFileName, m_pagesFileName;
     bool m_sqlModified = false, m_scriptModified = false;
-    std::vector<std::unique_ptr<TSQLPage>> m_sqlPages, m_scriptPages;
     bool m_runOnActivate = false;
     bool m_closing = false;
     bool m_fetchAllEnabled = false;
 
     // the script page
     TEditSQLScriptPart* m_scriptPart = nullptr;
-    // pages and files
-    bool m_switchingPage = false;
-    bool m_deletingPage = false;
-    int m_shownTab[2] = {-1, -1};  // the page shown in each editor, by tab index
-    TSQLRecentFiles m_mruSQL, m_mruPages;
-    TEditSQLStatementHistory m_history;
     // the parameters tab, on the window's statement
     TEditSQLParamsPane* m_params = nullptr;
 };

@@ -434,7 +434,8 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
 }
 
 void TEditSQLConnectionPart::SetupTransaction() {
-    m_settingUpTransaction = true;
+    // the boxes set here are no user's choice; a library that fails here leaves the flag down
+    const QScopedValueRollback<bool> settingUp(m_settingUpTransaction, true);
     if (!m_transaction) m_transaction = KLR_GetTransaction(m_w.Connection(), false);
     bool autoCommit = false;
     try {
@@ -450,7 +451,6 @@ void TEditSQLConnectionPart::SetupTransaction() {
         else QMetaObject::invokeMethod(this, [this] { TransactionStatusChanged(); }, Qt::QueuedConnection);
     };
     UpdateTransactionActions();
-    m_settingUpTransaction = false;
 }
 
 void TEditSQLConnectionPart::UpdateTransactionActions() {

@@ -96,7 +96,7 @@ void TEditSQLExecution::PrepareStatementText() {
     m_w.m_results->SelectBottomTab(TfrmEditSQL::btResult);
     // 3.
     if (text.trimmed() != m_w.ibqSingle->GetSQL().Text().trimmed() && !text.trimmed().isEmpty()) {
-        if (m_w.m_history.Add(text, m_w.m_conn->Type() == ctMySQL)) m_w.FillHistoryGrid();
+        m_w.m_pages->AddToHistory(text, m_w.m_conn->Type() == ctMySQL);
     }
     // 4. and 5.
     KStringList sql;

@@ -8,9 +8,11 @@
 // clone, on a thread-safe connection, and on a shared connection of a client library that may be
 // used from any thread one call at a time (EDITSQL_RunsOnThread); its completion reaches the part
 // through the thread's blocking hand-overs, guarded by a QPointer to the part (which goes with its
-// window). Dataset events that arrive on another thread are forwarded by a queued call. A cancel
-// leaves the dataset to its thread and goes on with a new one; the ends of the statements it left
-// are waited for before the connection goes (WaitForAbandonedThreads, or the close task).
+// window); the shared connection is marked busy for the run, so other windows are told so at once
+// rather than waiting. Dataset events that arrive on another thread are forwarded by a queued
+// call. A cancel leaves the dataset to its thread and goes on with a new one; the ends of the
+// statements it left are waited for before the connection goes (WaitForAbandonedThreads, or the
+// close task).
 //
 // The dataset itself is the window's (ibqSingle: the parameters, the grid and the connection
 // switch use it too); the part makes and releases it (CreateDataset, ReleaseDataset) and the

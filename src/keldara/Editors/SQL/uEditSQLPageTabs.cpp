@@ -18,6 +18,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uEditSQLPageTabs.h"
+
 #include "fEditSQL.h"
 #include "fMessage.h"
 #include "uDSAMessage.h"
@@ -45,81 +47,112 @@ bool ReadTextFile(const QString& fileName, QString& text, QWidget* parent) {
 }
 
 // The page's text as it was stored: its exact text, or its lines when it has none
-QString PageText(const TfrmEditSQL::TSQLPage& page) {
+QString PageText(const TEditSQLPage& page) {
     return page.Text.isNull() ? page.SQL.Lines().join(QLatin1Char('\n')) : page.Text;
 }
 
 }  // namespace
 
-// ---- wiring ----------------------------------------------------------------------------------
-
-void TfrmEditSQL::ConnectPageCommands() {
-    connect(tabSQLPages, &QTabBar::currentChanged, this, [this](int index) { PageTabChanged(false, index); });
-    connect(tabScriptPages, &QTabBar::currentChanged, this, [this](int index) { PageTabChanged(true, index); });
-    for (QTabBar* bar : {tabSQLPages, tabScriptPages}) {
-        bar->setExpanding(false);
-        bar->setContextMenuPolicy(Qt::ActionsContextMenu);
-        bar->addActions({aPageAdd, aPageDelete, aPageRename, aPageFirst, aPageLast});
-    }
-    tbSQLPages->addActions({aPageRename, aPageLoad, aPageSave, aPageSaveAs});
-    tbScriptPages->addAction(aPageRename);
-    // The recent files: SQL and script files on both pages, page files on the Single SQL page
-    mruSQL = new QMenu(QStringLiteral("Reopen"), this);
-    mruSQL->setObjectName(QStringLiteral("mruSQL"));
-    mruPages = new QMenu(QStringLiteral("Reopen Pages"), this);
-    mruPages->setObjectName(QStringLiteral("mruPages"));
-    tbSQLMain->insertAction(aSave, mruSQL->menuAction());
-    tbScriptMain->insertAction(aSave, mruSQL->menuAction());
-    tbSQLPages->addAction(mruPages->menuAction());
-    for (QComboBox* box : {cbSelectConnection, cbSelectConnectionScript})
-        connect(box, &QComboBox::activated, this, [this, box](int index) { m_conn->ConnectionBoxChanged(box, index); });
+TEditSQLPageTabs::TEditSQLPageTabs(TfrmEditSQL& window) : QObject(&window), m_w(window) {
+    setObjectName(QStringLiteral("PageTabs"));
 }
 
-void TfrmEditSQL::FillRecentMenus() {
-    if (!mruSQL) return;
-    mruSQL->clear();
+QString TEditSQLPage::GetFullPageName() const { return EDITSQL_PageTabText(NamePattern, PageNumber); }
+
+// ---- wiring ----------------------------------------------------------------------------------
+
+void TEditSQLPageTabs::Reset() {
+    while (m_w.tabSQLPages->count() > 0) m_w.tabSQLPages->removeTab(0);
+    while (m_w.tabScriptPages->count() > 0) m_w.tabScriptPages->removeTab(0);
+    m_sqlPages.clear();
+    m_scriptPages.clear();
+    m_shownTab[0] = m_shownTab[1] = -1;
+    AddPage(false);
+    AddPage(true);
+    m_sqlFileName = m_scriptFileName = m_pagesFileName = FILE_UNNAMED;
+    // the recent files of every window
+    m_mruSQL.Load(EDITSQL_RecentSQLFilesPath());
+    m_mruPages.Load(EDITSQL_RecentPagesFilesPath());
+    FillRecentMenus();
+}
+
+void TEditSQLPageTabs::SaveRecentFiles() {
+    m_mruSQL.Save(EDITSQL_RecentSQLFilesPath());
+    m_mruPages.Save(EDITSQL_RecentPagesFilesPath());
+}
+
+void TEditSQLPageTabs::SetTextQuietly(bool script, const QString& text) {
+    const QScopedValueRollback<bool> switching(m_switchingPage, true);
+    (script ? m_w.memScript : m_w.memSingle)->setText(text);
+}
+
+void TEditSQLPageTabs::ConnectCommands() {
+    connect(m_w.tabSQLPages, &QTabBar::currentChanged, this, [this](int index) { PageTabChanged(false, index); });
+    connect(m_w.tabScriptPages, &QTabBar::currentChanged, this, [this](int index) { PageTabChanged(true, index); });
+    for (QTabBar* bar : {m_w.tabSQLPages, m_w.tabScriptPages}) {
+        bar->setExpanding(false);
+        bar->setContextMenuPolicy(Qt::ActionsContextMenu);
+        bar->addActions({m_w.aPageAdd, m_w.aPageDelete, m_w.aPageRename, m_w.aPageFirst, m_w.aPageLast});
+    }
+    m_w.tbSQLPages->addActions({m_w.aPageRename, m_w.aPageLoad, m_w.aPageSave, m_w.aPageSaveAs});
+    m_w.tbScriptPages->addAction(m_w.aPageRename);
+    // The recent files: SQL and script files on both pages, page files on the Single SQL page
+    m_w.mruSQL = new QMenu(QStringLiteral("Reopen"), &m_w);
+    m_w.mruSQL->setObjectName(QStringLiteral("mruSQL"));
+    m_w.mruPages = new QMenu(QStringLiteral("Reopen Pages"), &m_w);
+    m_w.mruPages->setObjectName(QStringLiteral("mruPages"));
+    m_w.tbSQLMain->insertAction(m_w.aSave, m_w.mruSQL->menuAction());
+    m_w.tbScriptMain->insertAction(m_w.aSave, m_w.mruSQL->menuAction());
+    m_w.tbSQLPages->addAction(m_w.mruPages->menuAction());
+    for (QComboBox* box : {m_w.cbSelectConnection, m_w.cbSelectConnectionScript})
+        connect(box, &QComboBox::activated, this, [this, box](int index) { m_w.m_conn->ConnectionBoxChanged(box, index); });
+}
+
+void TEditSQLPageTabs::FillRecentMenus() {
+    if (!m_w.mruSQL) return;
+    m_w.mruSQL->clear();
     for (const QString& name : m_mruSQL.Items())
-        mruSQL->addAction(name, this, [this, name] { OpenRecentSQLFile(name); });
-    mruSQL->menuAction()->setEnabled(!m_mruSQL.Items().isEmpty());
-    mruPages->clear();
-    for (const QString& name : m_mruPages.Items()) mruPages->addAction(name, this, [this, name] { LoadPages(name); });
-    mruPages->menuAction()->setEnabled(!m_mruPages.Items().isEmpty());
+        m_w.mruSQL->addAction(name, this, [this, name] { OpenRecentSQLFile(name); });
+    m_w.mruSQL->menuAction()->setEnabled(!m_mruSQL.Items().isEmpty());
+    m_w.mruPages->clear();
+    for (const QString& name : m_mruPages.Items()) m_w.mruPages->addAction(name, this, [this, name] { LoadPages(name); });
+    m_w.mruPages->menuAction()->setEnabled(!m_mruPages.Items().isEmpty());
 }
 
 // ---- pages -----------------------------------------------------------------------------------
 
-TfrmEditSQL::TSQLPage* TfrmEditSQL::ShownPage(bool script) const {
+TEditSQLPage* TEditSQLPageTabs::ShownPage(bool script) const {
     const auto& pages = script ? m_scriptPages : m_sqlPages;
     const int index = m_shownTab[script ? 1 : 0];
     return index >= 0 && index < int(pages.size()) ? pages[size_t(index)].get() : nullptr;
 }
 
-void TfrmEditSQL::RefreshTabTexts() {
+void TEditSQLPageTabs::RefreshTabTexts() {
     // Only the tab set of the shown editor page carries texts, so the accelerators of the
     // hidden one do not act
-    const bool script = ScriptPageActive();
+    const bool script = m_w.ScriptPageActive();
     for (bool which : {false, true}) {
-        QTabBar* bar = which ? tabScriptPages : tabSQLPages;
+        QTabBar* bar = which ? m_w.tabScriptPages : m_w.tabSQLPages;
         const auto& pages = which ? m_scriptPages : m_sqlPages;
         for (int i = 0; i < bar->count() && i < int(pages.size()); ++i)
             bar->setTabText(i, which == script ? pages[size_t(i)]->GetFullPageName() : QString());
     }
-    aPageDelete->setEnabled((script ? m_scriptPages : m_sqlPages).size() > 1);
+    m_w.aPageDelete->setEnabled((script ? m_scriptPages : m_sqlPages).size() > 1);
 }
 
-void TfrmEditSQL::RenumberPages(bool script) {
+void TEditSQLPageTabs::RenumberPages(bool script) {
     auto& pages = script ? m_scriptPages : m_sqlPages;
     for (size_t i = 0; i < pages.size(); ++i) pages[i]->PageNumber = int(i) + 1;
     RefreshTabTexts();
 }
 
-TfrmEditSQL::TSQLPage* TfrmEditSQL::AddPage(bool script) {
+TEditSQLPage* TEditSQLPageTabs::AddPage(bool script) {
     auto& pages = script ? m_scriptPages : m_sqlPages;
-    QTabBar* bar = script ? tabScriptPages : tabSQLPages;
-    auto page = std::make_unique<TSQLPage>();
+    QTabBar* bar = script ? m_w.tabScriptPages : m_w.tabSQLPages;
+    auto page = std::make_unique<TEditSQLPage>();
     page->FileName = FILE_UNNAMED;
     page->PageNumber = bar->count() + 1;
-    TSQLPage* raw = page.get();
+    TEditSQLPage* raw = page.get();
     pages.push_back(std::move(page));
     {
         // The first tab of an empty set becomes current by itself: it is shown below
@@ -132,29 +165,29 @@ TfrmEditSQL::TSQLPage* TfrmEditSQL::AddPage(bool script) {
     return raw;
 }
 
-void TfrmEditSQL::StoreShownPage(bool script) {
-    TSQLPage* page = ShownPage(script);
+void TEditSQLPageTabs::StoreShownPage(bool script) {
+    TEditSQLPage* page = ShownPage(script);
     if (!page) return;
-    TSyntaxMemo* memo = script ? memScript : memSingle;
+    TSyntaxMemo* memo = script ? m_w.memScript : m_w.memSingle;
     page->Text = memo->text();
     page->SQL.SetText(page->Text);
     GetMemoInfo(memo, page->ViewState);
-    page->Modified = script ? m_scriptModified : m_sqlModified;
+    page->Modified = script ? m_w.m_scriptModified : m_w.m_sqlModified;
     page->FileName = script ? m_scriptFileName : m_sqlFileName;
 }
 
-void TfrmEditSQL::ShowPage(bool script, int index) {
+void TEditSQLPageTabs::ShowPage(bool script, int index) {
     auto& pages = script ? m_scriptPages : m_sqlPages;
     if (index < 0 || index >= int(pages.size())) return;
-    TSQLPage* page = pages[size_t(index)].get();
-    TSyntaxMemo* memo = script ? memScript : memSingle;
+    TEditSQLPage* page = pages[size_t(index)].get();
+    TSyntaxMemo* memo = script ? m_w.memScript : m_w.memSingle;
     const QScopedValueRollback<bool> switching(m_switchingPage, true);
     memo->setText(PageText(*page));
     memo->FlushTextChanged();
     SetMemoInfo(memo, page->ViewState);
 }
 
-void TfrmEditSQL::PageTabChanged(bool script, int index) {
+void TEditSQLPageTabs::PageTabChanged(bool script, int index) {
     auto& pages = script ? m_scriptPages : m_sqlPages;
     if (index < 0 || index >= int(pages.size())) return;
     // the memo's text changes of the switch are not the user's edits
@@ -166,29 +199,29 @@ void TfrmEditSQL::PageTabChanged(bool script, int index) {
     }
     m_shownTab[script ? 1 : 0] = index;
     // the window takes the page's file and modified state
-    TSQLPage* page = pages[size_t(index)].get();
+    TEditSQLPage* page = pages[size_t(index)].get();
     if (script) {
-        m_scriptModified = page->Modified;
+        m_w.m_scriptModified = page->Modified;
         m_scriptFileName = page->FileName;
     } else {
-        m_sqlModified = page->Modified;
+        m_w.m_sqlModified = page->Modified;
         m_sqlFileName = page->FileName;
     }
-    RefreshCaption();
+    m_w.RefreshCaption();
 }
 
-void TfrmEditSQL::DeletePage(bool script) {
+void TEditSQLPageTabs::DeletePage(bool script) {
     auto& pages = script ? m_scriptPages : m_sqlPages;
-    QTabBar* bar = script ? tabScriptPages : tabSQLPages;
-    TSyntaxMemo* memo = script ? memScript : memSingle;
-    if (pages.size() <= 1 || m_exec->Running()) return;
+    QTabBar* bar = script ? m_w.tabScriptPages : m_w.tabSQLPages;
+    TSyntaxMemo* memo = script ? m_w.memScript : m_w.memSingle;
+    if (pages.size() <= 1 || m_w.m_exec->Running()) return;
     // 1. a modified page is deleted only once it was saved or the user lets its text go
-    const bool modified = script ? m_scriptModified : m_sqlModified;
+    const bool modified = script ? m_w.m_scriptModified : m_w.m_sqlModified;
     if (modified && !memo->text().trimmed().isEmpty()) {
         const int answer = Prompter().MessageDlg(
             (script ? QStringLiteral("Script") : QStringLiteral("SQL")) +
                 QStringLiteral(" has been modified, do you want to save it before deleting the page?"),
-            mtConfirmation, mbYesNoCancel, this);
+            mtConfirmation, mbYesNoCancel, &m_w);
         if (answer == mrCancel) return;
         if (answer == mrYes && !SaveActivePage(false)) return;
     }
@@ -206,25 +239,25 @@ void TfrmEditSQL::DeletePage(bool script) {
         }
         m_shownTab[script ? 1 : 0] = shown;
         ShowPage(script, shown);
-        TSQLPage* page = pages[size_t(shown)].get();
+        TEditSQLPage* page = pages[size_t(shown)].get();
         if (script) {
             m_scriptFileName = page->FileName;
-            m_scriptModified = page->Modified;
+            m_w.m_scriptModified = page->Modified;
         } else {
             m_sqlFileName = page->FileName;
-            m_sqlModified = page->Modified;
+            m_w.m_sqlModified = page->Modified;
         }
         RenumberPages(script);
     }
-    RefreshCaption();
+    m_w.RefreshCaption();
 }
 
-void TfrmEditSQL::RenamePage(bool script) {
-    TSQLPage* page = ShownPage(script);
+void TEditSQLPageTabs::RenamePage(bool script) {
+    TEditSQLPage* page = ShownPage(script);
     if (!page) return;
     QString caption = page->NamePattern;
     if (!Prompter().InputQuery(EDITSQL_RenamePageTitle(page->GetFullPageName()),
-                               QStringLiteral("Enter new pagename (%d = page number): "), caption, this))
+                               QStringLiteral("Enter new pagename (%d = page number): "), caption, &m_w))
         return;
     if (caption.isEmpty()) return;
     page->NamePattern = caption;
@@ -234,16 +267,16 @@ void TfrmEditSQL::RenamePage(bool script) {
 
 // ---- file commands ---------------------------------------------------------------------------
 
-void TfrmEditSQL::NewText() {
-    const bool script = ScriptPageActive();
-    TSyntaxMemo* memo = script ? memScript : memSingle;
+void TEditSQLPageTabs::NewText() {
+    const bool script = m_w.ScriptPageActive();
+    TSyntaxMemo* memo = script ? m_w.memScript : m_w.memSingle;
     int answer = mrYes;
     if (!memo->text().trimmed().isEmpty())
         answer = DSAIdentsMessageDlg(script ? QStringLiteral("Clear current script?") : QStringLiteral("Clear current SQL?"),
                                      mtConfirmation, mbYesNoCancel, 0,
-                                     script ? QStringLiteral("editor.script.new") : QStringLiteral("editor.sql.new"), mrYes, this);
+                                     script ? QStringLiteral("editor.script.new") : QStringLiteral("editor.sql.new"), mrYes, &m_w);
     if (answer == mrYes) {
-        TSQLPage* page = ShownPage(script);
+        TEditSQLPage* page = ShownPage(script);
         (script ? m_scriptFileName : m_sqlFileName) = FILE_UNNAMED;
         {
             const QScopedValueRollback<bool> switching(m_switchingPage, true);
@@ -255,53 +288,53 @@ void TfrmEditSQL::NewText() {
             if (script && !page->CustomCaption) page->NamePattern = QStringLiteral("Page &%d");
         }
         // a new text has nothing to save
-        if (script) SetScriptModified(false);
-        else SetSQLModified(false);
+        if (script) m_w.SetScriptModified(false);
+        else m_w.SetSQLModified(false);
         RenumberPages(script);
     } else if (answer == mrNo) {
         AddPage(script);
     }
-    RefreshCaption();
+    m_w.RefreshCaption();
 }
 
-void TfrmEditSQL::OpenFiles() {
-    if (ScriptPageActive()) {
-        const QStringList files = Prompter().GetOpenFileNames(QStringLiteral("Select a file..."), QString(), EDITSQL_SQL_FILE_FILTER, this);
+void TEditSQLPageTabs::OpenFiles() {
+    if (m_w.ScriptPageActive()) {
+        const QStringList files = Prompter().GetOpenFileNames(QStringLiteral("Select a file..."), QString(), EDITSQL_SQL_FILE_FILTER, &m_w);
         if (files.isEmpty()) return;
         for (const QString& f : files) OpenScriptFile(f);
-        SetScriptModified(false);
-        RefreshCaption();
+        m_w.SetScriptModified(false);
+        m_w.RefreshCaption();
         return;
     }
-    const QString file = Prompter().GetOpenFileName(QStringLiteral("Select a file..."), QString(), EDITSQL_SQL_FILE_FILTER, this);
+    const QString file = Prompter().GetOpenFileName(QStringLiteral("Select a file..."), QString(), EDITSQL_SQL_FILE_FILTER, &m_w);
     if (!file.isEmpty()) LoadSQLFile(file);
 }
 
-void TfrmEditSQL::LoadSQLFile(const QString& fileName) {
+void TEditSQLPageTabs::LoadSQLFile(const QString& fileName) {
     QString text;
-    if (!ReadTextFile(fileName, text, this)) return;
+    if (!ReadTextFile(fileName, text, &m_w)) return;
     m_sqlFileName = fileName;
     {
         const QScopedValueRollback<bool> switching(m_switchingPage, true);
-        memSingle->setText(text);
-        memSingle->FlushTextChanged();
+        m_w.memSingle->setText(text);
+        m_w.memSingle->FlushTextChanged();
     }
-    SetSQLModified(false);
-    if (TSQLPage* page = ShownPage(false)) page->FileName = fileName;
-    RefreshCaption();
+    m_w.SetSQLModified(false);
+    if (TEditSQLPage* page = ShownPage(false)) page->FileName = fileName;
+    m_w.RefreshCaption();
     m_mruSQL.Add(fileName);
     FillRecentMenus();
 }
 
-TfrmEditSQL::TSQLPage* TfrmEditSQL::OpenScriptFile(const QString& fileName) {
+TEditSQLPage* TEditSQLPageTabs::OpenScriptFile(const QString& fileName) {
     QString text;
-    if (!ReadTextFile(fileName, text, this)) return nullptr;
-    if (!memScript->text().trimmed().isEmpty()) AddPage(true);
-    TSQLPage* page = ShownPage(true);
+    if (!ReadTextFile(fileName, text, &m_w)) return nullptr;
+    if (!m_w.memScript->text().trimmed().isEmpty()) AddPage(true);
+    TEditSQLPage* page = ShownPage(true);
     {
         const QScopedValueRollback<bool> switching(m_switchingPage, true);
-        memScript->setText(text);
-        memScript->FlushTextChanged();
+        m_w.memScript->setText(text);
+        m_w.memScript->FlushTextChanged();
     }
     if (page) {
         page->NamePattern = QFileInfo(fileName).fileName();
@@ -310,18 +343,18 @@ TfrmEditSQL::TSQLPage* TfrmEditSQL::OpenScriptFile(const QString& fileName) {
     }
     RenumberPages(true);
     m_scriptFileName = fileName;
-    SetScriptModified(false);
-    if (QWidget* top = window()) top->raise();
+    m_w.SetScriptModified(false);
+    if (QWidget* top = m_w.window()) top->raise();
     m_mruSQL.Add(fileName);
     FillRecentMenus();
     return page;
 }
 
-void TfrmEditSQL::OpenRecentSQLFile(const QString& fileName) {
-    if (ScriptPageActive()) {
+void TEditSQLPageTabs::OpenRecentSQLFile(const QString& fileName) {
+    if (m_w.ScriptPageActive()) {
         OpenScriptFile(fileName);
-        SetScriptModified(false);
-        RefreshCaption();
+        m_w.SetScriptModified(false);
+        m_w.RefreshCaption();
     } else {
         LoadSQLFile(fileName);
     }
@@ -329,11 +362,11 @@ void TfrmEditSQL::OpenRecentSQLFile(const QString& fileName) {
 
 // ---- page files ------------------------------------------------------------------------------
 
-void TfrmEditSQL::SavePages(bool askName) {
+void TEditSQLPageTabs::SavePages(bool askName) {
     QString name = m_pagesFileName;
     if (askName || name == FILE_UNNAMED) {
         name = Prompter().GetSaveFileName(QStringLiteral("Save SQL Pages..."), m_pagesFileName == FILE_UNNAMED ? QString() : m_pagesFileName,
-                                          EDITSQL_PAGES_FILE_FILTER, QStringLiteral("sqp"), this);
+                                          EDITSQL_PAGES_FILE_FILTER, QStringLiteral("sqp"), &m_w);
         if (name.isEmpty()) return;
     }
     StoreShownPage(false);
@@ -347,32 +380,32 @@ void TfrmEditSQL::SavePages(bool askName) {
     }
     m_pagesFileName = name;
     for (const auto& page : m_sqlPages) page->Modified = false;
-    SetSQLModified(false);
+    m_w.SetSQLModified(false);
     m_mruPages.Add(name);
     FillRecentMenus();
-    RefreshCaption();
+    m_w.RefreshCaption();
 }
 
-void TfrmEditSQL::OpenPages() {
-    const QString file = Prompter().GetOpenFileName(QStringLiteral("Open SQL Pages..."), QString(), EDITSQL_PAGES_FILE_FILTER, this);
+void TEditSQLPageTabs::OpenPages() {
+    const QString file = Prompter().GetOpenFileName(QStringLiteral("Open SQL Pages..."), QString(), EDITSQL_PAGES_FILE_FILTER, &m_w);
     if (!file.isEmpty()) LoadPages(file);
 }
 
-void TfrmEditSQL::LoadPages(const QString& fileName) {
+void TEditSQLPageTabs::LoadPages(const QString& fileName) {
     // 1. a file that is not a page file changes no page
     std::vector<TSQLPageFileEntry> entries;
     try {
         entries = EDITSQL_LoadPageFile(fileName);
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLPagesErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(EditSQLPagesErrorText(e), mtError, mbOK, &m_w);
         return;
     }
     // 2. the first goes into the shown page only when that page holds no text: the editor's
     // text, since the page's stored copy is only written when the user leaves the page
     for (size_t i = 0; i < entries.size(); ++i) {
         const TSQLPageFileEntry& entry = entries[i];
-        if (i == 0 && memSingle->text().trimmed().isEmpty()) {
-            TSQLPage* page = ShownPage(false);
+        if (i == 0 && m_w.memSingle->text().trimmed().isEmpty()) {
+            TEditSQLPage* page = ShownPage(false);
             if (!page) continue;
             page->NamePattern = entry.Caption;
             page->CustomCaption = true;
@@ -380,21 +413,21 @@ void TfrmEditSQL::LoadPages(const QString& fileName) {
             page->Text = entry.Text;
             {
                 const QScopedValueRollback<bool> switching(m_switchingPage, true);
-                memSingle->setText(entry.Text);
-                memSingle->FlushTextChanged();
+                m_w.memSingle->setText(entry.Text);
+                m_w.memSingle->FlushTextChanged();
             }
-            SetSQLModified(false);
+            m_w.SetSQLModified(false);
             continue;
         }
-        auto page = std::make_unique<TSQLPage>();
+        auto page = std::make_unique<TEditSQLPage>();
         page->FileName = FILE_UNNAMED;
         page->NamePattern = entry.Caption;
         page->CustomCaption = true;
         page->SQL.SetText(entry.Text);
         page->Text = entry.Text;
         m_sqlPages.push_back(std::move(page));
-        QSignalBlocker block(tabSQLPages);
-        tabSQLPages->addTab(QString());
+        QSignalBlocker block(m_w.tabSQLPages);
+        m_w.tabSQLPages->addTab(QString());
     }
     RenumberPages(false);
     m_pagesFileName = fileName;
@@ -405,89 +438,93 @@ void TfrmEditSQL::LoadPages(const QString& fileName) {
 
 // ---- statement history -----------------------------------------------------------------------
 
-QWidget* TfrmEditSQL::BuildHistoryPanel() {
+QWidget* TEditSQLPageTabs::BuildHistoryPanel() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("pnlHistory"));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    cbNoDuplicates = new QCheckBox(QStringLiteral("No duplicate history items"), panel);
-    cbNoDuplicates->setObjectName(QStringLiteral("cbNoDuplicates"));
-    layout->addWidget(cbNoDuplicates);
+    m_w.cbNoDuplicates = new QCheckBox(QStringLiteral("No duplicate history items"), panel);
+    m_w.cbNoDuplicates->setObjectName(QStringLiteral("cbNoDuplicates"));
+    layout->addWidget(m_w.cbNoDuplicates);
     auto* splitter = new QSplitter(Qt::Horizontal, panel);
-    grdHistory = new QTableWidget(0, 2, splitter);
-    grdHistory->setObjectName(QStringLiteral("grdHistory"));
-    grdHistory->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Statement")});
-    grdHistory->horizontalHeader()->setStretchLastSection(true);
-    grdHistory->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    grdHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdHistory->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdHistory->verticalHeader()->hide();
-    memHistory = new TSyntaxMemo(splitter);
-    memHistory->setObjectName(QStringLiteral("memHistory"));
-    memHistory->setReadOnly(true);
-    splitter->addWidget(grdHistory);
-    splitter->addWidget(memHistory);
+    m_w.grdHistory = new QTableWidget(0, 2, splitter);
+    m_w.grdHistory->setObjectName(QStringLiteral("grdHistory"));
+    m_w.grdHistory->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Statement")});
+    m_w.grdHistory->horizontalHeader()->setStretchLastSection(true);
+    m_w.grdHistory->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_w.grdHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_w.grdHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_w.grdHistory->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_w.grdHistory->verticalHeader()->hide();
+    m_w.memHistory = new TSyntaxMemo(splitter);
+    m_w.memHistory->setObjectName(QStringLiteral("memHistory"));
+    m_w.memHistory->setReadOnly(true);
+    splitter->addWidget(m_w.grdHistory);
+    splitter->addWidget(m_w.memHistory);
     splitter->setSizes({420, 300});
     layout->addWidget(splitter, 1);
-    connect(cbNoDuplicates, &QCheckBox::clicked, this, [this](bool on) { SetNoDuplicateHistory(on); });
-    connect(grdHistory, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { SelectHistoryRow(row); });
-    connect(grdHistory, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { ChooseHistoryRow(row); });
+    connect(m_w.cbNoDuplicates, &QCheckBox::clicked, this, [this](bool on) { SetNoDuplicateHistory(on); });
+    connect(m_w.grdHistory, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { SelectHistoryRow(row); });
+    connect(m_w.grdHistory, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { ChooseHistoryRow(row); });
     return panel;
 }
 
-void TfrmEditSQL::FillHistoryGrid() {
+void TEditSQLPageTabs::FillHistoryGrid() {
     const QStringList& shown = m_history.FilteredStatementHistory();
     const int count = int(shown.size());
-    QSignalBlocker block(grdHistory);
-    grdHistory->setRowCount(count);
+    QSignalBlocker block(m_w.grdHistory);
+    m_w.grdHistory->setRowCount(count);
     for (int r = 0; r < count; ++r) {
         const int entry = count - 1 - r;  // the newest on top
         auto* number = new QTableWidgetItem(QString::number(m_history.Numbers()[size_t(entry)]));
         number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grdHistory->setItem(r, 0, number);
-        grdHistory->setItem(r, 1, new QTableWidgetItem(EDITSQL_HistoryCellText(shown[entry])));
+        m_w.grdHistory->setItem(r, 0, number);
+        m_w.grdHistory->setItem(r, 1, new QTableWidgetItem(EDITSQL_HistoryCellText(shown[entry])));
     }
-    SelectHistoryRow(grdHistory->currentRow());
+    SelectHistoryRow(m_w.grdHistory->currentRow());
 }
 
-void TfrmEditSQL::SetNoDuplicateHistory(bool value) {
-    if (cbNoDuplicates->isChecked() != value) cbNoDuplicates->setChecked(value);
+void TEditSQLPageTabs::AddToHistory(const QString& statement, bool mysql) {
+    if (m_history.Add(statement, mysql)) FillHistoryGrid();
+}
+
+void TEditSQLPageTabs::SetNoDuplicateHistory(bool value) {
+    if (m_w.cbNoDuplicates->isChecked() != value) m_w.cbNoDuplicates->setChecked(value);
     m_history.SetNoDuplicates(value);
     FillHistoryGrid();
 }
 
-void TfrmEditSQL::SelectHistoryRow(int row) {
+void TEditSQLPageTabs::SelectHistoryRow(int row) {
     const QStringList& shown = m_history.FilteredStatementHistory();
     const int entry = int(shown.size()) - 1 - row;
-    memHistory->setText(row >= 0 && entry >= 0 && entry < shown.size() ? shown[entry] : QString());
+    m_w.memHistory->setText(row >= 0 && entry >= 0 && entry < shown.size() ? shown[entry] : QString());
 }
 
-void TfrmEditSQL::ChooseHistoryRow(int row) {
+void TEditSQLPageTabs::ChooseHistoryRow(int row) {
     const QStringList& shown = m_history.FilteredStatementHistory();
     const int entry = int(shown.size()) - 1 - row;
     if (row < 0 || entry < 0 || entry >= shown.size()) return;
-    memSingle->setText(shown[entry]);
+    m_w.memSingle->setText(shown[entry]);
 }
 
-bool TfrmEditSQL::SaveActivePage(bool askName) {
-    const bool script = ScriptPageActive();
-    TSyntaxMemo* memo = script ? memScript : memSingle;
+bool TEditSQLPageTabs::SaveActivePage(bool askName) {
+    const bool script = m_w.ScriptPageActive();
+    TSyntaxMemo* memo = script ? m_w.memScript : m_w.memSingle;
     QString& fileName = script ? m_scriptFileName : m_sqlFileName;
     QString name = fileName;
     if (askName || name == FILE_UNNAMED) {
         name = Prompter().GetSaveFileName(QStringLiteral("Enter a filename..."), fileName == FILE_UNNAMED ? QString() : fileName,
-                                          EDITSQL_SQL_FILE_FILTER, QStringLiteral("sql"), this);
+                                          EDITSQL_SQL_FILE_FILTER, QStringLiteral("sql"), &m_w);
         if (name.isEmpty()) return false;
     }
     QSaveFile file(name);
     const QByteArray bytes = memo->text().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        Prompter().MessageDlg(QStringLiteral("Cannot save \"%1\": %2").arg(name, file.errorString()), mtError, mbOK, this);
+        Prompter().MessageDlg(QStringLiteral("Cannot save \"%1\": %2").arg(name, file.errorString()), mtError, mbOK, &m_w);
         return false;
     }
     fileName = name;
-    if (TSQLPage* page = ShownPage(script)) {
+    if (TEditSQLPage* page = ShownPage(script)) {
         page->FileName = name;
         // a script page is captioned by its file
         if (script && askName) {
@@ -496,8 +533,8 @@ bool TfrmEditSQL::SaveActivePage(bool askName) {
             RenumberPages(true);
         }
     }
-    if (script) SetScriptModified(false);
-    else SetSQLModified(false);
-    RefreshCaption();
+    if (script) m_w.SetScriptModified(false);
+    else m_w.SetSQLModified(false);
+    m_w.RefreshCaption();
     return true;
 }

@@ -87,7 +87,7 @@ void TEditSQLResultPages::BuildPages(QSplitter* splitter) {
     m_w.pnlStatistics->setObjectName(QStringLiteral("pnlStatistics"));
     m_w.pnlStatistics->setAlignment(Qt::AlignCenter);
     m_w.pnlParameters = m_w.m_params->Build();
-    m_w.pnlHistory = m_w.BuildHistoryPanel();
+    m_w.pnlHistory = m_w.m_pages->BuildHistoryPanel();
     for (QWidget* w : {m_w.pnlResults, static_cast<QWidget*>(m_w.pnlPlanAnalyzer), static_cast<QWidget*>(m_w.pnlStatistics),
                        m_w.pnlParameters, m_w.pnlHistory})
         m_w.pnlBottom->addWidget(w);

@@ -148,7 +148,7 @@ void TEditSQLScriptPart::Execute() {
     m_scriptStatementCount = 0;
     m_scriptTick.invalidate();
     m_inputChain.clear();
-    if (m_w.m_scriptFileName != FILE_UNNAMED) m_inputChain << QFileInfo(m_w.m_scriptFileName).absoluteFilePath();
+    if (m_w.m_pages->FileName(true) != FILE_UNNAMED) m_inputChain << QFileInfo(m_w.m_pages->FileName(true)).absoluteFilePath();
     // the part goes with its window: after a run that closed the window nothing is touched
     QPointer<TfrmEditSQL> self(&m_w);
     // 4.
@@ -254,15 +254,12 @@ void TEditSQLScriptPart::RunNestedScript(const QString& written) {
     TKLR_Script* script = nested.release();
     m_scriptComponents.push_back(script);
     // the nested script's own page, captioned by its name as written
-    TfrmEditSQL::TSQLPage* page = m_w.AddPage(true);
+    TEditSQLPage* page = m_w.m_pages->AddPage(true);
     page->NamePattern = QFileInfo(written).fileName();
     page->FileName = absolute;
-    m_w.RenumberPages(true);
-    m_w.m_scriptFileName = absolute;
-    {
-        const QScopedValueRollback<bool> switching(m_w.m_switchingPage, true);
-        m_w.memScript->setText(lines.Lines().join(QStringLiteral("\r\n")));
-    }
+    m_w.m_pages->RenumberPages(true);
+    m_w.m_pages->SetFileName(true, absolute);
+    m_w.m_pages->SetTextQuietly(true, lines.Lines().join(QStringLiteral("\r\n")));
     m_w.SetScriptModified(false);
     m_w.RefreshCaption();
     m_inputChain << absolute;
