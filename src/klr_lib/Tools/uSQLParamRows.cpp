@@ -135,20 +135,10 @@ void SQLPARAM_SetUp(TSQLParamRow& row, const QDateTime& now, const TSQLParamOpti
         row.Editor = speFile;
         row.Null = true;
         break;
-    case pdtDate:
-        row.Editor = speDate;
-        row.Value = SQLPARAM_FormatDateTime(pdtDate, now, options);
-        row.FieldType = ftDate;
-        break;
-    case pdtDateTime:
-        row.Editor = speDateTime;
-        row.Value = SQLPARAM_FormatDateTime(pdtDateTime, now, options);
-        row.FieldType = ftDateTime;
-        break;
-    case pdtTime:
-        row.Editor = speTime;
-        row.Value = SQLPARAM_FormatDateTime(pdtTime, now, options);
-        row.FieldType = ftTime;
+    case pdtDate: case pdtDateTime: case pdtTime:
+        row.Editor = row.Type == pdtDate ? speDate : row.Type == pdtTime ? speTime : speDateTime;
+        row.Value = SQLPARAM_FormatDateTime(row.Type, now, options);
+        row.FieldType = row.Type == pdtDate ? ftDate : row.Type == pdtTime ? ftTime : ftDateTime;
         break;
     case pdtUnknown:
         row.Editor = speUnsupported;
