@@ -18,10 +18,11 @@
 // session that still has clones to a task of its own.
 //
 // The tree (FillTree), the menus from the server and tool modules, the object commands and the
-// list-listener updates are added by their own units; the tools the navigator starts (grant
-// manager, print selection, metadata extraction, the auto-increment wizard, data export) are
-// reached through the creator slots below, and nothing happens while a slot is empty. Main
-// thread only.
+// list-listener updates are added by their own units; the description pane and the recording of
+// the session's statements are a member object (TNavigatorDescription). The tools the navigator
+// starts (grant manager, print selection, metadata extraction, the auto-increment wizard, data
+// export) are reached through the creator slots below, and nothing happens while a slot is
+// empty. Main thread only.
 #pragma once
 
 #include <functional>
@@ -38,6 +39,7 @@
 #include "uJobQueue.h"
 #include "uOpenWindows.h"
 #include "uNavTreeModel.h"
+#include "uNavigatorDescription.h"
 
 class QAction;
 class QGroupBox;
@@ -234,22 +236,17 @@ public:
     void ListBeforeDestroy(TKLR_InterfaceList* sender);
     void ListItemRenamed(TKLR_InterfaceList* sender, IKLR_BaseInterface* item);
 
-    // ---- description and recording (fDatabaseNavigatorDescription.cpp) ----
-    bool DescriptionsAvailable();
-    void ShowObjectDescription(IKLR_Describable* object);
-    // The pane's text differs from what it was given to show: the user typed into it
-    bool DescriptionTypedInPane() const;
-    void SetDescriptionPanel(bool hide);
-    void aShowDescriptionExecute();
-    void aShowDescriptionMenuExecute();
-    // Saves the memo as the focused object's description; false when the save failed (the error
-    // was shown, the object keeps its previous description and the memo the typed text)
-    bool aSaveDescriptionExecute();
-    void aRecordStatementsExecute();
-    void miRecordToFileClick();
-    void miShowStatementsClick();
-    void miClearRecordedStatementsClick();
-    void miRecordingOptionsClick();
+    // ---- description and recording: their part (uNavigatorDescription.h) ----
+    TNavigatorDescription& Description() { return *m_description; }
+    bool DescriptionsAvailable() { return m_description->DescriptionsAvailable(); }
+    bool DescriptionTypedInPane() const { return m_description->DescriptionTypedInPane(); }
+    bool aSaveDescriptionExecute() { return m_description->aSaveDescriptionExecute(); }
+    void aShowDescriptionMenuExecute() { m_description->aShowDescriptionMenuExecute(); }
+    void aRecordStatementsExecute() { m_description->aRecordStatementsExecute(); }
+    void miRecordToFileClick() { m_description->miRecordToFileClick(); }
+    void miShowStatementsClick() { m_description->miShowStatementsClick(); }
+    void miClearRecordedStatementsClick() { m_description->miClearRecordedStatementsClick(); }
+    void miRecordingOptionsClick() { m_description->miRecordingOptionsClick(); }
     QAction* aShowDescriptionMenu = nullptr;
     QAction* aRecordStatements = nullptr;
 
@@ -445,6 +442,8 @@ private:
     void EmptyTree();
     QString Text(const char* key, const QString& fallback) const;
 
+    friend class TNavigatorDescription;
+    TNavigatorDescription* m_description = nullptr;  // the navigator's child
     // Fields in the order of their release
     TKLR_AvailableDatabaseConnection* m_databaseEntry = nullptr;
     std::unique_ptr<TKLR_Connection> m_connection;
@@ -475,7 +474,6 @@ private:
     // The tree's state (fDatabaseNavigatorTree.cpp)
     struct TChildRecord;
     void BuildTreeWidgets();
-    void UpdateRecordingState();
     std::vector<TChildRecord> ObjectChildren(TNavTreeNode* node);
     void InitListEntry(TNavTreeNode* node, IKLR_BaseInterface* entry, TKLR_InterfaceList* list);
     void InitPlainFolderChild(TNavTreeNode* node);
@@ -511,7 +509,6 @@ private:
     std::vector<QAction*> m_writingItems;
     int m_genericTag = 0;
     int m_genericListTag = 0;
-    QString m_shownDescription;
     // False once the window begins to go: what a queued call checks first
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_savingDescription = false;

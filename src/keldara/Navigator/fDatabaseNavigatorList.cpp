@@ -248,8 +248,8 @@ void TfrmDatabaseNavigator::ResetAndReexpand(TNavTreeNode* node) {
 void TfrmDatabaseNavigator::ListItemModified(TKLR_InterfaceList*, IKLR_BaseInterface* item) {
     if (!item) return;
     // 1.
-    if (TNavTreeNode* focused = tvstDatabase->FocusedNode(); focused && DescriptionsAvailable())
-        if (auto* d = Supports<IKLR_Describable>(focused->Data.SchemaObject)) ShowObjectDescription(d);
+    if (TNavTreeNode* focused = tvstDatabase->FocusedNode(); focused && m_description->DescriptionsAvailable())
+        if (auto* d = Supports<IKLR_Describable>(focused->Data.SchemaObject)) m_description->ShowObjectDescription(d);
     const TKLR_ObjectType type = item->GetObjectType();
     std::vector<TNavTreeNode*> hits;
     auto keyName = [](IKLR_BaseInterface* o) {
