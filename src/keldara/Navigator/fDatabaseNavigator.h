@@ -17,12 +17,12 @@
 // disconnect of a connection that others still reference to the job queue's worker, and a
 // session that still has clones to a task of its own.
 //
-// The tree (FillTree), the menus from the server and tool modules, the object commands and the
-// list-listener updates are added by their own units; the description pane and the recording of
-// the session's statements are a member object (TNavigatorDescription). The tools the navigator
-// starts (grant manager, print selection, metadata extraction, the auto-increment wizard, data
-// export) are reached through the creator slots below, and nothing happens while a slot is
-// empty. Main thread only.
+// The tree (FillTree), the menus from the server and tool modules and the object commands are
+// added by their own units; the description pane with the recording of the session's statements
+// (TNavigatorDescription) and the tree's following of the object lists (TNavigatorListFollower)
+// are member objects. The tools the navigator starts (grant manager, print selection, metadata
+// extraction, the auto-increment wizard, data export) are reached through the creator slots
+// below, and nothing happens while a slot is empty. Main thread only.
 #pragma once
 
 #include <functional>
@@ -40,6 +40,7 @@
 #include "uOpenWindows.h"
 #include "uNavTreeModel.h"
 #include "uNavigatorDescription.h"
+#include "uNavigatorListFollower.h"
 
 class QAction;
 class QGroupBox;
@@ -142,8 +143,8 @@ public:
     // IKLR_OpenWindow
     QString OpenWindowText() override;
     int GetImageNr() override { return 3; }
-    // IKLR_ListListener: the tree follows the lists (fDatabaseNavigatorList.cpp)
-    void ListEvent(IKLR_ListEvent* event) override;
+    // IKLR_ListListener: the tree follows the lists (uNavigatorListFollower.h)
+    void ListEvent(IKLR_ListEvent* event) override { m_listFollower->Follow(event); }
 
     // ---- window parts ----
     QToolBar* tbNavigator = nullptr;
@@ -228,13 +229,6 @@ public:
     // is opened then)
     bool OpenFolderEditor(TKLR_InterfaceList* list, IKLR_BaseInterface* enclosing);
     QAction* aEdit = nullptr;
-
-    // ---- list events (fDatabaseNavigatorList.cpp) ----
-    void ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseInterface* item);
-    void ListItemRemoved(TKLR_InterfaceList* sender, IKLR_BaseInterface* item);
-    void ListItemModified(TKLR_InterfaceList* sender, IKLR_BaseInterface* item);
-    void ListBeforeDestroy(TKLR_InterfaceList* sender);
-    void ListItemRenamed(TKLR_InterfaceList* sender, IKLR_BaseInterface* item);
 
     // ---- description and recording: their part (uNavigatorDescription.h) ----
     TNavigatorDescription& Description() { return *m_description; }
@@ -443,7 +437,9 @@ private:
     QString Text(const char* key, const QString& fallback) const;
 
     friend class TNavigatorDescription;
-    TNavigatorDescription* m_description = nullptr;  // the navigator's child
+    friend class TNavigatorListFollower;
+    TNavigatorDescription* m_description = nullptr;  // the navigator's children
+    TNavigatorListFollower* m_listFollower = nullptr;
     // Fields in the order of their release
     TKLR_AvailableDatabaseConnection* m_databaseEntry = nullptr;
     std::unique_ptr<TKLR_Connection> m_connection;
@@ -486,9 +482,7 @@ private:
     void tvstDatabaseExpanded(TNavTreeNode* node);
     void tvstDatabaseCollapsed(TNavTreeNode* node);
     QMimeData* tvstDatabaseStartDrag(TNavTreeNode* node);
-    void ResetAndReexpand(TNavTreeNode* node);
     bool LessByName(TNavTreeNode* a, TNavTreeNode* b) const;
-    TNavTreeNode* AddSortedChild(TNavTreeNode* parent, IKLR_BaseInterface* object, bool sorted);
     TNavTreeModel* m_treeModel = nullptr;
     std::vector<TKLR_ObjectType> m_schemaFolders;
     std::vector<TKLR_ObjectType> m_dbObjectFolders, m_securityFolders, m_storageFolders;
