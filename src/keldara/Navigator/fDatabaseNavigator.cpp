@@ -150,6 +150,7 @@ TfrmDatabaseNavigator* TfrmDatabaseNavigator::Create(QWidget* owner, TKLR_Availa
 TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* connection) : TfrmNavigator(owner) {
     m_description = new TNavigatorDescription(*this);
     m_listFollower = new TNavigatorListFollower(*this);
+    m_printing = new TNavigatorPrinting(*this);
     // 2. the connection and its session
     m_connection.reset(connection);
     m_session = std::make_unique<TKLR_Session>(connection);

@@ -19,8 +19,8 @@
 //
 // The tree (FillTree), the menus from the server and tool modules and the object commands are
 // added by their own units; the description pane with the recording of the session's statements
-// (TNavigatorDescription) and the tree's following of the object lists (TNavigatorListFollower)
-// are member objects. The tools the navigator starts (grant manager, print selection, metadata
+// (TNavigatorDescription), the tree's following of the object lists (TNavigatorListFollower) and
+// the printing (TNavigatorPrinting) are member objects. The tools the navigator starts (grant manager, print selection, metadata
 // extraction, the auto-increment wizard, data export) are reached through the creator slots
 // below, and nothing happens while a slot is empty. Main thread only.
 #pragma once
@@ -41,6 +41,7 @@
 #include "uNavTreeModel.h"
 #include "uNavigatorDescription.h"
 #include "uNavigatorListFollower.h"
+#include "uNavigatorPrinting.h"
 
 class QAction;
 class QGroupBox;
@@ -120,12 +121,9 @@ public:
 
     void ShowGrantManager() override;
     void ShowPrintSelection() override;
-    // ---- printing (fDatabaseNavigatorPrint.cpp) ----
-    // The focused node's object, column owner or folder list is printed; without a focused node
-    // (answering false) or on a schema node the print window is shown
-    bool PrintSelection() override;
-    // The navigator's one print window, brought forward or made (assertion without any schema)
-    void ShowPrintMetadata();
+    // ---- printing: its part (uNavigatorPrinting.h) ----
+    bool PrintSelection() override { return m_printing->PrintSelection(); }
+    void ShowPrintMetadata() { m_printing->ShowPrintMetadata(); }
     void ShowExtractMetadata(IKLR_Schema* schema) override;
     void ShowAutoIncWizard() override;
     void ExportData() override;
@@ -438,8 +436,10 @@ private:
 
     friend class TNavigatorDescription;
     friend class TNavigatorListFollower;
+    friend class TNavigatorPrinting;
     TNavigatorDescription* m_description = nullptr;  // the navigator's children
     TNavigatorListFollower* m_listFollower = nullptr;
+    TNavigatorPrinting* m_printing = nullptr;
     // Fields in the order of their release
     TKLR_AvailableDatabaseConnection* m_databaseEntry = nullptr;
     std::unique_ptr<TKLR_Connection> m_connection;
@@ -453,7 +453,6 @@ private:
     std::vector<std::unique_ptr<TObject>> m_droppedObjects;
     QPointer<QWidget> m_sqlEditor;
     QPointer<QWidget> m_grantManager;
-    QPointer<QWidget> m_printMetadata;
     QList<QPointer<QWidget>> m_toolWindows;
     QString m_sessionCaption;
     // What was counted up or registered, so exactly that is undone

@@ -1,8 +1,8 @@
-// The navigator's printing: what the focused node stands for is printed at once through the
-// report templates, and the print window ("Print Metadata") is shown for a schema or when no
-// node has the focus. Main thread only.
+// The navigator's printing (uNavigatorPrinting.h).
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+
+#include "uNavigatorPrinting.h"
 
 #include "fDatabaseNavigator.h"
 #include "fPrintSelectObjects.h"
@@ -15,23 +15,22 @@
 #include "uNavTreeView.h"
 #include "uPrinting.h"
 
-namespace {
+TNavigatorPrinting::TNavigatorPrinting(TfrmDatabaseNavigator& window) : QObject(&window), m_w(window) {
+    setObjectName(QStringLiteral("Printing"));
+}
 
-}  // namespace
-
-bool TfrmDatabaseNavigator::PrintSelection() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
-    // 1.
+bool TNavigatorPrinting::PrintSelection() {
+    TNavTreeNode* node = m_w.tvstDatabase->FocusedNode();
+    // Without a focused node: the print window on the default schema
     if (!node) {
-        SetActiveSchema(GetDefaultSchema());
+        m_w.SetActiveSchema(m_w.GetDefaultSchema());
         ShowPrintMetadata();
         return false;
     }
-    // 2.
-    SetActiveSchemaFromNode(node);
+    m_w.SetActiveSchemaFromNode(node);
     IKLR_BaseInterface* object = node->Data.SchemaObject;
     // A folder that was never expanded gets its list first
-    if (!object && !node->Data.List) AssignFolderList(node);
+    if (!object && !node->Data.List) m_w.AssignFolderList(node);
     TKLR_InterfaceList* list = node->Data.List;
     if (Supports<IKLR_Schema>(object)) {
         ShowPrintMetadata();
@@ -39,33 +38,33 @@ bool TfrmDatabaseNavigator::PrintSelection() {
     }
     TPrintCalls& calls = PrintCalls();
     if (!list) {
-        if (object && Supports<IKLR_Column>(object)) object = FindOwnerObject(node);
+        if (object && Supports<IKLR_Column>(object)) object = m_w.FindOwnerObject(node);
         if (!object || !PRINT_IsPrintable(object->GetObjectType())) return false;
-        if (calls.PrintObject) calls.PrintObject(MainReport(), m_activeSchema, object);
+        if (calls.PrintObject) calls.PrintObject(MainReport(), m_w.m_activeSchema, object);
         return true;
     }
     if (list->ObjectType() == otColumn) {
-        IKLR_BaseInterface* owner = FindOwnerObject(node);
-        if (owner && calls.PrintObject) calls.PrintObject(MainReport(), m_activeSchema, owner);
+        IKLR_BaseInterface* owner = m_w.FindOwnerObject(node);
+        if (owner && calls.PrintObject) calls.PrintObject(MainReport(), m_w.m_activeSchema, owner);
         return owner != nullptr;
     }
     if (PRINT_IsPrintable(list->ObjectType())) {
-        if (calls.PrintList) calls.PrintList(MainReport(), m_activeSchema, list);
+        if (calls.PrintList) calls.PrintList(MainReport(), m_w.m_activeSchema, list);
         return true;
     }
     return false;
 }
 
-void TfrmDatabaseNavigator::ShowPrintMetadata() {
+void TNavigatorPrinting::ShowPrintMetadata() {
     // Nothing happens while no print window can be shown
-    if (!m_printMetadata && !ToolSlots().CreatePrintSelection) return;
-    // 1.
-    if (!m_activeSchema) {
-        TKLR_InterfaceList* schemas = m_databaseSession ? m_databaseSession->GetSchemas() : nullptr;
-        if (schemas && schemas->Count() > 0) SetActiveSchema(GetDefaultSchema());
+    if (!m_printMetadata && !TfrmDatabaseNavigator::ToolSlots().CreatePrintSelection) return;
+    // The default schema where none is active
+    if (!m_w.m_activeSchema) {
+        TKLR_InterfaceList* schemas = m_w.m_databaseSession ? m_w.m_databaseSession->GetSchemas() : nullptr;
+        if (schemas && schemas->Count() > 0) m_w.SetActiveSchema(m_w.GetDefaultSchema());
     }
-    KLR_ASSERT(m_activeSchema != nullptr, "fNavigator", QStringLiteral("Assertion failure"));
-    // 2.
+    KLR_ASSERT(m_w.m_activeSchema != nullptr, "fNavigator", QStringLiteral("Assertion failure"));
+    // The open print window is brought forward
     if (m_printMetadata) {
         QWidget* container = KLR_ContainerOf(m_printMetadata);
         // Restored only when minimized: a maximized window stays so
@@ -75,6 +74,6 @@ void TfrmDatabaseNavigator::ShowPrintMetadata() {
         return;
     }
     TScreenWaitScope cursor;
-    m_printMetadata = ToolSlots().CreatePrintSelection(this);
-    InsertOwnedWindow(m_printMetadata);
+    m_printMetadata = TfrmDatabaseNavigator::ToolSlots().CreatePrintSelection(&m_w);
+    m_w.InsertOwnedWindow(m_printMetadata);
 }
