@@ -149,17 +149,8 @@ public:
 
     // ---- statement execution: its part (uEditSQLExecution.h) ----
     TEditSQLExecution& Execution() { return *m_exec; }
-    QString GetCurrentStatementText() const { return m_exec->GetCurrentStatementText(); }
-    void PrepareStatementText() { m_exec->PrepareStatementText(); }
-    void ExecuteCurrent(bool fetchAll) { m_exec->ExecuteCurrent(fetchAll); }
-    void ExecuteStatement() { m_exec->ExecuteStatement(); }
-    void OpenStatement(bool fetchAll) { m_exec->OpenStatement(fetchAll); }
-    void ConnectIfNeeded() { m_exec->ConnectIfNeeded(); }
     void SetQueryTimeout(int timeout) { m_exec->SetQueryTimeout(timeout); }
-    bool ExecuteQueryTimeout(int& timeout) { return m_exec->ExecuteQueryTimeout(timeout); }
     void Run(bool fetchAll = false) { m_exec->Run(fetchAll); }
-    void PrepareToggle() { m_exec->PrepareToggle(); }
-    void CancelRun() { m_exec->CancelRun(); }
 
     // ---- commands ----
     void StartTransaction() { m_conn->StartTransaction(); }
@@ -173,9 +164,6 @@ public:
     void CreateSnippet();
     void EditorSettingsDialog();
     void CloseWithoutSaving();
-    // Saves the active page's text to its file (asked for when it has none, or askName); false
-    // when nothing was saved
-    bool SaveActivePage(bool askName) { return m_pages->SaveActivePage(askName); }
     // The result grid, the plan, statistics and messages: their part (uEditSQLResultPages.h)
     TEditSQLResultPages& ResultPages() { return *m_results; }
 
@@ -223,20 +211,11 @@ public:
     TEditSQLPageTabs& PageTabs() { return *m_pages; }
     void DeletePage(bool script) { m_pages->DeletePage(script); }
     void RenamePage(bool script) { m_pages->RenamePage(script); }
-    void PageTabChanged(bool script, int index) { m_pages->PageTabChanged(script, index); }
-    void NewText() { m_pages->NewText(); }
-    void OpenFiles() { m_pages->OpenFiles(); }
-    void LoadSQLFile(const QString& fileName) { m_pages->LoadSQLFile(fileName); }
-    TSQLPage* OpenScriptFile(const QString& fileName) { return m_pages->OpenScriptFile(fileName); }
-    void SavePages(bool askName) { m_pages->SavePages(askName); }
-    void OpenPages() { m_pages->OpenPages(); }
     void LoadPages(const QString& fileName) { m_pages->LoadPages(fileName); }
-    void OpenRecentSQLFile(const QString& fileName) { m_pages->OpenRecentSQLFile(fileName); }
     QString PagesFileName() const { return m_pages->PagesFileName(); }
     TSQLRecentFiles& RecentSQLFiles() { return m_pages->RecentSQLFiles(); }
     TSQLRecentFiles& RecentPagesFiles() { return m_pages->RecentPagesFiles(); }
     const TEditSQLStatementHistory& History() const { return m_pages->History(); }
-    void SetNoDuplicateHistory(bool value) { m_pages->SetNoDuplicateHistory(value); }
     void SelectHistoryRow(int row) { m_pages->SelectHistoryRow(row); }
     void ChooseHistoryRow(int row) { m_pages->ChooseHistoryRow(row); }
 
@@ -255,8 +234,6 @@ public:
     TEditSQLConnectionPart& ConnectionPart() { return *m_conn; }
     TEditorConnectionSettings* FindConnectionSettings(TKLR_Connection* c) { return m_conn->FindConnectionSettings(c); }
     int ConnectionSettingsCount() { return m_conn->ConnectionSettingsCount(); }
-    void ConnectionDropDown() { m_conn->ConnectionDropDown(); }
-    void ConnectionBoxChanged(QComboBox* sender, int index) { m_conn->ConnectionBoxChanged(sender, index); }
     void ChooseSession(TKLR_Session* session) { m_conn->ChooseSession(session); }
     TKLR_Session* SessionOfConnection() const { return m_conn->SessionOfConnection(); }
     // The connections left tell the part (any thread)
