@@ -148,6 +148,9 @@ TfrmDatabaseNavigator* TfrmDatabaseNavigator::Create(QWidget* owner, TKLR_Availa
 }
 
 TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* connection) : TfrmNavigator(owner) {
+    m_description = new TNavigatorDescription(*this);
+    m_listFollower = new TNavigatorListFollower(*this);
+    m_printing = new TNavigatorPrinting(*this);
     // 2. the connection and its session
     m_connection.reset(connection);
     m_session = std::make_unique<TKLR_Session>(connection);
@@ -460,9 +463,9 @@ void TfrmDatabaseNavigator::StartDDLLog() {
         // The name may stand in single quotes; quotes inside it are part of the name
         if (file.size() >= 2 && file.startsWith(QLatin1Char('\'')) && file.endsWith(QLatin1Char('\''))) file = file.mid(1, file.size() - 2);
         RecorderManager()->StartRecording(m_connection.get(), rtToFile, file);
-        UpdateRecordingState();
+        m_description->UpdateRecordingState();
     } catch (const std::exception& e) {
-        UpdateRecordingState();
+        m_description->UpdateRecordingState();
         TfrmMessage::Execute(e);
     }
 }

@@ -17,11 +17,12 @@
 // disconnect of a connection that others still reference to the job queue's worker, and a
 // session that still has clones to a task of its own.
 //
-// The tree (FillTree), the menus from the server and tool modules, the object commands and the
-// list-listener updates are added by their own units; the tools the navigator starts (grant
-// manager, print selection, metadata extraction, the auto-increment wizard, data export) are
-// reached through the creator slots below, and nothing happens while a slot is empty. Main
-// thread only.
+// The tree (FillTree), the menus from the server and tool modules and the object commands are
+// added by their own units; the description pane with the recording of the session's statements
+// (TNavigatorDescription), the tree's following of the object lists (TNavigatorListFollower) and
+// the printing (TNavigatorPrinting) are member objects. The tools the navigator starts (grant manager, print selection, metadata
+// extraction, the auto-increment wizard, data export) are reached through the creator slots
+// below, and nothing happens while a slot is empty. Main thread only.
 #pragma once
 
 #include <functional>
@@ -38,6 +39,9 @@
 #include "uJobQueue.h"
 #include "uOpenWindows.h"
 #include "uNavTreeModel.h"
+#include "uNavigatorDescription.h"
+#include "uNavigatorListFollower.h"
+#include "uNavigatorPrinting.h"
 
 class QAction;
 class QGroupBox;
@@ -117,12 +121,9 @@ public:
 
     void ShowGrantManager() override;
     void ShowPrintSelection() override;
-    // ---- printing (fDatabaseNavigatorPrint.cpp) ----
-    // The focused node's object, column owner or folder list is printed; without a focused node
-    // (answering false) or on a schema node the print window is shown
-    bool PrintSelection() override;
-    // The navigator's one print window, brought forward or made (assertion without any schema)
-    void ShowPrintMetadata();
+    // ---- printing: its part (uNavigatorPrinting.h) ----
+    bool PrintSelection() override { return m_printing->PrintSelection(); }
+    void ShowPrintMetadata() { m_printing->ShowPrintMetadata(); }
     void ShowExtractMetadata(IKLR_Schema* schema) override;
     void ShowAutoIncWizard() override;
     void ExportData() override;
@@ -140,8 +141,8 @@ public:
     // IKLR_OpenWindow
     QString OpenWindowText() override;
     int GetImageNr() override { return 3; }
-    // IKLR_ListListener: the tree follows the lists (fDatabaseNavigatorList.cpp)
-    void ListEvent(IKLR_ListEvent* event) override;
+    // IKLR_ListListener: the tree follows the lists (uNavigatorListFollower.h)
+    void ListEvent(IKLR_ListEvent* event) override { m_listFollower->Follow(event); }
 
     // ---- window parts ----
     QToolBar* tbNavigator = nullptr;
@@ -227,29 +228,17 @@ public:
     bool OpenFolderEditor(TKLR_InterfaceList* list, IKLR_BaseInterface* enclosing);
     QAction* aEdit = nullptr;
 
-    // ---- list events (fDatabaseNavigatorList.cpp) ----
-    void ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseInterface* item);
-    void ListItemRemoved(TKLR_InterfaceList* sender, IKLR_BaseInterface* item);
-    void ListItemModified(TKLR_InterfaceList* sender, IKLR_BaseInterface* item);
-    void ListBeforeDestroy(TKLR_InterfaceList* sender);
-    void ListItemRenamed(TKLR_InterfaceList* sender, IKLR_BaseInterface* item);
-
-    // ---- description and recording (fDatabaseNavigatorDescription.cpp) ----
-    bool DescriptionsAvailable();
-    void ShowObjectDescription(IKLR_Describable* object);
-    // The pane's text differs from what it was given to show: the user typed into it
-    bool DescriptionTypedInPane() const;
-    void SetDescriptionPanel(bool hide);
-    void aShowDescriptionExecute();
-    void aShowDescriptionMenuExecute();
-    // Saves the memo as the focused object's description; false when the save failed (the error
-    // was shown, the object keeps its previous description and the memo the typed text)
-    bool aSaveDescriptionExecute();
-    void aRecordStatementsExecute();
-    void miRecordToFileClick();
-    void miShowStatementsClick();
-    void miClearRecordedStatementsClick();
-    void miRecordingOptionsClick();
+    // ---- description and recording: their part (uNavigatorDescription.h) ----
+    TNavigatorDescription& Description() { return *m_description; }
+    bool DescriptionsAvailable() { return m_description->DescriptionsAvailable(); }
+    bool DescriptionTypedInPane() const { return m_description->DescriptionTypedInPane(); }
+    bool aSaveDescriptionExecute() { return m_description->aSaveDescriptionExecute(); }
+    void aShowDescriptionMenuExecute() { m_description->aShowDescriptionMenuExecute(); }
+    void aRecordStatementsExecute() { m_description->aRecordStatementsExecute(); }
+    void miRecordToFileClick() { m_description->miRecordToFileClick(); }
+    void miShowStatementsClick() { m_description->miShowStatementsClick(); }
+    void miClearRecordedStatementsClick() { m_description->miClearRecordedStatementsClick(); }
+    void miRecordingOptionsClick() { m_description->miRecordingOptionsClick(); }
     QAction* aShowDescriptionMenu = nullptr;
     QAction* aRecordStatements = nullptr;
 
@@ -445,6 +434,12 @@ private:
     void EmptyTree();
     QString Text(const char* key, const QString& fallback) const;
 
+    friend class TNavigatorDescription;
+    friend class TNavigatorListFollower;
+    friend class TNavigatorPrinting;
+    TNavigatorDescription* m_description = nullptr;  // the navigator's children
+    TNavigatorListFollower* m_listFollower = nullptr;
+    TNavigatorPrinting* m_printing = nullptr;
     // Fields in the order of their release
     TKLR_AvailableDatabaseConnection* m_databaseEntry = nullptr;
     std::unique_ptr<TKLR_Connection> m_connection;
@@ -458,7 +453,6 @@ private:
     std::vector<std::unique_ptr<TObject>> m_droppedObjects;
     QPointer<QWidget> m_sqlEditor;
     QPointer<QWidget> m_grantManager;
-    QPointer<QWidget> m_printMetadata;
     QList<QPointer<QWidget>> m_toolWindows;
     QString m_sessionCaption;
     // What was counted up or registered, so exactly that is undone
@@ -475,7 +469,6 @@ private:
     // The tree's state (fDatabaseNavigatorTree.cpp)
     struct TChildRecord;
     void BuildTreeWidgets();
-    void UpdateRecordingState();
     std::vector<TChildRecord> ObjectChildren(TNavTreeNode* node);
     void InitListEntry(TNavTreeNode* node, IKLR_BaseInterface* entry, TKLR_InterfaceList* list);
     void InitPlainFolderChild(TNavTreeNode* node);
@@ -488,9 +481,7 @@ private:
     void tvstDatabaseExpanded(TNavTreeNode* node);
     void tvstDatabaseCollapsed(TNavTreeNode* node);
     QMimeData* tvstDatabaseStartDrag(TNavTreeNode* node);
-    void ResetAndReexpand(TNavTreeNode* node);
     bool LessByName(TNavTreeNode* a, TNavTreeNode* b) const;
-    TNavTreeNode* AddSortedChild(TNavTreeNode* parent, IKLR_BaseInterface* object, bool sorted);
     TNavTreeModel* m_treeModel = nullptr;
     std::vector<TKLR_ObjectType> m_schemaFolders;
     std::vector<TKLR_ObjectType> m_dbObjectFolders, m_securityFolders, m_storageFolders;
@@ -511,7 +502,6 @@ private:
     std::vector<QAction*> m_writingItems;
     int m_genericTag = 0;
     int m_genericListTag = 0;
-    QString m_shownDescription;
     // False once the window begins to go: what a queued call checks first
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_savingDescription = false;

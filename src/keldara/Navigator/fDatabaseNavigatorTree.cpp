@@ -163,19 +163,19 @@ void TfrmDatabaseNavigator::BuildTreeWidgets() {
     aEdit->setObjectName(QStringLiteral("aEdit"));
     connect(aEdit, &QAction::triggered, this, [this] { tvDatabaseDblClick(false); });
     aShowDescription->setToolTip(QStringLiteral("Toggle Description"));
-    connect(aShowDescription, &QAction::triggered, this, [this] { aShowDescriptionExecute(); });
+    connect(aShowDescription, &QAction::triggered, this, [this] { m_description->aShowDescriptionExecute(); });
     aShowDescriptionMenu = new QAction(QStringLiteral("Show Description"), this);
     aShowDescriptionMenu->setObjectName(QStringLiteral("aShowDescriptionMenu"));
     aShowDescriptionMenu->setToolTip(QStringLiteral("Show Object Description"));
-    connect(aShowDescriptionMenu, &QAction::triggered, this, [this] { aShowDescriptionMenuExecute(); });
+    connect(aShowDescriptionMenu, &QAction::triggered, this, [this] { m_description->aShowDescriptionMenuExecute(); });
     aSaveDescription->setToolTip(QStringLiteral("Save Description"));
     aSaveDescription->setEnabled(false);
-    connect(aSaveDescription, &QAction::triggered, this, [this] { aSaveDescriptionExecute(); });
-    connect(aRecordSessionStatements, &QAction::triggered, this, [this] { miRecordToFileClick(); });
-    connect(aShowRecordedStatements, &QAction::triggered, this, [this] { miShowStatementsClick(); });
-    connect(aClearRecordedStatements, &QAction::triggered, this, [this] { miClearRecordedStatementsClick(); });
-    connect(aRecordingOptions, &QAction::triggered, this, [this] { miRecordingOptionsClick(); });
-    connect(aRecordStatements, &QAction::triggered, this, [this] { aRecordStatementsExecute(); });
+    connect(aSaveDescription, &QAction::triggered, this, [this] { m_description->aSaveDescriptionExecute(); });
+    connect(aRecordSessionStatements, &QAction::triggered, this, [this] { m_description->miRecordToFileClick(); });
+    connect(aShowRecordedStatements, &QAction::triggered, this, [this] { m_description->miShowStatementsClick(); });
+    connect(aClearRecordedStatements, &QAction::triggered, this, [this] { m_description->miClearRecordedStatementsClick(); });
+    connect(aRecordingOptions, &QAction::triggered, this, [this] { m_description->miRecordingOptionsClick(); });
+    connect(aRecordStatements, &QAction::triggered, this, [this] { m_description->aRecordStatementsExecute(); });
 }
 
 // ---- the root -------------------------------------------------------------------------------
@@ -1056,11 +1056,11 @@ void TfrmDatabaseNavigator::BeforeItemReload(IKLR_BaseInterface* object) {
     // The object is read again from the server as this returns (an editor's save): the pane
     // shows what it has then, unless the user has typed into it
     if (TNavTreeNode* focused = tvstDatabase->FocusedNode(); focused && SameObject(focused->Data.SchemaObject, object) &&
-                                                             !DescriptionTypedInPane())
+                                                             !m_description->DescriptionTypedInPane())
         QTimer::singleShot(0, this, [this, alive = m_alive] {
-            if (!*alive || DescriptionTypedInPane() || !DescriptionsAvailable()) return;
+            if (!*alive || m_description->DescriptionTypedInPane() || !m_description->DescriptionsAvailable()) return;
             if (TNavTreeNode* n = tvstDatabase->FocusedNode())
-                if (auto* d = Supports<IKLR_Describable>(n->Data.SchemaObject)) ShowObjectDescription(d);
+                if (auto* d = Supports<IKLR_Describable>(n->Data.SchemaObject)) m_description->ShowObjectDescription(d);
         });
     TNavTreeNode* first = m_treeModel->FirstNode();
     for (TNavTreeNode* n = m_treeModel->NextNode(first); n;) {
@@ -1109,12 +1109,12 @@ TKLR_InterfaceList* TfrmDatabaseNavigator::GetSelectedList() {
 }
 
 void TfrmDatabaseNavigator::tvstDatabaseFocusChanging(TNavTreeNode* before, TNavTreeNode* now) {
-    const bool available = DescriptionsAvailable();
+    const bool available = m_description->DescriptionsAvailable();
     if (before && available && !m_savingDescription) {
         if (auto* d = Supports<IKLR_Describable>(before->Data.SchemaObject)) {
             // Only what was typed into the pane is asked about: a description saved elsewhere
             // (an editor) while the pane showed the old one is not the user's to save over
-            if (DescriptionTypedInPane()) {
+            if (m_description->DescriptionTypedInPane()) {
                 const QString text = Text("text.nav.object.description.confirmsave", QStringLiteral("Save the changed description of %1?"))
                                          .arg(before->Data.SchemaObject->GetName());
                 // The save works on the node left: focus it for the save's time
@@ -1122,7 +1122,7 @@ void TfrmDatabaseNavigator::tvstDatabaseFocusChanging(TNavTreeNode* before, TNav
                     m_savingDescription = true;
                     const QSignalBlocker block(tvstDatabase->selectionModel());
                     tvstDatabase->selectionModel()->setCurrentIndex(m_treeModel->IndexOf(before), QItemSelectionModel::NoUpdate);
-                    aSaveDescriptionExecute();
+                    m_description->aSaveDescriptionExecute();
                     tvstDatabase->selectionModel()->setCurrentIndex(m_treeModel->IndexOf(now), QItemSelectionModel::NoUpdate);
                     m_savingDescription = false;
                 }
@@ -1133,14 +1133,14 @@ void TfrmDatabaseNavigator::tvstDatabaseFocusChanging(TNavTreeNode* before, TNav
         TScreenWaitScope cursor;
         auto* d = available ? Supports<IKLR_Describable>(now->Data.SchemaObject) : nullptr;
         if (d) {
-            ShowObjectDescription(d);
+            m_description->ShowObjectDescription(d);
             tvstDatabase->scrollTo(m_treeModel->IndexOf(now), QAbstractItemView::EnsureVisible);
             return;
         }
     }
     // A node without a description leaves the pane where it is, empty: hiding it would move the
     // tree under the pointer between the two clicks of a double click
-    m_shownDescription.clear();
+    m_description->ForgetShownDescription();
     memDescription->clear();
     memDescription->setEnabled(false);
     aSaveDescription->setEnabled(false);
@@ -1149,7 +1149,7 @@ void TfrmDatabaseNavigator::tvstDatabaseFocusChanging(TNavTreeNode* before, TNav
 void TfrmDatabaseNavigator::tvstDatabaseChange(TNavTreeNode* node) {
     SetStatusText(QString());
     if (!node) {
-        SetDescriptionPanel(true);
+        m_description->SetDescriptionPanel(true);
         return;
     }
     IKLR_BaseInterface* o = node->Data.SchemaObject;

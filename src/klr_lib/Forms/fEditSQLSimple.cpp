@@ -444,7 +444,7 @@ void TfrmEditSQLSimple::DoRun(bool atCursor) {
             m_preparedRun = true;
             PostPending();
             ApplyParams();
-            m_paramHistory.Add(m_params);
+            m_paramHistory.Add(m_params, SQLPARAM_SimpleEditorOptions());
             FillParamHistoryGrid();
             Execute();
             return;

@@ -1,6 +1,7 @@
 // The "Parameters" and "History" panels of the simple SQL editor: the parameters grid with its
 // editors by data type and the parameter history below it, the statement history with its memo.
-// The decisions are those of Tools/uEditSQLSimpleModel; the run flow is in fEditSQLSimple.cpp.
+// The decisions are those of Tools/uEditSQLSimpleModel and the shared parameter rows of
+// Tools/uSQLParamRows (the simple editor's options); the run flow is in fEditSQLSimple.cpp.
 #include <QtGui/QValidator>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateTimeEdit>
@@ -51,18 +52,18 @@ public:
         }
         case speDate: {
             auto* e = new QDateEdit(parent);
-            e->setDisplayFormat(SQLSIMPLE_DATE_FORMAT);
+            e->setDisplayFormat(SQLPARAM_DateFormat(SQLPARAM_SimpleEditorOptions()));
             e->setCalendarPopup(true);
             return e;
         }
         case speTime: {
             auto* e = new QTimeEdit(parent);
-            e->setDisplayFormat(SQLSIMPLE_TIME_FORMAT);
+            e->setDisplayFormat(SQLPARAM_TimeFormat(SQLPARAM_SimpleEditorOptions()));
             return e;
         }
         case speDateTime: {
             auto* e = new QDateTimeEdit(parent);
-            e->setDisplayFormat(SQLSIMPLE_DATETIME_FORMAT);
+            e->setDisplayFormat(SQLPARAM_DateTimeFormat(SQLPARAM_SimpleEditorOptions()));
             e->setCalendarPopup(true);
             return e;
         }
@@ -237,16 +238,13 @@ void TfrmEditSQLSimple::SetParamNullFlag(int row, bool null) {
 }
 
 void TfrmEditSQLSimple::ApplyParams() {
-    // Every value is read before anything is bound, so a value that cannot be used (a file that
+    // Every file is read before anything is bound, so a value that cannot be used (a file that
     // cannot be read, a text that is no number) stops the run before the statement executes
-    for (int i = 0; i < int(m_params.size()); ++i) {
-        const TSQLParamRow& p = m_params[size_t(i)];
-        try {
-            SQLSIMPLE_BindParam(*m_dataset, i, p);
-        } catch (const std::exception& e) {
-            TfrmMessage::Execute(SimpleParamsMessageOf(e), mlError);
-            throw;
-        }
+    try {
+        SQLPARAM_SendAll(*m_dataset, m_params, SQLPARAM_SimpleEditorOptions());
+    } catch (const std::exception& e) {
+        TfrmMessage::Execute(SimpleParamsMessageOf(e), mlError);
+        throw;
     }
 }
 

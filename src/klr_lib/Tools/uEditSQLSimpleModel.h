@@ -1,7 +1,7 @@
 // The decisions of the simple SQL editor window (Forms/fEditSQLSimple) that need no widget: its
 // pages, the statement text taken at the caret, the texts of the error display and of the timing
-// messages, the statement history and the parameter history, and the rules by which parameters
-// are set up and bound by data type.
+// messages and the statement history; its parameter rows are the SQL editors' shared ones
+// (uSQLParamRows) with the simple editor's options.
 //
 // Qt Core only; main thread like the window that uses it.
 #pragma once
@@ -16,6 +16,7 @@
 
 #include "uKLR_FieldTypes.h"
 #include "uKLR_StringList.h"
+#include "uSQLParamRows.h"
 
 class TKLR_Statement;
 
@@ -85,62 +86,20 @@ private:
     bool m_noDuplicates = false;
 };
 
-// How a parameter's value is edited
-enum TSQLParamEditor { speText, speInteger, speFloat, speBoolean, speFile, speDate, speTime, speDateTime, speUnsupported };
-
-// One row of the parameters grid
-struct TSQLParamRow {
-    QString Name;
-    TFieldType DataType = ftUnknown;
-    TSQLParamEditor Editor = speText;
-    QString Value;      // the cell's text; Boolean: "0", "1" or "2" (NULL)
-    bool Null = false;  // the NULL column: "T" when set
-    QString EditMask;   // "maskInteger" for the integer types
-    // The library does not know the type (MySQL describes no parameters): edited as text, bound
-    // as text, unless the user loads a file into it (SQLSIMPLE_SetParamFile)
-    bool Untyped = false;
-};
-
-// The fixed text forms of dates and times shown and read in the parameters grid
-extern const QString SQLSIMPLE_DATE_FORMAT;      // "yyyy-MM-dd"
-extern const QString SQLSIMPLE_TIME_FORMAT;      // "HH:mm:ss"
-extern const QString SQLSIMPLE_DATETIME_FORMAT;  // "yyyy-MM-dd HH:mm:ss"
+// The parameter rows are the SQL editors' shared ones (uSQLParamRows) with the simple editor's
+// options (SQLPARAM_SimpleEditorOptions): the type follows the field's kind, dates and times are
+// shown and read in the fixed forms whatever the user's locale, numerics go as floating values,
+// integers of up to 32 bits as 32-bit values, and a grey Boolean is recorded in the history as
+// NULL. These are the simple editor's names for them.
 
 // A parameter's row as the set-up gives it (now: the date and time shown for date/time types)
-TSQLParamRow SQLSIMPLE_DefaultParamRow(const QString& name, TFieldType type, const QDateTime& now);
-// A file chosen for a file parameter, or for an untyped one, which then becomes a BLOB parameter:
-// the file name is the value and NULL is cleared
-void SQLSIMPLE_SetParamFile(TSQLParamRow& row, const QString& fileName);
-// Whether the row offers the button that chooses a file
-inline bool SQLSIMPLE_ParamTakesFile(const TSQLParamRow& row) { return row.Editor == speFile || row.Untyped; }
-// Editing a value: a non-empty value clears NULL
-void SQLSIMPLE_SetParamValue(TSQLParamRow& row, const QString& value);
-// Setting NULL clears the value
-void SQLSIMPLE_SetParamNull(TSQLParamRow& row, bool null);
-
-// Binds one row to the statement's parameter `index`: NULL, a file's bytes (an unreadable file
-// raises, so the run stops before anything executes), Boolean as "FALSE"/"TRUE", integers of up
-// to 32 bits as integers and large integers as 64-bit values, floating and decimal types as
-// floats, dates and times in the fixed forms as date-times, anything else as text. A value that
-// does not read as its type raises EConvertError naming the parameter.
-void SQLSIMPLE_BindParam(TKLR_Statement& statement, int index, const TSQLParamRow& row);
-
-// The values used in the prepared runs, newest first, one column per parameter name
-class TSQLParamHistory {
-public:
-    static const QString NullText;  // "<null>"
-    // Adds a row at the top; the columns become the parameter names in alphabetical order
-    void Add(const std::vector<TSQLParamRow>& rows);
-    void Clear();
-    const QStringList& Columns() const { return m_columns; }
-    int RowCount() const { return int(m_rows.size()); }
-    // The cell of a row (0 the newest) and a column name; empty when missing
-    QString Cell(int row, const QString& column) const;
-    // Copies a history row back into the parameter rows of the same names: "<null>" sets NULL and
-    // clears the value, anything else sets the value and clears NULL
-    void Restore(int row, std::vector<TSQLParamRow>& rows) const;
-
-private:
-    QStringList m_columns;
-    std::vector<std::vector<std::pair<QString, QString>>> m_rows;  // newest first: name, cell
-};
+inline TSQLParamRow SQLSIMPLE_DefaultParamRow(const QString& name, TFieldType type, const QDateTime& now) {
+    return SQLPARAM_NewRow(name, type, now, SQLPARAM_SimpleEditorOptions());
+}
+inline void SQLSIMPLE_SetParamFile(TSQLParamRow& row, const QString& fileName) { SQLPARAM_SetFile(row, fileName); }
+inline bool SQLSIMPLE_ParamTakesFile(const TSQLParamRow& row) { return SQLPARAM_TakesFile(row); }
+inline void SQLSIMPLE_SetParamValue(TSQLParamRow& row, const QString& value) { SQLPARAM_EditValue(row, value); }
+inline void SQLSIMPLE_SetParamNull(TSQLParamRow& row, bool null) { SQLPARAM_EditNull(row, null); }
+inline void SQLSIMPLE_BindParam(TKLR_Statement& statement, int index, const TSQLParamRow& row) {
+    SQLPARAM_Send(statement, index, row, SQLPARAM_SimpleEditorOptions());
+}

@@ -65,30 +65,6 @@ namespace {
 
 // The wait cursor for one piece of work on the main thread
 
-const QString kNotSupported = QStringLiteral("[ not supported for this database engine ]");
-
-// Cells of bytes, BLOBs and arrays are not edited in the grid; other edits go through the data
-// set, and a refused one shows the library's message
-class TResultDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        auto* model = qobject_cast<const KDataSetModel*>(index.model());
-        KDataSet* ds = model ? model->DataSet() : nullptr;
-        if (ds && index.column() < ds->FieldCount()) {
-            const TFieldType t = ds->Field(index.column())->DataType();
-            if (t == ftBytes || t == ftVarBytes || t == ftBlob || t == ftArray) return nullptr;
-        }
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        const QByteArray property = editor->metaObject()->userProperty().name();
-        const QVariant value = editor->property(property.isEmpty() ? "text" : property.constData());
-        if (!model->setData(index, value, Qt::EditRole))
-            if (auto* m = qobject_cast<KDataSetModel*>(model); m && !m->LastError().isEmpty())
-                Prompter().MessageDlg(m->LastError(), mtError, mbOK, editor->window());
-    }
-};
 
 QString EditSQLErrorText(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
@@ -102,13 +78,16 @@ TfrmEditSQL::TSeams& TfrmEditSQL::Seams() {
     return seams;
 }
 
-QString TfrmEditSQL::TSQLPage::GetFullPageName() const { return EDITSQL_PageTabText(NamePattern, PageNumber); }
-
 // ---- constructors ----------------------------------------------------------------------------
 
 TfrmEditSQL::TfrmEditSQL(QWidget* owner) : TfrmIBSEditorForm(owner) {
     setObjectName(QStringLiteral("frmEditSQL"));
     m_params = new TEditSQLParamsPane(this, [this]() -> TKLR_Statement* { return ibqSingle; });
+    m_conn = new TEditSQLConnectionPart(*this);
+    m_scriptPart = new TEditSQLScriptPart(*this);
+    m_results = new TEditSQLResultPages(*this);
+    m_pages = new TEditSQLPageTabs(*this);
+    m_exec = new TEditSQLExecution(*this);
     BuildActions();
     BuildControls();
 }
@@ -175,8 +154,7 @@ TfrmEditSQL* TfrmEditSQL::CreateWithLines(QWidget* owner, bool autoRun, const KS
 TfrmEditSQL* TfrmEditSQL::CreateWithTransaction(QWidget* owner, TKLR_Transaction* transaction,
                                                 TKLR_Connection* connection) {
     std::unique_ptr<TfrmEditSQL> w(new TfrmEditSQL(owner));
-    w->m_transaction = transaction;
-    w->m_usesCallersTransaction = true;
+    w->m_conn->UseCallersTransaction(transaction);
     w->Construct(true, connection);
     w->AfterConstruction();
     TfrmEditSQL* raw = w.release();
@@ -229,30 +207,13 @@ void TfrmEditSQL::ShowWindow(bool scriptPage) {
 }
 
 void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connection) {
-    // 3. the display name of the connection's type
-    m_given = connection;
-    m_type = connection ? connection->GetConnectionType() : ctUndefined;
-    m_typeName = connection && int(m_type) < KLR_CONNECTION_TYPE_COUNT ? QString::fromLatin1(SERVER_TYPE_STRINGS[m_type]) : QString();
-    // 4. the window's connection: the given one, or a clone made for the window
-    TKLR_Connection* chosen = connection;
-    if (connection && EDITSQL_ShouldClone(useConnectionDirectly, connection->GetSupportsMultipleTransactions(),
-                                          connection->GetCanClone(),
-                                          EDITSQL_ServerSetting(m_type, QStringLiteral("CloneConnection")))) {
-        if (TKLR_Session* session = connection->GetSession()) chosen = session->CloneConnection(false);
-        else chosen = KLR_CloneConnection(connection, false);
-        chosen->SetIsClone(true);
-        m_isClone = true;
-    }
-    if (chosen && !m_isClone) {
-        // A shared connection stays alive until the window lets it go
-        chosen->RefCountInc();
-        m_counted = true;
-    }
+    // 3. and 4. the window's connection: the given one, or a clone made for the window
+    TKLR_Connection* chosen = m_conn->Choose(useConnectionDirectly, connection);
     SetConnection(chosen);
     // 5. with a navigator: Fetch All, the connection boxes, the schema, settings and frames
     TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator();
     if (navigator && chosen) {
-        const TEditSQLFetchAll fetchAll = EDITSQL_FetchAll(m_type, EDITSQL_ServerSetting(m_type, QStringLiteral("FetchAll")));
+        const TEditSQLFetchAll fetchAll = EDITSQL_FetchAll(m_conn->Type(), EDITSQL_ServerSetting(m_conn->Type(), QStringLiteral("FetchAll")));
         aOptionsFetchAll->setChecked(fetchAll.Checked);
         aOptionsFetchAll->setEnabled(fetchAll.Enabled);
         m_fetchAllEnabled = fetchAll.Enabled;
@@ -263,7 +224,7 @@ void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connect
             box->addItem(m_connectionText, QVariant::fromValue(static_cast<void*>(session)));
             box->setCurrentIndex(0);
         }
-        if (m_usesCallersTransaction || !EDITSQL_IntSetting(QStringLiteral("SQLEditorShowSwitchConnectionBox"), 1)) {
+        if (m_conn->UsesCallersTransaction() || !EDITSQL_IntSetting(QStringLiteral("SQLEditorShowSwitchConnectionBox"), 1)) {
             for (QComboBox* box : {cbSelectConnection, cbSelectConnectionScript}) {
                 box->setEnabled(false);
                 box->setVisible(false);
@@ -271,7 +232,7 @@ void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connect
         }
         m_schema = navigator->GetDefaultSchema();
         ApplyEditorSettings();
-        CreateFrames();
+        m_results->CreateFrames();
     } else {
         m_connectionText = EDITSQL_NO_CONNECTION;
     }
@@ -280,10 +241,10 @@ void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connect
         // Completion from the schema in both editors (drops are the memo's own)
         SyntaxEditorBindInsight(memSingle, [this]() { return m_schema; });
         SyntaxEditorBindInsight(memScript, [this]() { return m_schema; });
-        SetupTransaction();
-        CreateDataset();
-        CreateScript();
-        SetupTimeoutAndLive();
+        m_conn->SetupTransaction();
+        m_exec->CreateDataset();
+        m_scriptPart->CreateExecutor();
+        m_exec->SetupTimeoutAndLive();
     } else {
         for (QAction* a : {aRun, aRunAndFetchAll, aPrepare, aVisualQueryBuilder, aStartTransaction, aOptionsQueryTimeout})
             a->setEnabled(false);
@@ -291,18 +252,7 @@ void TfrmEditSQL::Construct(bool useConnectionDirectly, TKLR_Connection* connect
         cbScriptAutoCommit->setEnabled(false);
     }
     // 7. one page in each tab set, the file names
-    while (tabSQLPages->count() > 0) tabSQLPages->removeTab(0);
-    while (tabScriptPages->count() > 0) tabScriptPages->removeTab(0);
-    m_sqlPages.clear();
-    m_scriptPages.clear();
-    m_shownTab[0] = m_shownTab[1] = -1;
-    AddPage(false);
-    AddPage(true);
-    m_sqlFileName = m_scriptFileName = m_pagesFileName = FILE_UNNAMED;
-    // the recent files of every window
-    m_mruSQL.Load(EDITSQL_RecentSQLFilesPath());
-    m_mruPages.Load(EDITSQL_RecentPagesFilesPath());
-    FillRecentMenus();
+    m_pages->Reset();
 }
 
 // ---- construction parts ----------------------------------------------------------------------
@@ -321,121 +271,6 @@ void TfrmEditSQL::ApplyEditorSettings() {
         memScript->TimedPopup = false;
 }
 
-void TfrmEditSQL::CreateFrames() {
-    if (!m_schema) return;
-    auto place = [](QWidget* frame, QLabel* panel) {
-        if (!frame) return false;
-        frame->setParent(panel);
-        auto* layout = new QVBoxLayout(panel);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(frame);
-        panel->setText(QString());
-        frame->show();
-        return true;
-    };
-    try {
-        QWidget* plan = KLR_GetGUIComponent(this, m_schema, 100, 1);
-        m_planFrame = qobject_cast<TfrmIBSPlanalyzerFrame*>(plan);
-        if (!place(m_planFrame, pnlPlanAnalyzer)) delete plan;
-        QWidget* stats = KLR_GetGUIComponent(this, m_schema, 100, 2);
-        m_statisticsFrame = qobject_cast<TfrmIBSStatisticsFrame*>(stats);
-        if (!place(m_statisticsFrame, pnlStatistics)) delete stats;
-    } catch (const std::exception&) {
-        // without a factory for the schema type the panels say the feature is not there
-    }
-}
-
-void TfrmEditSQL::SetupTransaction() {
-    m_settingUpTransaction = true;
-    if (!m_transaction) m_transaction = KLR_GetTransaction(Connection(), false);
-    bool autoCommit = false;
-    try {
-        autoCommit = m_transaction->GetAutoCommit();
-    } catch (const std::exception&) {
-    }
-    cbSingleAutoCommit->setChecked(autoCommit);
-    cbScriptAutoCommit->setChecked(autoCommit);
-    m_transaction->OnStatusChanged = [this](TKLR_Transaction*) {
-        // A transaction's state may change on a statement thread: the controls follow on the
-        // main thread (a call queued to a window that is gone is dropped)
-        if (QThread::currentThread() == thread()) TransactionStatusChanged();
-        else QMetaObject::invokeMethod(this, [this] { TransactionStatusChanged(); }, Qt::QueuedConnection);
-    };
-    UpdateTransactionActions();
-    m_settingUpTransaction = false;
-}
-
-void TfrmEditSQL::CreateDataset() {
-    ibqSingle = KLR_GetDataset(Connection());
-    ibqSingle->SetBLOBEditingName(QStringLiteral("SQL Editor"));
-    ibqSingle->SetBLOBEditingEnabled(true);
-    ibqSingle->SetServerOutputToConnection(true);
-    ibqSingle->SetLibraryOption(true);
-    ibqSingle->SetTransaction(m_transaction);
-    // The parameter grid is filled by later work; here a prepared statement with parameters
-    // shows the "Parameters" tab
-    QPointer<TfrmEditSQL> self(this);
-    ibqSingle->OnAfterPrepare = [self](TKLR_Statement* statement) {
-        if (QThread::currentThread() != qApp->thread() || !self) return;
-        try {
-            self->ibqSingleAfterPrepare(statement);
-        } catch (const std::exception&) {
-        }
-    };
-    ibqSingle->RegisterListener(this);
-    m_listening = true;
-    ibqSingle->SetRequestLive(!ReadOnlySource());
-    // Statistics of each run when a frame shows them
-    if (m_statisticsFrame) ibqSingle->SetProperty(QStringLiteral("STATISTICS"), QStringLiteral("1"));
-    if (m_queryTimeout != -1 || aOptionsQueryTimeout->isEnabled())
-        ibqSingle->SetProperty(QStringLiteral("TIMEOUT"), QString::number(m_queryTimeout));
-    BindDataSource();
-}
-
-void TfrmEditSQL::ReleaseDataset(bool freeIt) {
-    if (!ibqSingle) return;
-    UnbindDataSource();
-    if (m_listening) ibqSingle->UnregisterListener(this);
-    m_listening = false;
-    ibqSingle->OnAfterPrepare = nullptr;
-    if (freeIt) delete ibqSingle;
-    ibqSingle = nullptr;
-}
-
-void TfrmEditSQL::CreateScript() {
-    m_script = KLR_GetScript(Connection());
-    if (m_script) {
-        m_script->SetServerOutputToConnection(true);
-        m_script->SetTransaction(m_transaction);
-        m_script->OnStatement = [this](TKLR_Script* sender, QString& statement, bool& skip) {
-            ScriptStatement(sender, statement, skip);
-        };
-        m_script->OnError = [this](TKLR_Script*, int, int, const KStringList& messages, const KStringList&, bool& raise) {
-            ScriptError(messages, raise);
-        };
-        return;
-    }
-    const int index = pcSQL->indexOf(tsScript);
-    pcSQL->setTabEnabled(index, false);
-    pcSQL->setTabVisible(index, false);
-}
-
-void TfrmEditSQL::SetupTimeoutAndLive() {
-    KLR_ASSERT(Connection(), "fEditSQL", "No connection for the timeout and live options");
-    aOptionsQueryTimeout->setEnabled(Connection()->SupportsFeature(4));
-    SetQueryTimeout(0);
-    if (m_type == ctNexusDB) {
-        aOptionsRequestLive->setChecked(EDITSQL_IntSetting(QStringLiteral("NexusDBRequestLive"), 1) != 0);
-        SetQueryTimeout(EDITSQL_IntSetting(QStringLiteral("NexusDBTimeout"), -1));
-    }
-    // A read-only source's results are never live
-    aOptionsRequestLive->setEnabled(!ReadOnlySource());
-}
-
-bool TfrmEditSQL::ReadOnlySource() const {
-    return m_type == ctODBC || m_type == ctADO || KLR_IsReadOnlySchema(m_schema);
-}
-
 void TfrmEditSQL::FormCreate() {
     TfrmIBSEditorForm::FormCreate();
     AttachImageList(this);
@@ -443,52 +278,34 @@ void TfrmEditSQL::FormCreate() {
     cbSelectConnection->view()->setMinimumWidth(400);
     cbSelectConnectionScript->view()->setMinimumWidth(400);
     // 6.
-    ApplyGridFont();
+    m_results->ApplyGridFont();
     // 7.
     aOptionsEmptyLineSeparator->setChecked(EDITSQL_IntSetting(QStringLiteral("SQLEditorEmptyLineIsSeparator"), 0) != 0);
 }
 
-void TfrmEditSQL::ApplyGridFont() {
-    int charset = 1;
-    GetGridFont(charset);
-    QFont font = tsgResults->font();
-    int size = EDITSQL_IntSetting(QStringLiteral("EditorGridFontSize"), 8);
-    if (size <= 0) size = 8;
-    font.setPointSize(size);
-    const int rowHeight = QFontMetrics(font).height() + 3;
-    tsgResults->setFont(font);
-    tsgResults->horizontalHeader()->setFont(font);
-    tsgResults->verticalHeader()->setDefaultSectionSize(rowHeight);
-    tsgResults->verticalHeader()->setMinimumSectionSize(rowHeight);
-    tsgResults->horizontalHeader()->setFixedHeight(rowHeight + 1);
-}
-
 TfrmEditSQL::~TfrmEditSQL() {
     m_closing = true;
-    m_mruSQL.Save(EDITSQL_RecentSQLFilesPath());
-    m_mruPages.Save(EDITSQL_RecentPagesFilesPath());
-    ForgetListenedConnections();
-    if (m_running && m_sqlThread) CancelRun();
+    m_pages->SaveRecentFiles();
+    m_conn->ForgetListenedConnections();
+    if (m_exec->Running() && m_exec->SQLThread()) m_exec->CancelRun();
     // A window deleted without closing (its navigator went first) lets go of what it holds:
     // nothing is asked, an open transaction is rolled back
     if (!m_handedOver && Connection()) {
         m_closing = true;
         try {
-            if (m_transaction) m_transaction->OnStatusChanged = nullptr;
+            if (m_conn->Transaction()) m_conn->Transaction()->OnStatusChanged = nullptr;
             TKLR_Dataset* dataset = ibqSingle;
-            ReleaseDataset(false);
-            DestroyScriptComponents();
-            delete m_script;
-            m_script = nullptr;
-            if (m_isClone) {
-                KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), false, !m_usesCallersTransaction,
-                                                       m_transaction, TakeAbandonedThreads());
+            m_exec->ReleaseDataset(false);
+            m_scriptPart->FreeExecutor();
+            if (m_conn->IsClone()) {
+                KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), false, !m_conn->UsesCallersTransaction(),
+                                                       m_conn->Transaction(), m_exec->TakeAbandonedThreads());
             } else {
                 // The navigator's connection may go right after this window: a cancelled statement
                 // (which makes no hand-over) ends here first, without events
-                for (const std::shared_future<void>& f : TakeAbandonedThreads()) f.wait();
-                TCloseAndDisconnectTask::CloseStatement(dataset, m_transaction, false, !m_usesCallersTransaction);
-                if (m_counted) Connection()->RefCountDec();
+                for (const std::shared_future<void>& f : m_exec->TakeAbandonedThreads()) f.wait();
+                TCloseAndDisconnectTask::CloseStatement(dataset, m_conn->Transaction(), false, !m_conn->UsesCallersTransaction());
+                if (m_conn->Counted()) Connection()->RefCountDec();
             }
         } catch (...) {
             // the window goes whatever the connection answered
@@ -516,40 +333,40 @@ void TfrmEditSQL::BuildActions() {
     using K = QKeySequence;
     act(aRun, "aRun", QStringLiteral("Run"), QStringLiteral("Run Query or Continue Prepared Query"),
         {K(Qt::Key_F9), K(Qt::CTRL | Qt::Key_Return), K(Qt::CTRL | Qt::Key_Enter), K(Qt::CTRL | Qt::Key_E)},
-        [this] { Run(false); });
+        [this] { m_exec->Run(false); });
     act(aRunAndFetchAll, "aRunAndFetchAll", QStringLiteral("Run and Fetch All"), QStringLiteral("Run Query and Fetch All"),
-        {K(Qt::SHIFT | Qt::Key_F9)}, [this] { Run(true); });
+        {K(Qt::SHIFT | Qt::Key_F9)}, [this] { m_exec->Run(true); });
     act(aPrepare, "aPrepare", QStringLiteral("Prepare Query"), QString(), {K(Qt::CTRL | Qt::Key_F9)}, nullptr);
     aPrepare->setCheckable(true);
     // The check follows the statement, not the click
     connect(aPrepare, &QAction::triggered, this, [this] {
         aPrepare->setChecked(!aPrepare->isChecked());
-        PrepareToggle();
+        m_exec->PrepareToggle();
     });
-    act(aCancel, "aCancel", QStringLiteral("Cancel"), QStringLiteral("Cancel Statement"), {}, [this] { CancelRun(); });
-    act(aNew, "aNew", QStringLiteral("New"), QString(), {}, [this] { NewText(); });
-    act(aOpen, "aOpen", QStringLiteral("Open"), QStringLiteral("Open"), {K(Qt::CTRL | Qt::Key_O)}, [this] { OpenFiles(); });
-    act(aSave, "aSave", QStringLiteral("Save"), QString(), {K(Qt::CTRL | Qt::Key_S)}, [this] { SaveActivePage(false); });
+    act(aCancel, "aCancel", QStringLiteral("Cancel"), QStringLiteral("Cancel Statement"), {}, [this] { m_exec->CancelRun(); });
+    act(aNew, "aNew", QStringLiteral("New"), QString(), {}, [this] { m_pages->NewText(); });
+    act(aOpen, "aOpen", QStringLiteral("Open"), QStringLiteral("Open"), {K(Qt::CTRL | Qt::Key_O)}, [this] { m_pages->OpenFiles(); });
+    act(aSave, "aSave", QStringLiteral("Save"), QString(), {K(Qt::CTRL | Qt::Key_S)}, [this] { m_pages->SaveActivePage(false); });
     act(aSaveAs, "aSaveAs", QStringLiteral("Save As..."), QString(), {K(Qt::CTRL | Qt::ALT | Qt::Key_S)},
-        [this] { SaveActivePage(true); });
+        [this] { m_pages->SaveActivePage(true); });
     act(aPrint, "aPrint", QStringLiteral("Print"), QStringLiteral("Print"), {}, [this] { PrintForm(); });
     act(aCommit, "aCommit", QStringLiteral("Commit"), QStringLiteral("Commit Active Transaction"),
-        {K(Qt::CTRL | Qt::ALT | Qt::Key_C)}, [this] { CommitTransaction(); });
+        {K(Qt::CTRL | Qt::ALT | Qt::Key_C)}, [this] { m_conn->CommitTransaction(); });
     act(aRollback, "aRollback", QStringLiteral("Rollback"), QStringLiteral("Rollback Active Transaction"),
-        {K(Qt::CTRL | Qt::ALT | Qt::Key_R)}, [this] { RollbackTransaction(); });
+        {K(Qt::CTRL | Qt::ALT | Qt::Key_R)}, [this] { m_conn->RollbackTransaction(); });
     act(aStartTransaction, "aStartTransaction", QStringLiteral("Start Transaction"), QString(), {},
-        [this] { StartTransaction(); });
+        [this] { m_conn->StartTransaction(); });
     act(aPageAdd, "aPageAdd", QStringLiteral("Add Page"), QStringLiteral("Add New Page"), {K(Qt::CTRL | Qt::Key_N)},
-        [this] { AddPage(ScriptPageActive()); });
+        [this] { m_pages->AddPage(ScriptPageActive()); });
     act(aPageDelete, "aPageDelete", QStringLiteral("Delete Page"), QStringLiteral("Delete Current Page"),
-        {K(Qt::CTRL | Qt::Key_D)}, [this] { DeletePage(ScriptPageActive()); });
-    act(aPageRename, "aPageRename", QStringLiteral("Rename Page"), QString(), {}, [this] { RenamePage(ScriptPageActive()); });
+        {K(Qt::CTRL | Qt::Key_D)}, [this] { m_pages->DeletePage(ScriptPageActive()); });
+    act(aPageRename, "aPageRename", QStringLiteral("Rename Page"), QString(), {}, [this] { m_pages->RenamePage(ScriptPageActive()); });
     act(aPageSave, "aPageSave", QStringLiteral("Save Pages"), QString(), {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-        [this] { SavePages(false); });
+        [this] { m_pages->SavePages(false); });
     act(aPageLoad, "aPageLoad", QStringLiteral("Open Pages"), QStringLiteral("Open Pages"),
-        {K(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}, [this] { OpenPages(); });
+        {K(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}, [this] { m_pages->OpenPages(); });
     act(aPageSaveAs, "aPageSaveAs", QStringLiteral("Save Pages As..."), QString(),
-        {K(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_S)}, [this] { SavePages(true); });
+        {K(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_S)}, [this] { m_pages->SavePages(true); });
     act(aPageFirst, "aPageFirst", QStringLiteral("Goto First Page"), QString(), {}, [this] {
         QTabBar* bar = ScriptPageActive() ? tabScriptPages : tabSQLPages;
         if (bar->count() > 0) bar->setCurrentIndex(0);
@@ -580,10 +397,10 @@ void TfrmEditSQL::BuildActions() {
         QString(), {}, nullptr);
     aOptionsEmptyLineSeparator->setCheckable(true);
     act(aOptionsQueryTimeout, "aOptionsQueryTimeout", QStringLiteral("Query timeout:"), QString(), {}, [this] {
-        int timeout = m_queryTimeout;
-        if (ExecuteQueryTimeout(timeout)) SetQueryTimeout(timeout);
+        int timeout = m_exec->QueryTimeout();
+        if (m_exec->ExecuteQueryTimeout(timeout)) m_exec->SetQueryTimeout(timeout);
     });
-    act(aPrintGrid, "aPrintGrid", QStringLiteral("Print..."), QStringLiteral("Print"), {}, [this] { GridPrint(); });
+    act(aPrintGrid, "aPrintGrid", QStringLiteral("Print..."), QStringLiteral("Print"), {}, [this] { m_results->GridPrint(); });
     act(aCreateSnippet, "aCreateSnippet", QStringLiteral("Create SQL Snippet"), QString(), {}, [this] { CreateSnippet(); });
     act(aEditorSettings, "aEditorSettings", QStringLiteral("Editor Settings..."), QString(), {},
         [this] { EditorSettingsDialog(); });
@@ -593,22 +410,22 @@ void TfrmEditSQL::BuildActions() {
     act(btnCloseWithoutSaving, "btnCloseWithoutSaving", QStringLiteral("Close without saving"), QString(), {},
         [this] { CloseWithoutSaving(); });
     // The result commands
-    act(aGridFirst, "aGridFirst", QStringLiteral("First Record"), QString(), {}, [this] { GridFirst(); });
-    act(aGridPrior, "aGridPrior", QStringLiteral("Previous"), QString(), {}, [this] { GridPrior(); });
-    act(aGridNext, "aGridNext", QStringLiteral("Next Record"), QString(), {}, [this] { GridNext(); });
-    act(aGridLast, "aGridLast", QStringLiteral("Last Record"), QString(), {}, [this] { GridLast(); });
-    act(aGridInsert, "aGridInsert", QStringLiteral("Insert Record"), QString(), {}, [this] { GridInsert(); });
+    act(aGridFirst, "aGridFirst", QStringLiteral("First Record"), QString(), {}, [this] { m_results->GridFirst(); });
+    act(aGridPrior, "aGridPrior", QStringLiteral("Previous"), QString(), {}, [this] { m_results->GridPrior(); });
+    act(aGridNext, "aGridNext", QStringLiteral("Next Record"), QString(), {}, [this] { m_results->GridNext(); });
+    act(aGridLast, "aGridLast", QStringLiteral("Last Record"), QString(), {}, [this] { m_results->GridLast(); });
+    act(aGridInsert, "aGridInsert", QStringLiteral("Insert Record"), QString(), {}, [this] { m_results->GridInsert(); });
     act(aGridDelete, "aGridDelete", QStringLiteral("Delete Record/Cancel Insert"), QString(), {},
-        [this] { GridDeleteOrCancel(); });
-    act(aGridRefresh, "aGridRefresh", QStringLiteral("Refresh"), QString(), {}, [this] { GridRefresh(); });
-    act(aGridSetNull, "aGridSetNull", QStringLiteral("Set to NULL"), QString(), {}, [this] { GridSetNull(); });
+        [this] { m_results->GridDeleteOrCancel(); });
+    act(aGridRefresh, "aGridRefresh", QStringLiteral("Refresh"), QString(), {}, [this] { m_results->GridRefresh(); });
+    act(aGridSetNull, "aGridSetNull", QStringLiteral("Set to NULL"), QString(), {}, [this] { m_results->GridSetNull(); });
     act(aGridExport, "aGridExport", QStringLiteral("Export Resultset..."), QStringLiteral("Export Resultset"), {},
-        [this] { GridExport(); });
-    act(aGridResizeHeader, "aGridResizeHeader", QStringLiteral("To Header"), QString(), {}, [this] { GridResize(0); });
-    act(aGridResizeRow, "aGridResizeRow", QStringLiteral("To Current Row-data"), QString(), {}, [this] { GridResize(1); });
+        [this] { m_results->GridExport(); });
+    act(aGridResizeHeader, "aGridResizeHeader", QStringLiteral("To Header"), QString(), {}, [this] { m_results->GridResize(0); });
+    act(aGridResizeRow, "aGridResizeRow", QStringLiteral("To Current Row-data"), QString(), {}, [this] { m_results->GridResize(1); });
     act(aGridResizeBoth, "aGridResizeBoth", QStringLiteral("To Header or Current Row-data"), QString(), {},
-        [this] { GridResize(2); });
-    act(aGridBLOBEditor, "aGridBLOBEditor", QStringLiteral("BLOB Editor"), QString(), {}, [this] { GridBLOBEditor(); });
+        [this] { m_results->GridResize(2); });
+    act(aGridBLOBEditor, "aGridBLOBEditor", QStringLiteral("BLOB Editor"), QString(), {}, [this] { m_results->GridBLOBEditor(); });
     for (QAction* a : {aCommit, aRollback, aStartTransaction, aPageDelete, aCancel, aPrintGrid}) a->setEnabled(false);
     // Short texts on the toolbars while no image list gives the buttons pictures
     aStartTransaction->setProperty("ImageIndex", 163);
@@ -621,7 +438,7 @@ void TfrmEditSQL::BuildControls() {
     pcSQL = new QTabWidget(InnerWindow());
     pcSQL->setObjectName(QStringLiteral("pcSQL"));
     tsSingleSQL = BuildSinglePage();
-    tsScript = BuildScriptPage();
+    tsScript = m_scriptPart->BuildPage();
     pcSQL->addTab(tsSingleSQL, QStringLiteral("Single SQL"));
     pcSQL->addTab(tsScript, QStringLiteral("SQL Script"));
     InnerWindow()->setCentralWidget(pcSQL);
@@ -645,30 +462,30 @@ void TfrmEditSQL::BuildControls() {
     connect(pcSQL, &QTabWidget::currentChanged, this, [this](int) {
         static bool guard = false;
         if (guard) return;
-        if (m_running) {
+        if (m_exec->Running()) {
             guard = true;
             pcSQL->setCurrentWidget(ScriptPageActive() ? tsSingleSQL : tsScript);
             guard = false;
             return;
         }
-        RefreshTabTexts();
+        m_pages->RefreshTabTexts();
         RefreshCaption();
     });
     for (TSyntaxMemo* memo : {memSingle, memScript}) {
         connect(memo, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { UpdateCaretPanel(); });
         connect(memo, &QsciScintilla::textChanged, this, [this, memo] {
-            if (m_switchingPage) return;
+            if (m_pages->Switching()) return;
             if (memo == memSingle) {
                 SetSQLModified(true);
                 // The plan shown belongs to the text as it was
-                if (!m_shownPlan.isEmpty()) ShowPlan(QString());
+                if (!m_results->ShownPlan().isEmpty()) m_results->ShowPlan(QString());
             } else {
                 SetScriptModified(true);
             }
         });
     }
     UpdateCaretPanel();
-    ConnectPageCommands();
+    m_pages->ConnectCommands();
 }
 
 // The rows of a page's bars: the main toolbar (with a stretch) in `bars`, then below it the
@@ -680,7 +497,7 @@ void TfrmEditSQL::AddPageBars(QVBoxLayout* layout, QWidget* bars, QToolBar* main
     transactionBar = new QToolBar(bars);
     transactionBar->setObjectName(transactionName);
     auto* box = new TConnectionComboBox(transactionBar);
-    box->OnDropDown = [this] { ConnectionDropDown(); };
+    box->OnDropDown = [this] { m_conn->ConnectionDropDown(); };
     connectionBox = box;
     connectionBox->setObjectName(connectionName);
     connectionBox->setToolTip(QStringLiteral("Select Connection"));
@@ -750,40 +567,8 @@ QWidget* TfrmEditSQL::BuildSinglePage() {
     topLayout->addWidget(memSingle, 1);
     splitter->addWidget(pnlTop);
 
-    auto* bottom = new QWidget(splitter);
-    auto* bottomLayout = new QVBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomLayout->setSpacing(0);
-    tsBottom = new QTabBar(bottom);
-    tsBottom->setObjectName(QStringLiteral("tsBottom"));
-    for (const char* t : {"Result", "Plan Analysis", "Statistics", "Parameters", "History"}) tsBottom->addTab(QString::fromLatin1(t));
-    bottomLayout->addWidget(tsBottom);
-    pnlBottom = new QStackedWidget(bottom);
-    pnlResults = BuildResultPanel();
-    pnlPlanAnalyzer = new QLabel(kNotSupported, pnlBottom);
-    pnlPlanAnalyzer->setObjectName(QStringLiteral("pnlPlanAnalyzer"));
-    pnlPlanAnalyzer->setAlignment(Qt::AlignCenter);
-    pnlStatistics = new QLabel(kNotSupported, pnlBottom);
-    pnlStatistics->setObjectName(QStringLiteral("pnlStatistics"));
-    pnlStatistics->setAlignment(Qt::AlignCenter);
-    pnlParameters = m_params->Build();
-    pnlHistory = BuildHistoryPanel();
-    for (QWidget* w : {pnlResults, static_cast<QWidget*>(pnlPlanAnalyzer), static_cast<QWidget*>(pnlStatistics),
-                       pnlParameters, pnlHistory})
-        pnlBottom->addWidget(w);
-    bottomLayout->addWidget(pnlBottom, 1);
-    splitter->addWidget(bottom);
-    connect(tsBottom, &QTabBar::currentChanged, this, [this](int index) {
-        pnlBottom->setCurrentIndex(index);
-        ShowMessages();
-    });
-
-    memMessages = new TSyntaxMemo(splitter);
-    memMessages->setObjectName(QStringLiteral("memMessages"));
-    memMessages->setReadOnly(true);
-    memMessages->setMarginWidth(0, 0);
-    memMessages->setMarginWidth(1, 0);
-    splitter->addWidget(memMessages);
+    // the bottom pages and the messages below them
+    m_results->BuildPages(splitter);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setStretchFactor(2, 0);
@@ -798,109 +583,21 @@ QWidget* TfrmEditSQL::BuildSinglePage() {
     return page;
 }
 
-QWidget* TfrmEditSQL::BuildScriptPage() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsScript"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* bars = new QWidget(page);
-    auto* barsLayout = new QHBoxLayout(bars);
-    barsLayout->setContentsMargins(0, 0, 0, 0);
-    tbScriptMain = new QToolBar(bars);
-    tbScriptMain->setObjectName(QStringLiteral("tbScriptMain"));
-    for (QAction* a : {aNew, aOpen, aSave, aRun, btnStopOnError}) tbScriptMain->addAction(a);
-    AddPageBars(layout, bars, tbScriptMain, QStringLiteral("tbScriptTransaction"), QStringLiteral("cbSelectConnectionScript"),
-                QStringLiteral("cbScriptAutoCommit"), QStringLiteral("tbScriptPages"), tbScriptTransaction,
-                cbSelectConnectionScript, cbScriptAutoCommit, tbScriptPages);
-    auto* splitter = new QSplitter(Qt::Vertical, page);
-    auto* top = new QWidget(splitter);
-    auto* topLayout = new QVBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->setSpacing(0);
-    memScript = new TSyntaxMemo(top);
-    memScript->setObjectName(QStringLiteral("memScript"));
-    topLayout->addWidget(memScript, 1);
-    tabScriptPages = new QTabBar(top);
-    tabScriptPages->setObjectName(QStringLiteral("tabScriptPages"));
-    tabScriptPages->setShape(QTabBar::RoundedSouth);
-    topLayout->addWidget(tabScriptPages);
-    splitter->addWidget(top);
-    // What a script run says: its errors and how long it took
-    memScriptMessages = new TSyntaxMemo(splitter);
-    memScriptMessages->setObjectName(QStringLiteral("memScriptMessages"));
-    memScriptMessages->setReadOnly(true);
-    memScriptMessages->setMarginWidth(0, 0);
-    memScriptMessages->setMarginWidth(1, 0);
-    splitter->addWidget(memScriptMessages);
-    splitter->setStretchFactor(0, 4);
-    splitter->setStretchFactor(1, 0);
-    splitter->setSizes({480, 80});
-    layout->addWidget(splitter, 1);
-    // The two auto-commit boxes mirror each other
-    for (QCheckBox* box : {cbSingleAutoCommit, cbScriptAutoCommit})
-        connect(box, &QCheckBox::clicked, this, [this](bool on) { SetAutoCommit(on); });
-    return page;
-}
-
-QWidget* TfrmEditSQL::BuildResultPanel() {
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnlResults"));
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    tbResults = new QToolBar(panel);
-    tbResults->setObjectName(QStringLiteral("tbResults"));
-    for (QAction* a : {aGridFirst, aGridPrior, aGridNext, aGridLast, aGridInsert, aGridDelete, aGridRefresh}) tbResults->addAction(a);
-    tbResults->addSeparator();
-    tbResults->addAction(aGridExport);
-    tbResults->addAction(aPrintGrid);
-    auto* resize = new QMenu(QStringLiteral("Resize Columns"), tbResults);
-    resize->addActions({aGridResizeHeader, aGridResizeRow, aGridResizeBoth});
-    tbResults->addAction(resize->menuAction());
-    layout->addWidget(tbResults);
-    tsgResults = new QTableView(panel);
-    tsgResults->setObjectName(QStringLiteral("tsgResults"));
-    m_model = new KDataSetModel(nullptr, this);
-    m_model->SetFetchMoreHandler([this](int rows) { return FetchMoreOnThread(rows); });
-    tsgResults->setModel(m_model);
-    tsgResults->setItemDelegate(new TResultDelegate(tsgResults));
-    tsgResults->installEventFilter(this);
-    tsgResults->setContextMenuPolicy(Qt::ActionsContextMenu);
-    tsgResults->addActions({aGridSetNull, aGridExport, aGridBLOBEditor});
-    connect(tsgResults, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        KDataSet* ds = ibqSingle && !m_running ? ibqSingle->GetDataSet() : nullptr;
-        if (!ds || !ds->Active() || index.column() >= ds->FieldCount()) return;
-        const TFieldType type = ds->Field(index.column())->DataType();
-        if (type == ftBlob || type == ftMemo || type == ftOraBlob || type == ftOraClob) GridBLOBEditor();
-    });
-    // Rows the grid fetched as it scrolled are counted too
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (!m_running) AfterScroll();
-    });
-    layout->addWidget(tsgResults, 1);
-    return panel;
-}
-
 // ---- state shown -----------------------------------------------------------------------------
-
-TSQLThread* TfrmEditSQL::SQLThread() const { return m_sqlThread.data(); }
 
 QString TfrmEditSQL::StatusText(int panel) const {
     return panel >= 0 && panel < 4 ? stbPanels[panel]->text() : QString();
 }
 
-QString TfrmEditSQL::MessageText() const { return memMessages->text(); }
-
 void TfrmEditSQL::SetSQLModified(bool value) {
     m_sqlModified = value;
-    if (TSQLPage* page = ShownPage(false)) page->Modified = value;
+    if (TSQLPage* page = m_pages->ShownPage(false)) page->Modified = value;
     if (!ScriptPageActive()) stbPanels[1]->setText(value ? FILE_MODIFIED : QString());
 }
 
 void TfrmEditSQL::SetScriptModified(bool value) {
     m_scriptModified = value;
-    if (TSQLPage* page = ShownPage(true)) page->Modified = value;
+    if (TSQLPage* page = m_pages->ShownPage(true)) page->Modified = value;
     if (ScriptPageActive()) stbPanels[1]->setText(value ? FILE_MODIFIED : QString());
 }
 
@@ -911,10 +608,10 @@ TSyntaxMemo* TfrmEditSQL::ActiveMemo() const { return ScriptPageActive() ? memSc
 void TfrmEditSQL::RefreshCaption() {
     const bool script = ScriptPageActive();
     m_captionBase = (script ? EDITSQL_SCRIPT_CAPTION : EDITSQL_SQL_CAPTION) + m_connectionText;
-    SetCaption(m_captionBase + QStringLiteral(" [") + (script ? m_scriptFileName : m_sqlFileName) + QStringLiteral("]"));
+    SetCaption(m_captionBase + QStringLiteral(" [") + m_pages->FileName(script) + QStringLiteral("]"));
     stbPanels[1]->setText((script ? m_scriptModified : m_sqlModified) ? FILE_MODIFIED : QString());
     UpdateCaretPanel();
-    if (!m_running)
+    if (!m_exec->Running())
         if (TSyntaxMemo* memo = ActiveMemo()) memo->setFocus();
     setProperty("HelpContext", script ? 3015 : 3010);
 }
@@ -925,22 +622,6 @@ void TfrmEditSQL::UpdateCaretPanel() {
     int line = 0, col = 0;
     memo->getCursorPosition(&line, &col);
     stbPanels[0]->setText(QString::asprintf("%3d: %3d", line + 1, col + 1));
-}
-
-void TfrmEditSQL::SelectBottomTab(int tab) {
-    tsBottom->setCurrentIndex(tab);
-    pnlBottom->setCurrentIndex(tab);
-    ShowMessages();
-}
-
-void TfrmEditSQL::ShowMessages() { memMessages->setText(m_lastPlan.join(QLatin1Char('\n'))); }
-
-void TfrmEditSQL::SetMessageColour(bool error) {
-    m_messageIsError = error;
-    memMessages->setColor(error ? QColor(Qt::red) : palette().color(QPalette::WindowText));
-    for (int style = 0; style < 128; ++style)
-        memMessages->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style,
-                                   error ? 0x0000FFL : long(palette().color(QPalette::WindowText).rgb() & 0xFFFFFF));
 }
 
 
@@ -963,7 +644,7 @@ void TfrmEditSQL::FirstActivate() {
 
 bool TfrmEditSQL::event(QEvent* e) {
     if (e->type() == QEvent::Type(QEvent::User + 5)) {
-        Run(false);
+        m_exec->Run(false);
         return true;
     }
     return TfrmIBSEditorForm::event(e);
@@ -979,15 +660,15 @@ bool TfrmEditSQL::eventFilter(QObject* watched, QEvent* e) {
     if (watched == tsgResults && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_End) {
-            GridLast();
+            m_results->GridLast();
             return true;
         }
         if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Home) {
-            GridFirst();
+            m_results->GridFirst();
             return true;
         }
         if (key->modifiers() == Qt::ShiftModifier && key->key() == Qt::Key_Delete) {
-            GridSetNull();
+            m_results->GridSetNull();
             return true;
         }
     }
@@ -995,118 +676,6 @@ bool TfrmEditSQL::eventFilter(QObject* watched, QEvent* e) {
 }
 
 // ---- transaction controls --------------------------------------------------------------------
-
-void TfrmEditSQL::UpdateTransactionActions() {
-    if (!m_transaction) return;
-    bool autoCommit = false;
-    try {
-        autoCommit = m_transaction->GetAutoCommit();
-    } catch (const std::exception&) {
-    }
-    const bool active = WorkWaitsForCommit(false);
-    aCommit->setEnabled(active);
-    aRollback->setEnabled(active);
-    aStartTransaction->setEnabled(!autoCommit);
-}
-
-void TfrmEditSQL::TransactionStatusChanged() {
-    if (!m_transaction) return;
-    try {
-        if (m_transaction->GetAutoCommit()) return;
-        const bool active = m_transaction->GetInTransaction() || m_transaction->GetActive();
-        aCommit->setEnabled(active);
-        aRollback->setEnabled(active);
-        aStartTransaction->setEnabled(!active);
-    } catch (const std::exception&) {
-    }
-}
-
-void TfrmEditSQL::StartTransaction() {
-    if (m_running) {
-        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot start a transaction now."), mtError, mbOK, this);
-        return;
-    }
-    if (!m_transaction) return;
-    try {
-        ConnectIfNeeded();
-        m_transaction->StartTransaction();
-    } catch (const std::exception& e) {
-        ShowStatementError(EditSQLErrorText(e));
-    }
-    TransactionStatusChanged();
-}
-
-void TfrmEditSQL::CommitTransaction() {
-    if (m_running) {
-        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot commit a transaction now."), mtError, mbOK, this);
-        return;
-    }
-    if (!m_transaction) return;
-    try {
-        TScreenWaitScope wait;
-        if (aPrepare->isChecked()) PrepareToggle();
-        PostPending();
-        m_transaction->Commit();
-    } catch (const std::exception& e) {
-        ShowTransactionError(QStringLiteral("Commit failed"), EditSQLErrorText(e));
-        TransactionStatusChanged();
-        return;
-    }
-    TransactionStatusChanged();
-    // The definitions committed now: the lists follow them
-    FollowDefinitions(true);
-}
-
-void TfrmEditSQL::RollbackTransaction() {
-    if (m_running) {
-        Prompter().MessageDlg(QStringLiteral("There's a statement running, cannot rollback a transaction now."), mtError, mbOK, this);
-        return;
-    }
-    if (!m_transaction) return;
-    try {
-        TScreenWaitScope wait;
-        if (aPrepare->isChecked()) PrepareToggle();
-        if (KDataSet* ds = ibqSingle ? ibqSingle->GetDataSet() : nullptr;
-            ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert))
-            ds->Cancel();
-        m_transaction->Rollback();
-    } catch (const std::exception& e) {
-        ShowTransactionError(QStringLiteral("Rollback failed"), EditSQLErrorText(e));
-        TransactionStatusChanged();
-        return;
-    }
-    // Nothing the rolled-back work defined is there to follow
-    ForgetDefinitions();
-    TransactionStatusChanged();
-}
-
-void TfrmEditSQL::ShowTransactionError(const QString& what, const QString& message) {
-    // On the script page the statement's result panel is out of sight: the error goes to the
-    // script's messages and before the user's eyes; the transaction stays for Commit or Rollback
-    if (!ScriptPageActive()) {
-        ShowStatementError(message);
-        return;
-    }
-    AppendScriptMessage(what + QStringLiteral(": ") + message, true);
-    TfrmMessage::Execute(what + QStringLiteral(": ") + message, mlError);
-}
-
-void TfrmEditSQL::SetAutoCommit(bool on) {
-    cbSingleAutoCommit->setChecked(on);
-    cbScriptAutoCommit->setChecked(on);
-    if (m_settingUpTransaction || !m_transaction) return;
-    try {
-        ConnectIfNeeded();
-        m_transaction->SetAutoCommit(on);
-    } catch (const std::exception& e) {
-        ShowStatementError(EditSQLErrorText(e));
-    }
-    aStartTransaction->setEnabled(!on);
-    if (on) {
-        aCommit->setEnabled(false);
-        aRollback->setEnabled(false);
-    }
-}
 
 // ---- editing commands ------------------------------------------------------------------------
 
@@ -1172,7 +741,7 @@ void TfrmEditSQL::PrintForm() {
 }
 
 void TfrmEditSQL::RunVisualQueryBuilder() {
-    if (!Seams().VisualQueryBuilder || m_running) return;
+    if (!Seams().VisualQueryBuilder || m_exec->Running()) return;
     const bool selected = !memSingle->selectedText().isEmpty();
     QString sql = selected ? memSingle->selectedText() : memSingle->text();
     if (!Seams().VisualQueryBuilder(m_schema, sql)) return;
@@ -1198,108 +767,23 @@ void TfrmEditSQL::CloseWithoutSaving() {
 }
 
 void TfrmEditSQL::OpenAnotherEditor() {
-    if (ScriptPageActive()) CreateScriptEditor(TfrmNavigator::OwnerOf(this), m_given);
-    else CreateSQLEditor(TfrmNavigator::OwnerOf(this), false, m_given);
-}
-
-KStringList* TfrmEditSQL::ScriptLines() {
-    // Callers fill the list on the main thread and return to the event loop; the memo then
-    // shows what they added
-    m_scriptLines.SetText(memScript->text());
-    QPointer<TfrmEditSQL> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self) return;
-        const QString text = self->m_scriptLines.Lines().join(QStringLiteral("\r\n"));
-        if (text != self->memScript->text()) {
-            self->memScript->setText(text);
-            self->SetScriptModified(true);
-        }
-    });
-    return &m_scriptLines;
-}
-
-void TfrmEditSQL::AddScriptLine(const QString& line) {
-    memScript->append((memScript->text().isEmpty() ? QString() : QStringLiteral("\r\n")) + line);
-    SetScriptModified(true);
+    if (ScriptPageActive()) CreateScriptEditor(TfrmNavigator::OwnerOf(this), m_conn->Given());
+    else CreateSQLEditor(TfrmNavigator::OwnerOf(this), false, m_conn->Given());
 }
 
 // ---- saving the page's text -------------------------------------------------------------------
 
-bool TfrmEditSQL::SaveActivePage(bool askName) {
-    const bool script = ScriptPageActive();
-    TSyntaxMemo* memo = script ? memScript : memSingle;
-    QString& fileName = script ? m_scriptFileName : m_sqlFileName;
-    QString name = fileName;
-    if (askName || name == FILE_UNNAMED) {
-        name = Prompter().GetSaveFileName(QStringLiteral("Enter a filename..."), fileName == FILE_UNNAMED ? QString() : fileName,
-                                          EDITSQL_SQL_FILE_FILTER, QStringLiteral("sql"), this);
-        if (name.isEmpty()) return false;
-    }
-    QSaveFile file(name);
-    const QByteArray bytes = memo->text().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        Prompter().MessageDlg(QStringLiteral("Cannot save \"%1\": %2").arg(name, file.errorString()), mtError, mbOK, this);
-        return false;
-    }
-    fileName = name;
-    if (TSQLPage* page = ShownPage(script)) {
-        page->FileName = name;
-        // a script page is captioned by its file
-        if (script && askName) {
-            page->NamePattern = QFileInfo(name).fileName();
-            page->CustomCaption = false;
-            RenumberPages(true);
-        }
-    }
-    if (script) SetScriptModified(false);
-    else SetSQLModified(false);
-    RefreshCaption();
-    return true;
-}
-
 // ---- closing ---------------------------------------------------------------------------------
-
-std::vector<std::shared_future<void>> TfrmEditSQL::TakeAbandonedThreads() {
-    std::vector<std::shared_future<void>> ends;
-    ends.swap(m_abandoned);
-    return ends;
-}
-
-bool TfrmEditSQL::WaitForAbandonedThreads() {
-    // A statement a cancel left still works on the connection: it ends before the connection
-    // goes. Events go on meanwhile, with the window's commands closed to them; the window may be
-    // gone when the wait ends.
-    auto pending = [this] {
-        for (const std::shared_future<void>& f : m_abandoned)
-            if (f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
-        return false;
-    };
-    if (!pending()) {
-        m_abandoned.clear();
-        return true;
-    }
-    QPointer<TfrmEditSQL> self(this);
-    const bool wasEnabled = pcSQL->isEnabled();
-    pcSQL->setEnabled(false);
-    while (self && pending()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-        QThread::msleep(5);
-    }
-    if (!self) return false;
-    pcSQL->setEnabled(wasEnabled);
-    m_abandoned.clear();
-    return true;
-}
 
 bool TfrmEditSQL::CloseQuery() {
     if (m_handedOver) return true;
     // 1. A statement still running is cancelled first: the window never waits for it
-    if (m_scriptRunning) {
+    if (m_scriptPart->Running()) {
         Prompter().MessageDlg(QStringLiteral("A statement is running. Cannot close this SQL/Script Editor."), mtError, mbOK, this);
         return false;
     }
-    if (m_running && m_sqlThread) CancelRun();
-    if (m_running) return false;  // connecting: the connect thread cannot be stopped
+    if (m_exec->Running() && m_exec->SQLThread()) m_exec->CancelRun();
+    if (m_exec->Running()) return false;  // connecting: the connect thread cannot be stopped
     // 2.
     // A save that did not happen (cancelled, or the file could not be written) keeps the window
     if (m_sqlModified) {
@@ -1307,14 +791,14 @@ bool TfrmEditSQL::CloseQuery() {
         const int answer = DSAIdentsMessageDlg(QStringLiteral("SQL has been modified - do you want to save?"), mtConfirmation,
                                                mbYesNoCancel, 0, QStringLiteral("editor.sql.close"), mrYes, this);
         if (answer == mrCancel) return false;
-        if (answer == mrYes && !SaveActivePage(false)) return false;
+        if (answer == mrYes && !m_pages->SaveActivePage(false)) return false;
     }
     if (m_scriptModified) {
         if (pcSQL->isTabVisible(pcSQL->indexOf(tsScript))) pcSQL->setCurrentWidget(tsScript);
         const int answer = DSAIdentsMessageDlg(QStringLiteral("Script has been modified - do you want to save?"),
                                                mtConfirmation, mbYesNoCancel, 0, QStringLiteral("editor.script.close"), mrYes, this);
         if (answer == mrCancel) return false;
-        if (answer == mrYes && !SaveActivePage(false)) return false;
+        if (answer == mrYes && !m_pages->SaveActivePage(false)) return false;
     }
     // 3.
     if (!Connection()) {
@@ -1323,7 +807,7 @@ bool TfrmEditSQL::CloseQuery() {
     }
     // 4.
     bool commit = false;
-    if (WorkWaitsForCommit(false)) {
+    if (m_exec->WorkWaitsForCommit(false)) {
         const int answer = Prompter().MessageDlg(
             QStringLiteral("There's an active transaction - do you want to commit your \r\nchanges?"), mtWarning, mbYesNoCancel, this);
         if (answer == mrCancel) return false;
@@ -1331,28 +815,26 @@ bool TfrmEditSQL::CloseQuery() {
     }
     // 5. detach; nothing here waits or lets events in, so the window is whole to the end
     m_closing = true;
-    UnbindDataSource();
-    if (m_transaction) m_transaction->OnStatusChanged = nullptr;
+    m_results->UnbindDataSource();
+    if (m_conn->Transaction()) m_conn->Transaction()->OnStatusChanged = nullptr;
     TKLR_Dataset* dataset = ibqSingle;
     if (commit && dataset) {
         try {
-            PostPending();
+            m_results->PostPending();
         } catch (const std::exception& e) {
             // The row that cannot be posted is named; the rest of the work is committed
             Prompter().MessageDlg(EditSQLErrorText(e), mtError, mbOK, this);
         }
     }
-    ReleaseDataset(false);
+    m_exec->ReleaseDataset(false);
     // 6.
-    if (m_fetchAllEnabled) EDITSQL_WriteServerSetting(m_type, QStringLiteral("FetchAll"), aOptionsFetchAll->isChecked());
-    DestroyScriptComponents();
-    delete m_script;
-    m_script = nullptr;
+    if (m_fetchAllEnabled) EDITSQL_WriteServerSetting(m_conn->Type(), QStringLiteral("FetchAll"), aOptionsFetchAll->isChecked());
+    m_scriptPart->FreeExecutor();
     // 7. the task takes over what is left, after any statement a cancel left behind has ended
-    const bool freeTransaction = !m_usesCallersTransaction;
-    KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), commit, freeTransaction, m_transaction,
-                                           TakeAbandonedThreads());
-    m_transaction = nullptr;
+    const bool freeTransaction = !m_conn->UsesCallersTransaction();
+    KLR_QueueTask<TCloseAndDisconnectTask>(dataset, Connection(), commit, freeTransaction, m_conn->Transaction(),
+                                           m_exec->TakeAbandonedThreads());
+    m_conn->TakeTransaction();
     m_handedOver = true;
     return true;
 }

@@ -8,44 +8,40 @@
 // handed one in), its dataset and its script executor; closing hands them to a job-queue task
 // (TCloseAndDisconnectTask) that finishes with them and, for a clone, disconnects and frees it.
 //
-// Threads: the window and its handlers run on the main thread. A statement runs on a TSQLThread
-// (uEditSQLThreads) whose completion reaches the window through blocking hand-overs: on a clone,
-// on a thread-safe connection, and on a shared connection of a client library that may be used
-// from any thread one call at a time (EDITSQL_RunsOnThread); the shared connection is marked
-// busy for the run, so other windows are told so at once rather than waiting. Fetching the rest
-// of a result (Fetch All, Last) follows the same road. Anything else runs on the main thread.
-// Cancel goes through the library's cancel; closing the window during a run cancels first and
-// never waits for the statement (the close task does). Dataset events that arrive on another
-// thread are forwarded by a queued call guarded by QPointer. The decisions that need no widget
-// live in uEditSQLModel.
+// Threads: the window and its parts run on the main thread; a statement runs on a TSQLThread
+// (uEditSQLThreads) where the connection allows it, and its completion comes back through blocking
+// hand-overs (uEditSQLExecution.h). Closing the window during a run cancels first and never waits
+// for the statement (the close task does). The decisions that need no widget live in
+// uEditSQLModel, uEditSQLPagesModel and the shared parameter rows (klr_lib Tools/uSQLParamRows).
 //
-// The constructors below fill the shell's creator slots (KLR_InstallSQLEditor). The script page
-// runs on the main thread (fEditSQLScript), the page tabs, files and history are in
-// fEditSQLPages, switching the connection in fEditSQLConnection; the parameters tab is a part of
-// its own (uEditSQLParamsPane).
-//
-// Connections left by a switch: the window keeps a few options per connection it left and
-// listens to that connection; any event of it drops the record. A connection that is being
-// destroyed is never unregistered from; the window unregisters from every other one it still
-// listens to when it is destroyed.
+// Parts: the window is the frame that builds the controls and the commands, shows them and
+// closes; its work is done by member objects, each a class of its own beside it, made once at
+// construction and freed with the window: the connection and transaction (TEditSQLConnectionPart),
+// the execution of statements (TEditSQLExecution), the bottom pages of results, plan, statistics
+// and messages (TEditSQLResultPages), the pages of text with their files and history
+// (TEditSQLPageTabs), the script page (TEditSQLScriptPart) and the parameters tab
+// (TEditSQLParamsPane). The parts reach the window's controls as its friends; the window keeps
+// the dataset they share (ibqSingle), the schema and the caption. The constructors below fill the
+// shell's creator slots (KLR_InstallSQLEditor); the calls tests and other tools make on the
+// window are forwarded to the parts.
 #pragma once
 
 #include <functional>
-#include <future>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <vector>
 
-#include <QtCore/QDateTime>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
 
 #include "fIBSEditorForm.h"
 #include "uEditSQLModel.h"
 #include "uEditSQLPagesModel.h"
+#include "uEditSQLConnectionPart.h"
+#include "uEditSQLExecution.h"
+#include "uEditSQLPageTabs.h"
 #include "uEditSQLParamsPane.h"
+#include "uEditSQLResultPages.h"
+#include "uEditSQLScriptPart.h"
 #include "uSyntaxEditorAids.h"
 #include "uKLR_DBEvents.h"
 #include "uKLR_StringList.h"
@@ -86,28 +82,11 @@ class TfrmEditSQL : public TfrmIBSEditorForm,
                     public virtual IKLR_ConnectionListener {
     Q_OBJECT
 public:
-    // One tab of a page's tab set (the first of each page set is made at construction)
-    class TSQLPage {
-    public:
-        KStringList SQL;       // the page's lines while another page is shown
-        QString Text;          // the same text exactly as the editor held it
-        QString FileName;      // "-Unnamed-" when new
-        bool Modified = false;
-        bool CustomCaption = false;
-        QString NamePattern = QStringLiteral("Page &%d");  // the caption
-        int PageNumber = 1;
-        TMemoInfo ViewState;
-        QString GetFullPageName() const;
-    };
+    // One tab of a page's tab set (uEditSQLPageTabs.h)
+    using TSQLPage = TEditSQLPage;
 
     // The options remembered for a connection the window left
-    struct TEditorConnectionSettings {
-        TKLR_Connection* Connection = nullptr;  // the first connection of the session left
-        int QueryTimeout = -1;
-        bool FetchAll = false;
-        bool LiveQuery = false;
-        bool AutoCommit = false;
-    };
+    using TEditorConnectionSettings = TEditSQLConnectionSettings;
 
     // ---- constructors: non-modal windows that free themselves when closed ----
     static TfrmEditSQL* CreateEditor(QWidget* owner, bool useConnectionDirectly, TKLR_Connection* connection);
@@ -158,8 +137,8 @@ public:
     ~TfrmEditSQL() override;
 
     // ---- what the shell and other tools use ----
-    KStringList* ScriptLines();
-    void AddScriptLine(const QString& line);
+    KStringList* ScriptLines() { return m_scriptPart->ScriptLines(); }
+    void AddScriptLine(const QString& line) { m_scriptPart->AddScriptLine(line); }
     IKLR_Schema* GetSchema() const { return m_schema; }
     int GetEditorKind() override { return ekSQL; }
     void OpenAnotherEditor() override;
@@ -168,24 +147,16 @@ public:
     // Nothing once the window has given its connection to the close task
     void FormActivate() override;
 
-    // ---- statement execution ----
-    QString GetCurrentStatementText() const;
-    void PrepareStatementText();
-    void ExecuteCurrent(bool fetchAll);
-    void ExecuteStatement();
-    void OpenStatement(bool fetchAll);
-    void ConnectIfNeeded();
-    void SetQueryTimeout(int timeout);
-    bool ExecuteQueryTimeout(int& timeout);
-    void Run(bool fetchAll = false);
-    void PrepareToggle();
-    void CancelRun();
+    // ---- statement execution: its part (uEditSQLExecution.h) ----
+    TEditSQLExecution& Execution() { return *m_exec; }
+    void SetQueryTimeout(int timeout) { m_exec->SetQueryTimeout(timeout); }
+    void Run(bool fetchAll = false) { m_exec->Run(fetchAll); }
 
     // ---- commands ----
-    void StartTransaction();
-    void CommitTransaction();
-    void RollbackTransaction();
-    void SetAutoCommit(bool on);
+    void StartTransaction() { m_conn->StartTransaction(); }
+    void CommitTransaction() { m_conn->CommitTransaction(); }
+    void RollbackTransaction() { m_conn->RollbackTransaction(); }
+    void SetAutoCommit(bool on) { m_conn->SetAutoCommit(on); }
     void CommentSelection();
     void ChangeCase(int mode);  // 0 upper, 1 lower, 2 initial capitals
     void GotoLineNumber();
@@ -193,97 +164,65 @@ public:
     void CreateSnippet();
     void EditorSettingsDialog();
     void CloseWithoutSaving();
-    // Saves the active page's text to its file (asked for when it has none, or askName); false
-    // when nothing was saved
-    bool SaveActivePage(bool askName);
-    // The result grid
-    void GridFirst();
-    void GridLast();
-    void GoToLastRow();
-    void GridNext();
-    void GridPrior();
-    void GridStep(void (TKLR_Dataset::*step)());
-    void GridInsert();
-    void GridDeleteOrCancel();
-    void GridRefresh();
-    void GridSetNull();
-    void GridExport();
-    void GridPrint();
-    void GridResize(int mode);
-    void GridBLOBEditor();
+    // The result grid, the plan, statistics and messages: their part (uEditSQLResultPages.h)
+    TEditSQLResultPages& ResultPages() { return *m_results; }
 
     // ---- state tests and later work read ----
     TKLR_Dataset* Dataset() const { return ibqSingle; }
-    TKLR_Transaction* Transaction() const { return m_transaction; }
-    TKLR_Script* Script() const { return m_script; }
-    bool UsesCallersTransaction() const { return m_usesCallersTransaction; }
-    bool Running() const { return m_running; }
-    TSQLThread* SQLThread() const;
+    TKLR_Transaction* Transaction() const { return m_conn->Transaction(); }
+    TKLR_Script* Script() const { return m_scriptPart->Executor(); }
+    bool UsesCallersTransaction() const { return m_conn->UsesCallersTransaction(); }
+    bool Running() const { return m_exec->Running(); }
+    TSQLThread* SQLThread() const { return m_exec->SQLThread(); }
     QString ConnectionText() const { return m_connectionText; }
     QString CaptionBase() const { return m_captionBase; }
-    const QStringList& LastPlan() const { return m_lastPlan; }
+    const QStringList& LastPlan() const { return m_results->LastPlan(); }
     // The plan the plan page shows: the last prepared or run statement's, empty after an edit
-    QString ShownPlan() const { return m_shownPlan; }
-    QString MessageText() const;
-    bool MessageShownAsError() const { return m_messageIsError; }
+    QString ShownPlan() const { return m_results->ShownPlan(); }
+    QString MessageText() const { return m_results->MessageText(); }
+    bool MessageShownAsError() const { return m_results->MessageShownAsError(); }
     QString StatusText(int panel) const;
-    int QueryTimeout() const { return m_queryTimeout; }
-    bool AllRowsFetched() const { return m_allRowsFetched; }
+    int QueryTimeout() const { return m_exec->QueryTimeout(); }
+    bool AllRowsFetched() const { return m_results->AllRowsFetched(); }
     bool RunOnActivate() const { return m_runOnActivate; }
-    const QStringList& StatementHistory() const { return m_history.StatementHistory(); }
-    const std::vector<std::unique_ptr<TSQLPage>>& SQLPages() const { return m_sqlPages; }
-    const std::vector<std::unique_ptr<TSQLPage>>& ScriptPages() const { return m_scriptPages; }
-    TfrmIBSPlanalyzerFrame* PlanAnalyzerFrame() const { return m_planFrame; }
-    TfrmIBSStatisticsFrame* StatisticsFrame() const { return m_statisticsFrame; }
-    KDataSetModel* ResultModel() const { return m_model; }
-    QString SQLFileName() const { return m_sqlFileName; }
+    const QStringList& StatementHistory() const { return m_pages->History().StatementHistory(); }
+    const std::vector<std::unique_ptr<TSQLPage>>& SQLPages() const { return m_pages->Pages(false); }
+    const std::vector<std::unique_ptr<TSQLPage>>& ScriptPages() const { return m_pages->Pages(true); }
+    TfrmIBSPlanalyzerFrame* PlanAnalyzerFrame() const { return m_results->PlanFrame(); }
+    TfrmIBSStatisticsFrame* StatisticsFrame() const { return m_results->StatisticsFrame(); }
+    KDataSetModel* ResultModel() const { return m_results->Model(); }
+    QString SQLFileName() const { return m_pages->FileName(false); }
     bool SQLModified() const { return m_sqlModified; }
     bool ScriptModified() const { return m_scriptModified; }
     void SetSQLModified(bool value);
     void SetScriptModified(bool value);
     // Adds a page to the Single SQL (script false) or script tab set and shows it
-    TSQLPage* AddPage(bool script);
+    TSQLPage* AddPage(bool script) { return m_pages->AddPage(script); }
 
-    // ---- the script page ----
-    // Runs the selection of the script, or the whole script (the Run command on the script page)
-    void ExecuteScript();
-    // The executor's handlers
-    void ScriptStatement(TKLR_Script* sender, QString& statement, bool& skip);
-    void ScriptError(const KStringList& messages, bool& raiseException);
-    // The "Script Error:" dialog; true when the user chose Ignore (at once after "Ignore all")
-    bool AskIgnoreScriptError(const QString& message);
-    // Frees the nested executors of INPUT, last first
-    void DestroyScriptComponents();
-    const std::vector<TKLR_Script*>& ScriptComponents() const { return m_scriptComponents; }
-    bool ScriptRunning() const { return m_scriptRunning; }
-    QString ScriptMessageText() const;
-    QString ScriptFileName() const { return m_scriptFileName; }
+    // ---- the script page: its part (uEditSQLScriptPart.h) ----
+    TEditSQLScriptPart& ScriptPart() { return *m_scriptPart; }
+    void ExecuteScript() { m_scriptPart->Execute(); }
+    const std::vector<TKLR_Script*>& ScriptComponents() const { return m_scriptPart->ScriptComponents(); }
+    bool ScriptRunning() const { return m_scriptPart->Running(); }
+    QString ScriptMessageText() const { return m_scriptPart->MessageText(); }
+    QString ScriptFileName() const { return m_pages->FileName(true); }
 
-    // ---- pages, files and history ----
-    void DeletePage(bool script);
-    void RenamePage(bool script);
-    // The tab sets' change: stores the shown page and shows the page of the new tab
-    void PageTabChanged(bool script, int index);
-    void NewText();
-    void OpenFiles();
-    void LoadSQLFile(const QString& fileName);
-    TSQLPage* OpenScriptFile(const QString& fileName);
-    void SavePages(bool askName);
-    void OpenPages();
-    void LoadPages(const QString& fileName);
-    void OpenRecentSQLFile(const QString& fileName);
-    QString PagesFileName() const { return m_pagesFileName; }
-    TSQLRecentFiles& RecentSQLFiles() { return m_mruSQL; }
-    TSQLRecentFiles& RecentPagesFiles() { return m_mruPages; }
-    const TEditSQLStatementHistory& History() const { return m_history; }
-    void SetNoDuplicateHistory(bool value);
-    void SelectHistoryRow(int row);
-    void ChooseHistoryRow(int row);
+    // ---- pages, files and history: their part (uEditSQLPageTabs.h) ----
+    TEditSQLPageTabs& PageTabs() { return *m_pages; }
+    void DeletePage(bool script) { m_pages->DeletePage(script); }
+    void RenamePage(bool script) { m_pages->RenamePage(script); }
+    void LoadPages(const QString& fileName) { m_pages->LoadPages(fileName); }
+    QString PagesFileName() const { return m_pages->PagesFileName(); }
+    TSQLRecentFiles& RecentSQLFiles() { return m_pages->RecentSQLFiles(); }
+    TSQLRecentFiles& RecentPagesFiles() { return m_pages->RecentPagesFiles(); }
+    const TEditSQLStatementHistory& History() const { return m_pages->History(); }
+    void SelectHistoryRow(int row) { m_pages->SelectHistoryRow(row); }
+    void ChooseHistoryRow(int row) { m_pages->ChooseHistoryRow(row); }
 
     // ---- parameters: the tab's part (uEditSQLParamsPane.h) ----
     TEditSQLParamsPane& Params() { return *m_params; }
-    std::vector<TEditSQLParamRow>& ParamRows() { return m_params->Rows(); }
-    const TEditSQLParamHistory& ParamHistory() const { return m_params->History(); }
+    std::vector<TSQLParamRow>& ParamRows() { return m_params->Rows(); }
+    const TSQLParamHistory& ParamHistory() const { return m_params->History(); }
     void SetParamLocale(const QLocale& locale) { m_params->SetLocale(locale); }
     void SetParamType(int row, TParamDataType type) { m_params->SetType(row, type); }
     void SetParamValue(int row, const QString& value) { m_params->SetValue(row, value); }
@@ -291,20 +230,17 @@ public:
     void ChooseParamFile(int row) { m_params->ChooseFile(row); }
     void TakeParamsFromHistory(int row) { m_params->TakeFromHistory(row); }
 
-    // ---- switching the connection ----
-    TEditorConnectionSettings* FindConnectionSettings(TKLR_Connection* connection);
-    int ConnectionSettingsCount();
-    // Rebuilds both boxes from the session manager
-    void ConnectionDropDown();
-    // A choice in one of the boxes
-    void ConnectionBoxChanged(QComboBox* sender, int index);
-    // Chooses the session in the Single SQL page's box (as the user would)
-    void ChooseSession(TKLR_Session* session);
-    TKLR_Session* SessionOfConnection() const;
-    void KLR_ConnectionEvent(IKLR_ConnectionEvent* event) override;
+    // ---- the connection and switching it: its part (uEditSQLConnectionPart.h) ----
+    TEditSQLConnectionPart& ConnectionPart() { return *m_conn; }
+    TEditorConnectionSettings* FindConnectionSettings(TKLR_Connection* c) { return m_conn->FindConnectionSettings(c); }
+    int ConnectionSettingsCount() { return m_conn->ConnectionSettingsCount(); }
+    void ChooseSession(TKLR_Session* session) { m_conn->ChooseSession(session); }
+    TKLR_Session* SessionOfConnection() const { return m_conn->SessionOfConnection(); }
+    // The connections left tell the part (any thread)
+    void KLR_ConnectionEvent(IKLR_ConnectionEvent* event) override { m_conn->ConnectionEvent(event); }
 
-    // IKLR_StatementListener: forwarded to the main thread when it arrives elsewhere
-    void KLR_StatementEvent(IKLR_StatementEvent* event) override;
+    // IKLR_StatementListener: the execution's, forwarded to the main thread when it arrives elsewhere
+    void KLR_StatementEvent(IKLR_StatementEvent* event) override { m_exec->StatementEvent(event); }
 
     // ---- controls ----
     QTabWidget* pcSQL = nullptr;
@@ -400,7 +336,7 @@ public:
 
     // Bottom tabs
     enum TBottomTab { btResult = 0, btPlan = 1, btStatistics = 2, btParameters = 3, btHistory = 4 };
-    void SelectBottomTab(int tab);
+    void SelectBottomTab(int tab) { m_results->SelectBottomTab(tab); }
 
 protected:
     // The base's handling, then the window's own (form creation steps 1 to 7)
@@ -416,7 +352,11 @@ protected:
     explicit TfrmEditSQL(QWidget* owner);
 
 private:
-    struct TBuild;
+    friend class TEditSQLConnectionPart;
+    friend class TEditSQLExecution;
+    friend class TEditSQLPageTabs;
+    friend class TEditSQLResultPages;
+    friend class TEditSQLScriptPart;
     void AddPageBars(QVBoxLayout* layout, QWidget* bars, QToolBar* mainBar, const QString& transactionName,
                      const QString& connectionName, const QString& autoCommitName, const QString& pagesName,
                      QToolBar*& transactionBar, QComboBox*& connectionBox, QCheckBox*& autoCommit, QToolBar*& pagesBar);
@@ -426,168 +366,31 @@ private:
     void ShowWindow(bool scriptPage);
     void BuildControls();
     QWidget* BuildSinglePage();
-    QWidget* BuildScriptPage();
-    QWidget* BuildResultPanel();
-    QWidget* BuildHistoryPanel();
-    void ConnectPageCommands();
-    void RenumberPages(bool script);
-    void RefreshTabTexts();
-    void ShowPage(bool script, int index);
-    void StoreShownPage(bool script);
-    TSQLPage* ShownPage(bool script) const;
-    void FillRecentMenus();
-    void FillHistoryGrid();
-    void ibqSingleAfterPrepare(TKLR_Statement* statement);
-    // The parameter step of a prepared run: false when a value cannot be used (shown)
-    bool SendParams();
-    void RunNestedScript(const QString& fileName);
-    void AppendScriptMessage(const QString& text, bool error);
-    void SwitchConnection(TKLR_Session* newSession, QComboBox* sender);
-    void SelectSessionInBoxes(TKLR_Session* session);
-    void ForgetListenedConnections();
     void BuildActions();
     void ApplyEditorSettings();
-    void CreateFrames();
-    void SetupTransaction();
-    void CreateDataset();
-    void ReleaseDataset(bool freeIt);
-    void CreateScript();
-    void SetupTimeoutAndLive();
-    // The connection is to a read-only data source (ODBC, ADO): its results are never live, so
-    // the grid offers no insert, delete or editing
-    bool ReadOnlySource() const;
-    void ApplyGridFont();
     void RefreshCaption();
     void UpdateCaretPanel();
-    void TransactionStatusChanged();
-    void UpdateTransactionActions();
-    void BindDataSource();
-    void UnbindDataSource();
-    void EnterRunningState();
-    void LeaveRunningState();
-    void UpdateResultCommands();
-    void StatementExecuted(const std::exception* error);
-    void DatasetOpened(const std::exception* error);
-    void ShowStatementError(const QString& message);
-    // A failed Commit or Rollback, where the user looks: the script messages on the script page
-    void ShowTransactionError(const QString& what, const QString& message);
-    void ShowPlanAndStatistics();
-    // Hands a plan to the plan page (empty: the page is cleared)
-    void ShowPlan(const QString& plan);
-    void ShowMessages();
-    void SetMessageColour(bool error);
-    void Unprepare(bool quiet);
-    void AfterScroll();
-    // The navigator's lists follow the definitions the window ran once their work is committed:
-    // a statement noted as it ran (its library's type, stUnknown for a script's), the noted ones
-    // known committed where the transaction holds no work (autocommit, a server that commits a
-    // definition as it runs it, a COMMIT statement), followed on Commit, forgotten on Rollback
-    void NoteDefinition(const QString& sql, TKLR_StatementType type);
-    bool WorkCommitted();
-    // Whether the editor's transaction holds work that Commit or Rollback would end: never under
-    // autocommit, where each statement's work is committed as it runs (a reading cursor may keep
-    // the transaction open there with nothing in it to commit). A transaction that cannot tell
-    // answers `unknown`
-    bool WorkWaitsForCommit(bool unknown);
-    void MarkCommittedDefinitions();
-    void FollowDefinitions(bool all);
-    void ForgetDefinitions();
-    // Starts the statement thread on the dataset (TSQLThread::TWork); a fetch of the rest hands
-    // over to RestFetched, the grid's next rows to MoreFetched, the others to the completion
-    // handlers
-    void StartThread(int work, bool fetchAll, int rows = 0);
-    // The grid wants `rows` more rows as it scrolls: where statements run on the thread, they
-    // come there (started from the event loop, not from inside the view's scrolling); answers
-    // whether the request was taken
-    bool FetchMoreOnThread(int rows);
-    void StartFetchMore(int rows);
-    void MoreFetched(const std::exception* error);
-    // Prepares the dataset live, or read-only when the server cannot key its rows for edits
-    void PrepareLiveOrReadOnly();
-    bool RunsOnThread();
-    void RestFetched(const std::exception* error);
-    void PostPending();
-    void MakeColumnsEditable();
-    void ResizeResultColumns();
     TSyntaxMemo* ActiveMemo() const;
     bool ScriptPageActive() const;
-    // Waits, with events and with the page control disabled, until the statements a cancel left
-    // have ended; false when the window went meanwhile (touch nothing of it then)
-    bool WaitForAbandonedThreads();
-    // The ends of the statements a cancel left behind, for the close task to wait on
-    std::vector<std::shared_future<void>> TakeAbandonedThreads();
 
-    TKLR_Connection* m_given = nullptr;  // the connection handed in (the navigator's)
-    bool m_isClone = false;              // the window's connection is a clone it owns
-    bool m_counted = false;              // the window raised the shared connection's count
+    TEditSQLConnectionPart* m_conn = nullptr;
+    TEditSQLResultPages* m_results = nullptr;
+    TEditSQLExecution* m_exec = nullptr;
+    TEditSQLPageTabs* m_pages = nullptr;
     bool m_handedOver = false;           // closing gave the objects to the close task
     IKLR_Schema* m_schema = nullptr;
-    TKLR_ConnectionType m_type = ctUndefined;
-    QString m_typeName;
-    TKLR_Transaction* m_transaction = nullptr;
-    bool m_usesCallersTransaction = false;
     TKLR_Dataset* ibqSingle = nullptr;
-    bool m_listening = false;
-    TKLR_Script* m_script = nullptr;
-    KDataSetModel* m_model = nullptr;
-    TfrmIBSPlanalyzerFrame* m_planFrame = nullptr;
-    TfrmIBSStatisticsFrame* m_statisticsFrame = nullptr;
     QString m_connectionText;
     QString m_captionBase;
-    QString m_sqlFileName, m_scriptFileName, m_pagesFileName;
     bool m_sqlModified = false, m_scriptModified = false;
-    std::vector<std::unique_ptr<TSQLPage>> m_sqlPages, m_scriptPages;
-    QStringList m_lastPlan;
-    QString m_shownPlan;
-    bool m_messageIsError = false;
-    QElapsedTimer m_runTimer;
-    QDateTime m_startTime, m_endTime;
-    QString m_prepareTimeText;
-    bool m_runningPrepared = false;
-    // The definitions run and not yet followed; the first m_committedTouches of them are committed
-    std::vector<TDDLTouch> m_touches;
-    size_t m_committedTouches = 0;
-    bool m_allRowsFetched = false;
-    bool m_countsStale = false;
-    bool m_running = false;
     bool m_runOnActivate = false;
-    bool m_settingUpTransaction = false;
-    bool m_connecting = false;
     bool m_closing = false;
-    bool m_fetchMorePending = false;  // the grid's next rows are about to be read on the thread
-    QPointer<TSQLThread> m_sqlThread;
-    std::vector<std::shared_future<void>> m_abandoned;
-    int m_queryTimeout = -1;
-    KStringList m_scriptLines;
     bool m_fetchAllEnabled = false;
 
     // the script page
-    std::vector<TKLR_Script*> m_scriptComponents;
-    QStringList m_inputChain;  // the files of the INPUTs running, outermost first
-    bool m_scriptRunning = false;
-    bool m_ignoreAllScriptErrors = false;
-    // The user chose Abort in a script error dialog: the error that ends the run was shown
-    bool m_scriptAbortAsked = false;
-    // The error that stopped the script is on the script page already (told as it came)
-    bool m_scriptStopErrorShown = false;
-    // The last COMMIT or ROLLBACK of the run (Open: none, or work after it)
-    TScriptWorkEnd m_scriptWorkEnd = TScriptWorkEnd::Open;
-    bool m_scriptCancelled = false;
-    int m_scriptStatementCount = 0;
-    QElapsedTimer m_scriptTick;
-    // pages and files
-    bool m_switchingPage = false;
-    bool m_deletingPage = false;
-    int m_shownTab[2] = {-1, -1};  // the page shown in each editor, by tab index
-    TSQLRecentFiles m_mruSQL, m_mruPages;
-    TEditSQLStatementHistory m_history;
+    TEditSQLScriptPart* m_scriptPart = nullptr;
     // the parameters tab, on the window's statement
     TEditSQLParamsPane* m_params = nullptr;
-    // connections left; guarded by the mutex, since their events may come on any thread
-    std::mutex m_settingsMutex;
-    std::vector<std::unique_ptr<TEditorConnectionSettings>> m_connectionSettings;
-    std::set<TKLR_Connection*> m_listenedConnections;
-    bool m_switching = false;
 };
 
 // Fills the shell's creator slots with the window's constructors (the program's start)

@@ -58,17 +58,17 @@ public:
         : QStyledItemDelegate(parent), m_pane(pane), m_locale(locale) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const TEditSQLParamRow* row = Row(index);
+        const TSQLParamRow* row = Row(index);
         if (!row) return nullptr;
         switch (row->Editor) {
-        case pceDefault:
-        case pceCheck: return nullptr;
-        case pceInteger: {
+        case speUnsupported:
+        case speBoolean: return nullptr;
+        case speInteger: {
             auto* e = new QLineEdit(parent);
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[0-9]*")), e));
             return e;
         }
-        case pceFile: {
+        case speFile: {
             const int r = index.row();
             QPointer<TEditSQLParamsPane> pane(m_pane);
             return new TFileCellEditor(parent, [pane, r] {
@@ -78,28 +78,28 @@ public:
                 });
             });
         }
-        case pceDate:
-        case pceDateTime:
-        case pceTime: {
-            QDateTimeEdit* e = row->Editor == pceDate   ? new QDateEdit(parent)
-                               : row->Editor == pceTime ? static_cast<QDateTimeEdit*>(new QTimeEdit(parent))
+        case speDate:
+        case speDateTime:
+        case speTime: {
+            QDateTimeEdit* e = row->Editor == speDate   ? new QDateEdit(parent)
+                               : row->Editor == speTime ? static_cast<QDateTimeEdit*>(new QTimeEdit(parent))
                                                         : new QDateTimeEdit(parent);
             e->setLocale(*m_locale);
-            e->setDisplayFormat(row->Editor == pceDate   ? EDITSQL_ParamDateFormat(*m_locale)
-                                : row->Editor == pceTime ? EDITSQL_ParamTimeFormat(*m_locale)
-                                                         : EDITSQL_ParamDateTimeFormat(*m_locale));
-            e->setCalendarPopup(row->Editor != pceTime);
+            e->setDisplayFormat(row->Editor == speDate   ? SQLPARAM_DateFormat(SQLPARAM_SQLEditorOptions(*m_locale))
+                                : row->Editor == speTime ? SQLPARAM_TimeFormat(SQLPARAM_SQLEditorOptions(*m_locale))
+                                                         : SQLPARAM_DateTimeFormat(SQLPARAM_SQLEditorOptions(*m_locale)));
+            e->setCalendarPopup(row->Editor != speTime);
             return e;
         }
         default: return QStyledItemDelegate::createEditor(parent, option, index);
         }
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        const TEditSQLParamRow* row = Row(index);
+        const TSQLParamRow* row = Row(index);
         if (!row) return;
         if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
             try {
-                e->setDateTime(EDITSQL_ReadParamDateTime(*row, *m_locale));
+                e->setDateTime(SQLPARAM_ReadDateTime(*row, SQLPARAM_SQLEditorOptions(*m_locale)));
             } catch (const std::exception&) {
                 e->setDateTime(QDateTime::currentDateTime());
             }
@@ -112,9 +112,9 @@ public:
         QStyledItemDelegate::setEditorData(editor, index);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        const TEditSQLParamRow* row = Row(index);
+        const TSQLParamRow* row = Row(index);
         if (auto* e = qobject_cast<QDateTimeEdit*>(editor); e && row) {
-            model->setData(index, EDITSQL_FormatParamDateTime(row->Type, e->dateTime(), *m_locale));
+            model->setData(index, SQLPARAM_FormatDateTime(row->Type, e->dateTime(), SQLPARAM_SQLEditorOptions(*m_locale)));
             return;
         }
         if (auto* f = dynamic_cast<TFileCellEditor*>(editor)) {
@@ -125,7 +125,7 @@ public:
     }
 
 private:
-    const TEditSQLParamRow* Row(const QModelIndex& index) const {
+    const TSQLParamRow* Row(const QModelIndex& index) const {
         auto& rows = m_pane->Rows();
         return index.row() >= 0 && index.row() < int(rows.size()) ? &rows[size_t(index.row())] : nullptr;
     }
@@ -139,7 +139,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
         auto* box = new QComboBox(parent);
-        box->addItems(EDITSQL_ParamDataTypeNames());
+        box->addItems(SQLPARAM_DataTypeNames());
         box->setMaxVisibleItems(PARAM_DATA_TYPE_COUNT);
         return box;
     }
@@ -198,10 +198,10 @@ QWidget* TEditSQLParamsPane::Build() {
         if (m_filling) return;
         const int row = item->row();
         if (row < 0 || row >= int(m_rows.size())) return;
-        TEditSQLParamRow& p = m_rows[size_t(row)];
+        TSQLParamRow& p = m_rows[size_t(row)];
         switch (item->column()) {
         case colEditSQLParamsValue:
-            if (p.Editor == pceCheck) {
+            if (p.Editor == speBoolean) {
                 const Qt::CheckState s = item->checkState();
                 SetValue(row, s == Qt::Checked ? QStringLiteral("1") : s == Qt::PartiallyChecked ? QStringLiteral("2") : QStringLiteral("0"));
             } else {
@@ -210,7 +210,7 @@ QWidget* TEditSQLParamsPane::Build() {
             break;
         case colEditSQLParamsNull: SetNull(row, item->checkState() == Qt::Checked); break;
         case colEditSQLParamsType: {
-            const int type = EDITSQL_ParamDataTypeNames().indexOf(item->text());
+            const int type = SQLPARAM_DataTypeNames().indexOf(item->text());
             if (type >= 0) SetType(row, TParamDataType(type));
             break;
         }
@@ -231,28 +231,28 @@ void TEditSQLParamsPane::FillRows() {
     const QScopedValueRollback<bool> filling(m_filling, true);
     m_rowsModel->setRowCount(int(m_rows.size()));
     for (int r = 0; r < int(m_rows.size()); ++r) {
-        const TEditSQLParamRow& p = m_rows[size_t(r)];
+        const TSQLParamRow& p = m_rows[size_t(r)];
         auto* name = new QStandardItem(p.Name);
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_rowsModel->setItem(r, colEditSQLParamsName, name);
         auto* value = new QStandardItem;
-        if (p.Editor == pceCheck) {
+        if (p.Editor == speBoolean) {
             value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsUserTristate);
             value->setCheckState(p.Value == QLatin1String("1")   ? Qt::Checked
                                  : p.Value == QLatin1String("2") ? Qt::PartiallyChecked
                                                                  : Qt::Unchecked);
         } else {
             value->setText(p.Value);
-            value->setFlags(p.Editor == pceDefault ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+            value->setFlags(p.Editor == speUnsupported ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
                                                    : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-            if (p.Editor == pceFile) value->setToolTip(QStringLiteral("Double-click, then \"...\" to choose the file"));
+            if (p.Editor == speFile) value->setToolTip(QStringLiteral("Double-click, then \"...\" to choose the file"));
         }
         m_rowsModel->setItem(r, colEditSQLParamsValue, value);
         auto* null = new QStandardItem(p.Null ? QStringLiteral("T") : QStringLiteral("F"));
         null->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         null->setCheckState(p.Null ? Qt::Checked : Qt::Unchecked);
         m_rowsModel->setItem(r, colEditSQLParamsNull, null);
-        auto* type = new QStandardItem(EDITSQL_ParamDataTypeName(p.Type));
+        auto* type = new QStandardItem(SQLPARAM_DataTypeName(p.Type));
         type->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
         m_rowsModel->setItem(r, colEditSQLParamsType, type);
     }
@@ -290,7 +290,7 @@ int TEditSQLParamsPane::TakePrepared(TKLR_Statement* statement) {
     const int count = statement->GetParamCount();
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < count; ++i) {
-        m_rows.push_back(EDITSQL_NewParamRow(statement->GetParamName(i), statement->GetParamDataType(i), now, m_locale));
+        m_rows.push_back(SQLPARAM_NewRow(statement->GetParamName(i), statement->GetParamDataType(i), now, Options()));
         ApplyRowType(i);
     }
     FillRows();
@@ -298,7 +298,7 @@ int TEditSQLParamsPane::TakePrepared(TKLR_Statement* statement) {
 }
 
 void TEditSQLParamsPane::ApplyRowType(int row) {
-    const TEditSQLParamRow& p = m_rows[size_t(row)];
+    const TSQLParamRow& p = m_rows[size_t(row)];
     TKLR_Statement* statement = m_statement ? m_statement() : nullptr;
     if (p.FieldType == ftUnknown || !statement) return;
     try {
@@ -311,20 +311,20 @@ void TEditSQLParamsPane::ApplyRowType(int row) {
 void TEditSQLParamsPane::SetType(int row, TParamDataType type) {
     if (row < 0 || row >= int(m_rows.size())) return;
     m_rows[size_t(row)].Type = type;
-    EDITSQL_SetUpParamRow(m_rows[size_t(row)], QDateTime::currentDateTime(), m_locale);
+    SQLPARAM_SetUp(m_rows[size_t(row)], QDateTime::currentDateTime(), Options());
     ApplyRowType(row);
     FillRows();
 }
 
 void TEditSQLParamsPane::SetValue(int row, const QString& value) {
     if (row < 0 || row >= int(m_rows.size())) return;
-    EDITSQL_EditParamValue(m_rows[size_t(row)], value);
+    SQLPARAM_EditValue(m_rows[size_t(row)], value);
     FillRows();
 }
 
 void TEditSQLParamsPane::SetNull(int row, bool null) {
     if (row < 0 || row >= int(m_rows.size())) return;
-    EDITSQL_EditParamNull(m_rows[size_t(row)], null);
+    SQLPARAM_EditNull(m_rows[size_t(row)], null);
     FillRows();
 }
 
@@ -332,7 +332,7 @@ void TEditSQLParamsPane::ChooseFile(int row) {
     if (row < 0 || row >= int(m_rows.size())) return;
     const QString file = Prompter().GetOpenFileName(QStringLiteral("Open"), m_rows[size_t(row)].Value, QStringLiteral("All Files (*)"), m_window);
     if (file.isEmpty()) return;
-    EDITSQL_EditParamValue(m_rows[size_t(row)], file);
+    SQLPARAM_SetFile(m_rows[size_t(row)], file);
     FillRows();
 }
 
@@ -343,16 +343,13 @@ void TEditSQLParamsPane::TakeFromHistory(int row) {
 }
 
 QString TEditSQLParamsPane::Send(TKLR_Statement* statement) {
-    // Every file is read before anything is sent, so a file that cannot be read stops the run
-    // before the statement executes and nothing stale is written
+    // every file is read before anything is sent (SQLPARAM_SendAll)
     try {
-        EDITSQL_CheckParamFiles(m_rows);
-        for (int i = 0; i < int(m_rows.size()) && i < statement->GetParamCount(); ++i)
-            EDITSQL_SendParam(*statement, i, m_rows[size_t(i)], m_locale);
+        SQLPARAM_SendAll(*statement, m_rows, Options());
     } catch (const std::exception& e) {
         return EditSQLParamsErrorText(e);
     }
-    m_history.Add(m_rows);
+    m_history.Add(m_rows, Options());
     FillHistory();
     return QString();
 }

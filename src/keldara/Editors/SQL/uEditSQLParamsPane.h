@@ -1,8 +1,8 @@
 // The SQL editor's "Parameters" tab, a part the window owns: the parameter grid with its cell
 // editors by type (check box, drop-down list, date and time editors, the file button of BLOBs),
 // the history grid, the rows they show and the history of the prepared runs. The decisions are
-// those of uEditSQLParamsModel; the part keeps the rows, fills the grids from them and takes the
-// user's edits back.
+// those of the SQL editors' shared parameter rows (uSQLParamRows) with the SQL editor's options;
+// the part keeps the rows, fills the grids from them and takes the user's edits back.
 //
 // The window makes the part once (its child, freed with it), puts Build()'s panel into its bottom
 // tabs and hands over the statement the rows' types are set on through a getter (the statement
@@ -16,7 +16,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QObject>
 
-#include "uEditSQLParamsModel.h"
+#include "uSQLParamRows.h"
 
 class QStandardItemModel;
 class QTableView;
@@ -33,8 +33,8 @@ public:
     // The tab's panel ("pnlParameters"): the value grid beside the history grid; made once
     QWidget* Build();
 
-    std::vector<TEditSQLParamRow>& Rows() { return m_rows; }
-    const TEditSQLParamHistory& History() const { return m_history; }
+    std::vector<TSQLParamRow>& Rows() { return m_rows; }
+    const TSQLParamHistory& History() const { return m_history; }
     // The locale of the date and time cells (the user's by default)
     void SetLocale(const QLocale& locale) { m_locale = locale; }
     // The user's edits of a row (a row out of range is ignored); the grid shows the row again
@@ -59,6 +59,8 @@ public:
     QTableView* grdParamCache = nullptr;
 
 private:
+    // The SQL editor's options of the shared rows, in the pane's locale
+    TSQLParamOptions Options() const { return SQLPARAM_SQLEditorOptions(m_locale); }
     void FillRows();
     void FillHistory();
     void ApplyRowType(int row);
@@ -67,8 +69,8 @@ private:
     std::function<TKLR_Statement*()> m_statement;
     QStandardItemModel* m_rowsModel = nullptr;
     QStandardItemModel* m_historyModel = nullptr;
-    std::vector<TEditSQLParamRow> m_rows;
-    TEditSQLParamHistory m_history;
+    std::vector<TSQLParamRow> m_rows;
+    TSQLParamHistory m_history;
     QLocale m_locale;
     bool m_filling = false;
 };

@@ -1,10 +1,11 @@
-// The navigator's description panel and the recording of its session's statements.
 #include <QtGui/QAction>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSplitter>
 
 #include "KPrompter.h"
+#include "uNavigatorDescription.h"
+
 #include "fDatabaseNavigator.h"
 #include "uGeneralGUI.h"
 #include "fEditSQL.h"
@@ -37,87 +38,91 @@ int Confirm(const QString& text, const char* identifier, QWidget* parent) {
 
 }  // namespace
 
+TNavigatorDescription::TNavigatorDescription(TfrmDatabaseNavigator& window) : QObject(&window), m_w(window) {
+    setObjectName(QStringLiteral("Description"));
+}
+
 // ---- the description panel ------------------------------------------------------------------
 
-bool TfrmDatabaseNavigator::DescriptionsAvailable() {
+bool TNavigatorDescription::DescriptionsAvailable() {
     try {
-        IKLR_SchemaOptions* options = GetSchemaOptions();
+        IKLR_SchemaOptions* options = m_w.GetSchemaOptions();
         return options && options->SupportsGeneralFeature(feObjectDescriptions);
     } catch (...) {
         return false;
     }
 }
 
-void TfrmDatabaseNavigator::SetDescriptionPanel(bool hide) {
-    aShowDescription->setChecked(!hide);
-    const bool visible = aShowDescription->isChecked();
-    pnlDescription->setVisible(visible);
+void TNavigatorDescription::SetDescriptionPanel(bool hide) {
+    m_w.aShowDescription->setChecked(!hide);
+    const bool visible = m_w.aShowDescription->isChecked();
+    m_w.pnlDescription->setVisible(visible);
     const bool available = DescriptionsAvailable();
-    aSaveDescription->setEnabled(available);
-    memDescription->setEnabled(available);
+    m_w.aSaveDescription->setEnabled(available);
+    m_w.memDescription->setEnabled(available);
     if (!visible) return;
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = m_w.tvstDatabase->FocusedNode();
     auto* d = available && node ? Supports<IKLR_Describable>(node->Data.SchemaObject) : nullptr;
     if (d) {
         m_shownDescription = d->GetDescription();
-        memDescription->setPlainText(m_shownDescription);
-        memDescription->setEnabled(true);
-        aSaveDescription->setEnabled(true);
+        m_w.memDescription->setPlainText(m_shownDescription);
+        m_w.memDescription->setEnabled(true);
+        m_w.aSaveDescription->setEnabled(true);
     }
 }
 
-bool TfrmDatabaseNavigator::DescriptionTypedInPane() const {
-    return memDescription->toPlainText().trimmed() != m_shownDescription.trimmed();
+bool TNavigatorDescription::DescriptionTypedInPane() const {
+    return m_w.memDescription->toPlainText().trimmed() != m_shownDescription.trimmed();
 }
 
-void TfrmDatabaseNavigator::ShowObjectDescription(IKLR_Describable* object) {
+void TNavigatorDescription::ShowObjectDescription(IKLR_Describable* object) {
     if (!object) return;
     if (DescriptionSettingOn("NavAutoShowDescription", true)) SetDescriptionPanel(false);
     m_shownDescription = object->GetDescription();
-    memDescription->setPlainText(m_shownDescription);
-    memDescription->setEnabled(true);
-    aSaveDescription->setEnabled(true);
+    m_w.memDescription->setPlainText(m_shownDescription);
+    m_w.memDescription->setEnabled(true);
+    m_w.aSaveDescription->setEnabled(true);
 }
 
-void TfrmDatabaseNavigator::aShowDescriptionExecute() {
+void TNavigatorDescription::aShowDescriptionExecute() {
     // The action toggled itself before it ran
-    SetDescriptionPanel(!aShowDescription->isChecked());
-    if (pnlDescription->isVisible())
-        if (TNavTreeNode* n = tvstDatabase->FocusedNode()) tvstDatabase->scrollTo(m_treeModel->IndexOf(n), QAbstractItemView::EnsureVisible);
+    SetDescriptionPanel(!m_w.aShowDescription->isChecked());
+    if (m_w.pnlDescription->isVisible())
+        if (TNavTreeNode* n = m_w.tvstDatabase->FocusedNode()) m_w.tvstDatabase->scrollTo(m_w.m_treeModel->IndexOf(n), QAbstractItemView::EnsureVisible);
 }
 
-void TfrmDatabaseNavigator::aShowDescriptionMenuExecute() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+void TNavigatorDescription::aShowDescriptionMenuExecute() {
+    TNavTreeNode* node = m_w.tvstDatabase->FocusedNode();
     IKLR_BaseInterface* object = node ? node->Data.SchemaObject : nullptr;
     auto* d = DescriptionsAvailable() ? Supports<IKLR_Describable>(object) : nullptr;
     if (!d) {
-        Prompter().ShowMessage(Text("text.nav.object.description_not_supported", QStringLiteral("This object does not support descriptions.")), this);
+        Prompter().ShowMessage(m_w.Text("text.nav.object.description_not_supported", QStringLiteral("This object does not support descriptions.")), &m_w);
         return;
     }
     const QString text = d->GetDescription();
     if (text.isEmpty()) {
-        Prompter().ShowMessage(Text("text.nav.object.no_description_available", QStringLiteral("No description available.")), this);
+        Prompter().ShowMessage(m_w.Text("text.nav.object.no_description_available", QStringLiteral("No description available.")), &m_w);
         return;
     }
-    Prompter().ShowMessage(Text("text.nav.object.description_for_object", QStringLiteral("Description:")) + QStringLiteral("\n\r") + text, this);
+    Prompter().ShowMessage(m_w.Text("text.nav.object.description_for_object", QStringLiteral("Description:")) + QStringLiteral("\n\r") + text, &m_w);
 }
 
-bool TfrmDatabaseNavigator::aSaveDescriptionExecute() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+bool TNavigatorDescription::aSaveDescriptionExecute() {
+    TNavTreeNode* node = m_w.tvstDatabase->FocusedNode();
     if (!node) return false;
-    SetActiveSchemaFromNode(node);
+    m_w.SetActiveSchemaFromNode(node);
     IKLR_BaseInterface* object = node->Data.SchemaObject;
     auto* d = DescriptionsAvailable() ? Supports<IKLR_Describable>(object) : nullptr;
     if (!d) return false;
     const QString previous = d->GetDescription();
-    const QString typed = memDescription->toPlainText();
+    const QString typed = m_w.memDescription->toPlainText();
     QString failure;
     {
         TScreenWaitScope cursor;
         d->SetDescription(typed);
         try {
             // Runs in the navigator's transaction, committed; rolled back on an error
-            SaveDescription(d, GetActiveSchema(), m_transaction.get());
+            SaveDescription(d, m_w.GetActiveSchema(), m_w.m_transaction.get());
             object->Loaded();
         } catch (const std::exception& e) {
             // The object keeps what the server has; the memo keeps what was typed
@@ -146,22 +151,22 @@ bool TfrmDatabaseNavigator::aSaveDescriptionExecute() {
 
 // ---- recording ------------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::UpdateRecordingState() {
-    const bool recording = RecorderManager()->IsRecording(m_connection.get());
-    if (aRecordStatements) aRecordStatements->setChecked(recording);
-    if (aRecordSessionStatements) aRecordSessionStatements->setChecked(recording);
+void TNavigatorDescription::UpdateRecordingState() {
+    const bool recording = RecorderManager()->IsRecording(m_w.m_connection.get());
+    if (m_w.aRecordStatements) m_w.aRecordStatements->setChecked(recording);
+    if (m_w.aRecordSessionStatements) m_w.aRecordSessionStatements->setChecked(recording);
 }
 
-void TfrmDatabaseNavigator::aRecordStatementsExecute() {
-    TKLR_Connection* c = m_connection.get();
+void TNavigatorDescription::aRecordStatementsExecute() {
+    TKLR_Connection* c = m_w.m_connection.get();
     try {
         if (RecorderManager()->IsRecording(c)) {
-            if (Confirm(Text("text.nav.recorder.confirm_stop", QStringLiteral("Stop recording the statements of this session?")), "navigator.recordstop", this) == mrYes) {
+            if (Confirm(m_w.Text("text.nav.recorder.confirm_stop", QStringLiteral("Stop recording the statements of this session?")), "navigator.recordstop", &m_w) == mrYes) {
                 RecorderManager()->StopRecording(c);
-                if (Confirm(Text("text.nav.recorder.confirm_view", QStringLiteral("Show the recorded statements?")), "navigator.recordview", this) == mrYes)
+                if (Confirm(m_w.Text("text.nav.recorder.confirm_view", QStringLiteral("Show the recorded statements?")), "navigator.recordview", &m_w) == mrYes)
                     miShowStatementsClick();
             }
-        } else if (Confirm(Text("text.nav.recorder.confirm_start", QStringLiteral("Start recording the statements of this session?")), "navigator.recordstart", this) == mrYes) {
+        } else if (Confirm(m_w.Text("text.nav.recorder.confirm_start", QStringLiteral("Start recording the statements of this session?")), "navigator.recordstart", &m_w) == mrYes) {
             RecorderManager()->StartRecording(c, rtRegular, QString());
         }
     } catch (const std::exception& e) {
@@ -172,19 +177,19 @@ void TfrmDatabaseNavigator::aRecordStatementsExecute() {
     UpdateRecordingState();
 }
 
-void TfrmDatabaseNavigator::miRecordToFileClick() {
-    TKLR_Connection* c = m_connection.get();
+void TNavigatorDescription::miRecordToFileClick() {
+    TKLR_Connection* c = m_w.m_connection.get();
     try {
         if (RecorderManager()->IsRecording(c)) {
-            if (Confirm(Text("text.nav.recorder.confirm_stop", QStringLiteral("Stop recording the statements of this session?")), "navigator.recordstop", this) == mrYes) {
+            if (Confirm(m_w.Text("text.nav.recorder.confirm_stop", QStringLiteral("Stop recording the statements of this session?")), "navigator.recordstop", &m_w) == mrYes) {
                 RecorderManager()->StopRecording(c);
-                if (Confirm(Text("text.nav.recorder.confirm_view", QStringLiteral("Show the recorded statements?")), "navigator.recordview", this) == mrYes)
+                if (Confirm(m_w.Text("text.nav.recorder.confirm_view", QStringLiteral("Show the recorded statements?")), "navigator.recordview", &m_w) == mrYes)
                     miShowStatementsClick();
             }
         } else {
             const QString file = Prompter().GetSaveFileName(QStringLiteral("Record Session Statements to File"), QString(),
                                                             QStringLiteral("SQL or DDL Files (*.sql *.ddl);;All Files (*.*)"),
-                                                            QStringLiteral("sql"), this);
+                                                            QStringLiteral("sql"), &m_w);
             if (!file.isEmpty()) RecorderManager()->StartRecording(c, rtToFile, file);
         }
     } catch (const std::exception& e) {
@@ -195,22 +200,22 @@ void TfrmDatabaseNavigator::miRecordToFileClick() {
     UpdateRecordingState();
 }
 
-void TfrmDatabaseNavigator::miShowStatementsClick() {
-    const KStringList statements = RecorderManager()->StatementList(m_connection.get());
+void TNavigatorDescription::miShowStatementsClick() {
+    const KStringList statements = RecorderManager()->StatementList(m_w.m_connection.get());
     if (statements.Count() == 0) {
-        Prompter().ShowMessage(Text("text.nav.recorder.no_statements_recorded", QStringLiteral("No statements were recorded.")), this);
+        Prompter().ShowMessage(m_w.Text("text.nav.recorder.no_statements_recorded", QStringLiteral("No statements were recorded.")), &m_w);
         return;
     }
-    TfrmEditSQL* editor = GetSQLEditor();
+    TfrmEditSQL* editor = m_w.GetSQLEditor();
     if (!editor) return;
     for (int i = 0; i < statements.Count(); ++i) editor->AddScriptLine(statements[i]);
 }
 
-void TfrmDatabaseNavigator::miClearRecordedStatementsClick() {
-    if (Confirm(Text("text.nav.recorder.confirm_clear_statements", QStringLiteral("Clear the recorded statements?")), "navigator.clearrecord", this) == mrYes)
-        RecorderManager()->ClearRecorder(m_connection.get());
+void TNavigatorDescription::miClearRecordedStatementsClick() {
+    if (Confirm(m_w.Text("text.nav.recorder.confirm_clear_statements", QStringLiteral("Clear the recorded statements?")), "navigator.clearrecord", &m_w) == mrYes)
+        RecorderManager()->ClearRecorder(m_w.m_connection.get());
 }
 
-void TfrmDatabaseNavigator::miRecordingOptionsClick() {
-    if (TreeSlots().Preferences) TreeSlots().Preferences(this, 11);
+void TNavigatorDescription::miRecordingOptionsClick() {
+    if (TfrmDatabaseNavigator::TreeSlots().Preferences) TfrmDatabaseNavigator::TreeSlots().Preferences(&m_w, 11);
 }

@@ -1,7 +1,7 @@
-// The navigator's list listener: the tree follows additions, removals, changes, renames, reloads
-// and the end of the object lists. Only branches whose children are built are touched; the
-// listener never builds children and never reads the server.
+// The navigator's tree following the object lists (uNavigatorListFollower.h).
 #include <QtWidgets/QPlainTextEdit>
+
+#include "uNavigatorListFollower.h"
 
 #include "fDatabaseNavigator.h"
 #include "uShellServices.h"
@@ -41,25 +41,29 @@ QString GroupCaption(TKLR_ConstraintType type) {
 
 }  // namespace
 
-void TfrmDatabaseNavigator::ListEvent(IKLR_ListEvent* event) {
-    if (!event || !m_treeModel) return;
+TNavigatorListFollower::TNavigatorListFollower(TfrmDatabaseNavigator& window) : QObject(&window), m_w(window) {
+    setObjectName(QStringLiteral("ListFollower"));
+}
+
+void TNavigatorListFollower::Follow(IKLR_ListEvent* event) {
+    if (!event || !m_w.m_treeModel) return;
     TKLR_InterfaceList* sender = event->GetSender();
     switch (TKLR_ListEventType(event->GetEventType() & 0x7F)) {
     case leItemAdded: ListItemAdded(sender, event->GetItem()); break;
     case leItemRemoved: ListItemRemoved(sender, event->GetItem()); break;
     case leItemModified: ListItemModified(sender, event->GetItem()); break;
     case leBeforeDestroy: ListBeforeDestroy(sender); break;
-    case leBeforeItemReload: BeforeItemReload(event->GetItem()); break;
+    case leBeforeItemReload: m_w.BeforeItemReload(event->GetItem()); break;
     case leItemRenamed: ListItemRenamed(sender, event->GetItem()); break;
     default: break;
     }
 }
 
-TNavTreeNode* TfrmDatabaseNavigator::AddSortedChild(TNavTreeNode* parent, IKLR_BaseInterface* object, bool sorted) {
+TNavTreeNode* TNavigatorListFollower::AddSortedChild(TNavTreeNode* parent, IKLR_BaseInterface* object, bool sorted) {
     // The new node's record is made as the tree makes it, from the folder's list when it has one
     TNavNode record;
-    IKLR_Schema* schema = GetActiveSchema() ? GetActiveSchema() : GetDefaultSchema();
-    InitObjectNode(record, object->GetName(), KLR_GetObjectImage(object, schema), object);
+    IKLR_Schema* schema = m_w.GetActiveSchema() ? m_w.GetActiveSchema() : m_w.GetDefaultSchema();
+    m_w.InitObjectNode(record, object->GetName(), KLR_GetObjectImage(object, schema), object);
     if (auto* so = Supports<IKLR_SchemaObject>(object)) record.Caption = so->GetDisplayName();
     int row = parent->ChildCount();
     if (sorted) {
@@ -67,19 +71,19 @@ TNavTreeNode* TfrmDatabaseNavigator::AddSortedChild(TNavTreeNode* parent, IKLR_B
         TNavTreeNode probe;
         probe.Data = record;
         row = 0;
-        while (row < parent->ChildCount() && parent->Child(row)->Data.SchemaObject && !LessByName(&probe, parent->Child(row))) ++row;
+        while (row < parent->ChildCount() && parent->Child(row)->Data.SchemaObject && !m_w.LessByName(&probe, parent->Child(row))) ++row;
     }
-    TNavTreeNode* made = m_treeModel->InsertChild(parent, row, record, true);
+    TNavTreeNode* made = m_w.m_treeModel->InsertChild(parent, row, record, true);
     // Initialised again through the tree's own rules (captions, images, children)
     try {
-        if (!parent->Data.List || parent->Data.List->IIndexOf(object) >= 0) m_treeModel->ReinitNode(made);
+        if (!parent->Data.List || parent->Data.List->IIndexOf(object) >= 0) m_w.m_treeModel->ReinitNode(made);
     } catch (...) {
         // the record made above stays
     }
     return made;
 }
 
-void TfrmDatabaseNavigator::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseInterface* item) {
+void TNavigatorListFollower::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseInterface* item) {
     if (!sender || !item) return;
     const TKLR_ObjectType type = item->GetObjectType();
     auto* schemaObject = Supports<IKLR_SchemaObject>(item);
@@ -87,9 +91,9 @@ void TfrmDatabaseNavigator::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseI
     // 1. the folder of the object's type
     TNavTreeNode* folder = nullptr;
     try {
-        if (schemaObject && SchemaObjects.Contains(type)) folder = GetNodePointer(schema, type);
+        if (schemaObject && SchemaObjects.Contains(type)) folder = m_w.GetNodePointer(schema, type);
         else if (Supports<IKLR_DatabaseObject>(item) && (DatabaseObjects.Contains(type) || StorageObjects.Contains(type)))
-            folder = GetNodePointer(nullptr, type);
+            folder = m_w.GetNodePointer(nullptr, type);
     } catch (...) {
         folder = nullptr;
     }
@@ -98,20 +102,20 @@ void TfrmDatabaseNavigator::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseI
     // 2.
     switch (sender->ObjectType()) {
     case otRole:
-        if (built(m_rolesNode)) AddSortedChild(m_rolesNode, item, true);
+        if (built(m_w.m_rolesNode)) AddSortedChild(m_w.m_rolesNode, item, true);
         return;
     case otUser:
-        if (built(m_usersNode)) AddSortedChild(m_usersNode, item, true);
+        if (built(m_w.m_usersNode)) AddSortedChild(m_w.m_usersNode, item, true);
         return;
     case otIndex:
     case otTrigger: {
         const bool index = sender->ObjectType() == otIndex;
-        if (built(folder) && tvstDatabase->IsExpanded(folder)) AddSortedChild(folder, item, true);
+        if (built(folder) && m_w.tvstDatabase->IsExpanded(folder)) AddSortedChild(folder, item, true);
         QString relationName;
         if (auto* ix = Supports<IKLR_Index>(item)) relationName = ix->GetRelation() ? ix->GetRelation()->GetName() : ix->GetRelationName();
         if (auto* tr = Supports<IKLR_Trigger>(item)) relationName = tr->GetRelation() ? tr->GetRelation()->GetName() : tr->GetRelationName();
         const int code = index ? 5 : 8;
-        for (TNavTreeNode* n = m_treeModel->FirstNode(); n; n = m_treeModel->NextNode(n)) {
+        for (TNavTreeNode* n = m_w.m_treeModel->FirstNode(); n; n = m_w.m_treeModel->NextNode(n)) {
             if (n == folder || n->Level() < 2 || !built(n) || n->Data.SchemaObject || n->Data.Code != code) continue;
             IKLR_BaseInterface* owner = n->Parent()->Data.SchemaObject;
             const bool fits = index ? Supports<IKLR_Table>(owner) != nullptr : Supports<IKLR_Relation>(owner) != nullptr;
@@ -131,16 +135,16 @@ void TfrmDatabaseNavigator::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseI
     if (auto* pk = Supports<IKLR_PrimaryKeyConstraint>(item)) {
         TNavTreeNode* tables = nullptr;
         try {
-            tables = GetNodePointer(schema, otTable);
+            tables = m_w.GetNodePointer(schema, otTable);
         } catch (...) {
         }
         for (int i = 0; built(tables) && i < tables->ChildCount(); ++i) {
             TNavTreeNode* t = tables->Child(i);
             if (!Same(t->Data.SchemaObject, pk->GetRelation()) || !t->Initialized() || !t->ChildrenBuilt()) continue;
-            if (TNavTreeNode* pkNode = ChildByCaption(t, QStringLiteral("Primary Key"))) {
-                m_treeModel->ResetNode(pkNode);
-                m_treeModel->EnsureInitialized(pkNode);
-                m_treeModel->NodeChanged(pkNode);
+            if (TNavTreeNode* pkNode = m_w.ChildByCaption(t, QStringLiteral("Primary Key"))) {
+                m_w.m_treeModel->ResetNode(pkNode);
+                m_w.m_treeModel->EnsureInitialized(pkNode);
+                m_w.m_treeModel->NodeChanged(pkNode);
             }
         }
         // The schema's list of every constraint: its folder lists the key too
@@ -154,7 +158,7 @@ void TfrmDatabaseNavigator::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseI
         if (sender != schema->GetConstraints()) {
             TNavTreeNode* tables = nullptr;
             try {
-                tables = GetNodePointer(schema, otTable);
+                tables = m_w.GetNodePointer(schema, otTable);
             } catch (...) {
             }
             if (!built(tables)) return;
@@ -167,12 +171,12 @@ void TfrmDatabaseNavigator::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseI
         } else {
             target = folder;
         }
-        if (target && separate) target = built(target) ? ChildByCaption(target, GroupCaption(c->GetConstraintType())) : nullptr;
+        if (target && separate) target = built(target) ? m_w.ChildByCaption(target, GroupCaption(c->GetConstraintType())) : nullptr;
         if (!built(target)) return;
         AddSortedChild(target, item, true);
         for (int i = 0; i < target->ChildCount(); ++i) {
             try {
-                m_treeModel->ReinitNode(target->Child(i));
+                m_w.m_treeModel->ReinitNode(target->Child(i));
             } catch (...) {
             }
         }
@@ -182,7 +186,7 @@ void TfrmDatabaseNavigator::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseI
         auto* first = Supports<IKLR_Column>(sender->Get(0));
         IKLR_Relation* relation = first ? first->GetRelation() : nullptr;
         if (!relation) return;
-        for (TNavTreeNode* n = m_treeModel->FirstNode(); n; n = m_treeModel->NextNode(n)) {
+        for (TNavTreeNode* n = m_w.m_treeModel->FirstNode(); n; n = m_w.m_treeModel->NextNode(n)) {
             if (!Same(n->Data.SchemaObject, relation)) continue;
             TNavTreeNode* fields = n->FirstChild();
             if (fields && fields->Data.List == sender && fields->ChildrenBuilt()) AddSortedChild(fields, item, false);
@@ -190,23 +194,23 @@ void TfrmDatabaseNavigator::ListItemAdded(TKLR_InterfaceList* sender, IKLR_BaseI
     }
 }
 
-void TfrmDatabaseNavigator::ListItemRemoved(TKLR_InterfaceList*, IKLR_BaseInterface* item) {
+void TNavigatorListFollower::ListItemRemoved(TKLR_InterfaceList*, IKLR_BaseInterface* item) {
     if (!item) return;
     auto* removedTable = Supports<IKLR_Table>(item);
     auto* removedRelation = Supports<IKLR_Relation>(item);
     const QString qualified = removedRelation ? removedRelation->GetQualifiedName() : QString();
     const QString name = item->GetName();
     const TKLR_ObjectType type = item->GetObjectType();
-    tvstDatabase->setUpdatesEnabled(false);
-    for (TNavTreeNode* n = m_treeModel->FirstNode(); n;) {
+    m_w.tvstDatabase->setUpdatesEnabled(false);
+    for (TNavTreeNode* n = m_w.m_treeModel->FirstNode(); n;) {
         IKLR_BaseInterface* o = n->Data.SchemaObject;
         bool drop = false;
         if (Same(o, item)) {
             if (n->Data.Caption == QLatin1String("Primary Key") && n->Parent() && Supports<IKLR_Table>(n->Parent()->Data.SchemaObject)) {
                 // The table's node keeps its "Primary Key", empty
-                TNavTreeNode* next = m_treeModel->NextNode(n, true);
-                tvstDatabase->SetExpanded(n, false);
-                m_treeModel->DeleteChildren(n);
+                TNavTreeNode* next = m_w.m_treeModel->NextNode(n, true);
+                m_w.tvstDatabase->SetExpanded(n, false);
+                m_w.m_treeModel->DeleteChildren(n);
                 n->Data.SchemaObject = nullptr;
                 n = next;
                 continue;
@@ -223,33 +227,33 @@ void TfrmDatabaseNavigator::ListItemRemoved(TKLR_InterfaceList*, IKLR_BaseInterf
                 if (auto* d = Supports<IKLR_Dependency>(o); d && o->GetName() == name && TKLR_ObjectType(o->GetObjectType() & 0x7F) == type)
                     drop = true;
         }
-        TNavTreeNode* next = m_treeModel->NextNode(n, drop);
-        if (drop) m_treeModel->DeleteNode(n);
+        TNavTreeNode* next = m_w.m_treeModel->NextNode(n, drop);
+        if (drop) m_w.m_treeModel->DeleteNode(n);
         n = next;
     }
-    tvstDatabase->setUpdatesEnabled(true);
-    m_treeModel->RepaintAll();
+    m_w.tvstDatabase->setUpdatesEnabled(true);
+    m_w.m_treeModel->RepaintAll();
 }
 
-void TfrmDatabaseNavigator::ResetAndReexpand(TNavTreeNode* node) {
-    const bool again = node->Data.WasExpanded != 0 || tvstDatabase->IsExpanded(node);
-    CollapseNode(node);
-    m_treeModel->ResetNode(node);
+void TNavigatorListFollower::ResetAndReexpand(TNavTreeNode* node) {
+    const bool again = node->Data.WasExpanded != 0 || m_w.tvstDatabase->IsExpanded(node);
+    m_w.CollapseNode(node);
+    m_w.m_treeModel->ResetNode(node);
     node->Data.WasExpanded = 0;
     if (again) {
         try {
-            ExpandNode(node);
+            m_w.ExpandNode(node);
         } catch (...) {
             // the branch stays collapsed; it can be expanded again
         }
     }
 }
 
-void TfrmDatabaseNavigator::ListItemModified(TKLR_InterfaceList*, IKLR_BaseInterface* item) {
+void TNavigatorListFollower::ListItemModified(TKLR_InterfaceList*, IKLR_BaseInterface* item) {
     if (!item) return;
     // 1.
-    if (TNavTreeNode* focused = tvstDatabase->FocusedNode(); focused && DescriptionsAvailable())
-        if (auto* d = Supports<IKLR_Describable>(focused->Data.SchemaObject)) ShowObjectDescription(d);
+    if (TNavTreeNode* focused = m_w.tvstDatabase->FocusedNode(); focused && m_w.m_description->DescriptionsAvailable())
+        if (auto* d = Supports<IKLR_Describable>(focused->Data.SchemaObject)) m_w.m_description->ShowObjectDescription(d);
     const TKLR_ObjectType type = item->GetObjectType();
     std::vector<TNavTreeNode*> hits;
     auto keyName = [](IKLR_BaseInterface* o) {
@@ -266,7 +270,7 @@ void TfrmDatabaseNavigator::ListItemModified(TKLR_InterfaceList*, IKLR_BaseInter
     const bool byKey = type == otAlias || type == otView || type == otIndex || type == otTrigger || type == otStoredProcedure ||
                        type == otStoredFunction || type == otRole || type == otGroup || type == otStoredModule;
     const QString key = byKey ? keyName(item) : QString();
-    for (TNavTreeNode* n = m_treeModel->FirstNode(); n; n = m_treeModel->NextNode(n)) {
+    for (TNavTreeNode* n = m_w.m_treeModel->FirstNode(); n; n = m_w.m_treeModel->NextNode(n)) {
         IKLR_BaseInterface* o = n->Data.SchemaObject;
         if (!o) continue;
         if (type == otSequence || type == otConstraint) {
@@ -280,7 +284,7 @@ void TfrmDatabaseNavigator::ListItemModified(TKLR_InterfaceList*, IKLR_BaseInter
         TNavTreeNode* n = *it;
         if (type == otSequence) {
             try {
-                m_treeModel->ReinitNode(n);
+                m_w.m_treeModel->ReinitNode(n);
             } catch (...) {
             }
         } else {
@@ -288,10 +292,10 @@ void TfrmDatabaseNavigator::ListItemModified(TKLR_InterfaceList*, IKLR_BaseInter
         }
     }
     // Nodes reset by the reload before (other kinds) come back as they were
-    for (TNavTreeNode* n = m_treeModel->FirstNode(); n; n = m_treeModel->NextNode(n)) {
+    for (TNavTreeNode* n = m_w.m_treeModel->FirstNode(); n; n = m_w.m_treeModel->NextNode(n)) {
         if (n->Data.WasExpanded && !n->Initialized()) {
             try {
-                m_treeModel->EnsureInitialized(n);
+                m_w.m_treeModel->EnsureInitialized(n);
             } catch (...) {
                 continue;
             }
@@ -300,27 +304,27 @@ void TfrmDatabaseNavigator::ListItemModified(TKLR_InterfaceList*, IKLR_BaseInter
     }
 }
 
-void TfrmDatabaseNavigator::ListBeforeDestroy(TKLR_InterfaceList* sender) {
+void TNavigatorListFollower::ListBeforeDestroy(TKLR_InterfaceList* sender) {
     if (!sender) return;
     std::vector<TNavTreeNode*> hits;
-    for (TNavTreeNode* n = m_treeModel->FirstNode(); n; n = m_treeModel->NextNode(n))
+    for (TNavTreeNode* n = m_w.m_treeModel->FirstNode(); n; n = m_w.m_treeModel->NextNode(n))
         if (n->Data.List == sender) hits.push_back(n);
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
-        CollapseNode(*it);
-        m_treeModel->ResetNode(*it);
+        m_w.CollapseNode(*it);
+        m_w.m_treeModel->ResetNode(*it);
     }
 }
 
-void TfrmDatabaseNavigator::ListItemRenamed(TKLR_InterfaceList*, IKLR_BaseInterface* item) {
+void TNavigatorListFollower::ListItemRenamed(TKLR_InterfaceList*, IKLR_BaseInterface* item) {
     if (!item) return;
-    tvstDatabase->setUpdatesEnabled(false);
-    for (TNavTreeNode* n = m_treeModel->FirstNode(); n; n = m_treeModel->NextNode(n)) {
+    m_w.tvstDatabase->setUpdatesEnabled(false);
+    for (TNavTreeNode* n = m_w.m_treeModel->FirstNode(); n; n = m_w.m_treeModel->NextNode(n)) {
         if (!Same(n->Data.SchemaObject, item)) continue;
         try {
-            m_treeModel->ReinitNode(n);
+            m_w.m_treeModel->ReinitNode(n);
         } catch (...) {
         }
     }
-    tvstDatabase->setUpdatesEnabled(true);
-    m_treeModel->RepaintAll();
+    m_w.tvstDatabase->setUpdatesEnabled(true);
+    m_w.m_treeModel->RepaintAll();
 }
