@@ -1,0 +1,246 @@
+// The registration of a server module as templates over the module's record `M`: what every
+// module's registered database, server registration, database session and node actions' data
+// module do alike, so that a module writes its record, thin classes with its own names and only
+// what its server does differently. Bodies in uKLR_RegistrationTImpl.h, included only by the
+// module unit that instantiates them explicitly (after the module's own class declarations).
+//
+// The record is a struct of static members only (as klro_mysql's TMySQLRegistrationRecord and the
+// family's TIBGUIKinds / TFBGUIKinds are):
+//   using Server = ...;        the module's server registration, over TKLR_ServerRegistrationT<M>
+//   using Registration = ...;  its registered database, over TKLR_DatabaseRegistrationT<M>
+//   using Session = ...;       the session of an opened database, over TKLR_RegisteredSessionT<M>
+//                              (made as Session(connection, server, registration))
+//   using Database = ...;      the database-level object the session hands out
+//   using List = ...;          the module's list of registrations (its SaveList writes the file)
+//   using Actions = ...;       what the nodes ask of the node actions, over TKLR_NodeActionsT<M>
+//   static const TKLR_RegistrationValues& Values();  (or a struct derived from it)
+//   static List* TheList();        nil outside the module's run
+//   static Actions* NodeActions(); the module's data module, made on first use
+//
+// The module's file layout stays the module's own (its list reads and writes its entries through
+// TRegisteredDatabaseStore, which keeps the secrets and refuses to save over a file it could not
+// read). Main thread only.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <utility>
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include "uKLR_DBSession.h"
+#include "uKLR_GUI.h"
+#include "uRegisteredDatabase.h"
+#include "uRegisteredDatabaseStore.h"
+#include "uRegisteredSession.h"
+#include "uServerNodes.h"
+
+class QAction;
+class QMenu;
+
+// What a module's record tells the shared registration
+struct TKLR_RegistrationValues {
+    TKLR_ConnectionType ConnectionType;
+    TKLR_SchemaType SchemaType;
+    // The registered-database files below "EM" and the secret-store prefix of their passwords
+    const char* CurrentFile;
+    const char* LegacyFile;
+    const char* SecretPrefix;
+    // Raised when the database layer answers no connection of the module's type
+    const char* NoConnectionText;
+    // The registration option a new registration takes from a setting, and its value where the
+    // program has no settings or the setting is empty
+    const char* DefaultOption;
+    const char* DefaultOptionSetting;
+    const char* DefaultOptionValue;
+    // The caption of the navigator's management folder
+    const char* MaintenanceCaption;
+};
+
+// The module's file names and secret prefix
+TRegisteredDatabaseFiles KLR_RegistrationFiles(const TKLR_RegistrationValues& values);
+// The value of the record's default option: the setting's, else the record's
+QString KLR_DefaultOptionValue(const TKLR_RegistrationValues& values);
+// A new, unconnected connection of the server's type (the record's without a server); raises the
+// record's NoConnectionText when there is none. Owned by the caller.
+TKLR_Connection* KLR_NewRegistrationConnection(TKLR_ServerRegistration* server, const TKLR_RegistrationValues& values);
+
+// A registered database: the entry of the module's list and the database node
+template <class M>
+class TKLR_DatabaseRegistrationT : public TKLR_RegisteredDatabase {
+public:
+    using Server = typename M::Server;
+    using Registration = typename M::Registration;
+
+    // The record's default option filled in
+    explicit TKLR_DatabaseRegistrationT(Server* serverRegistration = nullptr);
+
+    // The base's options and the record's default option
+    void FillDefaultRegistrationOptions() override;
+    IPtr<TKLR_DatabaseSession> GetDatabaseSession(TKLR_Connection* connection) override;
+    // A new, unconnected connection of the server's type: the registration's login, the host,
+    // GetFullDatabaseName() and then the module's parameters (SetConnectionParams); owned by the
+    // caller
+    TKLR_Connection* GetConnection() override;
+    // Out of its server's list, the tree and the module's file (the server's RemoveModuleDatabase)
+    void DropDatabase() override;
+    // Saves the module's list
+    void Save() override;
+
+    // The bound server's host, else the one the registration keeps (UnboundHost)
+    QString GetHost() const;
+    // The bound server's identifier, else ServerID
+    QString GetServerID() const;
+    // The bound server when it is one of this module
+    Server* ModuleServer() const;
+    // The text beside the name on the database node (none in the base)
+    virtual QString NodeDetail() { return QString(); }
+
+    QString ServerID;  // read from the file; used while no server is bound
+
+protected:
+    // The module's parameters of a new connection (the server may be nil)
+    virtual void SetConnectionParams(TKLR_Connection* connection, TKLR_ServerRegistration* server) {}
+    // The host used while no server is bound
+    virtual QString UnboundHost() const = 0;
+};
+
+// A registered server: the folders below its node (the module's table, Databases first and
+// Backup second, which the base remembers), the database nodes of the Databases folder and the
+// backup projects of the Backup folder; the module fills the nodes of its other folders.
+template <class M>
+class TKLR_ServerRegistrationT : public TKLR_ServerRegistration {
+public:
+    using Registration = typename M::Registration;
+
+    TKLR_ServerRegistrationT();
+
+    int GetChildNodeCount() override { return int(Folders().size()); }
+    // The node actions' server menu
+    QMenu* GetServerPopupMenu() override;
+    // The node actions' create-database slot; nothing while it is empty
+    void CreateNewDatabase() override;
+    void InitServerChildNode(void* node, TEMNode& data) override;
+    int GetNodeChildCount(void* node) override;
+
+    // Fills the Databases folder's child at `index`: the registration's name and NodeDetail, the
+    // database menu, and the double click handing the node's database to the node actions'
+    // ConnectDatabase
+    void InitDatabaseNode(int index, TEMNode& data);
+    // Out of this server's list, the module's list and file, and the tree
+    virtual void RemoveModuleDatabase(Registration* database) = 0;
+
+protected:
+    // The folders below the server node: caption and image
+    virtual std::span<const TKLR_ServerFolder> Folders() const = 0;
+    // The action a folder's double click runs (nil: none)
+    virtual QAction* FolderDefault(int index) = 0;
+    // The databases as the Databases folder shows them; nil out of range
+    virtual Registration* DatabaseAt(int index) = 0;
+    virtual int DatabaseCount() = 0;
+    // A folder node was made (Databases and Backup are remembered already)
+    virtual void FolderMade(int index, void* node) {}
+    // A child of the Databases folder (the database node in the base)
+    virtual void InitDatabaseFolderChild(void* node, int index, TEMNode& data) { InitDatabaseNode(index, data); }
+    // A child of a folder after Backup, and their count
+    virtual void InitFolderChild(int folder, int index, TEMNode& data) {}
+    virtual int FolderChildCount(int folder) { return 0; }
+    // The node of the database at `index`, sorted into the Databases folder where its children are
+    // shown (nothing otherwise), then the tree repainted
+    void AddDatabaseNode(int index);
+};
+
+// The session of one registered database: one schema of the record's type named after the
+// registration (as it was named when the session opened), the module's database object
+template <class M>
+class TKLR_RegisteredSessionT : public TKLR_RegisteredSession {
+public:
+    using Registration = typename M::Registration;
+
+    TKLR_RegisteredSessionT(TKLR_Connection* connection, IKLR_Server* server, Registration* database);
+
+    QString GetName() override { return m_name; }
+    Registration* Database() const { return m_database; }
+
+protected:
+    IPtr<IKLR_Database> DoGetDatabase() override;
+    // The management root's folder: the record's caption and the folder's image
+    void InitMaintenanceFolder(TNavNode& node);
+
+private:
+    Registration* m_database;
+    QString m_name;
+};
+
+// What the nodes ask of the module's node actions: the actions and the two menus every module
+// has, and the connect a database node's double click runs. The module adds its own actions and
+// its slots.
+template <class M>
+class TKLR_NodeActionsT {
+public:
+    using Server = typename M::Server;
+    using Registration = typename M::Registration;
+
+    QAction* aDBCreateNew = nullptr;
+    QAction* aServerRegProperties = nullptr;
+    QAction* aServerUnregister = nullptr;
+    QAction* aServerUserManager = nullptr;
+    QAction* aServerBackupProjects = nullptr;
+    QAction* aDBConnect = nullptr;
+    QAction* aDBRegProperties = nullptr;
+    QAction* aDBBackup = nullptr;
+    QAction* aDBDrop = nullptr;
+    QAction* aDBNavBackup = nullptr;
+
+    QMenu* pmServer = nullptr;
+    QMenu* pmDatabase = nullptr;
+
+    // Connects the registered database of that server (nothing for nil), as "Connect" does; a
+    // database node's double click connects its own database so
+    virtual void ConnectDatabase(Registration* database, Server* server) = 0;
+
+protected:
+    TKLR_NodeActionsT() = default;
+    ~TKLR_NodeActionsT() = default;
+    TKLR_NodeActionsT(const TKLR_NodeActionsT&) = delete;
+    TKLR_NodeActionsT& operator=(const TKLR_NodeActionsT&) = delete;
+};
+
+// The node actions' data module: a QObject owning the actions, owner of the two menus. An action
+// works on the server set as its target (KLR_SetActionTarget), else on the current server; a
+// database action on the registration of the focused node of that server's tree. The module's
+// class (with Q_OBJECT) makes its actions and menus and calls ConnectCommonActions.
+template <class M>
+class TKLR_NodeModuleT : public QObject, public M::Actions {
+public:
+    using Server = typename M::Server;
+    using Registration = typename M::Registration;
+
+    // The action's server (its target, else the current server) when it is one of this module
+    static Server* GetServer(QAction* sender);
+    // The registration of the focused node of the action's server's tree; nil for any other node
+    static Registration* FocusedDatabase(QAction* sender);
+
+    // The handlers, reachable for tests
+    void Connect(QAction* sender);
+    void DropDatabase(QAction* sender);
+    // Makes the item whose action is the current server's focused node's default action the
+    // default item of its menu; when none is, "Registration Properties...". Run before the
+    // server menu shows.
+    void ApplyServerPopupDefault();
+
+protected:
+    TKLR_NodeModuleT() = default;
+    // Deletes the two menus (the actions go with the object)
+    ~TKLR_NodeModuleT() override;
+
+    // A new action of this object: its name, caption, image (none below 0) and hint
+    QAction* Make(const QString& name, const QString& caption, int image, const QString& hint = QString());
+    // Create New Database, Registration Properties and Unregister of the server, Connect and Drop
+    // of the database, wired to what they do
+    void ConnectCommonActions();
+    // Shows each action whose slot is filled and hides the others (a nil action is passed by),
+    // then hides the sub-menus of the two menus left empty
+    void ShowFilled(std::initializer_list<std::pair<QAction*, bool>> rows);
+};
