@@ -1,6 +1,7 @@
 // The actions and popup menus of a family module's server and database nodes, and the slots
 // through which those actions open windows (TNodeActionsT), as the registrations that build the
-// nodes see them. The module's data module (TNodeModuleT, uIBFNodeModule.h) makes the actions and
+// nodes see them, over the actions and menus every module has (TKLR_NodeActionsT,
+// uKLR_RegistrationT.h). The module's data module (TNodeModuleT, uIBFNodeModule.h) makes the actions and
 // menus, owns them and is the one instance; the parts that own the windows fill the slots. So the
 // registrations stand below the data module and below every window it opens. Main thread only.
 #pragma once
