@@ -66,6 +66,33 @@ QString KLR_DefaultOptionValue(const TKLR_RegistrationValues& values);
 // record's NoConnectionText when there is none. Owned by the caller.
 TKLR_Connection* KLR_NewRegistrationConnection(TKLR_ServerRegistration* server, const TKLR_RegistrationValues& values);
 
+// The module's list of registrations while the module runs, one per module (held by the
+// module's unit, made at its start by Read and freed at its end)
+template <class List>
+class TKLR_ModuleListT {
+public:
+    // The list; nil before Read and after Free. A list made by Read belongs to the data folder it
+    // was read from: once the data folder is another (the program started again in the same
+    // process on another KELDARA_HOME, as the main-road tests do), this call reads that folder's
+    // file in its place, so that one folder's registrations are never shown from or written into
+    // another's. A list set from outside (a test's, of a folder of its own) stays.
+    List* Get();
+    // The list as it is, never read again (the list's destructor asks whether it is the one)
+    List* Current() const { return m_list; }
+    // Sets the list (nil frees none)
+    void Set(List* list);
+    // Frees the list there is and reads the data folder's file into a new one. A list that cannot
+    // be made (raises) leaves none and an unreadable file is kept as it is; either is told through
+    // the prompter, once per read.
+    void Read();
+    // Frees the list there is
+    void Free();
+
+private:
+    List* m_list = nullptr;
+    QString m_folder;  // the data folder Read read from; empty for a list set from outside
+};
+
 // A registered database: the entry of the module's list and the database node
 template <class M>
 class TKLR_DatabaseRegistrationT : public TKLR_RegisteredDatabase {

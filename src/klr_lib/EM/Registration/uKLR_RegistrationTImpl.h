@@ -5,10 +5,47 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
+#include "KPrompter.h"
 #include "uKLR_Connection.h"
+#include "uKLR_Exceptions.h"
 #include "uKLR_RegistrationT.h"
 #include "uServerNodeActions.h"
 #include "uServerProjectManager.h"
+
+// ---- TKLR_ModuleListT
+
+template <class List>
+List* TKLR_ModuleListT<List>::Get() {
+    if (m_list && !m_folder.isEmpty() && m_folder != TRegisteredDatabaseStore::DefaultFolder()) Read();
+    return m_list;
+}
+
+template <class List>
+void TKLR_ModuleListT<List>::Set(List* list) {
+    m_list = list;
+    m_folder.clear();
+}
+
+template <class List>
+void TKLR_ModuleListT<List>::Read() {
+    Free();
+    const QString folder = TRegisteredDatabaseStore::DefaultFolder();
+    try {
+        m_list = new List(folder);
+    } catch (const Exception& e) {
+        Prompter().MessageDlg(e.Message(), mtError, mbOK);
+        return;
+    }
+    m_folder = folder;
+    if (m_list->Unreadable()) Prompter().MessageDlg(m_list->ReadError(), mtError, mbOK);
+}
+
+template <class List>
+void TKLR_ModuleListT<List>::Free() {
+    List* list = m_list;
+    Set(nullptr);
+    delete list;
+}
 
 // ---- TKLR_DatabaseRegistrationT
 

@@ -33,9 +33,7 @@ template class TKLR_RegisteredSessionT<TMySQLRegistrationRecord>;
 
 namespace {
 
-TDatabaseRegistrationList* g_list = nullptr;
-// The data folder g_list was read from by MY_ReadDBRegList; empty for a list set from outside
-QString g_listDataFolder;
+TKLR_ModuleListT<TDatabaseRegistrationList> g_list;
 
 // The module's file and the prefix of its secrets
 const TRegisteredDatabaseFiles kMyFiles = KLR_RegistrationFiles(kMySQLRegistration);
@@ -84,29 +82,10 @@ constexpr int kFirstViewColumn = 20;
 
 TDatabaseRegistrationList* TMySQLRegistrationRecord::TheList() { return DBRegList(); }
 
-TDatabaseRegistrationList* DBRegList() {
-    if (g_list && !g_listDataFolder.isEmpty() && g_listDataFolder != TDatabaseRegistrationList::DataFolder()) MY_ReadDBRegList();
-    return g_list;
-}
-
-void SetDBRegList(TDatabaseRegistrationList* list) {
-    g_list = list;
-    g_listDataFolder.clear();
-}
-
-void MY_ReadDBRegList() {
-    delete g_list;
-    g_list = nullptr;
-    const QString folder = TDatabaseRegistrationList::DataFolder();
-    g_list = new TDatabaseRegistrationList(folder);
-    g_listDataFolder = folder;
-    if (g_list->Unreadable()) Prompter().MessageDlg(g_list->ReadError(), mtError, mbOK);
-}
-
-void MY_FreeDBRegList() {
-    delete g_list;
-    SetDBRegList(nullptr);
-}
+TDatabaseRegistrationList* DBRegList() { return g_list.Get(); }
+void SetDBRegList(TDatabaseRegistrationList* list) { g_list.Set(list); }
+void MY_ReadDBRegList() { g_list.Read(); }
+void MY_FreeDBRegList() { g_list.Free(); }
 
 // ---- TAvailableDatabase
 

@@ -128,11 +128,8 @@ private:
     std::vector<std::unique_ptr<TRegOptions>> m_entries;
 };
 
-// The module's list (made by the module's initialisation); nil before and after. A list read by
-// MY_ReadDBRegList belongs to the data folder it was read from: once the data folder is another
-// (the program started again in the same process on another KELDARA_HOME, as the main-road
-// tests do), the next call reads that folder's file in its place (saying so when it cannot be
-// read), so that one folder's registrations are never shown from or written into another's.
+// The module's list (made by the module's initialisation); nil before and after. It follows the
+// data folder (TKLR_ModuleListT::Get).
 TDatabaseRegistrationList* DBRegList();
 // Sets the list (a test's own, of any folder, which stays until it is set again); nil frees none
 void SetDBRegList(TDatabaseRegistrationList* list);
