@@ -43,7 +43,7 @@
 bool IBFSameServer(const QString& hostA, const QString& userA, const QString& hostB, const QString& userB);
 
 template <class K>
-class TDatabaseListT {
+class TDatabaseListT : public TKLR_RegistrationList {
 public:
     using Registration = typename K::Registration;
 
@@ -51,8 +51,6 @@ public:
     // that cannot be read; a file that cannot be read at all only leaves the list unreadable.
     explicit TDatabaseListT(const QString& folder = QString());
     virtual ~TDatabaseListT();
-    TDatabaseListT(const TDatabaseListT&) = delete;
-    TDatabaseListT& operator=(const TDatabaseListT&) = delete;
 
     int Count() const { return int(m_databases.size()); }
     Registration* Get(int index) const;
@@ -70,20 +68,12 @@ public:
     // Writes the file; raises while the file is unreadable and when writing fails
     void SaveList();
 
-    bool Unreadable() const { return m_store.Unreadable(); }
-    QString ReadError() const { return m_store.ReadError(); }
-    QString FilePath() const { return m_store.FilePath(); }
-    QString LegacyFilePath() const { return m_store.LegacyFilePath(); }
-
     // The secret-store key of an entry
     static QString SecretKey(const QString& serverID, const QString& dbFile, const QString& alias);
-    // The module's file names and secret prefix
-    static TRegisteredDatabaseFiles Files();
 
 private:
     void Read();
 
-    TRegisteredDatabaseStore m_store;
     std::vector<Registration*> m_databases;
     std::vector<Registration*> m_removed;
 };

@@ -52,17 +52,12 @@ inline constexpr TKLR_ServerFolder kMaintenance[6] = {{"Database Properties", 20
 // ---- TDatabaseListT
 
 template <class K>
-TRegisteredDatabaseFiles TDatabaseListT<K>::Files() {
-    return KLR_RegistrationFiles(K::Values());
-}
-
-template <class K>
 QString TDatabaseListT<K>::SecretKey(const QString& serverID, const QString& dbFile, const QString& alias) {
-    return TRegisteredDatabaseSecrets(Files().SecretPrefix).Key({serverID, dbFile, alias});
+    return TRegisteredDatabaseSecrets(QString::fromLatin1(K::Values().SecretPrefix)).Key({serverID, dbFile, alias});
 }
 
 template <class K>
-TDatabaseListT<K>::TDatabaseListT(const QString& folder) : m_store(folder, Files()) {
+TDatabaseListT<K>::TDatabaseListT(const QString& folder) : TKLR_RegistrationList(folder, K::Values()) {
     Read();
 }
 
@@ -74,7 +69,7 @@ TDatabaseListT<K>::~TDatabaseListT() {
 
 template <class K>
 typename K::Registration* TDatabaseListT<K>::Get(int index) const {
-    if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    CheckIndex(index, Count());
     return m_databases[size_t(index)];
 }
 

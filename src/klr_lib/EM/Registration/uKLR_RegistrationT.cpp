@@ -28,3 +28,7 @@ TKLR_Connection* KLR_NewRegistrationConnection(TKLR_ServerRegistration* server, 
     if (!connection) throw Exception(QString::fromLatin1(values.NoConnectionText));
     return connection;
 }
+
+void TKLR_RegistrationList::CheckIndex(int index, int count) {
+    if (index < 0 || index >= count) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}

@@ -66,6 +66,29 @@ QString KLR_DefaultOptionValue(const TKLR_RegistrationValues& values);
 // record's NoConnectionText when there is none. Owned by the caller.
 TKLR_Connection* KLR_NewRegistrationConnection(TKLR_ServerRegistration* server, const TKLR_RegistrationValues& values);
 
+// What every module's list of registrations has: the store of its file and secrets (the module
+// reads and writes its entries through it) and what it tells of the file
+class TKLR_RegistrationList {
+public:
+    bool Unreadable() const { return m_store.Unreadable(); }
+    QString ReadError() const { return m_store.ReadError(); }
+    QString FilePath() const { return m_store.FilePath(); }
+    QString LegacyFilePath() const { return m_store.LegacyFilePath(); }
+
+protected:
+    // The file in `folder` (empty: "EM" below the data folder) of the record's names
+    TKLR_RegistrationList(const QString& folder, const TKLR_RegistrationValues& values)
+        : m_store(folder, KLR_RegistrationFiles(values)) {}
+    ~TKLR_RegistrationList() = default;
+    TKLR_RegistrationList(const TKLR_RegistrationList&) = delete;
+    TKLR_RegistrationList& operator=(const TKLR_RegistrationList&) = delete;
+
+    // Raises EListError for an index outside [0, count)
+    static void CheckIndex(int index, int count);
+
+    TRegisteredDatabaseStore m_store;
+};
+
 // The module's list of registrations while the module runs, one per module (held by the
 // module's unit, made at its start by Read and freed at its end)
 template <class List>

@@ -35,8 +35,6 @@ namespace {
 
 TKLR_ModuleListT<TDatabaseRegistrationList> g_list;
 
-// The module's file and the prefix of its secrets
-const TRegisteredDatabaseFiles kMyFiles = KLR_RegistrationFiles(kMySQLRegistration);
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -101,15 +99,17 @@ void TAvailableDatabase::SetConnectionParams(TKLR_Connection* connection, TKLR_S
 // ---- TDatabaseRegistrationList
 
 QString TDatabaseRegistrationList::SecretKey(const QString& serverID, const QString& database) {
-    return TRegisteredDatabaseSecrets(kMyFiles.SecretPrefix).Key({serverID, database});
+    return TRegisteredDatabaseSecrets(QString::fromLatin1(kMySQLRegistration.SecretPrefix)).Key({serverID, database});
 }
 
-TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder) : m_store(folder, kMyFiles) { Read(); }
+TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder) : TKLR_RegistrationList(folder, kMySQLRegistration) {
+    Read();
+}
 
 TDatabaseRegistrationList::~TDatabaseRegistrationList() = default;
 
 TRegOptions* TDatabaseRegistrationList::Get(int index) const {
-    if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    CheckIndex(index, Count());
     return m_entries[size_t(index)].get();
 }
 

@@ -81,14 +81,12 @@ struct TRegOptions {
     bool PasswordUnknown = false;  // no keyring answered: asked at connect
 };
 
-class TDatabaseRegistrationList {
+class TDatabaseRegistrationList : public TKLR_RegistrationList {
 public:
     // Reads the file from `folder` (empty: "EM" below KPaths::DataDir()); never raises for the
     // file (see Unreadable)
     explicit TDatabaseRegistrationList(const QString& folder = QString());
     ~TDatabaseRegistrationList();
-    TDatabaseRegistrationList(const TDatabaseRegistrationList&) = delete;
-    TDatabaseRegistrationList& operator=(const TDatabaseRegistrationList&) = delete;
 
     // The entry of a database: the first whose server identifier and name equal the database's
     // exactly, or a legacy entry of the database's host and name (any case) whose alias is empty
@@ -111,11 +109,6 @@ public:
     int Count() const { return int(m_entries.size()); }
     TRegOptions* Get(int index) const;
 
-    bool Unreadable() const { return m_store.Unreadable(); }
-    QString ReadError() const { return m_store.ReadError(); }
-    QString FilePath() const { return m_store.FilePath(); }
-    QString LegacyFilePath() const { return m_store.LegacyFilePath(); }
-
     static QString SecretKey(const QString& serverID, const QString& database);
     // The folder of the file: "EM" below KPaths::DataDir() as it is now
     static QString DataFolder() { return TRegisteredDatabaseStore::DefaultFolder(); }
@@ -124,7 +117,6 @@ private:
     void Read();
     bool Matches(const TRegOptions& entry, TAvailableDatabase* database) const;
 
-    TRegisteredDatabaseStore m_store;
     std::vector<std::unique_ptr<TRegOptions>> m_entries;
 };
 
