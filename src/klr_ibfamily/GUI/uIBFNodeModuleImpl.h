@@ -357,12 +357,7 @@ void TNodeModuleT<K>::ConnectDatabaseAs(Registration* d, Server* server) {
 
 template <class K>
 void TNodeModuleT<K>::Unregister(QAction* sender) {
-    Registration* d = this->FocusedDatabase(sender);
-    if (!d) return;
-    if (Prompter().MessageDlg(QStringLiteral("Are you sure you want to un-register database \"%1\"?").arg(d->Alias),
-                              mtConfirmation, mbYesNoCancel) != mrYes)
-        return;
-    if (Server* s = d->FamilyServer()) s->RemoveRegisteredDB(d);
+    this->ConfirmUnregister(this->FocusedDatabase(sender));
 }
 
 template <class K>

@@ -222,12 +222,8 @@ void TdmodMySQL::DatabaseOptions(QAction* sender) {
 }
 
 void TdmodMySQL::UnregisterDatabase(QAction* sender) {
-    auto* d = dynamic_cast<TRegisteredDatabase*>(FocusedDatabase(sender));
-    if (!d) return;
-    if (Prompter().MessageDlg(QStringLiteral("Are you sure you want to un-register database \"%1\"?").arg(d->DatabaseName),
-                              mtConfirmation, mbYesNoCancel) != mrYes)
-        return;
-    if (TMySQLServerRegistration* s = d->MySQLServer()) s->RemoveDatabase(d);
+    // Only a database registered by hand: the server's own come back at the next read
+    ConfirmUnregister(dynamic_cast<TRegisteredDatabase*>(FocusedDatabase(sender)));
 }
 
 void TdmodMySQL::Flush(TMyFlushTask task) {

@@ -275,6 +275,9 @@ public:
     // The handlers, reachable for tests
     void Connect(QAction* sender);
     void DropDatabase(QAction* sender);
+    // Unregisters the registration (nothing for nil) once the user confirmed it: out of its
+    // server's list, the module's list and file, and the tree
+    void ConfirmUnregister(Registration* database);
     // Makes the item whose action is the current server's focused node's default action the
     // default item of its menu; when none is, "Registration Properties...". Run before the
     // server menu shows.

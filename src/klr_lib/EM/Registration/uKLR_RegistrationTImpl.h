@@ -269,6 +269,15 @@ void TKLR_NodeModuleT<M>::Connect(QAction* sender) {
 }
 
 template <class M>
+void TKLR_NodeModuleT<M>::ConfirmUnregister(Registration* database) {
+    if (!database) return;
+    if (Prompter().MessageDlg(QStringLiteral("Are you sure you want to un-register database \"%1\"?").arg(database->GetName()),
+                              mtConfirmation, mbYesNoCancel) != mrYes)
+        return;
+    if (Server* s = database->ModuleServer()) s->RemoveModuleDatabase(database);
+}
+
+template <class M>
 void TKLR_NodeModuleT<M>::DropDatabase(QAction* sender) {
     KLR_DropDatabase(KLR_FocusedDatabase(GetServer(sender)));
 }
