@@ -17,9 +17,9 @@
 //   static List* TheList();        nil outside the module's run
 //   static Actions* NodeActions(); the module's data module, made on first use
 //
-// The module's file layout stays the module's own (its list reads and writes its entries through
-// TRegisteredDatabaseStore, which keeps the secrets and refuses to save over a file it could not
-// read). Main thread only.
+// The module's file layout stays the module's own: its list (over TKLR_RegistrationList) reads and
+// writes its entries through TRegisteredDatabaseStore, which keeps the secrets and refuses to save
+// over a file it could not read; TKLR_ModuleListT holds it while the module runs. Main thread only.
 #pragma once
 
 #include <initializer_list>
