@@ -34,17 +34,12 @@ template <class K>
 TNodeModuleT<K>::TNodeModuleT() {
     const TIBFamilyGUI& values = K::Values();
     this->setObjectName(QString::fromLatin1(values.ModuleName));
+    this->MakeCommonActions(QStringLiteral("Backup Projects..."), QStringLiteral("Registration Properties..."));
     this->aDBRegister = this->Make(QStringLiteral("aDBRegister"), QStringLiteral("Register Database..."), 38);
-    this->aDBCreateNew = this->Make(QStringLiteral("aDBCreateNew"), QStringLiteral("Create New Database..."), 35);
-    this->aServerRegProperties = this->Make(QStringLiteral("aServerRegProperties"), QStringLiteral("Registration Properties..."), 207);
-    this->aServerUnregister = this->Make(QStringLiteral("aServerUnregister"), QStringLiteral("Unregister Server"), 192);
     this->aServerLog = this->Make(QStringLiteral("aServerLog"), QStringLiteral("Server Log..."), 199);
-    this->aServerUserManager = this->Make(QStringLiteral("aServerUserManager"), QStringLiteral("User Manager..."), 198);
     this->aServerConnections = this->Make(QStringLiteral("aServerConnections"), QStringLiteral("Connections..."), 226);
-    this->aServerBackupProjects = this->Make(QStringLiteral("aServerBackupProjects"), QStringLiteral("Backup Projects..."), 46);
     this->aServerRestoreProjects = this->Make(QStringLiteral("aServerRestoreProjects"), QStringLiteral("Restore Projects..."), 47);
 
-    this->aDBConnect = this->Make(QStringLiteral("aDBConnect"), QStringLiteral("Connect"), 159);
     this->aDBShowNavigator = this->Make(QStringLiteral("aDBShowNavigator"), QStringLiteral("Open Navigator"), 159);
     this->aDBShowNavigator->setVisible(false);
     this->aDBConnectAs = this->Make(QStringLiteral("aDBConnectAs"), QStringLiteral("Connect As..."), 159);
@@ -52,16 +47,13 @@ TNodeModuleT<K>::TNodeModuleT() {
         this->aDBDisconnect = this->Make(QStringLiteral("aDBDisconnect"), QStringLiteral("Disconnect"), -1);
         this->aDBDisconnect->setVisible(false);
     }
-    this->aDBRegProperties = this->Make(QStringLiteral("aDBRegProperties"), QStringLiteral("Registration Properties..."), 200);
     this->aDBUnregister = this->Make(QStringLiteral("aDBUnregister"), QStringLiteral("Unregister Database"), 68);
     this->aDBProperties = this->Make(QStringLiteral("aDBProperties"), QStringLiteral("Database Properties..."), 205);
     this->aDBSweep = this->Make(QStringLiteral("aDBSweep"), QStringLiteral("Database Sweep"), 206);
     this->aDBStatistics = this->Make(QStringLiteral("aDBStatistics"), QStringLiteral("Database Statistics..."), 204);
     this->aDBValidation = this->Make(QStringLiteral("aDBValidation"), QStringLiteral("Database Validation && Repair..."), 203);
-    this->aDBBackup = this->Make(QStringLiteral("aDBBackup"), QStringLiteral("Backup Database..."), 46);
     this->aDBShutdown = this->Make(QStringLiteral("aDBShutdown"), QStringLiteral("Shutdown Database..."), 230);
     this->aDBRestart = this->Make(QStringLiteral("aDBRestart"), QStringLiteral("Restart Database"), 231);
-    this->aDBDrop = this->Make(QStringLiteral("aDBDrop"), QStringLiteral("Drop Database"), 68);
 
     this->aDBNavDBProperties = this->Make(QStringLiteral("aDBNavDBProperties"), QString(), -1);
     this->aDBNavDBStats = this->Make(QStringLiteral("aDBNavDBStats"), QString(), -1);

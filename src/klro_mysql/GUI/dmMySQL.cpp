@@ -46,17 +46,9 @@ void FreeDmodMySQL() {
 
 TdmodMySQL::TdmodMySQL() {
     setObjectName(QStringLiteral("dmodMySQL"));
-    aDBCreateNew = Make(QStringLiteral("aDBCreateNew"), QStringLiteral("Create New Database..."), 35);
-    aServerRegProperties = Make(QStringLiteral("aServerRegProperties"), QStringLiteral("Registration Properties..."), 207);
-    aServerUnregister = Make(QStringLiteral("aServerUnregister"), QStringLiteral("Unregister Server"), 192);
-    aServerUserManager = Make(QStringLiteral("aServerUserManager"), QStringLiteral("User Manager..."), 198);
-    aServerBackupProjects = Make(QStringLiteral("aServerBackupProjects"), QString(), 46);
-    aDBConnect = Make(QStringLiteral("aDBConnect"), QStringLiteral("Connect"), 159);
-    aDBBackup = Make(QStringLiteral("aDBBackup"), QStringLiteral("Backup Database..."), 46);
-    aDBDrop = Make(QStringLiteral("aDBDrop"), QStringLiteral("Drop Database"), 68);
+    MakeCommonActions(QString(), QStringLiteral("Options..."));
     aServerProperties = Make(QStringLiteral("aServerProperties"), QStringLiteral("Server Properties and Status..."), 225);
     aServerProcesses = Make(QStringLiteral("aServerProcesses"), QStringLiteral("Server Processes..."), 226);
-    aDBRegProperties = Make(QStringLiteral("aDBRegProperties"), QStringLiteral("Options..."), 200);
     aDBRegisterAdditionalDatabase = Make(QStringLiteral("aDBRegisterAdditionalDatabase"), QStringLiteral("Register Additional Database..."), 38,
                                          QStringLiteral("Register an additional database on this server"));
     aDBUnregisterDatabase = Make(QStringLiteral("aDBUnregisterDatabase"), QStringLiteral("Unregister Database"), 68,

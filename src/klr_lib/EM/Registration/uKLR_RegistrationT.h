@@ -290,6 +290,10 @@ protected:
 
     // A new action of this object: its name, caption, image (none below 0) and hint
     QAction* Make(const QString& name, const QString& caption, int image, const QString& hint = QString());
+    // The actions every module has: Create New Database, Registration Properties, Unregister and
+    // User Manager of the server, Connect, Backup and Drop of the database, and the server's backup
+    // projects and the database's registration properties under the module's captions
+    void MakeCommonActions(const QString& backupProjectsCaption, const QString& regPropertiesCaption);
     // Create New Database, Registration Properties and Unregister of the server, Connect and Drop
     // of the database, wired to what they do
     void ConnectCommonActions();

@@ -236,6 +236,19 @@ QAction* TKLR_NodeModuleT<M>::Make(const QString& name, const QString& caption, 
 }
 
 template <class M>
+void TKLR_NodeModuleT<M>::MakeCommonActions(const QString& backupProjectsCaption, const QString& regPropertiesCaption) {
+    this->aDBCreateNew = Make(QStringLiteral("aDBCreateNew"), QStringLiteral("Create New Database..."), 35);
+    this->aServerRegProperties = Make(QStringLiteral("aServerRegProperties"), QStringLiteral("Registration Properties..."), 207);
+    this->aServerUnregister = Make(QStringLiteral("aServerUnregister"), QStringLiteral("Unregister Server"), 192);
+    this->aServerUserManager = Make(QStringLiteral("aServerUserManager"), QStringLiteral("User Manager..."), 198);
+    this->aServerBackupProjects = Make(QStringLiteral("aServerBackupProjects"), backupProjectsCaption, 46);
+    this->aDBConnect = Make(QStringLiteral("aDBConnect"), QStringLiteral("Connect"), 159);
+    this->aDBRegProperties = Make(QStringLiteral("aDBRegProperties"), regPropertiesCaption, 200);
+    this->aDBBackup = Make(QStringLiteral("aDBBackup"), QStringLiteral("Backup Database..."), 46);
+    this->aDBDrop = Make(QStringLiteral("aDBDrop"), QStringLiteral("Drop Database"), 68);
+}
+
+template <class M>
 void TKLR_NodeModuleT<M>::ConnectCommonActions() {
     connect(this->aDBCreateNew, &QAction::triggered, this, [this] {
         if (Server* s = GetServer(this->aDBCreateNew)) s->CreateNewDatabase();
