@@ -164,7 +164,6 @@ public:
     // The in-process engine (protocol 0) checks no password
     bool LoginNeeded() override { return Protocol() != 0 && TKLR_ServerRegistration::LoginNeeded(); }
     TKLR_AvailableDatabaseConnection* CreateAvailableDatabase() override;
-    void ProcessBackup(TBackupProject* project) override;
     void ProcessRestore(TRestoreProject* project) override;
     void RestoreManagerProjectAdded(TRestoreProject* project) override;
     void TreeDestroyed() override;

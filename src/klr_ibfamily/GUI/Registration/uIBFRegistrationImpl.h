@@ -443,13 +443,6 @@ TKLR_AvailableDatabaseConnection* TServerRegistrationT<K>::CreateAvailableDataba
 }
 
 template <class K>
-void TServerRegistrationT<K>::ProcessBackup(TBackupProject* project) {
-    TKLR_ServerRegistration::ProcessBackup(project);
-    auto* dm = K::NodeActions();
-    if (dm->Slots.OpenBackupProject) dm->Slots.OpenBackupProject(static_cast<typename K::Server*>(this), project);
-}
-
-template <class K>
 void TServerRegistrationT<K>::ProcessRestore(TRestoreProject* project) {
     TKLR_ServerRegistration::ProcessRestore(project);
     auto* dm = K::NodeActions();

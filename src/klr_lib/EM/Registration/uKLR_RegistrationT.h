@@ -171,6 +171,8 @@ public:
     QMenu* GetServerPopupMenu() override;
     // The node actions' create-database slot; nothing while it is empty
     void CreateNewDatabase() override;
+    // The base's, then the node actions' slot that opens the window running the project
+    void ProcessBackup(TBackupProject* project) override;
     void InitServerChildNode(void* node, TEMNode& data) override;
     int GetNodeChildCount(void* node) override;
 

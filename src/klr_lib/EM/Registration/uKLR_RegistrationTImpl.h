@@ -131,6 +131,13 @@ void TKLR_ServerRegistrationT<M>::CreateNewDatabase() {
 }
 
 template <class M>
+void TKLR_ServerRegistrationT<M>::ProcessBackup(TBackupProject* project) {
+    TKLR_ServerRegistration::ProcessBackup(project);
+    auto* dm = M::NodeActions();
+    if (dm->Slots.OpenBackupProject) dm->Slots.OpenBackupProject(static_cast<typename M::Server*>(this), project);
+}
+
+template <class M>
 void TKLR_ServerRegistrationT<M>::InitDatabaseNode(int index, TEMNode& data) {
     Registration* d = DatabaseAt(index);
     if (!d) return;

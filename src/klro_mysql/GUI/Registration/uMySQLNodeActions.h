@@ -11,7 +11,7 @@
 class QAction;
 class QMenu;
 class TAvailableDatabase;
-class TMySQLBackupProject;
+class TBackupProject;
 class TMySQLServerRegistration;
 class TRegisteredDatabase;
 
@@ -31,7 +31,7 @@ public:
         // The quick backup of a database
         std::function<void(TAvailableDatabase*)> DatabaseBackup;
         // The window that runs a backup project of the server
-        std::function<void(TMySQLBackupProject&)> OpenBackupProject;
+        std::function<void(TMySQLServerRegistration*, TBackupProject*)> OpenBackupProject;
         // The navigator's: on the current session
         std::function<void()> NavTableAnalysis, NavTableCheck, NavBackup;
     } Slots;

@@ -590,10 +590,3 @@ void TMySQLDatabaseSession::InitDBNavNode(int level, int folderIndex, int index,
     AssignAction(node, actions[index]);
     initialStates &= ~HasChildrenState;
 }
-
-void TMySQLServerRegistration::ProcessBackup(TBackupProject* project) {
-    TKLR_ServerRegistration::ProcessBackup(project);
-    auto* my = dynamic_cast<TMySQLBackupProject*>(project);
-    TMySQLNodeActions* dm = MySQLNodeActions();
-    if (my && dm->Slots.OpenBackupProject) dm->Slots.OpenBackupProject(*my);
-}

@@ -142,8 +142,6 @@ public:
     // A new, unconnected connection to the server: host, user, password, and the attributes as
     // its parameters ("PORT"); owned by the caller
     TKLR_Connection* GetServerConnection() override;
-    // Opens the backup window for a MySQL project
-    void ProcessBackup(TBackupProject* project) override;
     // The names of the databases of GetAvailableDatabases
     QStringList GetDatabaseNames() override;
     // The same host (any case), port ("PORT", none the default 3306) and user
