@@ -142,7 +142,7 @@ protected:
         n->Parent = folder;
         n->Data.Ref1 = static_cast<TKLR_AvailableDatabaseConnection*>(d);
         n->Data.Ref2 = s;
-        n->Data.Ref3 = dm->pmMySQLDatabase;
+        n->Data.Ref3 = dm->pmDatabase;
         n->Data.Text1 = d->DatabaseName;
         n->Data.NodeKind = emnkDatabase;
         n->Data.DefaultAction = dm->aDBConnect;
@@ -158,11 +158,11 @@ TEST_F(MySQLNodeActionsTest, TheMenusHoldTheirItemsInOrderWithTheNineFlushItems)
     dm->Slots.RegisterDatabase = [](TMySQLServerRegistration*) {};
     dm->Slots.CreateDatabase = [](TMySQLServerRegistration*) { return int(mrCancel); };
     dm->SlotsChanged();
-    EXPECT_EQ(Captions(dm->pmMySQLServer),
+    EXPECT_EQ(Captions(dm->pmServer),
               (QStringList{QStringLiteral("Create New Database..."), QStringLiteral("Register Additional Database..."), QStringLiteral("Refresh"),
                            QStringLiteral("Administration && Maintenance"), QStringLiteral("-"), QStringLiteral("Unregister Server"),
                            QStringLiteral("Registration Properties...")}));
-    QMenu* admin = SubMenu(dm->pmMySQLServer, QStringLiteral("Administration && Maintenance"));
+    QMenu* admin = SubMenu(dm->pmServer, QStringLiteral("Administration && Maintenance"));
     ASSERT_NE(admin, nullptr);
     EXPECT_EQ(Captions(admin), (QStringList{QStringLiteral("User Manager..."), QStringLiteral("Server Processes..."),
                                             QStringLiteral("Server Properties and Status..."), QStringLiteral("Flush")}));
@@ -179,16 +179,16 @@ TEST_F(MySQLNodeActionsTest, TheMenusHoldTheirItemsInOrderWithTheNineFlushItems)
         EXPECT_EQ(MyFlushText(TMyFlushTask(i)), words[i]);
         EXPECT_EQ(MyFlushCaption(TMyFlushTask(i)), captions[i]);
     }
-    EXPECT_EQ(Captions(dm->pmMySQLDatabase),
+    EXPECT_EQ(Captions(dm->pmDatabase),
               (QStringList{QStringLiteral("Connect"), QStringLiteral("Administration && Maintenance"), QStringLiteral("-"),
                            QStringLiteral("Create New Database..."), QStringLiteral("Unregister Database"),
                            QStringLiteral("Options...")}));
-    EXPECT_EQ(dm->pmMySQLDatabase->defaultAction(), dm->aDBConnect);
-    QMenu* dbAdmin = SubMenu(dm->pmMySQLDatabase, QStringLiteral("Administration && Maintenance"));
+    EXPECT_EQ(dm->pmDatabase->defaultAction(), dm->aDBConnect);
+    QMenu* dbAdmin = SubMenu(dm->pmDatabase, QStringLiteral("Administration && Maintenance"));
     ASSERT_NE(dbAdmin, nullptr);
     EXPECT_EQ(Captions(dbAdmin), (QStringList{QStringLiteral("Backup Database..."), QStringLiteral("-"), QStringLiteral("Drop Database")}));
     EXPECT_EQ(dm->aDBRegisterAdditionalDatabase->toolTip(), QStringLiteral("Register an additional database on this server"));
-    EXPECT_EQ(s->GetServerPopupMenu(), dm->pmMySQLServer);
+    EXPECT_EQ(s->GetServerPopupMenu(), dm->pmServer);
 }
 
 TEST_F(MySQLNodeActionsTest, TheBoldItemIsWhatADoubleClickOnTheFocusedNodeDoes) {
@@ -215,13 +215,13 @@ TEST_F(MySQLNodeActionsTest, TheBoldItemIsWhatADoubleClickOnTheFocusedNodeDoes) 
         ASSERT_NE(c.node, nullptr) << c.what;
         tree.Focused = c.node;
         dm->ServerPopup();
-        EXPECT_EQ(DefaultItem(dm->pmMySQLServer), c.bold) << c.what;
+        EXPECT_EQ(DefaultItem(dm->pmServer), c.bold) << c.what;
         // The double-click runs the same action
         if (c.node != serverNode && c.bold != dm->aServerRegProperties) {
             EXPECT_EQ(c.node->Data.DefaultAction, c.bold) << c.what;
             EXPECT_TRUE(bool(c.node->Data.DblClickAction)) << c.what;
         }
-        EXPECT_EQ(c.node->Data.Ref3, c.node == serverNode ? nullptr : static_cast<void*>(dm->pmMySQLServer)) << c.what;
+        EXPECT_EQ(c.node->Data.Ref3, c.node == serverNode ? nullptr : static_cast<void*>(dm->pmServer)) << c.what;
     }
 }
 
@@ -250,7 +250,7 @@ TEST_F(MySQLNodeActionsTest, AnEmptySlotHidesItsActionAndAFilledOneRunsForTheSer
     EXPECT_FALSE(dm->aDBRegProperties->isVisible());
     for (QAction* nav : {dm->aDBNavBackup, dm->aDBNavTableAnalysis, dm->aDBNavTableCheck}) EXPECT_FALSE(nav->isVisible());
     // The server's administration sub-menu stays for its Flush items
-    QMenu* admin = SubMenu(dm->pmMySQLServer, QStringLiteral("Administration && Maintenance"));
+    QMenu* admin = SubMenu(dm->pmServer, QStringLiteral("Administration && Maintenance"));
     ASSERT_NE(admin, nullptr);
     EXPECT_TRUE(admin->menuAction()->isVisible());
 

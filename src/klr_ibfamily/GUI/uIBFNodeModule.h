@@ -21,11 +21,12 @@
 #include <QtCore/QString>
 
 #include "uIBFNodeActions.h"
+#include "uKLR_RegistrationT.h"
 
 class TKLR_AvailableDatabaseConnection;
 
 template <class K>
-class TNodeModuleT : public QObject, public K::Actions {
+class TNodeModuleT : public TKLR_NodeModuleT<K> {
 public:
     using Server = typename K::Server;
     using Registration = typename K::Registration;
@@ -41,13 +42,10 @@ public:
     QList<QAction*> DatabaseActions() const;
     QList<QAction*> NavigatorActions() const;
 
-    // The action's target: the server set with SetTarget, else the current server
-    Server* GetServer(QAction* sender) const;
+    // The action's target: the server set with SetTarget, else the current server (GetServer);
+    // FocusedDatabase the registered database of the focused node of its tree
     void SetTarget(QAction* action, Server* server) override;
-    // The registered database of the focused node of the action's target server's tree; nil
-    // when that node is not a registered database of this module
-    Registration* FocusedDatabase(QAction* sender) const;
-    // The same for a registered database of any server module
+    // The registered database of any server module on the focused node
     TKLR_AvailableDatabaseConnection* FocusedAnyDatabase(QAction* sender) const;
 
     // Owned windows: the index, from `start` on, of the next one of the class; -1 when none
@@ -55,24 +53,17 @@ public:
     int OwnedCount() const { return int(m_owned.size()); }
     QWidget* Owned(int index) const;
 
-    // Makes the item whose action is the current server's focused node's default action the
-    // default item of its menu (at any depth); when none is, "Registration Properties...".
-    // Run before the server popup menu shows.
-    void ApplyServerPopupDefault();
-
-    // The handlers, reachable for tests
-    void Connect(QAction* sender);
+    // The handlers, reachable for tests (Connect, DropDatabase and ApplyServerPopupDefault, run
+    // before the server menu shows, are the shared module's)
     void ConnectAs(QAction* sender);
     // Connect and Connect As on that database of that server (nothing for nil); a database
     // node's double click connects its own database so
     void ConnectDatabase(Registration* d, Server* server) override;
     void ConnectDatabaseAs(Registration* d, Server* server);
-    void DropDatabase(QAction* sender);
     void Unregister(QAction* sender);
     void UserManager(QAction* sender);
 
 private:
-    QAction* Make(const QString& name, const QString& caption, int image);
     void Own(QWidget* window, Server* server);
 
     std::vector<QPointer<QWidget>> m_owned;

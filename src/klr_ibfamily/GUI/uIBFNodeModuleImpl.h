@@ -15,6 +15,7 @@
 #include "uDSAMessage.h"
 #include "uGeneralGUI.h"
 #include "uIBFNodeModule.h"
+#include "uKLR_RegistrationTImpl.h"
 #include "uKLR_Connection.h"
 #include "uKLR_DisconnectDatabase.h"
 #include "uKLR_GUI.h"
@@ -30,58 +31,42 @@ inline const char* const kServer = "KLRServer";
 }  // namespace ibf_nodemodule
 
 template <class K>
-QAction* TNodeModuleT<K>::Make(const QString& name, const QString& caption, int image) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    if (image >= 0) a->setProperty("ImageIndex", image);
-    return a;
-}
-
-template <class K>
 TNodeModuleT<K>::TNodeModuleT() {
     const TIBFamilyGUI& values = K::Values();
-    setObjectName(QString::fromLatin1(values.ModuleName));
-    this->aDBRegister = Make(QStringLiteral("aDBRegister"), QStringLiteral("Register Database..."), 38);
-    this->aDBCreateNew = Make(QStringLiteral("aDBCreateNew"), QStringLiteral("Create New Database..."), 35);
-    this->aServerRegProperties = Make(QStringLiteral("aServerRegProperties"), QStringLiteral("Registration Properties..."), 207);
-    this->aServerUnregister = Make(QStringLiteral("aServerUnregister"), QStringLiteral("Unregister Server"), 192);
-    this->aServerLog = Make(QStringLiteral("aServerLog"), QStringLiteral("Server Log..."), 199);
-    this->aServerUserManager = Make(QStringLiteral("aServerUserManager"), QStringLiteral("User Manager..."), 198);
-    this->aServerConnections = Make(QStringLiteral("aServerConnections"), QStringLiteral("Connections..."), 226);
-    this->aServerBackupProjects = Make(QStringLiteral("aServerBackupProjects"), QStringLiteral("Backup Projects..."), 46);
-    this->aServerRestoreProjects = Make(QStringLiteral("aServerRestoreProjects"), QStringLiteral("Restore Projects..."), 47);
+    this->setObjectName(QString::fromLatin1(values.ModuleName));
+    this->MakeCommonActions(QStringLiteral("Backup Projects..."), QStringLiteral("Registration Properties..."));
+    this->aDBRegister = this->Make(QStringLiteral("aDBRegister"), QStringLiteral("Register Database..."), 38);
+    this->aServerLog = this->Make(QStringLiteral("aServerLog"), QStringLiteral("Server Log..."), 199);
+    this->aServerConnections = this->Make(QStringLiteral("aServerConnections"), QStringLiteral("Connections..."), 226);
+    this->aServerRestoreProjects = this->Make(QStringLiteral("aServerRestoreProjects"), QStringLiteral("Restore Projects..."), 47);
 
-    this->aDBConnect = Make(QStringLiteral("aDBConnect"), QStringLiteral("Connect"), 159);
-    this->aDBShowNavigator = Make(QStringLiteral("aDBShowNavigator"), QStringLiteral("Open Navigator"), 159);
+    this->aDBShowNavigator = this->Make(QStringLiteral("aDBShowNavigator"), QStringLiteral("Open Navigator"), 159);
     this->aDBShowNavigator->setVisible(false);
-    this->aDBConnectAs = Make(QStringLiteral("aDBConnectAs"), QStringLiteral("Connect As..."), 159);
+    this->aDBConnectAs = this->Make(QStringLiteral("aDBConnectAs"), QStringLiteral("Connect As..."), 159);
     if (values.DisconnectAction) {
-        this->aDBDisconnect = Make(QStringLiteral("aDBDisconnect"), QStringLiteral("Disconnect"), -1);
+        this->aDBDisconnect = this->Make(QStringLiteral("aDBDisconnect"), QStringLiteral("Disconnect"), -1);
         this->aDBDisconnect->setVisible(false);
     }
-    this->aDBRegProperties = Make(QStringLiteral("aDBRegProperties"), QStringLiteral("Registration Properties..."), 200);
-    this->aDBUnregister = Make(QStringLiteral("aDBUnregister"), QStringLiteral("Unregister Database"), 68);
-    this->aDBProperties = Make(QStringLiteral("aDBProperties"), QStringLiteral("Database Properties..."), 205);
-    this->aDBSweep = Make(QStringLiteral("aDBSweep"), QStringLiteral("Database Sweep"), 206);
-    this->aDBStatistics = Make(QStringLiteral("aDBStatistics"), QStringLiteral("Database Statistics..."), 204);
-    this->aDBValidation = Make(QStringLiteral("aDBValidation"), QStringLiteral("Database Validation && Repair..."), 203);
-    this->aDBBackup = Make(QStringLiteral("aDBBackup"), QStringLiteral("Backup Database..."), 46);
-    this->aDBShutdown = Make(QStringLiteral("aDBShutdown"), QStringLiteral("Shutdown Database..."), 230);
-    this->aDBRestart = Make(QStringLiteral("aDBRestart"), QStringLiteral("Restart Database"), 231);
-    this->aDBDrop = Make(QStringLiteral("aDBDrop"), QStringLiteral("Drop Database"), 68);
+    this->aDBUnregister = this->Make(QStringLiteral("aDBUnregister"), QStringLiteral("Unregister Database"), 68);
+    this->aDBProperties = this->Make(QStringLiteral("aDBProperties"), QStringLiteral("Database Properties..."), 205);
+    this->aDBSweep = this->Make(QStringLiteral("aDBSweep"), QStringLiteral("Database Sweep"), 206);
+    this->aDBStatistics = this->Make(QStringLiteral("aDBStatistics"), QStringLiteral("Database Statistics..."), 204);
+    this->aDBValidation = this->Make(QStringLiteral("aDBValidation"), QStringLiteral("Database Validation && Repair..."), 203);
+    this->aDBShutdown = this->Make(QStringLiteral("aDBShutdown"), QStringLiteral("Shutdown Database..."), 230);
+    this->aDBRestart = this->Make(QStringLiteral("aDBRestart"), QStringLiteral("Restart Database"), 231);
 
-    this->aDBNavDBProperties = Make(QStringLiteral("aDBNavDBProperties"), QString(), -1);
-    this->aDBNavDBStats = Make(QStringLiteral("aDBNavDBStats"), QString(), -1);
-    this->aDBNavBackup = Make(QStringLiteral("aDBNavBackup"), QString(), -1);
-    this->aDBNavSweep = Make(QStringLiteral("aDBNavSweep"), QString(), 206);
-    this->aDBNavShutdown = Make(QStringLiteral("aDBNavShutdown"), QString(), -1);
-    this->aDBNavRestart = Make(QStringLiteral("aDBNavRestart"), QString(), -1);
+    this->aDBNavDBProperties = this->Make(QStringLiteral("aDBNavDBProperties"), QString(), -1);
+    this->aDBNavDBStats = this->Make(QStringLiteral("aDBNavDBStats"), QString(), -1);
+    this->aDBNavBackup = this->Make(QStringLiteral("aDBNavBackup"), QString(), -1);
+    this->aDBNavSweep = this->Make(QStringLiteral("aDBNavSweep"), QString(), 206);
+    this->aDBNavShutdown = this->Make(QStringLiteral("aDBNavShutdown"), QString(), -1);
+    this->aDBNavRestart = this->Make(QStringLiteral("aDBNavRestart"), QString(), -1);
     if (values.ActivityFolder) {
-        this->aDBNavManConnectedUsers = Make(QStringLiteral("aDBNavManConnectedUsers"), QStringLiteral("Connections"), 169);
-        this->aDBNavManActiveStatements = Make(QStringLiteral("aDBNavManActiveStatements"), QStringLiteral("Statements"), 173);
-        this->aDBNavManPerformance = Make(QStringLiteral("aDBNavManPerformance"), QStringLiteral("Performance"), 172);
+        this->aDBNavManConnectedUsers = this->Make(QStringLiteral("aDBNavManConnectedUsers"), QStringLiteral("Connections"), 169);
+        this->aDBNavManActiveStatements = this->Make(QStringLiteral("aDBNavManActiveStatements"), QStringLiteral("Statements"), 173);
+        this->aDBNavManPerformance = this->Make(QStringLiteral("aDBNavManPerformance"), QStringLiteral("Performance"), 172);
         if (values.MemoryMonitor)
-            this->aDBNavManMemory = Make(QStringLiteral("aDBNavManMemory"), QStringLiteral("Memory Usage"), 176);
+            this->aDBNavManMemory = this->Make(QStringLiteral("aDBNavManMemory"), QStringLiteral("Memory Usage"), 176);
     }
 
     // The server popup menu
@@ -101,7 +86,7 @@ TNodeModuleT<K>::TNodeModuleT() {
     pmServer->addAction(this->aServerRegProperties);
     this->miRegistrationProperties = this->aServerRegProperties;
     pmServer->addSeparator();
-    connect(pmServer, &QMenu::aboutToShow, this, [this] { ApplyServerPopupDefault(); });
+    QObject::connect(pmServer, &QMenu::aboutToShow, this, [this] { this->ApplyServerPopupDefault(); });
 
     // The database popup menu
     QMenu* pmDatabase = this->pmDatabase = new QMenu;
@@ -113,8 +98,8 @@ TNodeModuleT<K>::TNodeModuleT() {
     if (this->aDBDisconnect) pmDatabase->addAction(this->aDBDisconnect);
     // A connected database opens its navigator by default and offers Disconnect; Connect As
     // opens a further connection
-    connect(pmDatabase, &QMenu::aboutToShow, this, [this] {
-        Registration* d = FocusedDatabase(this->aDBConnect);
+    QObject::connect(pmDatabase, &QMenu::aboutToShow, this, [this] {
+        Registration* d = this->FocusedDatabase(this->aDBConnect);
         const bool connected = d && d->IsConnected();
         this->aDBConnect->setVisible(!connected);
         this->aDBShowNavigator->setVisible(connected);
@@ -139,48 +124,38 @@ TNodeModuleT<K>::TNodeModuleT() {
     pmDatabase->addAction(this->aDBUnregister);
     pmDatabase->addAction(this->aDBRegProperties);
 
+    this->ConnectCommonActions();
     auto onServer = [this](QAction* a, std::function<void(Server*)> TSlots::*slot) {
-        connect(a, &QAction::triggered, this, [this, a, slot] {
-            if (Server* s = GetServer(a); s && this->Slots.*slot) (this->Slots.*slot)(s);
+        QObject::connect(a, &QAction::triggered, this, [this, a, slot] {
+            if (Server* s = this->GetServer(a); s && this->Slots.*slot) (this->Slots.*slot)(s);
         });
     };
     onServer(this->aDBRegister, &TSlots::RegisterDatabase);
     onServer(this->aServerConnections, &TSlots::ServerConnections);
     onServer(this->aServerBackupProjects, &TSlots::BackupProjects);
     onServer(this->aServerRestoreProjects, &TSlots::RestoreProjects);
-    connect(this->aDBCreateNew, &QAction::triggered, this, [this] {
-        if (Server* s = GetServer(this->aDBCreateNew)) s->CreateNewDatabase();
-    });
-    connect(this->aServerRegProperties, &QAction::triggered, this, [this] {
-        if (TServerProjectManager* m = ServerProjectManager()) m->ShowServerProps(GetServer(this->aServerRegProperties));
-    });
-    connect(this->aServerUnregister, &QAction::triggered, this, [this] {
-        if (TServerProjectManager* m = ServerProjectManager()) m->UnregisterServer(GetServer(this->aServerUnregister));
-    });
-    connect(this->aServerLog, &QAction::triggered, this, [this] {
-        Server* s = GetServer(this->aServerLog);
+    QObject::connect(this->aServerLog, &QAction::triggered, this, [this] {
+        Server* s = this->GetServer(this->aServerLog);
         if (!s || !this->Slots.ServerLog) return;
         if (DSAIdentsMessageDlg(QStringLiteral("Are you sure you want to get the server log? This might take some time."),
                                 mtConfirmation, mbYesNoCancel, 0, QString::fromLatin1(K::Values().ServerLogDialogID)) == mrYes)
             this->Slots.ServerLog(s);
     });
-    connect(this->aServerUserManager, &QAction::triggered, this, [this] { UserManager(this->aServerUserManager); });
+    QObject::connect(this->aServerUserManager, &QAction::triggered, this, [this] { UserManager(this->aServerUserManager); });
 
-    connect(this->aDBConnect, &QAction::triggered, this, [this] { Connect(this->aDBConnect); });
-    connect(this->aDBShowNavigator, &QAction::triggered, this, [this] { Connect(this->aDBShowNavigator); });
-    connect(this->aDBConnectAs, &QAction::triggered, this, [this] { ConnectAs(this->aDBConnectAs); });
+    QObject::connect(this->aDBShowNavigator, &QAction::triggered, this, [this] { this->Connect(this->aDBShowNavigator); });
+    QObject::connect(this->aDBConnectAs, &QAction::triggered, this, [this] { ConnectAs(this->aDBConnectAs); });
     if (this->aDBDisconnect)
-        connect(this->aDBDisconnect, &QAction::triggered, this, [this] {
-            if (Registration* d = FocusedDatabase(this->aDBDisconnect); d && KLR_DisconnectDatabase) KLR_DisconnectDatabase(d);
+        QObject::connect(this->aDBDisconnect, &QAction::triggered, this, [this] {
+            if (Registration* d = this->FocusedDatabase(this->aDBDisconnect); d && KLR_DisconnectDatabase) KLR_DisconnectDatabase(d);
         });
-    connect(this->aDBUnregister, &QAction::triggered, this, [this] { Unregister(this->aDBUnregister); });
-    connect(this->aDBDrop, &QAction::triggered, this, [this] { DropDatabase(this->aDBDrop); });
-    connect(this->aDBRegProperties, &QAction::triggered, this, [this] {
-        Registration* d = FocusedDatabase(this->aDBRegProperties);
+    QObject::connect(this->aDBUnregister, &QAction::triggered, this, [this] { Unregister(this->aDBUnregister); });
+    QObject::connect(this->aDBRegProperties, &QAction::triggered, this, [this] {
+        Registration* d = this->FocusedDatabase(this->aDBRegProperties);
         if (!d || !this->Slots.RegistrationProperties) return;
         if (this->Slots.RegistrationProperties(d)) {
             d->ClearHintProps();
-            Server* s = GetServer(this->aDBRegProperties);
+            Server* s = this->GetServer(this->aDBRegProperties);
             if (s && s->Tree)
                 if (void* node = s->Tree->GetFocusedNode()) {
                     if (TEMNode* data = s->Tree->GetNodeData(node)) {
@@ -192,8 +167,8 @@ TNodeModuleT<K>::TNodeModuleT() {
         }
     });
     auto onDatabase = [this](QAction* a, std::function<void(Registration*)> TSlots::*slot) {
-        connect(a, &QAction::triggered, this, [this, a, slot] {
-            if (Registration* d = FocusedDatabase(a); d && this->Slots.*slot) (this->Slots.*slot)(d);
+        QObject::connect(a, &QAction::triggered, this, [this, a, slot] {
+            if (Registration* d = this->FocusedDatabase(a); d && this->Slots.*slot) (this->Slots.*slot)(d);
         });
     };
     onDatabase(this->aDBProperties, &TSlots::DatabaseProperties);
@@ -204,7 +179,7 @@ TNodeModuleT<K>::TNodeModuleT() {
     onDatabase(this->aDBShutdown, &TSlots::DatabaseShutdown);
     onDatabase(this->aDBRestart, &TSlots::DatabaseRestart);
     auto onNav = [this](QAction* a, std::function<void()> TSlots::*slot) {
-        connect(a, &QAction::triggered, this, [this, slot] {
+        QObject::connect(a, &QAction::triggered, this, [this, slot] {
             if (this->Slots.*slot) (this->Slots.*slot)();
         });
     };
@@ -222,7 +197,7 @@ TNodeModuleT<K>::TNodeModuleT() {
         for (const auto& [action, frame] : monitors) {
             if (!action) continue;
             const int id = frame;
-            connect(action, &QAction::triggered, this, [this, id] {
+            QObject::connect(action, &QAction::triggered, this, [this, id] {
                 if (this->Slots.Monitor) this->Slots.Monitor(id);
             });
         }
@@ -244,14 +219,12 @@ TNodeModuleT<K>::~TNodeModuleT() {
     const std::vector<QPointer<QWidget>> owned = std::move(m_owned);
     m_owned.clear();
     for (const QPointer<QWidget>& w : owned) delete w.data();
-    delete this->pmServer;
-    delete this->pmDatabase;
 }
 
 template <class K>
 void TNodeModuleT<K>::SlotsChanged() {
     const TSlots& s = this->Slots;
-    const std::pair<QAction*, bool> rows[] = {
+    this->ShowFilled({
         {this->aDBRegister, bool(s.RegisterDatabase)},
         {this->aDBCreateNew, bool(s.CreateDatabase)},
         {this->aServerLog, bool(s.ServerLog)},
@@ -277,12 +250,7 @@ void TNodeModuleT<K>::SlotsChanged() {
         {this->aDBNavManActiveStatements, bool(s.Monitor)},
         {this->aDBNavManPerformance, bool(s.Monitor)},
         {this->aDBNavManMemory, bool(s.Monitor)},
-    };
-    for (const auto& [action, filled] : rows)
-        if (action) action->setVisible(filled);
-    // A submenu none of whose items shows goes too
-    KLR_HideEmptySubmenus(this->pmServer);
-    KLR_HideEmptySubmenus(this->pmDatabase);
+    });
 }
 
 template <class K>
@@ -319,18 +287,8 @@ void TNodeModuleT<K>::SetTarget(QAction* action, Server* server) {
 }
 
 template <class K>
-typename K::Server* TNodeModuleT<K>::GetServer(QAction* sender) const {
-    return dynamic_cast<Server*>(KLR_ActionServer(sender));
-}
-
-template <class K>
 TKLR_AvailableDatabaseConnection* TNodeModuleT<K>::FocusedAnyDatabase(QAction* sender) const {
-    return KLR_FocusedDatabase(GetServer(sender));
-}
-
-template <class K>
-typename K::Registration* TNodeModuleT<K>::FocusedDatabase(QAction* sender) const {
-    return dynamic_cast<Registration*>(FocusedAnyDatabase(sender));
+    return KLR_FocusedDatabase(this->GetServer(sender));
 }
 
 template <class K>
@@ -348,24 +306,14 @@ QWidget* TNodeModuleT<K>::Owned(int index) const {
 template <class K>
 void TNodeModuleT<K>::Own(QWidget* window, Server* server) {
     window->setProperty(ibf_nodemodule::kServer, QVariant::fromValue<quintptr>(quintptr(server)));
-    connect(window, &QObject::destroyed, this,
+    QObject::connect(window, &QObject::destroyed, this,
             [this] { std::erase_if(m_owned, [](const QPointer<QWidget>& w) { return w.isNull(); }); });
     m_owned.emplace_back(window);
 }
 
 template <class K>
-void TNodeModuleT<K>::ApplyServerPopupDefault() {
-    KLR_ApplyPopupDefault(this->pmServer, GetServer(nullptr), this->miRegistrationProperties);
-}
-
-template <class K>
-void TNodeModuleT<K>::Connect(QAction* sender) {
-    ConnectDatabase(FocusedDatabase(sender), GetServer(sender));
-}
-
-template <class K>
 void TNodeModuleT<K>::ConnectAs(QAction* sender) {
-    ConnectDatabaseAs(FocusedDatabase(sender), GetServer(sender));
+    ConnectDatabaseAs(this->FocusedDatabase(sender), this->GetServer(sender));
 }
 
 template <class K>
@@ -401,22 +349,12 @@ void TNodeModuleT<K>::ConnectDatabaseAs(Registration* d, Server* server) {
 
 template <class K>
 void TNodeModuleT<K>::Unregister(QAction* sender) {
-    Registration* d = FocusedDatabase(sender);
-    if (!d) return;
-    if (Prompter().MessageDlg(QStringLiteral("Are you sure you want to un-register database \"%1\"?").arg(d->Alias),
-                              mtConfirmation, mbYesNoCancel) != mrYes)
-        return;
-    if (Server* s = d->FamilyServer()) s->RemoveRegisteredDB(d);
-}
-
-template <class K>
-void TNodeModuleT<K>::DropDatabase(QAction* sender) {
-    KLR_DropDatabase(FocusedAnyDatabase(sender));
+    this->ConfirmUnregister(this->FocusedDatabase(sender));
 }
 
 template <class K>
 void TNodeModuleT<K>::UserManager(QAction* sender) {
-    Server* s = GetServer(sender);
+    Server* s = this->GetServer(sender);
     if (!s || !this->Slots.UserManager) return;
     if (!m_userManagerClass.isEmpty()) {
         const QByteArray cls = m_userManagerClass.toLatin1();

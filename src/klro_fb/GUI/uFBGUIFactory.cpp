@@ -88,18 +88,7 @@ TFBGUIFactory* FBGUIFactory() { return g_factory; }
 
 void FB_InitializeModule() {
     RegisterSchemaClass(stFirebird, &FB_CreateSchema);
-    if (!klrfb::DatabaseList()) {
-        klrfb::TDatabaseList* list = nullptr;
-        try {
-            list = new klrfb::TDatabaseList;
-        } catch (const Exception& e) {
-            Prompter().MessageDlg(e.Message(), mtError, mbOK);
-        }
-        if (list) {
-            klrfb::SetDatabaseList(list);
-            if (list->Unreadable()) Prompter().MessageDlg(list->ReadError(), mtError, mbOK);
-        }
-    }
+    if (!klrfb::DatabaseList()) klrfb::ReadDatabaseList();
     if (!g_factory) g_factory = new TFBGUIFactory;
     KLR_RegisterGUIFactory(stFirebird, g_factory);
     // The data of the printed schema reports
@@ -114,7 +103,6 @@ void FB_FinalizeModule() {
     }
     FB_FreeSchemaReportData();
     FreeDmodFirebird();
-    delete klrfb::DatabaseList();
-    klrfb::SetDatabaseList(nullptr);
+    klrfb::FreeDatabaseList();
     klrfb::FreeVersionTable();
 }

@@ -128,18 +128,7 @@ TIBGUIFactory* IBGUIFactory() { return g_factory; }
 
 void IB_InitializeModule() {
     RegisterSchemaClass(stInterBase, &IBS_CreateSchema);
-    if (!DatabaseList()) {
-        TDatabaseList* list = nullptr;
-        try {
-            list = new TDatabaseList;
-        } catch (const Exception& e) {
-            Prompter().MessageDlg(e.Message(), mtError, mbOK);
-        }
-        if (list) {
-            SetDatabaseList(list);
-            if (list->Unreadable()) Prompter().MessageDlg(list->ReadError(), mtError, mbOK);
-        }
-    }
+    if (!DatabaseList()) ReadDatabaseList();
     if (!g_factory) g_factory = new TIBGUIFactory;
     KLR_RegisterGUIFactory(stInterBase, g_factory);
     // The data of the printed schema reports
@@ -154,7 +143,6 @@ void IB_FinalizeModule() {
     }
     IB_FreeSchemaReportData();
     FreeDmodServer();
-    delete DatabaseList();
-    SetDatabaseList(nullptr);
+    FreeDatabaseList();
     FreeVersionTable();
 }

@@ -8,10 +8,13 @@
 #include "uGeneralGUI.h"
 #include "uKLR_DisconnectDatabase.h"
 #include "uKLR_GUI.h"
+#include "uKLR_RegistrationTImpl.h"
 #include "uModuleManager.h"
 #include "uMySQLServerRegistration.h"
 #include "uServerNodeActions.h"
 #include "uServerProjectManager.h"
+
+template class TKLR_NodeModuleT<TMySQLRegistrationRecord>;
 
 namespace {
 
@@ -32,6 +35,7 @@ TdmodMySQL* dmodMySQL() {
 }
 
 TMySQLNodeActions* MySQLNodeActions() { return dmodMySQL(); }
+TMySQLNodeActions* TMySQLRegistrationRecord::NodeActions() { return dmodMySQL(); }
 
 void SetDmodMySQLSlots(std::function<void(TdmodMySQL*)> filler) { g_slots = std::move(filler); }
 
@@ -40,30 +44,11 @@ void FreeDmodMySQL() {
     g_dmod = nullptr;
 }
 
-QAction* TdmodMySQL::Make(const QString& name, const QString& caption, int image, const QString& hint) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    a->setProperty("ImageIndex", image);
-    if (!hint.isEmpty()) {
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
-    }
-    return a;
-}
-
 TdmodMySQL::TdmodMySQL() {
     setObjectName(QStringLiteral("dmodMySQL"));
-    aDBCreateNew = Make(QStringLiteral("aDBCreateNew"), QStringLiteral("Create New Database..."), 35);
-    aServerRegProperties = Make(QStringLiteral("aServerRegProperties"), QStringLiteral("Registration Properties..."), 207);
-    aServerUnregister = Make(QStringLiteral("aServerUnregister"), QStringLiteral("Unregister Server"), 192);
-    aServerUserManager = Make(QStringLiteral("aServerUserManager"), QStringLiteral("User Manager..."), 198);
-    aServerBackupProjects = Make(QStringLiteral("aServerBackupProjects"), QString(), 46);
-    aDBConnect = Make(QStringLiteral("aDBConnect"), QStringLiteral("Connect"), 159);
-    aDBBackup = Make(QStringLiteral("aDBBackup"), QStringLiteral("Backup Database..."), 46);
-    aDBDrop = Make(QStringLiteral("aDBDrop"), QStringLiteral("Drop Database"), 68);
+    MakeCommonActions(QString(), QStringLiteral("Options..."));
     aServerProperties = Make(QStringLiteral("aServerProperties"), QStringLiteral("Server Properties and Status..."), 225);
     aServerProcesses = Make(QStringLiteral("aServerProcesses"), QStringLiteral("Server Processes..."), 226);
-    aDBRegProperties = Make(QStringLiteral("aDBRegProperties"), QStringLiteral("Options..."), 200);
     aDBRegisterAdditionalDatabase = Make(QStringLiteral("aDBRegisterAdditionalDatabase"), QStringLiteral("Register Additional Database..."), 38,
                                          QStringLiteral("Register an additional database on this server"));
     aDBUnregisterDatabase = Make(QStringLiteral("aDBUnregisterDatabase"), QStringLiteral("Unregister Database"), 68,
@@ -75,12 +60,12 @@ TdmodMySQL::TdmodMySQL() {
                           QStringLiteral("Read the server's databases again"));
 
     // The server popup menu
-    pmMySQLServer = new QMenu;
-    pmMySQLServer->setObjectName(QStringLiteral("pmMySQLServer"));
-    pmMySQLServer->addAction(aDBCreateNew);
-    pmMySQLServer->addAction(aDBRegisterAdditionalDatabase);
-    pmMySQLServer->addAction(aServerRefresh);
-    QMenu* admin = pmMySQLServer->addMenu(QStringLiteral("Administration && Maintenance"));
+    pmServer = new QMenu;
+    pmServer->setObjectName(QStringLiteral("pmMySQLServer"));
+    pmServer->addAction(aDBCreateNew);
+    pmServer->addAction(aDBRegisterAdditionalDatabase);
+    pmServer->addAction(aServerRefresh);
+    QMenu* admin = pmServer->addMenu(QStringLiteral("Administration && Maintenance"));
     admin->setObjectName(QStringLiteral("miServerAdministration"));
     admin->addAction(aServerUserManager);
     admin->addAction(aServerProcesses);
@@ -93,26 +78,26 @@ TdmodMySQL::TdmodMySQL() {
         miFlush[i]->setObjectName(QStringLiteral("miFlush") + MyFlushCaption(task).remove(QLatin1Char(' ')));
         connect(miFlush[i], &QAction::triggered, this, [this, task] { Flush(task); });
     }
-    pmMySQLServer->addSeparator();
-    pmMySQLServer->addAction(aServerUnregister);
-    pmMySQLServer->addAction(aServerRegProperties);
-    connect(pmMySQLServer, &QMenu::aboutToShow, this, &TdmodMySQL::ServerPopup);
+    pmServer->addSeparator();
+    pmServer->addAction(aServerUnregister);
+    pmServer->addAction(aServerRegProperties);
+    connect(pmServer, &QMenu::aboutToShow, this, &TdmodMySQL::ServerPopup);
 
     // The database popup menu
-    pmMySQLDatabase = new QMenu;
-    pmMySQLDatabase->setObjectName(QStringLiteral("pmMySQLDatabase"));
-    pmMySQLDatabase->addAction(aDBConnect);
-    pmMySQLDatabase->setDefaultAction(aDBConnect);
-    QMenu* dbAdmin = pmMySQLDatabase->addMenu(QStringLiteral("Administration && Maintenance"));
+    pmDatabase = new QMenu;
+    pmDatabase->setObjectName(QStringLiteral("pmMySQLDatabase"));
+    pmDatabase->addAction(aDBConnect);
+    pmDatabase->setDefaultAction(aDBConnect);
+    QMenu* dbAdmin = pmDatabase->addMenu(QStringLiteral("Administration && Maintenance"));
     dbAdmin->setObjectName(QStringLiteral("miDatabaseAdministration"));
     dbAdmin->addAction(aDBBackup);
     dbAdmin->addSeparator();
     dbAdmin->addAction(aDBDrop);
-    pmMySQLDatabase->addSeparator();
-    pmMySQLDatabase->addAction(aDBCreateNew);
-    pmMySQLDatabase->addAction(aDBUnregisterDatabase);
-    pmMySQLDatabase->addAction(aDBRegProperties);
-    connect(pmMySQLDatabase, &QMenu::aboutToShow, this, &TdmodMySQL::DatabasePopup);
+    pmDatabase->addSeparator();
+    pmDatabase->addAction(aDBCreateNew);
+    pmDatabase->addAction(aDBUnregisterDatabase);
+    pmDatabase->addAction(aDBRegProperties);
+    connect(pmDatabase, &QMenu::aboutToShow, this, &TdmodMySQL::DatabasePopup);
 
     auto onServer = [this](QAction* a, std::function<void(TMySQLServerRegistration*)> TSlots::*slot) {
         connect(a, &QAction::triggered, this, [this, a, slot] {
@@ -135,21 +120,11 @@ TdmodMySQL::TdmodMySQL() {
                 // the user chose not to log in: nothing more
             }
     });
-    connect(aDBCreateNew, &QAction::triggered, this, [this] {
-        if (TMySQLServerRegistration* s = GetServer(aDBCreateNew)) s->CreateNewDatabase();
-    });
-    connect(aServerRegProperties, &QAction::triggered, this, [this] {
-        if (TServerProjectManager* m = ServerProjectManager()) m->ShowServerProps(GetServer(aServerRegProperties));
-    });
-    connect(aServerUnregister, &QAction::triggered, this, [this] {
-        if (TServerProjectManager* m = ServerProjectManager()) m->UnregisterServer(GetServer(aServerUnregister));
-    });
+    ConnectCommonActions();
     connect(aServerBackupProjects, &QAction::triggered, this, [this] {
         // The framework's backup project window, owned by the application
         if (TMySQLServerRegistration* s = GetServer(aServerBackupProjects)) KLR_ShowAsMDIChild(KLR_CreateForm<TfrmEMBackup>(nullptr, s));
     });
-    connect(aDBConnect, &QAction::triggered, this, [this] { Connect(aDBConnect); });
-    connect(aDBDrop, &QAction::triggered, this, [this] { DropDatabase(aDBDrop); });
     connect(aDBRegProperties, &QAction::triggered, this, [this] { DatabaseOptions(aDBRegProperties); });
     connect(aDBUnregisterDatabase, &QAction::triggered, this, [this] { UnregisterDatabase(aDBUnregisterDatabase); });
     connect(aDBBackup, &QAction::triggered, this, [this] {
@@ -167,13 +142,8 @@ TdmodMySQL::TdmodMySQL() {
     SlotsChanged();
 }
 
-TdmodMySQL::~TdmodMySQL() {
-    delete pmMySQLServer;
-    delete pmMySQLDatabase;
-}
-
 void TdmodMySQL::SlotsChanged() {
-    const std::pair<QAction*, bool> rows[] = {
+    ShowFilled({
         {aDBRegisterAdditionalDatabase, bool(Slots.RegisterDatabase)},
         {aDBCreateNew, bool(Slots.CreateDatabase)},
         {aDBRegProperties, bool(Slots.RegisteredProperties) || bool(Slots.DatabaseOptions)},
@@ -184,21 +154,8 @@ void TdmodMySQL::SlotsChanged() {
         {aDBNavTableAnalysis, bool(Slots.NavTableAnalysis)},
         {aDBNavTableCheck, bool(Slots.NavTableCheck)},
         {aDBNavBackup, bool(Slots.NavBackup)},
-    };
-    for (const auto& [action, filled] : rows) action->setVisible(filled);
-    KLR_HideEmptySubmenus(pmMySQLServer);
-    KLR_HideEmptySubmenus(pmMySQLDatabase);
+    });
 }
-
-TMySQLServerRegistration* TdmodMySQL::GetServer(QAction* sender) {
-    return dynamic_cast<TMySQLServerRegistration*>(KLR_ActionServer(sender));
-}
-
-TAvailableDatabase* TdmodMySQL::FocusedDatabase(QAction* sender) {
-    return dynamic_cast<TAvailableDatabase*>(KLR_FocusedDatabase(GetServer(sender)));
-}
-
-void TdmodMySQL::ServerPopup() { KLR_ApplyPopupDefault(pmMySQLServer, GetServer(nullptr), aServerRegProperties); }
 
 void TdmodMySQL::DatabasePopup() {
     TMySQLServerRegistration* s = GetServer(nullptr);
@@ -212,8 +169,6 @@ void TdmodMySQL::DatabasePopup() {
     aDBUnregisterDatabase->setEnabled(dynamic_cast<TRegisteredDatabase*>(d) != nullptr);
 }
 
-void TdmodMySQL::Connect(QAction* sender) { ConnectDatabase(FocusedDatabase(sender), GetServer(sender)); }
-
 void TdmodMySQL::ConnectDatabase(TAvailableDatabase* d, TMySQLServerRegistration* server) {
     if (!d) return;
     // A database whose every session the server dropped is connected again: the dead navigators
@@ -221,8 +176,6 @@ void TdmodMySQL::ConnectDatabase(TAvailableDatabase* d, TMySQLServerRegistration
     if (d->IsConnected() && (!KLR_CloseLostSessions || KLR_CloseLostSessions(d) > 0)) return;
     if (server) server->DatabaseLogin(d, QString(), QString(), QString());
 }
-
-void TdmodMySQL::DropDatabase(QAction* sender) { KLR_DropDatabase(FocusedDatabase(sender)); }
 
 void TdmodMySQL::ReinitFocused(QAction* sender) {
     TMySQLServerRegistration* s = GetServer(sender);
@@ -261,12 +214,8 @@ void TdmodMySQL::DatabaseOptions(QAction* sender) {
 }
 
 void TdmodMySQL::UnregisterDatabase(QAction* sender) {
-    auto* d = dynamic_cast<TRegisteredDatabase*>(FocusedDatabase(sender));
-    if (!d) return;
-    if (Prompter().MessageDlg(QStringLiteral("Are you sure you want to un-register database \"%1\"?").arg(d->DatabaseName),
-                              mtConfirmation, mbYesNoCancel) != mrYes)
-        return;
-    if (TMySQLServerRegistration* s = d->MySQLServer()) s->RemoveDatabase(d);
+    // Only a database registered by hand: the server's own come back at the next read
+    ConfirmUnregister(dynamic_cast<TRegisteredDatabase*>(FocusedDatabase(sender)));
 }
 
 void TdmodMySQL::Flush(TMyFlushTask task) {

@@ -14,31 +14,26 @@
 
 #include <QtCore/QObject>
 
+#include "uKLR_RegistrationT.h"
 #include "uMySQLNodeActions.h"
 #include "uMySQLServerMaintenance.h"
 
-class TdmodMySQL : public QObject, public TMySQLNodeActions {
+// The shared node module (TKLR_NodeModuleT) makes GetServer, FocusedDatabase, Connect and
+// DropDatabase.
+class TdmodMySQL : public TKLR_NodeModuleT<TMySQLRegistrationRecord> {
     Q_OBJECT
 public:
     TdmodMySQL();
-    ~TdmodMySQL() override;
 
     // Shows the actions whose slot is filled and hides the others (and empty sub-menus)
     void SlotsChanged();
 
-    // The server of the action (its target, else the current server) when it is a MySQL server
-    static TMySQLServerRegistration* GetServer(QAction* sender);
-    // The MySQL database of the focused node of the action's server's tree; nil for any other node
-    static TAvailableDatabase* FocusedDatabase(QAction* sender);
-
     // Run before the menus show (the popup events); reachable for tests
-    void ServerPopup();
+    void ServerPopup() { ApplyServerPopupDefault(); }
     void DatabasePopup();
 
     // The handlers, reachable for tests
-    void Connect(QAction* sender);
     void ConnectDatabase(TAvailableDatabase* database, TMySQLServerRegistration* server) override;
-    void DropDatabase(QAction* sender);
     void DatabaseOptions(QAction* sender);
     void UnregisterDatabase(QAction* sender);
     // A Flush item: asked first and told after (MySQL_FlushAsked)
@@ -48,7 +43,6 @@ public:
     QAction* miFlush[kMyFlushTaskCount];
 
 private:
-    QAction* Make(const QString& name, const QString& caption, int image, const QString& hint = QString());
     void ReinitFocused(QAction* sender);
 };
 

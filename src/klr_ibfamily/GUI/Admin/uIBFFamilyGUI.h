@@ -8,19 +8,12 @@
 // registered-database list, nil outside the module's run) and NodeActions() (its data module).
 #pragma once
 
-#include "uKLR_Types.h"
+#include "uKLR_RegistrationT.h"
 
-struct TIBFamilyGUI {
-    TKLR_ConnectionType ConnectionType;
-    TKLR_SchemaType SchemaType;
-    // The registered-database files below "EM" and the secret-store prefix of their passwords
-    const char* CurrentFile;
-    const char* LegacyFile;
-    const char* SecretPrefix;
-    // The setting giving the upper-case option of a new registration
-    const char* UpperCaseSetting;
-    // Raised when the database layer answers no connection of the module's type
-    const char* NoConnectionText;
+// The shared registration's values (TKLR_RegistrationValues: connection and schema type, the
+// files and secret prefix, the upper-case option's setting, the no-connection text, the
+// management folder's caption) and the family's own
+struct TIBFamilyGUI : TKLR_RegistrationValues {
     // The class named in the database object's refusal ("TIBDatabase")
     const char* DatabaseClassName;
     // The factory's name in its refusals ("IB GUI Factory")
@@ -29,9 +22,8 @@ struct TIBFamilyGUI {
     const char* ServerLogDialogID;
     // The module's help file
     const char* HelpFile;
-    // The navigator's management folder, and whether the monitors' "Activity" folder and their
-    // actions exist, and among them the memory monitor's (Firebird keeps no memory pools)
-    const char* MaintenanceCaption;
+    // Whether the monitors' "Activity" folder and their actions exist, and among them the memory
+    // monitor's (Firebird keeps no memory pools)
     bool ActivityFolder;
     bool MemoryMonitor;
     // Whether the database menu offers "Disconnect" (otherwise "Connect" on a connected database

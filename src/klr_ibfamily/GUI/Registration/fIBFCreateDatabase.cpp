@@ -231,7 +231,7 @@ void TfrmIBFCreateDatabase::Build() {
     }
     cbDialect->setCurrentIndex(std::max(cbDialect->findText(IBSettingText(m_family.DefaultDialectSetting, QStringLiteral("3"))), 0));
     m_options->cbFontCharset->setCurrentIndex(m_options->cbFontCharset->findText(QStringLiteral("DEFAULT_CHARSET")));
-    m_options->chkUpperCase->setChecked(IBSettingInt(m_family.Family.UpperCaseSetting, 1) != 0);
+    m_options->chkUpperCase->setChecked(IBSettingInt(m_family.Family.DefaultOptionSetting, 1) != 0);
     EnsureEmptyLastRow();
     resize(640, 470);
 }

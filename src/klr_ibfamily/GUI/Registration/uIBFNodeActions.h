@@ -1,11 +1,14 @@
 // The actions and popup menus of a family module's server and database nodes, and the slots
 // through which those actions open windows (TNodeActionsT), as the registrations that build the
-// nodes see them. The module's data module (TNodeModuleT, uIBFNodeModule.h) makes the actions and
+// nodes see them, over the actions and menus every module has (TKLR_NodeActionsT,
+// uKLR_RegistrationT.h). The module's data module (TNodeModuleT, uIBFNodeModule.h) makes the actions and
 // menus, owns them and is the one instance; the parts that own the windows fill the slots. So the
 // registrations stand below the data module and below every window it opens. Main thread only.
 #pragma once
 
 #include <functional>
+
+#include "uKLR_RegistrationT.h"
 
 class QAction;
 class QMenu;
@@ -15,7 +18,7 @@ class TBackupProject;
 class TRestoreProject;
 
 template <class K>
-class TNodeActionsT {
+class TNodeActionsT : public TKLR_NodeActionsT<K> {
 public:
     using Server = typename K::Server;
     using Registration = typename K::Registration;
@@ -44,34 +47,24 @@ public:
 
     // Server actions
     QAction* aDBRegister = nullptr;
-    QAction* aDBCreateNew = nullptr;
-    QAction* aServerRegProperties = nullptr;
-    QAction* aServerUnregister = nullptr;
     QAction* aServerLog = nullptr;
-    QAction* aServerUserManager = nullptr;
     QAction* aServerConnections = nullptr;
-    QAction* aServerBackupProjects = nullptr;
     QAction* aServerRestoreProjects = nullptr;
     // Database actions
-    QAction* aDBConnect = nullptr;
     QAction* aDBConnectAs = nullptr;
     // A connected database's default: its navigator brought forward
     QAction* aDBShowNavigator = nullptr;
     QAction* aDBDisconnect = nullptr;  // nil where the module has none
-    QAction* aDBRegProperties = nullptr;
     QAction* aDBUnregister = nullptr;
     QAction* aDBProperties = nullptr;
     QAction* aDBSweep = nullptr;
     QAction* aDBStatistics = nullptr;
     QAction* aDBValidation = nullptr;
-    QAction* aDBBackup = nullptr;
     QAction* aDBShutdown = nullptr;
     QAction* aDBRestart = nullptr;
-    QAction* aDBDrop = nullptr;
     // Navigator actions (the four monitors nil where the module has none)
     QAction* aDBNavDBProperties = nullptr;
     QAction* aDBNavDBStats = nullptr;
-    QAction* aDBNavBackup = nullptr;
     QAction* aDBNavSweep = nullptr;
     QAction* aDBNavShutdown = nullptr;
     QAction* aDBNavRestart = nullptr;
@@ -80,15 +73,10 @@ public:
     QAction* aDBNavManPerformance = nullptr;
     QAction* aDBNavManMemory = nullptr;
 
-    QMenu* pmServer = nullptr;
-    QMenu* pmDatabase = nullptr;
     QAction* miRegistrationProperties = nullptr;  // the server menu's "Registration Properties..."
 
     // Makes the server the action's target until it is set again (nil: the current server)
     virtual void SetTarget(QAction* action, Server* server) = 0;
-    // Connects the registered database of that server (nothing for nil), as "Connect" does; a
-    // database node's double click connects its own database so
-    virtual void ConnectDatabase(Registration* d, Server* server) = 0;
 
 protected:
     TNodeActionsT() = default;

@@ -1,6 +1,6 @@
 // The registered databases, the server registration, the session and the database files of the
 // InterBase family's administration side, as templates over a module's kinds record `K` (see
-// uIBFFamilyGUI.h). The module names are thin classes over them (klro_ib: TDatabaseList,
+// uIBFFamilyGUI.h), over the shared registration's templates (uKLR_RegistrationT.h). The module names are thin classes over them (klro_ib: TDatabaseList,
 // TDatabaseRegistration, TIBServerRegistration, TIBDatabaseSession, TIBDatabase; klro_fb the
 // same in namespace klrfb, TFBServerRegistration, TFbDatabaseSession, TFBDatabase). Bodies in
 // uIBFRegistrationImpl.h, included only by the module unit that instantiates them.
@@ -34,9 +34,7 @@
 #include "uKLR_DBSession.h"
 #include "uKLR_Database.h"
 #include "uKLR_GUI.h"
-#include "uRegisteredDatabase.h"
-#include "uRegisteredDatabaseStore.h"
-#include "uRegisteredSession.h"
+#include "uKLR_RegistrationT.h"
 
 // Whether two registrations of the family reach one server as one user: the hosts regardless of
 // case, the port written after the host ("dbhost/3051"; none, "3050" and the service name
@@ -45,7 +43,7 @@
 bool IBFSameServer(const QString& hostA, const QString& userA, const QString& hostB, const QString& userB);
 
 template <class K>
-class TDatabaseListT {
+class TDatabaseListT : public TKLR_RegistrationList {
 public:
     using Registration = typename K::Registration;
 
@@ -53,8 +51,6 @@ public:
     // that cannot be read; a file that cannot be read at all only leaves the list unreadable.
     explicit TDatabaseListT(const QString& folder = QString());
     virtual ~TDatabaseListT();
-    TDatabaseListT(const TDatabaseListT&) = delete;
-    TDatabaseListT& operator=(const TDatabaseListT&) = delete;
 
     int Count() const { return int(m_databases.size()); }
     Registration* Get(int index) const;
@@ -72,37 +68,29 @@ public:
     // Writes the file; raises while the file is unreadable and when writing fails
     void SaveList();
 
-    bool Unreadable() const { return m_store.Unreadable(); }
-    QString ReadError() const { return m_store.ReadError(); }
-    QString FilePath() const { return m_store.FilePath(); }
-    QString LegacyFilePath() const { return m_store.LegacyFilePath(); }
-
     // The secret-store key of an entry
     static QString SecretKey(const QString& serverID, const QString& dbFile, const QString& alias);
-    // The module's file names and secret prefix
-    static TRegisteredDatabaseFiles Files();
 
 private:
     void Read();
 
-    TRegisteredDatabaseStore m_store;
     std::vector<Registration*> m_databases;
     std::vector<Registration*> m_removed;
 };
 
 // A registered database: the entry of the module's list and the database node of the Enterprise
-// Manager. It opens an unconnected connection to its database, makes the module's session for a
-// connection, and answers the generic attribute requests of server-neutral code. The password is
-// kept in plain in memory only; the list stores it in the secret store.
+// Manager (the node shows the alias and the dialect). Its connection carries the dialect, the
+// server's protocol, the character set and the role; it answers the generic attribute requests
+// of server-neutral code. The password is kept in plain in memory only; the list stores it in
+// the secret store.
 template <class K>
-class TDatabaseRegistrationT : public TKLR_RegisteredDatabase {
+class TDatabaseRegistrationT : public TKLR_DatabaseRegistrationT<K> {
 public:
     using Kinds = K;
     using Server = typename K::Server;
 
-    explicit TDatabaseRegistrationT(Server* serverRegistration = nullptr);
+    using TKLR_DatabaseRegistrationT<K>::TKLR_DatabaseRegistrationT;
 
-    void FillDefaultRegistrationOptions() override;
     // "Alias", "Database", "Username", "Role", "Characterset", "SQL Dialect"
     void FillHintProps(KStringList& hintProps) override;
     QString GetName() override { return Alias; }
@@ -112,23 +100,13 @@ public:
     // "DIALECT" (a value that is no number keeps the dialect), "DBFILE", "ROLE", "CHARSET"; the
     // hint properties are dropped in every case
     void SetExtAttribute(const QString& name, const QString& value) override;
-    IPtr<TKLR_DatabaseSession> GetDatabaseSession(TKLR_Connection* connection) override;
-    // A new, unconnected connection of the server's connection type with this registration's
-    // user, password, host, dialect, file, protocol, character set and role; owned by the caller
-    TKLR_Connection* GetConnection() override;
-    // Removes this entry from its server (which saves the list and removes its nodes)
-    void DropDatabase() override;
-    // Saves the module's registered-database list
-    void Save() override;
     // No password kept, and the server is not reached in-process (protocol 0), which checks none
     bool LoginNeeded() override;
+    // "Dialect <n>"
+    QString NodeDetail() override { return QStringLiteral("Dialect %1").arg(SQLDialect); }
 
-    // The bound server's host, else the host read from a legacy file
-    QString GetHost();
-    // The bound server's identifier, else the identifier read from the file
-    QString GetServerID();
     // The bound server when it is one of this module
-    Server* FamilyServer() const;
+    Server* FamilyServer() const { return this->ModuleServer(); }
 
     QString GetDBFile() const { return m_dbFile; }
     void SetDBFile(const QString& value);
@@ -137,7 +115,6 @@ public:
 
     int SQLDialect = 3;
     QString Alias;
-    QString ServerID;    // read from the file; used while no server is bound
     QString Role;
     QString LegacyHost;  // read from a legacy file; used while no server is bound
 
@@ -146,6 +123,11 @@ public:
     bool PasswordUnknown = false;
     // The entry's key in the secret store, as it was last read or written (empty: none yet)
     QString StoredSecretKey;
+
+protected:
+    // The dialect, the server's protocol, the character set and the role
+    void SetConnectionParams(TKLR_Connection* connection, TKLR_ServerRegistration* server) override;
+    QString UnboundHost() const override { return LegacyHost; }
 
 private:
     QString m_dbFile;
@@ -164,35 +146,29 @@ private:
 // The tree is reached through IKLR_EMTree only. The folder nodes it remembers are checked to be
 // in the tree before each use, since the tree may have dropped them. Main thread only.
 template <class K>
-class TServerRegistrationT : public TKLR_ServerRegistration, public TIBFServerFacts {
+class TServerRegistrationT : public TKLR_ServerRegistrationT<K>, public TIBFServerFacts {
 public:
     using Registration = typename K::Registration;
 
-    TServerRegistrationT();
     ~TServerRegistrationT() override;
 
     // Server, Alias, User, Protocol, Architecture
     void FillHintProps(KStringList& hintProps) override;
     // Built by GetRegisteredDatabases on the first call
     const std::vector<TKLR_AvailableDatabaseConnection*>& GetAvailableDatabases() override;
-    int GetChildNodeCount() override { return 5; }
     // The family's rule of one server (IBFSameServer)
     bool Equals(TKLR_ServerRegistration* other) override {
-        return other && other->ServerType == ServerType && IBFSameServer(Host, UserName, other->Host, other->UserName);
+        return other && other->ServerType == this->ServerType &&
+               IBFSameServer(this->Host, this->UserName, other->Host, other->UserName);
     }
     // The in-process engine (protocol 0) checks no password
     bool LoginNeeded() override { return Protocol() != 0 && TKLR_ServerRegistration::LoginNeeded(); }
-    QMenu* GetServerPopupMenu() override;
-    void CreateNewDatabase() override;
     TKLR_AvailableDatabaseConnection* CreateAvailableDatabase() override;
-    void ProcessBackup(TBackupProject* project) override;
     void ProcessRestore(TRestoreProject* project) override;
     void RestoreManagerProjectAdded(TRestoreProject* project) override;
     void TreeDestroyed() override;
     void AfterRegistration() override;
     void BeforeUnregister() override;
-    void InitServerChildNode(void* node, TEMNode& data) override;
-    int GetNodeChildCount(void* node) override;
 
     // The databases of the module's list that belong to this server (by identifier, else by
     // the legacy host), each bound to this server
@@ -202,6 +178,7 @@ public:
     void AddRegisteredDatabase(Registration* database);
     // Out of this server's list and the module's list, the file saved, its nodes removed
     void RemoveRegisteredDB(Registration* database);
+    void RemoveModuleDatabase(Registration* database) override { RemoveRegisteredDB(database); }
     const std::vector<Registration*>& RegisteredDatabases();
 
     // The protocol number stored ("PROTOCOL", 2 when missing or not a number)
@@ -214,10 +191,7 @@ public:
 
     // The Restore folder node remembered (nil when not made or gone); the Databases and Backup
     // folders are remembered by the base
-    void* RestoreNode() { return Checked(m_restoreNode); }
-
-    // Fills the Databases folder's child at `index`
-    void InitDatabaseNode(int index, TEMNode& data);
+    void* RestoreNode() { return this->Checked(m_restoreNode); }
 
     // While set, the server users list is filled from here instead of through a service of its
     // own: the user manager lends its attached service, so that the user logs in once
@@ -229,6 +203,16 @@ protected:
     // retried once with the service's login prompt); a Classic server's from the USERS table of
     // its security database ("ISC4")
     void DoGetServerUsers(TKLR_InterfaceList* list) override;
+
+    // Databases, Backup, Restore, User Manager, Server Administration
+    std::span<const TKLR_ServerFolder> Folders() const override;
+    QAction* FolderDefault(int index) override;
+    Registration* DatabaseAt(int index) override;
+    int DatabaseCount() override { return int(RegisteredDatabases().size()); }
+    void FolderMade(int index, void* node) override;
+    // The restore projects, and the server log and connections nodes of Server Administration
+    void InitFolderChild(int folder, int index, TEMNode& data) override;
+    int FolderChildCount(int folder) override;
 
 private:
     int RestoreCount();
@@ -243,11 +227,10 @@ private:
 // The session of one opened database: one schema of the module, its database object and the
 // session's folders below the navigator's "Management & Maintenance" node.
 template <class K>
-class TDatabaseSessionT : public TKLR_RegisteredSession {
+class TDatabaseSessionT : public TKLR_RegisteredSessionT<K> {
 public:
-    TDatabaseSessionT(TKLR_Connection* connection, IKLR_Server* server, typename K::Registration* database);
+    using TKLR_RegisteredSessionT<K>::TKLR_RegisteredSessionT;
 
-    QString GetName() override { return m_name; }
     // Kinds 1 (schema), 10 (security), 20 (storage) and 30 (management and maintenance)
     bool GetSupportsDBNavRootNode(int kind) override;
     // The session's folders below the management root node (kind 30). `level` 0 is the root
@@ -258,15 +241,11 @@ public:
     void InitDBNavNode(int level, int folderIndex, int index, TNavNode& node, int& initialStates) override;
 
 protected:
-    IPtr<IKLR_Database> DoGetDatabase() override;
     // Whether the management node holds the "Activity" folder beside the maintenance folder: where
     // the schema's options answer feManagementItems
     virtual bool HasActivity();
     // The number of monitors in the "Activity" folder
     virtual int ActivityCount() { return 4; }
-
-private:
-    QString m_name;
 };
 
 // The database-level object model: the data files and shadow files of RDB$FILES

@@ -20,6 +20,7 @@
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
+#include "uKLR_RegistrationTImpl.h"
 #include "uKLR_Schema.h"
 #include "uKLR_SchemaFactory.h"
 #include "uKLR_Statement.h"
@@ -28,8 +29,6 @@
 #include "uServerNodeActions.h"
 #include "uServerNodes.h"
 #include "uServerProjectManager.h"
-#include "uSettings.h"
-#include "tvSettings.h"
 
 namespace ibf_registration {
 
@@ -37,16 +36,6 @@ namespace ibf_registration {
 template <class R>
 QString EntryName(const R& d) {
     return d.GetDBFile() + QStringLiteral("(") + d.Alias + QStringLiteral(")");
-}
-
-// "1" unless the program's settings say otherwise (a console program has none)
-inline QString UpperCaseDefault(const char* setting) {
-    if (!SettingsAssigned()) return QStringLiteral("1");
-    try {
-        return Settings().SettingByName(QString::fromLatin1(setting)).GetAsString();
-    } catch (const Exception&) {
-        return QStringLiteral("1");
-    }
 }
 
 // The folders of level 2 below a server: caption and image
@@ -58,26 +47,17 @@ inline constexpr TKLR_ServerFolder kMaintenance[6] = {{"Database Properties", 20
                                             {"Backup Database", 46},      {"Perform Sweep", 167},
                                             {"Shutdown Database", 171},   {"Restart Database", 170}};
 
-// Runs an action of the node actions as a double click does
-inline std::function<void()> Runs(QAction* action) { return KLR_RunsAction(action); }
-
 }  // namespace ibf_registration
 
 // ---- TDatabaseListT
 
 template <class K>
-TRegisteredDatabaseFiles TDatabaseListT<K>::Files() {
-    return {QString::fromLatin1(K::Values().CurrentFile), QString::fromLatin1(K::Values().LegacyFile),
-            QString::fromLatin1(K::Values().SecretPrefix)};
-}
-
-template <class K>
 QString TDatabaseListT<K>::SecretKey(const QString& serverID, const QString& dbFile, const QString& alias) {
-    return TRegisteredDatabaseSecrets(Files().SecretPrefix).Key({serverID, dbFile, alias});
+    return TRegisteredDatabaseSecrets(QString::fromLatin1(K::Values().SecretPrefix)).Key({serverID, dbFile, alias});
 }
 
 template <class K>
-TDatabaseListT<K>::TDatabaseListT(const QString& folder) : m_store(folder, Files()) {
+TDatabaseListT<K>::TDatabaseListT(const QString& folder) : TKLR_RegistrationList(folder, K::Values()) {
     Read();
 }
 
@@ -89,7 +69,7 @@ TDatabaseListT<K>::~TDatabaseListT() {
 
 template <class K>
 typename K::Registration* TDatabaseListT<K>::Get(int index) const {
-    if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    CheckIndex(index, Count());
     return m_databases[size_t(index)];
 }
 
@@ -204,55 +184,25 @@ void TDatabaseListT<K>::SaveList() {
 // ---- TDatabaseRegistrationT
 
 template <class K>
-TDatabaseRegistrationT<K>::TDatabaseRegistrationT(Server* serverRegistration)
-    : TKLR_RegisteredDatabase(serverRegistration) {
-    TDatabaseRegistrationT::FillDefaultRegistrationOptions();
-}
-
-template <class K>
-void TDatabaseRegistrationT<K>::FillDefaultRegistrationOptions() {
-    TKLR_AvailableDatabaseConnection::FillDefaultRegistrationOptions();
-    RegistrationOptions().SetValue(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS"),
-                                   ibf_registration::UpperCaseDefault(K::Values().UpperCaseSetting));
-}
-
-template <class K>
 void TDatabaseRegistrationT<K>::FillHintProps(KStringList& hintProps) {
     hintProps.Add(QStringLiteral("Alias=") + Alias);
     hintProps.Add(QStringLiteral("Database=") + m_dbFile);
-    hintProps.Add(QStringLiteral("Username=") + UserName);
+    hintProps.Add(QStringLiteral("Username=") + this->UserName);
     hintProps.Add(QStringLiteral("Role=") + Role);
     hintProps.Add(QStringLiteral("Characterset=") + m_charset);
     hintProps.Add(QStringLiteral("SQL Dialect=") + QString::number(SQLDialect));
 }
 
 template <class K>
-typename K::Server* TDatabaseRegistrationT<K>::FamilyServer() const {
-    return dynamic_cast<Server*>(GetServerRegistration());
-}
-
-template <class K>
-QString TDatabaseRegistrationT<K>::GetHost() {
-    if (TKLR_ServerRegistration* s = GetServerRegistration()) return s->Host;
-    return LegacyHost;
-}
-
-template <class K>
-QString TDatabaseRegistrationT<K>::GetServerID() {
-    if (TKLR_ServerRegistration* s = GetServerRegistration()) return s->ID;
-    return ServerID;
-}
-
-template <class K>
 void TDatabaseRegistrationT<K>::SetDBFile(const QString& value) {
     m_dbFile = value;
-    ClearHintProps();
+    this->ClearHintProps();
 }
 
 template <class K>
 void TDatabaseRegistrationT<K>::SetCharset(const QString& value) {
     m_charset = value;
-    ClearHintProps();
+    this->ClearHintProps();
 }
 
 template <class K>
@@ -262,7 +212,7 @@ QString TDatabaseRegistrationT<K>::GetExtAttribute(const QString& name) {
     if (n == QLatin1String("DBFILE")) return m_dbFile;
     if (n == QLatin1String("CHARSET")) return m_charset;
     if (n == QLatin1String("PROTOCOL")) {
-        TKLR_ServerRegistration* s = GetServerRegistration();
+        TKLR_ServerRegistration* s = this->GetServerRegistration();
         return s ? s->Attributes.Values(QStringLiteral("PROTOCOL")) : QString();
     }
     if (n == QLatin1String("DIALECT")) return QString::number(SQLDialect);
@@ -284,61 +234,25 @@ void TDatabaseRegistrationT<K>::SetExtAttribute(const QString& name, const QStri
     } else if (n == QLatin1String("CHARSET")) {
         m_charset = value;
     }
-    ClearHintProps();
+    this->ClearHintProps();
 }
 
 template <class K>
-IPtr<TKLR_DatabaseSession> TDatabaseRegistrationT<K>::GetDatabaseSession(TKLR_Connection* connection) {
-    TKLR_ServerRegistration* s = GetServerRegistration();
-    return IPtr<TKLR_DatabaseSession>(new typename K::Session(connection, s ? static_cast<IKLR_Server*>(s) : nullptr,
-                                                             static_cast<typename K::Registration*>(this)));
-}
-
-template <class K>
-TKLR_Connection* TDatabaseRegistrationT<K>::GetConnection() {
-    TKLR_ServerRegistration* s = GetServerRegistration();
-    const TKLR_ConnectionType type = s ? s->ServerType : K::Values().ConnectionType;
-    TKLR_Connection* connection = KLR_GetConnection(type);
-    if (!connection) throw Exception(QString::fromLatin1(K::Values().NoConnectionText));
-    try {
-        SetLogin(connection);
-        connection->SetServerName(GetHost());
-        connection->SetSQLDialect(SQLDialect);
-        connection->SetDatabaseName(m_dbFile);
-        connection->SetProtocol(s ? s->Attributes.Values(QStringLiteral("PROTOCOL")) : QString());
-        connection->GetParams().SetValue(QStringLiteral("CHARACTER_SET"), m_charset);
-        connection->GetParams().SetValue(QStringLiteral("SQLROLE"), Role);
-    } catch (...) {
-        delete connection;
-        throw;
-    }
-    return connection;
+void TDatabaseRegistrationT<K>::SetConnectionParams(TKLR_Connection* connection, TKLR_ServerRegistration* server) {
+    connection->SetSQLDialect(SQLDialect);
+    connection->SetProtocol(server ? server->Attributes.Values(QStringLiteral("PROTOCOL")) : QString());
+    connection->GetParams().SetValue(QStringLiteral("CHARACTER_SET"), m_charset);
+    connection->GetParams().SetValue(QStringLiteral("SQLROLE"), Role);
 }
 
 template <class K>
 bool TDatabaseRegistrationT<K>::LoginNeeded() {
-    if (!Password.isEmpty() || SessionLoginKept) return false;
-    auto* facts = dynamic_cast<TIBFServerFacts*>(GetServerRegistration());
+    if (!this->Password.isEmpty() || this->SessionLoginKept) return false;
+    auto* facts = dynamic_cast<TIBFServerFacts*>(this->GetServerRegistration());
     return !(facts && facts->Protocol() == 0);
 }
 
-template <class K>
-void TDatabaseRegistrationT<K>::DropDatabase() {
-    TKLR_AvailableDatabaseConnection::DropDatabase();
-    if (Server* s = FamilyServer()) s->RemoveRegisteredDB(static_cast<typename K::Registration*>(this));
-}
-
-template <class K>
-void TDatabaseRegistrationT<K>::Save() {
-    if (auto* list = K::TheList()) list->SaveList();
-}
-
 // ---- TServerRegistrationT
-
-template <class K>
-TServerRegistrationT<K>::TServerRegistrationT() {
-    ServerType = K::Values().ConnectionType;
-}
 
 template <class K>
 TServerRegistrationT<K>::~TServerRegistrationT() {
@@ -346,8 +260,8 @@ TServerRegistrationT<K>::~TServerRegistrationT() {
     if (auto* list = K::TheList()) {
         for (Registration* d : list->Databases())
             if (d->GetServerRegistration() == this) {
-                d->ServerID = ID;
-                d->LegacyHost = Host;
+                d->ServerID = this->ID;
+                d->LegacyHost = this->Host;
                 d->SetServerRegistration(nullptr);
             }
         for (Registration* d : list->Removed())
@@ -358,7 +272,7 @@ TServerRegistrationT<K>::~TServerRegistrationT() {
 template <class K>
 int TServerRegistrationT<K>::Protocol() const {
     bool ok = false;
-    const int p = Attributes.Values(QStringLiteral("PROTOCOL")).trimmed().toInt(&ok);
+    const int p = this->Attributes.Values(QStringLiteral("PROTOCOL")).trimmed().toInt(&ok);
     return ok ? p : 2;
 }
 
@@ -383,14 +297,14 @@ IKLR_User* TServerRegistrationT<K>::NewServerUser(const TIBServerUser& user) {
 
 template <class K>
 bool TServerRegistrationT<K>::IsClassic() const {
-    return Attributes.Values(QStringLiteral("ARCHITECTURE")) == QLatin1String("CLASSIC");
+    return this->Attributes.Values(QStringLiteral("ARCHITECTURE")) == QLatin1String("CLASSIC");
 }
 
 template <class K>
 void TServerRegistrationT<K>::FillHintProps(KStringList& hintProps) {
-    hintProps.Add(QStringLiteral("Server=") + Host);
-    hintProps.Add(QStringLiteral("Alias=") + Alias);
-    hintProps.Add(QStringLiteral("User=") + UserName);
+    hintProps.Add(QStringLiteral("Server=") + this->Host);
+    hintProps.Add(QStringLiteral("Alias=") + this->Alias);
+    hintProps.Add(QStringLiteral("User=") + this->UserName);
     hintProps.Add(QStringLiteral("Protocol=") + IBProtocolName(Protocol()));
     hintProps.Add(QStringLiteral("Architecture=") + (IsClassic() ? QStringLiteral("Classic") : QStringLiteral("SuperServer")));
 }
@@ -405,9 +319,9 @@ void TServerRegistrationT<K>::GetRegisteredDatabases() {
         TKLR_ServerRegistration* bound = d->GetServerRegistration();
         const QString id = bound ? bound->ID : d->ServerID;
         if (!id.isEmpty())
-            mine = id.compare(ID, Qt::CaseInsensitive) == 0;
+            mine = id.compare(this->ID, Qt::CaseInsensitive) == 0;
         else
-            mine = !d->LegacyHost.isEmpty() && d->LegacyHost.compare(Host, Qt::CaseInsensitive) == 0;
+            mine = !d->LegacyHost.isEmpty() && d->LegacyHost.compare(this->Host, Qt::CaseInsensitive) == 0;
         if (!mine) continue;
         m_databases.push_back(d);
         d->SetServerRegistration(this);
@@ -436,10 +350,7 @@ void TServerRegistrationT<K>::AddRegisteredDatabase(Registration* database) {
     if (std::find(m_databases.begin(), m_databases.end(), database) != m_databases.end()) return;
     m_databases.push_back(database);
     database->SetServerRegistration(this);
-    void* folder = DatabasesNode();
-    if (!folder || !Tree) return;
-    KLR_AddSortedNode(Tree, folder, [this](TEMNode& data) { InitDatabaseNode(int(m_databases.size()) - 1, data); });
-    Tree->Repaint();
+    this->AddDatabaseNode(int(m_databases.size()) - 1);
 }
 
 template <class K>
@@ -451,13 +362,13 @@ void TServerRegistrationT<K>::RemoveRegisteredDB(Registration* database) {
         list->RemoveRegisteredDatabase(database);
         list->SaveList();
     }
-    RemoveFromTree(static_cast<TKLR_AvailableDatabaseConnection*>(database));
+    this->RemoveFromTree(static_cast<TKLR_AvailableDatabaseConnection*>(database));
 }
 
 template <class K>
 void TServerRegistrationT<K>::DoGetServerUsers(TKLR_InterfaceList* list) {
     using User = typename K::User;
-    const QString sysdba = Attributes.Values(QStringLiteral("SYSDBAPASSWORD"));
+    const QString sysdba = this->Attributes.Values(QStringLiteral("SYSDBAPASSWORD"));
     const QString decoded = sysdba.isEmpty() ? QString() : QString::fromUtf8(DecodePassword(sysdba.toLatin1()));
     auto addUser = [list](const QString& name, const QString& first, const QString& middle, const QString& last) {
         auto* user = new User;
@@ -475,26 +386,26 @@ void TServerRegistrationT<K>::DoGetServerUsers(TKLR_InterfaceList* list) {
     }
     if (!IsClassic()) {
         TIBServiceLogin login;
-        login.ServerName = Host;
+        login.ServerName = this->Host;
         login.Protocol = Protocol();
         // A SYSDBA password scrambled from the empty text counts as not given
-        login.UserName = decoded.isEmpty() ? UserName : QStringLiteral("SYSDBA");
-        login.Password = decoded.isEmpty() ? Password : decoded;
+        login.UserName = decoded.isEmpty() ? this->UserName : QStringLiteral("SYSDBA");
+        login.Password = decoded.isEmpty() ? this->Password : decoded;
         const QList<TIBServerUser> users =
             IBFetchServerUsers(login, [](const QString& message) { Prompter().MessageDlg(message, mtError, mbOK); });
         for (const TIBServerUser& u : users) addUser(u.UserName, u.FirstName, u.MiddleName, u.LastName);
         return;
     }
-    const QString isc4 = Attributes.Values(QStringLiteral("ISC4"));
+    const QString isc4 = this->Attributes.Values(QStringLiteral("ISC4"));
     if (isc4.isEmpty())
         throw Exception(QStringLiteral("Unable to get user names from Classic server - no security database position entered."));
-    std::unique_ptr<TKLR_Connection> connection(KLR_GetConnection(ServerType));
+    std::unique_ptr<TKLR_Connection> connection(KLR_GetConnection(this->ServerType));
     if (!connection) throw Exception(QString::fromLatin1(K::Values().NoConnectionText));
-    connection->SetServerName(Host);
+    connection->SetServerName(this->Host);
     connection->SetDatabaseName(isc4);
-    connection->SetUserName(decoded.isEmpty() ? UserName : QStringLiteral("SYSDBA"));
-    connection->SetPassword(decoded.isEmpty() ? Password : decoded);
-    const QString protocol = Attributes.Values(QStringLiteral("PROTOCOL"));
+    connection->SetUserName(decoded.isEmpty() ? this->UserName : QStringLiteral("SYSDBA"));
+    connection->SetPassword(decoded.isEmpty() ? this->Password : decoded);
+    const QString protocol = this->Attributes.Values(QStringLiteral("PROTOCOL"));
     connection->SetProtocol(protocol.isEmpty() ? QStringLiteral("2") : protocol);
     connection->Connect();
     std::unique_ptr<TKLR_Transaction> transaction(connection->NewTransaction());
@@ -527,26 +438,8 @@ void TServerRegistrationT<K>::DoGetServerUsers(TKLR_InterfaceList* list) {
 }
 
 template <class K>
-QMenu* TServerRegistrationT<K>::GetServerPopupMenu() {
-    return K::NodeActions()->pmServer;
-}
-
-template <class K>
-void TServerRegistrationT<K>::CreateNewDatabase() {
-    auto* dm = K::NodeActions();
-    if (dm->Slots.CreateDatabase) dm->Slots.CreateDatabase(static_cast<typename K::Server*>(this));
-}
-
-template <class K>
 TKLR_AvailableDatabaseConnection* TServerRegistrationT<K>::CreateAvailableDatabase() {
     return new Registration(static_cast<typename K::Server*>(this));
-}
-
-template <class K>
-void TServerRegistrationT<K>::ProcessBackup(TBackupProject* project) {
-    TKLR_ServerRegistration::ProcessBackup(project);
-    auto* dm = K::NodeActions();
-    if (dm->Slots.OpenBackupProject) dm->Slots.OpenBackupProject(static_cast<typename K::Server*>(this), project);
 }
 
 template <class K>
@@ -558,13 +451,13 @@ void TServerRegistrationT<K>::ProcessRestore(TRestoreProject* project) {
 
 template <class K>
 void TServerRegistrationT<K>::RestoreManagerProjectAdded(TRestoreProject* project) {
-    if (!project || project->ServerID().compare(ID, Qt::CaseInsensitive) != 0 || project->ConnectionType() != ServerType)
+    if (!project || project->ServerID().compare(this->ID, Qt::CaseInsensitive) != 0 || project->ConnectionType() != this->ServerType)
         return;
     void* folder = RestoreNode();
-    if (!folder || !Tree) return;
-    Tree->BeginUpdate();
-    Tree->ReinitChildren(folder);
-    Tree->EndUpdate();
+    if (!folder || !this->Tree) return;
+    this->Tree->BeginUpdate();
+    this->Tree->ReinitChildren(folder);
+    this->Tree->EndUpdate();
 }
 
 template <class K>
@@ -595,60 +488,47 @@ void TServerRegistrationT<K>::BeforeUnregister() {
 template <class K>
 int TServerRegistrationT<K>::RestoreCount() {
     TRestoreProjectManager* m = AssignedRestoreProjectManager();
-    return m ? int(m->ProjectsByServerID(ID, ServerType).size()) : 0;
+    return m ? int(m->ProjectsByServerID(this->ID, this->ServerType).size()) : 0;
 }
 
 template <class K>
-void TServerRegistrationT<K>::InitDatabaseNode(int index, TEMNode& data) {
+std::span<const TKLR_ServerFolder> TServerRegistrationT<K>::Folders() const {
+    return ibf_registration::kFolders;
+}
+
+template <class K>
+QAction* TServerRegistrationT<K>::FolderDefault(int index) {
+    auto* dm = K::NodeActions();
+    QAction* defaults[5] = {dm->aDBRegister, dm->aServerBackupProjects, dm->aServerRestoreProjects, dm->aServerUserManager,
+                            nullptr};
+    return index >= 0 && index < 5 ? defaults[index] : nullptr;
+}
+
+template <class K>
+typename K::Registration* TServerRegistrationT<K>::DatabaseAt(int index) {
     const auto& databases = RegisteredDatabases();
-    if (index < 0 || index >= int(databases.size())) return;
-    Registration* d = databases[size_t(index)];
-    auto* dm = K::NodeActions();
-    auto* server = static_cast<typename K::Server*>(this);
-    KLR_InitDatabaseNode(data, this, static_cast<TKLR_AvailableDatabaseConnection*>(d), d->Alias,
-                         QStringLiteral("Dialect %1").arg(d->SQLDialect), dm->pmDatabase, dm->aDBConnect,
-                         [server](TKLR_AvailableDatabaseConnection* database) {
-                             K::NodeActions()->ConnectDatabase(dynamic_cast<Registration*>(database), server);
-                         });
+    return index >= 0 && index < int(databases.size()) ? databases[size_t(index)] : nullptr;
 }
 
 template <class K>
-void TServerRegistrationT<K>::InitServerChildNode(void* node, TEMNode& data) {
-    using namespace ibf_registration;
-    if (!Tree) return;
+void TServerRegistrationT<K>::FolderMade(int index, void* node) {
+    if (index == 2) m_restoreNode = node;
+}
+
+template <class K>
+void TServerRegistrationT<K>::InitFolderChild(int folder, int index, TEMNode& data) {
     auto* dm = K::NodeActions();
-    const int level = NodeLevel(node);
-    if (level == 2) {
-        const int index = Tree->GetIndex(node);
-        if (index < 0 || index >= 5) return;
-        QAction* defaults[5] = {dm->aDBRegister, dm->aServerBackupProjects, dm->aServerRestoreProjects,
-                                dm->aServerUserManager, nullptr};
-        KLR_InitFolderNode(data, this, kFolders[index], dm->pmServer, defaults[index], Runs(defaults[index]));
-        if (index == 0) SetDatabasesNode(node);
-        if (index == 1) SetBackupNode(node);
-        if (index == 2) m_restoreNode = node;
-        return;
-    }
-    if (level != 3) return;
-    void* folder = Tree->GetParent(node);
-    const int folderIndex = Tree->GetIndex(folder);
-    const int index = Tree->GetIndex(node);
-    switch (folderIndex) {
-    case 0: InitDatabaseNode(index, data); break;
-    case 1: InitBackupProjectNode(index, data); break;
-    case 2: {
+    if (folder == 2) {
         data.Ref2 = this;
         data.ImageIndex = 208;
         if (TRestoreProjectManager* m = AssignedRestoreProjectManager()) {
-            const auto projects = m->ProjectsByServerID(ID, ServerType);
+            const auto projects = m->ProjectsByServerID(this->ID, this->ServerType);
             if (index >= 0 && index < int(projects.size())) {
                 data.Ref1 = projects[size_t(index)];
                 data.Text1 = projects[size_t(index)]->ProjectName();
             }
         }
-        break;
-    }
-    case 4:
+    } else if (folder == 4) {
         data.Ref2 = this;
         data.Ref3 = dm->pmServer;
         if (index == 0) {
@@ -660,29 +540,17 @@ void TServerRegistrationT<K>::InitServerChildNode(void* node, TEMNode& data) {
             data.ImageIndex = 226;
             data.DefaultAction = dm->aServerConnections;
         }
-        if (data.DefaultAction) data.DblClickAction = Runs(data.DefaultAction);
-        break;
-    default: break;
+        if (data.DefaultAction) data.DblClickAction = KLR_RunsAction(data.DefaultAction);
     }
 }
 
 template <class K>
-int TServerRegistrationT<K>::GetNodeChildCount(void* node) {
-    if (!Tree || NodeLevel(node) != 2) return 0;
-    switch (Tree->GetIndex(node)) {
-    case 0: return int(RegisteredDatabases().size());
-    case 1: return BackupCount();
-    case 2: return RestoreCount();
-    case 4: return 2;
-    default: return 0;
-    }
+int TServerRegistrationT<K>::FolderChildCount(int folder) {
+    if (folder == 2) return RestoreCount();
+    return folder == 4 ? 2 : 0;
 }
 
 // ---- TDatabaseSessionT
-
-template <class K>
-TDatabaseSessionT<K>::TDatabaseSessionT(TKLR_Connection* connection, IKLR_Server* server, typename K::Registration* database)
-    : TKLR_RegisteredSession(connection, server, K::Values().SchemaType), m_name(database ? database->Alias : QString()) {}
 
 template <class K>
 bool TDatabaseSessionT<K>::GetSupportsDBNavRootNode(int kind) {
@@ -705,8 +573,7 @@ void TDatabaseSessionT<K>::InitDBNavNode(int level, int folderIndex, int index, 
     if (level == 1) {
         InitNavNode(node);
         if (index == 0) {
-            node.Caption = QString::fromUtf8(K::Values().MaintenanceCaption);
-            node.ImageIndex = 168;
+            this->InitMaintenanceFolder(node);
         } else if (index == 1 && K::Values().ActivityFolder) {
             node.Caption = QStringLiteral("Activity");
             node.ImageIndex = 166;
@@ -728,21 +595,16 @@ void TDatabaseSessionT<K>::InitDBNavNode(int level, int folderIndex, int index, 
         QAction* actions[] = {dm->aDBNavManConnectedUsers, dm->aDBNavManActiveStatements, dm->aDBNavManPerformance,
                               dm->aDBNavManMemory};
         if (index < 0 || index >= 4) return;
-        AssignAction(node, actions[index]);
+        this->AssignAction(node, actions[index]);
     }
-    initialStates &= ~HasChildrenState;
+    initialStates &= ~TKLR_RegisteredSession::HasChildrenState;
 }
 
 template <class K>
 bool TDatabaseSessionT<K>::HasActivity() {
-    IKLR_Schema* schema = GetDefaultSchema();
+    IKLR_Schema* schema = this->GetDefaultSchema();
     IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
     return options && options->SupportsGeneralFeature(feManagementItems);
-}
-
-template <class K>
-IPtr<IKLR_Database> TDatabaseSessionT<K>::DoGetDatabase() {
-    return IPtr<IKLR_Database>(new typename K::Database);
 }
 
 // ---- TDatabaseFilesT

@@ -10,7 +10,7 @@ class TfrmFBDBRegAddOptionsFrame : public TfrmIBFDBRegAddOptionsFrame {
     Q_OBJECT
 public:
     explicit TfrmFBDBRegAddOptionsFrame(QWidget* owner = nullptr)
-        : TfrmIBFDBRegAddOptionsFrame(owner, kFBFamilyGUI.UpperCaseSetting) {
+        : TfrmIBFDBRegAddOptionsFrame(owner, kFBFamilyGUI.DefaultOptionSetting) {
         setObjectName(QStringLiteral("frmFBDBRegAddOptionsFrame"));
     }
 };

@@ -10,5 +10,5 @@ class TfrmIBDBRegAddOptionsFrame : public TfrmIBFDBRegAddOptionsFrame {
     Q_OBJECT
 public:
     explicit TfrmIBDBRegAddOptionsFrame(QWidget* owner = nullptr)
-        : TfrmIBFDBRegAddOptionsFrame(owner, kIBFamilyGUI.UpperCaseSetting) {}
+        : TfrmIBFDBRegAddOptionsFrame(owner, kIBFamilyGUI.DefaultOptionSetting) {}
 };

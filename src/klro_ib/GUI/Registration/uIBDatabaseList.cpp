@@ -6,16 +6,18 @@
 
 namespace {
 
-TDatabaseList* g_list = nullptr;
+TKLR_ModuleListT<TDatabaseList> g_list;
 
 }  // namespace
 
-TDatabaseList* DatabaseList() { return g_list; }
-void SetDatabaseList(TDatabaseList* list) { g_list = list; }
-TDatabaseList* TIBGUIKinds::TheList() { return g_list; }
+TDatabaseList* DatabaseList() { return g_list.Current(); }
+void SetDatabaseList(TDatabaseList* list) { g_list.Set(list); }
+void ReadDatabaseList() { g_list.Read(); }
+void FreeDatabaseList() { g_list.Free(); }
+TDatabaseList* TIBGUIKinds::TheList() { return g_list.Current(); }
 
 TDatabaseList::~TDatabaseList() {
-    if (g_list == this) g_list = nullptr;
+    if (g_list.Current() == this) g_list.Set(nullptr);
 }
 
 template class TDatabaseListT<TIBGUIKinds>;

@@ -16,3 +16,7 @@ public:
 // The module's list (made by the module's initialisation); nil before and after
 TDatabaseList* DatabaseList();
 void SetDatabaseList(TDatabaseList* list);
+// Reads the data folder's list in place of the one there is, telling a list that cannot be made or
+// read (TKLR_ModuleListT::Read); frees it (the module's finalisation)
+void ReadDatabaseList();
+void FreeDatabaseList();

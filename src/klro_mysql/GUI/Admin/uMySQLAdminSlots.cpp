@@ -54,7 +54,9 @@ void GuardedBackup(TAvailableDatabase* database) {
 }  // namespace
 
 void MY_InstallMaintenanceSlots(TMySQLNodeActions* dm) {
-    dm->Slots.OpenBackupProject = [](TMySQLBackupProject& project) { KLR_ShowAsMDIChild(new TfrmMySQLProcessBackup(nullptr, project)); };
+    dm->Slots.OpenBackupProject = [](TMySQLServerRegistration*, TBackupProject* project) {
+        if (auto* my = dynamic_cast<TMySQLBackupProject*>(project)) KLR_ShowAsMDIChild(new TfrmMySQLProcessBackup(nullptr, *my));
+    };
     dm->Slots.DatabaseBackup = [](TAvailableDatabase* d) { GuardedBackup(d); };
     dm->Slots.NavTableAnalysis = [] { OpenTablesWindow<TfrmMySQLManTableAnalysis>(); };
     dm->Slots.NavTableCheck = [] { OpenTablesWindow<TfrmMySQLManTableCheck>(); };

@@ -1,19 +1,21 @@
 // What the MySQL server registration and its nodes ask of the module's node actions: the menus
-// and actions the nodes carry, the slots that open the module's windows, and the connect that a
-// database node's double click runs. The node actions' data module (dmMySQL.h, above the rooms)
+// and actions the nodes carry (those every module has in the shared TKLR_NodeActionsT), the slots
+// that open the module's windows, and the connect that a database node's double click runs. The node actions' data module (dmMySQL.h, above the rooms)
 // is the one instance; the registration reaches it through MySQLNodeActions only.
 #pragma once
 
 #include <functional>
 
+#include "uMySQLRegistrationRecord.h"
+
 class QAction;
 class QMenu;
 class TAvailableDatabase;
-class TMySQLBackupProject;
+class TBackupProject;
 class TMySQLServerRegistration;
 class TRegisteredDatabase;
 
-class TMySQLNodeActions {
+class TMySQLNodeActions : public TKLR_NodeActionsT<TMySQLRegistrationRecord> {
 public:
     struct TSlots {
         // The register-database wizard for the server
@@ -29,38 +31,22 @@ public:
         // The quick backup of a database
         std::function<void(TAvailableDatabase*)> DatabaseBackup;
         // The window that runs a backup project of the server
-        std::function<void(TMySQLBackupProject&)> OpenBackupProject;
+        std::function<void(TMySQLServerRegistration*, TBackupProject*)> OpenBackupProject;
         // The navigator's: on the current session
         std::function<void()> NavTableAnalysis, NavTableCheck, NavBackup;
     } Slots;
 
-    // Connects the database (nothing for nil); a connected database whose every session the
-    // server dropped is connected again
-    virtual void ConnectDatabase(TAvailableDatabase* database, TMySQLServerRegistration* server) = 0;
-
-    // Enterprise Manager
-    QAction* aDBCreateNew;
-    QAction* aServerRegProperties;
-    QAction* aServerUnregister;
-    QAction* aServerUserManager;
-    QAction* aServerBackupProjects;
-    QAction* aDBConnect;
-    QAction* aDBBackup;
-    QAction* aDBDrop;
-    QAction* aServerProperties;
-    QAction* aServerProcesses;
-    QAction* aDBRegProperties;
-    QAction* aDBRegisterAdditionalDatabase;
-    QAction* aDBUnregisterDatabase;
+    // Enterprise Manager (ConnectDatabase connects again a connected database whose every
+    // session the server dropped)
+    QAction* aServerProperties = nullptr;
+    QAction* aServerProcesses = nullptr;
+    QAction* aDBRegisterAdditionalDatabase = nullptr;
+    QAction* aDBUnregisterDatabase = nullptr;
     // Reads the server's databases again into the Databases folder
-    QAction* aServerRefresh;
+    QAction* aServerRefresh = nullptr;
     // Navigator
-    QAction* aDBNavTableAnalysis;
-    QAction* aDBNavTableCheck;
-    QAction* aDBNavBackup;
-
-    QMenu* pmMySQLServer;
-    QMenu* pmMySQLDatabase;
+    QAction* aDBNavTableAnalysis = nullptr;
+    QAction* aDBNavTableCheck = nullptr;
 
 protected:
     ~TMySQLNodeActions() = default;

@@ -14,6 +14,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_LoginProbe.h"
+#include "uKLR_RegistrationTImpl.h"
 #include "uKLR_Schema.h"
 #include "uKLR_SchemaFactory.h"
 #include "uKLR_Statement.h"
@@ -25,31 +26,17 @@
 #include "uServerNodeActions.h"
 #include "uServerNodes.h"
 #include "uServerProjectManager.h"
-#include "uSettings.h"
-#include "tvSettings.h"
+
+template class TKLR_DatabaseRegistrationT<TMySQLRegistrationRecord>;
+template class TKLR_ServerRegistrationT<TMySQLRegistrationRecord>;
+template class TKLR_RegisteredSessionT<TMySQLRegistrationRecord>;
 
 namespace {
 
-TDatabaseRegistrationList* g_list = nullptr;
-// The data folder g_list was read from by MY_ReadDBRegList; empty for a list set from outside
-QString g_listDataFolder;
+TKLR_ModuleListT<TDatabaseRegistrationList> g_list;
 
-// The module's file and the prefix of its secrets
-const TRegisteredDatabaseFiles kMyFiles{QStringLiteral("mydbs27.klr"), QStringLiteral("mydbs20.klr"),
-                                        QStringLiteral("registereddatabase/mydbs27/")};
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-// The setting "MyDefaultTableType", "2" (MyISAM) where the program has no settings
-QString DefaultTableType() {
-    if (!SettingsAssigned()) return QStringLiteral("2");
-    try {
-        const QString value = Settings().SettingByName(QStringLiteral("MyDefaultTableType")).GetAsString();
-        return value.isEmpty() ? QStringLiteral("2") : value;
-    } catch (const Exception&) {
-        return QStringLiteral("2");
-    }
-}
 
 // The folders below the server node: caption and image
 constexpr TKLR_ServerFolder kMyFolders[4] = {{"Databases", 3}, {"Backup", 46}, {"Server Administration", 210}, {"User Manager", 198}};
@@ -91,103 +78,38 @@ constexpr int kFirstViewColumn = 20;
 
 }  // namespace
 
-TDatabaseRegistrationList* DBRegList() {
-    if (g_list && !g_listDataFolder.isEmpty() && g_listDataFolder != TDatabaseRegistrationList::DataFolder()) MY_ReadDBRegList();
-    return g_list;
-}
+TDatabaseRegistrationList* TMySQLRegistrationRecord::TheList() { return DBRegList(); }
 
-void SetDBRegList(TDatabaseRegistrationList* list) {
-    g_list = list;
-    g_listDataFolder.clear();
-}
-
-void MY_ReadDBRegList() {
-    delete g_list;
-    g_list = nullptr;
-    const QString folder = TDatabaseRegistrationList::DataFolder();
-    g_list = new TDatabaseRegistrationList(folder);
-    g_listDataFolder = folder;
-    if (g_list->Unreadable()) Prompter().MessageDlg(g_list->ReadError(), mtError, mbOK);
-}
-
-void MY_FreeDBRegList() {
-    delete g_list;
-    SetDBRegList(nullptr);
-}
+TDatabaseRegistrationList* DBRegList() { return g_list.Get(); }
+void SetDBRegList(TDatabaseRegistrationList* list) { g_list.Set(list); }
+void MY_ReadDBRegList() { g_list.Read(); }
+void MY_FreeDBRegList() { g_list.Free(); }
 
 // ---- TAvailableDatabase
-
-TAvailableDatabase::TAvailableDatabase(TMySQLServerRegistration* serverRegistration)
-    : TKLR_RegisteredDatabase(serverRegistration) {
-    TAvailableDatabase::FillDefaultRegistrationOptions();
-}
-
-void TAvailableDatabase::FillDefaultRegistrationOptions() {
-    TKLR_AvailableDatabaseConnection::FillDefaultRegistrationOptions();
-    RegistrationOptions().SetValue(QStringLiteral("REGOPTION.MYSQL.DEFAULT_TABLETYPE"), DefaultTableType());
-}
 
 void TAvailableDatabase::FillHintProps(KStringList& hintProps) {
     hintProps.Add(QStringLiteral("Header=") + DatabaseName);
     hintProps.Add(QStringLiteral("Username=") + UserName);
 }
 
-TMySQLServerRegistration* TAvailableDatabase::MySQLServer() const {
-    return dynamic_cast<TMySQLServerRegistration*>(GetServerRegistration());
-}
-
-QString TAvailableDatabase::GetHost() const {
-    if (TKLR_ServerRegistration* s = GetServerRegistration()) return s->Host;
-    return Host;
-}
-
-QString TAvailableDatabase::GetServerID() const {
-    if (TKLR_ServerRegistration* s = GetServerRegistration()) return s->ID;
-    return QString();
-}
-
-IPtr<TKLR_DatabaseSession> TAvailableDatabase::GetDatabaseSession(TKLR_Connection* connection) {
-    TKLR_ServerRegistration* s = GetServerRegistration();
-    return IPtr<TKLR_DatabaseSession>(new TMySQLDatabaseSession(connection, this, s ? static_cast<IKLR_Server*>(s) : nullptr));
-}
-
-TKLR_Connection* TAvailableDatabase::GetConnection() {
-    TKLR_ServerRegistration* s = GetServerRegistration();
-    TKLR_Connection* connection = KLR_GetConnection(s ? s->ServerType : ctMySQL);
-    if (!connection) throw Exception(QStringLiteral("No connection of the MySQL connection type is available."));
-    try {
-        SetLogin(connection);
-        connection->SetServerName(GetHost());
-        connection->SetDatabaseName(DatabaseName);
-        if (s) connection->GetParams().Assign(s->Attributes);
-    } catch (...) {
-        delete connection;
-        throw;
-    }
-    return connection;
-}
-
-void TAvailableDatabase::DropDatabase() {
-    TKLR_AvailableDatabaseConnection::DropDatabase();
-    if (TMySQLServerRegistration* s = MySQLServer()) s->RemoveDatabase(this);
-}
-
-void TAvailableDatabase::Save() {
-    if (TDatabaseRegistrationList* list = DBRegList()) list->SaveList();
+void TAvailableDatabase::SetConnectionParams(TKLR_Connection* connection, TKLR_ServerRegistration* server) {
+    if (server) connection->GetParams().Assign(server->Attributes);
 }
 
 // ---- TDatabaseRegistrationList
 
 QString TDatabaseRegistrationList::SecretKey(const QString& serverID, const QString& database) {
-    return TRegisteredDatabaseSecrets(kMyFiles.SecretPrefix).Key({serverID, database});
+    return TRegisteredDatabaseSecrets(QString::fromLatin1(kMySQLRegistration.SecretPrefix)).Key({serverID, database});
 }
 
-TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder) : m_store(folder, kMyFiles) { Read(); }
+TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder) : TKLR_RegistrationList(folder, kMySQLRegistration) {
+    Read();
+}
 
 TDatabaseRegistrationList::~TDatabaseRegistrationList() = default;
 
 TRegOptions* TDatabaseRegistrationList::Get(int index) const {
-    if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    CheckIndex(index, Count());
     return m_entries[size_t(index)].get();
 }
 
@@ -320,8 +242,6 @@ void TDatabaseRegistrationList::SaveList() {
 
 // ---- TMySQLServerRegistration
 
-TMySQLServerRegistration::TMySQLServerRegistration() { ServerType = ctMySQL; }
-
 TMySQLServerRegistration::~TMySQLServerRegistration() {
     m_connection.reset();
     m_databases.reset();
@@ -336,8 +256,7 @@ void TMySQLServerRegistration::FillHintProps(KStringList& hintProps) {
 }
 
 TKLR_Connection* TMySQLServerRegistration::GetServerConnection() {
-    TKLR_Connection* connection = KLR_GetConnection(ctMySQL);
-    if (!connection) throw Exception(QStringLiteral("No connection of the MySQL connection type is available."));
+    TKLR_Connection* connection = KLR_NewRegistrationConnection(this, kMySQLRegistration);
     try {
         connection->SetServerName(Host);
         connection->SetUserName(LoginUserName());
@@ -348,13 +267,6 @@ TKLR_Connection* TMySQLServerRegistration::GetServerConnection() {
         throw;
     }
     return connection;
-}
-
-QMenu* TMySQLServerRegistration::GetServerPopupMenu() { return MySQLNodeActions()->pmMySQLServer; }
-
-void TMySQLServerRegistration::CreateNewDatabase() {
-    TMySQLNodeActions* dm = MySQLNodeActions();
-    if (dm->Slots.CreateDatabase) dm->Slots.CreateDatabase(this);
 }
 
 bool TMySQLServerRegistration::Equals(TKLR_ServerRegistration* other) {
@@ -515,7 +427,7 @@ void TMySQLServerRegistration::AddDatabase(TAvailableDatabase* database) {
     }
     database->SetServerRegistration(this);
     m_databases->push_back(std::move(owned));
-    KLR_AddSortedNode(Tree, DatabasesNode(), [this](TEMNode& data) { InitDatabaseNode(int(m_databases->size()) - 1, data); });
+    AddDatabaseNode(int(m_databases->size()) - 1);
 }
 
 void TMySQLServerRegistration::RemoveDatabase(TKLR_AvailableDatabaseConnection* database) {
@@ -536,71 +448,46 @@ void TMySQLServerRegistration::AddToOldObjects(TObject* object) {
     if (object) m_oldObjects.emplace_back(object);
 }
 
-void TMySQLServerRegistration::InitDatabaseNode(int index, TEMNode& data) {
-    if (!m_databases || index < 0 || index >= int(m_databases->size())) return;
-    TAvailableDatabase* d = (*m_databases)[size_t(index)].get();
+std::span<const TKLR_ServerFolder> TMySQLServerRegistration::Folders() const { return kMyFolders; }
+
+QAction* TMySQLServerRegistration::FolderDefault(int index) {
     TMySQLNodeActions* dm = MySQLNodeActions();
-    KLR_InitDatabaseNode(data, this, static_cast<TKLR_AvailableDatabaseConnection*>(d), d->DatabaseName, QString(),
-                         dm->pmMySQLDatabase, dm->aDBConnect, [this](TKLR_AvailableDatabaseConnection* database) {
-                             MySQLNodeActions()->ConnectDatabase(dynamic_cast<TAvailableDatabase*>(database), this);
-                         });
+    QAction* const defaults[4] = {dm->aDBCreateNew, dm->aServerBackupProjects, nullptr, dm->aServerUserManager};
+    return index >= 0 && index < 4 ? defaults[index] : nullptr;
 }
 
-void TMySQLServerRegistration::InitServerChildNode(void* node, TEMNode& data) {
-    if (!Tree) return;
-    const int level = NodeLevel(node);
-    const int index = Tree->GetIndex(node);
-    if (level == 2) {
-        if (index < 0 || index >= 4) return;
-        TMySQLNodeActions* dm = MySQLNodeActions();
-        QAction* const defaults[4] = {dm->aDBCreateNew, dm->aServerBackupProjects, nullptr, dm->aServerUserManager};
-        KLR_InitFolderNode(data, this, kMyFolders[index], dm->pmMySQLServer, defaults[index], KLR_RunsAction(defaults[index]));
-        if (index == 0) SetDatabasesNode(node);
-        if (index == 1) SetBackupNode(node);
-        return;
-    }
-    if (level != 3) return;
-    switch (Tree->GetIndex(Tree->GetParent(node))) {
-    case 0:
-        if (!m_databases) {
-            // The folder opened on a count that waited for the login (GetNodeChildCount): the
-            // login is asked now, as the user opens it, and the folder is made again with the list
-            void* folder = Tree->GetParent(node);
-            try {
-                GetAvailableDatabases();
-            } catch (const EMySQLLoginCancelled&) {
-                m_loginDeclined = true;
-            }
-            QTimer::singleShot(0, qApp, [this, folder, alive = std::weak_ptr<bool>(m_alive)] {
-                if (!alive.expired() && Tree) Tree->ReinitChildren(folder);
-            });
-            if (!m_databases) return;
+TAvailableDatabase* TMySQLServerRegistration::DatabaseAt(int index) {
+    return m_databases && index >= 0 && index < int(m_databases->size()) ? (*m_databases)[size_t(index)].get() : nullptr;
+}
+
+int TMySQLServerRegistration::DatabaseCount() {
+    if (!m_databases && LoginNeeded()) return m_loginDeclined ? 0 : 1;
+    return int(GetAvailableDatabases().size());
+}
+
+void TMySQLServerRegistration::InitDatabaseFolderChild(void* node, int index, TEMNode& data) {
+    if (!m_databases) {
+        // The folder opened on a count that waited for the login: the login is asked now, as the
+        // user opens it, and the folder is made again with the list
+        void* folder = Tree->GetParent(node);
+        try {
+            GetAvailableDatabases();
+        } catch (const EMySQLLoginCancelled&) {
+            m_loginDeclined = true;
         }
-        InitDatabaseNode(index, data);
-        break;
-    case 1: InitBackupProjectNode(index, data); break;
-    case 2: {
-        if (index < 0 || index >= 2) return;
-        QAction* const action = index == 0 ? MySQLNodeActions()->aServerProcesses : MySQLNodeActions()->aServerProperties;
-        KLR_InitFolderNode(data, this, kMyAdministration[index], MySQLNodeActions()->pmMySQLServer, action, KLR_RunsAction(action));
-        break;
+        QTimer::singleShot(0, qApp, [this, folder, alive = std::weak_ptr<bool>(m_alive)] {
+            if (!alive.expired() && Tree) Tree->ReinitChildren(folder);
+        });
+        if (!m_databases) return;
     }
-    default: break;
-    }
+    InitDatabaseNode(index, data);
 }
 
-int TMySQLServerRegistration::GetNodeChildCount(void* node) {
-    if (!Tree || NodeLevel(node) != 2) return 0;
-    switch (Tree->GetIndex(node)) {
-    case 0:
-        // Without a login the count is not read here (the tree asks while it paints): the folder
-        // shows that it can open, and the login is asked when it does
-        if (!m_databases && LoginNeeded()) return m_loginDeclined ? 0 : 1;
-        return int(GetAvailableDatabases().size());
-    case 1: return BackupCount();
-    case 2: return 2;
-    default: return 0;
-    }
+void TMySQLServerRegistration::InitFolderChild(int folder, int index, TEMNode& data) {
+    if (folder != 2 || index < 0 || index >= 2) return;
+    TMySQLNodeActions* dm = MySQLNodeActions();
+    QAction* const action = index == 0 ? dm->aServerProcesses : dm->aServerProperties;
+    KLR_InitFolderNode(data, this, kMyAdministration[index], dm->pmServer, action, KLR_RunsAction(action));
 }
 
 void TMySQLServerRegistration::DoGetServerUsers(TKLR_InterfaceList* list) {
@@ -684,11 +571,6 @@ QStringList TMySQLServerRegistration::GetDatabaseNames() {
 
 // ---- TMySQLDatabaseSession
 
-TMySQLDatabaseSession::TMySQLDatabaseSession(TKLR_Connection* connection, TAvailableDatabase* database, IKLR_Server* server)
-    : TKLR_RegisteredSession(connection, server, stMySQL), m_availableDatabase(database) {}
-
-QString TMySQLDatabaseSession::GetName() { return m_availableDatabase ? m_availableDatabase->DatabaseName : QString(); }
-
 int TMySQLDatabaseSession::GetDBNavChildCount(int level, int index) {
     if (level == 0) return 1;
     if (level == 1 && index == 0) return 3;
@@ -697,9 +579,7 @@ int TMySQLDatabaseSession::GetDBNavChildCount(int level, int index) {
 
 void TMySQLDatabaseSession::InitDBNavNode(int level, int folderIndex, int index, TNavNode& node, int& initialStates) {
     if (level == 1 && index == 0) {
-        InitNavNode(node);
-        node.Caption = QStringLiteral("Maintenance");
-        node.ImageIndex = 168;
+        InitMaintenanceFolder(node);
         initialStates |= HasChildrenState;
         return;
     }
@@ -709,13 +589,4 @@ void TMySQLDatabaseSession::InitDBNavNode(int level, int folderIndex, int index,
     QAction* const actions[3] = {dm->aDBNavBackup, dm->aDBNavTableAnalysis, dm->aDBNavTableCheck};
     AssignAction(node, actions[index]);
     initialStates &= ~HasChildrenState;
-}
-
-IPtr<IKLR_Database> TMySQLDatabaseSession::DoGetDatabase() { return IPtr<IKLR_Database>(new TMySQLDatabase); }
-
-void TMySQLServerRegistration::ProcessBackup(TBackupProject* project) {
-    TKLR_ServerRegistration::ProcessBackup(project);
-    auto* my = dynamic_cast<TMySQLBackupProject*>(project);
-    TMySQLNodeActions* dm = MySQLNodeActions();
-    if (my && dm->Slots.OpenBackupProject) dm->Slots.OpenBackupProject(*my);
 }

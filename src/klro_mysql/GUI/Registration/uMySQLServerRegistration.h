@@ -1,5 +1,7 @@
 // A registered MySQL server as the Enterprise Manager shows it, the databases under it, the
-// module's file of registered databases and the session the navigator opens for one database.
+// module's file of registered databases and the session the navigator opens for one database:
+// thin classes over the shared registration template (uKLR_RegistrationT.h) with the module's
+// record (uMySQLRegistrationRecord.h), and what MySQL does differently.
 //
 // TMySQLServerRegistration: the server's hint, its connection (made for one operation and freed
 // after it: nothing keeps the server connected), its version, its databases (what SHOW DATABASES
@@ -30,40 +32,31 @@
 #include "uKLR_GUI.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_StringList.h"
+#include "uMySQLRegistrationRecord.h"
 #include "uMySQLServerUser.h"
-#include "uRegisteredDatabase.h"
-#include "uRegisteredDatabaseStore.h"
-#include "uRegisteredSession.h"
 
 class TMySQLServerRegistration;
 
-// One database of a MySQL server
-class TAvailableDatabase : public TKLR_RegisteredDatabase {
+// One database of a MySQL server: the shared registered database (the default option
+// "REGOPTION.MYSQL.DEFAULT_TABLETYPE" from the setting "MyDefaultTableType", "2" without one;
+// its connection carries the server's attributes as its parameters, "PORT")
+class TAvailableDatabase : public TKLR_DatabaseRegistrationT<TMySQLRegistrationRecord> {
 public:
-    explicit TAvailableDatabase(TMySQLServerRegistration* serverRegistration = nullptr);
+    using TKLR_DatabaseRegistrationT::TKLR_DatabaseRegistrationT;
 
-    // "REGOPTION.MYSQL.DEFAULT_TABLETYPE" from the setting "MyDefaultTableType" ("2" without one)
-    void FillDefaultRegistrationOptions() override;
     // "Header" = the database name, "Username"
     void FillHintProps(KStringList& hintProps) override;
     QString GetName() override { return DatabaseName; }
     QString GetFullDatabaseName() override { return DatabaseName; }
-    IPtr<TKLR_DatabaseSession> GetDatabaseSession(TKLR_Connection* connection) override;
-    // A new, unconnected connection to this database (the server's host and attributes, this
-    // database's user and password); owned by the caller
-    TKLR_Connection* GetConnection() override;
-    // Out of its server's list, the tree and the registration file (which is saved)
-    void DropDatabase() override;
-    void Save() override;
 
-    // The server's host; without a server the database's own
-    QString GetHost() const;
-    // The server's identifier; empty without a server
-    QString GetServerID() const;
-    TMySQLServerRegistration* MySQLServer() const;
+    TMySQLServerRegistration* MySQLServer() const { return ModuleServer(); }
 
     QString DatabaseName;
     QString Host;  // used only while the database has no server
+
+protected:
+    void SetConnectionParams(TKLR_Connection* connection, TKLR_ServerRegistration* server) override;
+    QString UnboundHost() const override { return Host; }
 };
 
 // The user cancelled the login a server connection asked for: nothing more is said
@@ -88,14 +81,12 @@ struct TRegOptions {
     bool PasswordUnknown = false;  // no keyring answered: asked at connect
 };
 
-class TDatabaseRegistrationList {
+class TDatabaseRegistrationList : public TKLR_RegistrationList {
 public:
     // Reads the file from `folder` (empty: "EM" below KPaths::DataDir()); never raises for the
     // file (see Unreadable)
     explicit TDatabaseRegistrationList(const QString& folder = QString());
     ~TDatabaseRegistrationList();
-    TDatabaseRegistrationList(const TDatabaseRegistrationList&) = delete;
-    TDatabaseRegistrationList& operator=(const TDatabaseRegistrationList&) = delete;
 
     // The entry of a database: the first whose server identifier and name equal the database's
     // exactly, or a legacy entry of the database's host and name (any case) whose alias is empty
@@ -118,11 +109,6 @@ public:
     int Count() const { return int(m_entries.size()); }
     TRegOptions* Get(int index) const;
 
-    bool Unreadable() const { return m_store.Unreadable(); }
-    QString ReadError() const { return m_store.ReadError(); }
-    QString FilePath() const { return m_store.FilePath(); }
-    QString LegacyFilePath() const { return m_store.LegacyFilePath(); }
-
     static QString SecretKey(const QString& serverID, const QString& database);
     // The folder of the file: "EM" below KPaths::DataDir() as it is now
     static QString DataFolder() { return TRegisteredDatabaseStore::DefaultFolder(); }
@@ -131,15 +117,11 @@ private:
     void Read();
     bool Matches(const TRegOptions& entry, TAvailableDatabase* database) const;
 
-    TRegisteredDatabaseStore m_store;
     std::vector<std::unique_ptr<TRegOptions>> m_entries;
 };
 
-// The module's list (made by the module's initialisation); nil before and after. A list read by
-// MY_ReadDBRegList belongs to the data folder it was read from: once the data folder is another
-// (the program started again in the same process on another KELDARA_HOME, as the main-road
-// tests do), the next call reads that folder's file in its place (saying so when it cannot be
-// read), so that one folder's registrations are never shown from or written into another's.
+// The module's list (made by the module's initialisation); nil before and after. It follows the
+// data folder (TKLR_ModuleListT::Get).
 TDatabaseRegistrationList* DBRegList();
 // Sets the list (a test's own, of any folder, which stays until it is set again); nil frees none
 void SetDBRegList(TDatabaseRegistrationList* list);
@@ -149,31 +131,21 @@ void MY_ReadDBRegList();
 // Frees the list there is (the module's finalisation)
 void MY_FreeDBRegList();
 
-class TMySQLServerRegistration : public TKLR_ServerRegistration, public TMyAccountServer {
+class TMySQLServerRegistration : public TKLR_ServerRegistrationT<TMySQLRegistrationRecord>, public TMyAccountServer {
 public:
-    TMySQLServerRegistration();
     ~TMySQLServerRegistration() override;
 
     // "Hostname", "Alias", "Port", "User"
     void FillHintProps(KStringList& hintProps) override;
     // Built on the first call (see ReadDatabases); later calls answer it unchanged
     const std::vector<TKLR_AvailableDatabaseConnection*>& GetAvailableDatabases() override;
-    int GetChildNodeCount() override { return 4; }
-    // The node actions' server menu
-    QMenu* GetServerPopupMenu() override;
     // A new, unconnected connection to the server: host, user, password, and the attributes as
     // its parameters ("PORT"); owned by the caller
     TKLR_Connection* GetServerConnection() override;
-    // Opens the backup window for a MySQL project
-    void ProcessBackup(TBackupProject* project) override;
     // The names of the databases of GetAvailableDatabases
     QStringList GetDatabaseNames() override;
     // The same host (any case), port ("PORT", none the default 3306) and user
     bool Equals(TKLR_ServerRegistration* other) override;
-    // The node actions' create-database slot; nothing while it is empty
-    void CreateNewDatabase() override;
-    void InitServerChildNode(void* node, TEMNode& data) override;
-    int GetNodeChildCount(void* node) override;
 
     // The registration's own server connection, between the two calls only. ConnectToServer reads
     // the version on first use and sets the connection's character set; a failure disconnects
@@ -207,6 +179,7 @@ public:
     void AddDatabase(TAvailableDatabase* database);
     // Out of the list, the tree and the registration file; kept alive among the old objects
     void RemoveDatabase(TKLR_AvailableDatabaseConnection* database);
+    void RemoveModuleDatabase(TAvailableDatabase* database) override { RemoveDatabase(database); }
     // The first database of that name regardless of case (may connect to build the list)
     TAvailableDatabase* DatabaseByName(const QString& name);
     // Takes the object over until the registration goes
@@ -220,6 +193,18 @@ public:
 
 protected:
     void DoGetServerUsers(TKLR_InterfaceList* list) override;
+    // Databases, Backup, Server Administration, User Manager
+    std::span<const TKLR_ServerFolder> Folders() const override;
+    QAction* FolderDefault(int index) override;
+    TAvailableDatabase* DatabaseAt(int index) override;
+    // Without a login the count is not read (the tree asks while it paints): the folder shows
+    // that it can open (one child, none once the login was declined), and the login is asked
+    // when it does (InitDatabaseFolderChild)
+    int DatabaseCount() override;
+    void InitDatabaseFolderChild(void* node, int index, TEMNode& data) override;
+    // Processes and Properties & Status below Server Administration
+    void InitFolderChild(int folder, int index, TEMNode& data) override;
+    int FolderChildCount(int folder) override { return folder == 2 ? 2 : 0; }
 
 private:
     // The accounts of the server's user table, roles left out, appended to the list
@@ -232,7 +217,6 @@ private:
     QStringList ServerDatabaseNames();
     // A listed database of that name with the registration's login and its saved options
     std::unique_ptr<TAvailableDatabase> NewListedDatabase(const QString& name);
-    void InitDatabaseNode(int index, TEMNode& data);
 
     std::unique_ptr<std::vector<std::unique_ptr<TAvailableDatabase>>> m_databases;
     std::vector<TKLR_AvailableDatabaseConnection*> m_available;
@@ -248,22 +232,13 @@ private:
 
 // The session of one MySQL database: one MySQL schema named after the database, the database
 // object, and the "Maintenance" folder below the navigator's management root node
-class TMySQLDatabaseSession : public TKLR_RegisteredSession {
+class TMySQLDatabaseSession : public TKLR_RegisteredSessionT<TMySQLRegistrationRecord> {
 public:
-    TMySQLDatabaseSession(TKLR_Connection* connection, TAvailableDatabase* database, IKLR_Server* server);
+    using TKLR_RegisteredSessionT::TKLR_RegisteredSessionT;
 
-    QString GetName() override;
     // The schema (1) and the management root (30)
     bool GetSupportsDBNavRootNode(int kind) override { return kind == 1 || kind == 30; }
     // The root has one folder, the folder three actions
     int GetDBNavChildCount(int level, int index) override;
     void InitDBNavNode(int level, int folderIndex, int index, TNavNode& node, int& initialStates) override;
-
-    TAvailableDatabase* Database() const { return m_availableDatabase; }
-
-protected:
-    IPtr<IKLR_Database> DoGetDatabase() override;
-
-private:
-    TAvailableDatabase* m_availableDatabase;
 };
