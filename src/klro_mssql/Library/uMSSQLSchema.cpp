@@ -7,6 +7,8 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
+#include "uMSSQLColumn.h"
+#include "uMSSQLUserDefinedDatatype.h"
 
 using namespace klrms;
 
@@ -115,12 +117,14 @@ TKLR_InterfaceList* TMSSQLSchema::GetFilegroups() {
 // The object factory
 
 const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TMSSQLSchema::SchemaObjectClasses() {
-    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {};
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {
+        {otDomain, &KLR_FactoryMake<TMSSQLUserDefinedDatatype, IKLR_SchemaObject>}};
     return rows;
 }
 
 const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>>& TMSSQLSchema::ObjectClasses() {
-    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>> rows = {};
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>> rows = {
+        {otColumn, &KLR_FactoryMake<TMSSQLColumn, IKLR_BaseInterface>}};
     return rows;
 }
 
