@@ -73,7 +73,7 @@ public:
 protected:
     klrms::TVersion Version() { return TMSSQLModule::VersionOf(GetSchema()); }
     // The object's constraint kind (ctUnknown for other kinds)
-    TKLR_ConstraintType ConstraintKind();
+    virtual TKLR_ConstraintType ConstraintKind();
 
 private:
     TMSSQLDependency* NewEntry(TKLR_InterfaceList* list, TKLR_Cursor* q, TKLR_ObjectType objectType);

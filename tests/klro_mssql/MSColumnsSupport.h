@@ -1,0 +1,64 @@
+// What the tests of the SQL Server objects with ids, descriptions, columns and user types
+// share: an object of any kind over the module's base, a relation that is only a name on a
+// real schema (until the module has its own), and a scenario loaded over a server's.
+#pragma once
+
+#include <QtCore/QStringList>
+
+#include "KlrInterfaceStubs.h"
+#include "KlrQStringPrint.h"
+#include "MSReplayedServer.h"
+#include "uMSSQLDBObject.h"
+
+namespace mscols {
+
+// A schema object of the module of the kind (and constraint kind) the test gives it
+class TKindObject : public TMSSQLDBObject {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TKindObject)
+    TKLR_ObjectType Kind = otTable;
+    TKLR_ConstraintType ConstraintType = ctUnknown;
+    TKLR_ObjectType GetObjectType() override { return Kind; }
+    TKLR_ConstraintType ConstraintKind() override { return ConstraintType; }
+};
+
+// A table or view by name and owner on a schema, counting its change notices
+class TNamedRelation : public klrstub::Stub_IKLR_Relation {
+public:
+    IKLR_Schema* Schema = nullptr;
+    QString Name = QStringLiteral("T"), Owner = QStringLiteral("dbo");
+    TKLR_ObjectType Kind = otTable;
+    int Changes = 0;
+    QString GetName() override { return Name; }
+    QString GetOwnerName() override { return Owner; }
+    IKLR_Schema* GetSchema() override { return Schema; }
+    IKLR_Schema* GetCurrentSchema() override { return Schema; }
+    TKLR_ObjectType GetObjectType() override { return Kind; }
+    QString GetQualifiedName() override { return Owner + QLatin1Char('.') + Name; }
+    QString GetDelimitedName() override { return TMSSQLModule::DelimitedPart(Name); }
+    QString GetQualifiedDelimitedName() override { return TMSSQLModule::DelimitedPart(Owner) + QLatin1Char('.') + GetDelimitedName(); }
+    bool IsLoading() override { return false; }
+    void Changed() override { ++Changes; }
+};
+
+// The server of the version's scenario with the fixture loaded over it
+struct TServer : mstest::TReplayedServer {
+    TServer(const char* server, const char* fixture) : mstest::TReplayedServer(mstest::Scenario(server)) {
+        replay->Load(QStringLiteral("klro_mssql/fixtures/") + QLatin1String(fixture));
+    }
+    // A schema on the connection, with the log emptied of what setting it up asked
+    mstest::SchemaPtr NewSchema(const QString& name = QString()) {
+        mstest::SchemaPtr s = Schema(name);
+        replay->ClearLog();
+        return s;
+    }
+};
+
+inline QStringList MessagesOf(TMessageList* messages) {
+    QStringList out;
+    for (int i = 0; messages && i < messages->Count(); ++i)
+        out << QString(QLatin1Char("MWE"[messages->Level(i)])) + QLatin1Char('|') + messages->Strings(i);
+    return out;
+}
+
+}  // namespace mscols
