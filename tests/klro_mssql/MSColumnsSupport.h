@@ -8,6 +8,7 @@
 #include "KlrInterfaceStubs.h"
 #include "KlrQStringPrint.h"
 #include "MSReplayedServer.h"
+#include "uKLR_IInterfaceList.h"
 #include "uMSSQLDBObject.h"
 
 namespace mscols {
@@ -39,6 +40,31 @@ public:
     QString GetQualifiedDelimitedName() override { return TMSSQLModule::DelimitedPart(Owner) + QLatin1Char('.') + GetDelimitedName(); }
     bool IsLoading() override { return false; }
     void Changed() override { ++Changes; }
+};
+
+// An object a session lists: a default or an XML schema collection by its owner-qualified name
+template <class Stub>
+class TListedObject : public Stub {
+public:
+    QString Name, Owner = QStringLiteral("dbo");
+    int64_t ID = 0;
+    QString GetName() override { return Name; }
+    QString GetOwnerName() override { return Owner; }
+    QString GetSearchName() override { return GetQualifiedName(); }
+    QString GetQualifiedName() override { return Owner + QLatin1Char('.') + Name; }
+    int64_t GetID() override { return ID; }
+};
+
+// A session that lists the defaults and XML schema collections it is given
+class TListingSession : public klrstub::Stub_IKLR_DatabaseSession {
+public:
+    std::vector<IInterface*> Defaults, Collections;
+    IInterfaceList GetAllObjects(TKLR_ObjectType kind) override {
+        IInterfaceList list(new TInterfaceList);
+        for (IInterface* o : kind == otDefault ? Defaults : kind == otXMLSchemaCollection ? Collections : std::vector<IInterface*>{})
+            list->Add(o);
+        return list;
+    }
 };
 
 // The server of the version's scenario with the fixture loaded over it
