@@ -3,10 +3,15 @@
 // real schema (until the module has its own), and a scenario loaded over a server's.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
 #include <QtCore/QStringList>
 
 #include "KlrInterfaceStubs.h"
 #include "KlrQStringPrint.h"
+#include "KlrTestSupport.h"
+#include "uKLR_DDLList.h"
 #include "MSReplayedServer.h"
 #include "uKLR_IInterfaceList.h"
 #include "uMSSQLDBObject.h"
@@ -85,6 +90,28 @@ inline QStringList MessagesOf(TMessageList* messages) {
     for (int i = 0; messages && i < messages->Count(); ++i)
         out << QString(QLatin1Char("MWE"[messages->Level(i)])) + QLatin1Char('|') + messages->Strings(i);
     return out;
+}
+
+// "title: statement" per item of a DDL list
+inline QStringList ItemsOf(TDDLList* list) {
+    QStringList out;
+    for (int i = 0; list && i < list->Count(); ++i) out << list->Get(i)->Title + QStringLiteral(": ") + list->Get(i)->SQL;
+    return out;
+}
+
+// The statements of a DDL list one after the other, compared byte for byte with the file of
+// tests/klro_mssql/expected; a mismatch writes what came as <file>.actual beside it
+inline void ExpectScript(TDDLList* list, const char* file) {
+    QByteArray got;
+    for (int i = 0; list && i < list->Count(); ++i) got += list->Get(i)->SQL.toUtf8();
+    const QString path = klrtest::SourceDir() + QStringLiteral("/tests/klro_mssql/expected/") + QLatin1String(file);
+    QFile f(path);
+    const QByteArray want = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (got != want) {
+        QFile actual(path + QStringLiteral(".actual"));
+        if (actual.open(QIODevice::WriteOnly)) actual.write(got);
+    }
+    EXPECT_EQ(QString::fromUtf8(got), QString::fromUtf8(want)) << path.toStdString();
 }
 
 }  // namespace mscols
