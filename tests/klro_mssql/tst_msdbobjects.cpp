@@ -78,10 +78,15 @@ TEST(MSSQLDBObjects, FetchIDReadsTheNewObjectsIdPerKindAndVersion) {
         auto schema = server.NewSchema(c.schemaName ? QString::fromLatin1(c.schemaName) : QString());
         server.replay->ClearLog();
         TKindObject o;
-        SaveNew(o, schema.get(), c);
+        try {
+            SaveNew(o, schema.get(), c);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.Message().toStdString();
+        }
         // the text as sent (the log keeps it trimmed)
         EXPECT_EQ(server.replay->Statements(), QStringList{QString::fromUtf8(c.sql).trimmed()});
         EXPECT_EQ(o.GetID(), c.id);
+        if (o.GetID() == 0) continue;
         // the id is read once: a reload asks nothing
         server.replay->ClearLog();
         o.Loading();
