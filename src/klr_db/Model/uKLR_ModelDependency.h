@@ -12,6 +12,7 @@
 
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_InterfaceList.h"
 #include "uKLR_StringList.h"
 
 namespace klrmodel {
@@ -45,6 +46,43 @@ private:
     TKLR_ConstraintType m_constraintType = ctUnknown;
     QString m_schemaName;
     KStringList m_childItems;
+};
+
+}  // namespace klrmodel
+
+namespace klrmodel {
+
+// The two dependency lists of an object (IKLR_Dependable): the objects that depend on it and
+// those it depends on, each made empty on the first question, stored, then filled by the kind
+// (FillDependencies, FillDependsOn) and kept until cleared. A fill that raises leaves the list
+// it filled so far. The lists own their entries; both go with the object.
+template <class Base>
+class TDependableT : public Base, public virtual IKLR_Dependable {
+public:
+    ~TDependableT() override {
+        DestroyListAndItems(m_dependencies);
+        DestroyListAndItems(m_dependsOn);
+    }
+    TKLR_InterfaceList* GetDependencies() override { return Cached(m_dependencies, &TDependableT::FillDependencies); }
+    TKLR_InterfaceList* GetDependsOn() override { return Cached(m_dependsOn, &TDependableT::FillDependsOn); }
+    void ClearDependencies() override { DestroyListAndItems(m_dependencies); }
+    void ClearDependsOn() override { DestroyListAndItems(m_dependsOn); }
+
+protected:
+    virtual void FillDependencies(TKLR_InterfaceList* list) = 0;
+    virtual void FillDependsOn(TKLR_InterfaceList* list) = 0;
+
+private:
+    TKLR_InterfaceList* Cached(TKLR_InterfaceList*& list, void (TDependableT::*fill)(TKLR_InterfaceList*)) {
+        if (!list) {
+            list = new TKLR_InterfaceList(otDependency);
+            (this->*fill)(list);
+        }
+        return list;
+    }
+
+    TKLR_InterfaceList* m_dependencies = nullptr;
+    TKLR_InterfaceList* m_dependsOn = nullptr;
 };
 
 }  // namespace klrmodel

@@ -39,14 +39,14 @@ void TKLR_ObjectQuery::CloseAndRollback() {
     if (m_trans && m_trans->GetInTransaction()) m_trans->Rollback();
 }
 
+void KLR_ForEachRow(TKLR_Cursor* q, const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row) {
+    q->GetSQL().Clear();
+    for (const QString& line : lines) q->GetSQL().Add(line);
+    q->Open();
+    for (; !q->GetEof(); q->Next()) row(q);
+}
+
 void TKLR_ObjectQuery::ForEachRow(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row) {
     TKLR_Cursor* q = Getq();
-    KLR_ReadCommitted(
-        [&] {
-            q->GetSQL().Clear();
-            for (const QString& line : lines) q->GetSQL().Add(line);
-            q->Open();
-            for (; !q->GetEof(); q->Next()) row(q);
-        },
-        [this] { CloseAndCommit(); }, [this] { CloseAndRollback(); });
+    KLR_ReadCommitted([&] { KLR_ForEachRow(q, lines, row); }, [this] { CloseAndCommit(); }, [this] { CloseAndRollback(); });
 }

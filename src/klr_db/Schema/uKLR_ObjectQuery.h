@@ -14,6 +14,10 @@ class TKLR_Connection;
 class TKLR_Cursor;
 class TKLR_Transaction;
 
+// The lines as the cursor's SQL (one line each), the cursor opened and every row handed to
+// `row` up to the end; the caller closes and ends the transaction
+void KLR_ForEachRow(TKLR_Cursor* q, const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row);
+
 class TKLR_ObjectQuery {
 public:
     // `connection` is asked each time a cursor or transaction is made; `caller` names the

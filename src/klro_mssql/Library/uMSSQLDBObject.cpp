@@ -25,17 +25,16 @@ TKLR_ConstraintType ConstraintTypeFromCode(const QString& code) {
 // names as "col_name" with the table)
 QStringList DomainDependencyLines(TVersion version, int64_t id) {
     const QString n = QString::number(id);
-    if (version == vSQL6_5)
-        return {QStringLiteral("select '' as schema_name, o.name as object_name, c.name as col_name, o.type as object_type, t.name as type_name "),
+    if (version < vSQL9) {
+        const bool v65 = version == vSQL6_5;
+        const QString type = v65 ? QStringLiteral("o.type") : QStringLiteral("o.xtype");
+        return {QStringLiteral("select '' as schema_name, o.name as object_name, c.name as col_name, %1 as object_type, t.name as type_name ").arg(type),
                 QStringLiteral("from sysobjects o join syscolumns c on (c.id = o.id) "),
-                // user types are numbered from 100
-                QStringLiteral("join systypes t on (t.usertype = c.usertype and t.usertype >= 100)"),
-                QStringLiteral("where o.type = 'U' and t.usertype = ") + n};
-    if (version < vSQL9)
-        return {QStringLiteral("select '' as schema_name, o.name as object_name, c.name as col_name, o.xtype as object_type, t.name as type_name "),
-                QStringLiteral("from sysobjects o join syscolumns c on (c.id = o.id) "),
-                QStringLiteral("\tjoin systypes t on (t.usertype = c.usertype and t.usertype > 255) "),
-                QStringLiteral("where o.xtype = 'U' and t.usertype = ") + n};
+                // user types are numbered from 100 on 6.5
+                v65 ? QStringLiteral("join systypes t on (t.usertype = c.usertype and t.usertype >= 100)")
+                    : QStringLiteral("\tjoin systypes t on (t.usertype = c.usertype and t.usertype > 255) "),
+                QStringLiteral("where %1 = 'U' and t.usertype = ").arg(type) + n};
+    }
     return {QStringLiteral("select schema_name(o.schema_id) as schema_name, o.name as object_name, c.name as col_name, o.type as object_type, t.name as type_name "),
             QStringLiteral("from sys.objects o join sys.columns c on (c.object_id = o.object_id) "),
             QStringLiteral("join sys.types t on (t.user_type_id = c.user_type_id and schema_name(t.schema_id) <> 'sys') "),
@@ -177,11 +176,6 @@ QString MSSQLFetchIDQuery(TKLR_ObjectType objectType, TKLR_ConstraintType constr
 TMSSQLDBObject::TMSSQLDBObject()
     : m_query([this] { return GetCurrentSchema() ? GetCurrentSchema()->GetConnection() : nullptr; }, QString()) {}
 
-TMSSQLDBObject::~TMSSQLDBObject() {
-    DestroyListAndItems(m_dependencies);
-    DestroyListAndItems(m_dependsOn);
-}
-
 TKLR_ConstraintType TMSSQLDBObject::ConstraintKind() {
     auto* c = dynamic_cast<IKLR_Constraint*>(this);
     return c ? c->GetConstraintType() : ctUnknown;
@@ -220,9 +214,6 @@ bool TMSSQLDBObject::GetCanHaveDependsOn() {
     }
 }
 
-void TMSSQLDBObject::ClearDependencies() { DestroyListAndItems(m_dependencies); }
-void TMSSQLDBObject::ClearDependsOn() { DestroyListAndItems(m_dependsOn); }
-
 TMSSQLDependency* TMSSQLDBObject::NewEntry(TKLR_InterfaceList* list, TKLR_Cursor* q, TKLR_ObjectType objectType) {
     auto* d = new TMSSQLDependency(this, objectType);
     d->Loading();
@@ -233,15 +224,8 @@ TMSSQLDependency* TMSSQLDBObject::NewEntry(TKLR_InterfaceList* list, TKLR_Cursor
     return d;
 }
 
-TKLR_InterfaceList* TMSSQLDBObject::GetDependencies() {
-    if (m_dependencies) return m_dependencies;
-    m_dependencies = new TKLR_InterfaceList(otDependency);
+void TMSSQLDBObject::FillDependencies(TKLR_InterfaceList* list) {
     if (GetID() == 0) throw Exception(QString::fromLatin1(kNoIdMessage));
-    ReadDependencies(m_dependencies);
-    return m_dependencies;
-}
-
-void TMSSQLDBObject::ReadDependencies(TKLR_InterfaceList* list) {
     const TVersion version = Version();
     const TKLR_ObjectType kind = GetObjectType();
     QStringList lines;
@@ -292,15 +276,8 @@ void TMSSQLDBObject::AddForeignKeyEntries(TKLR_InterfaceList* list) {
     }
 }
 
-TKLR_InterfaceList* TMSSQLDBObject::GetDependsOn() {
-    if (m_dependsOn) return m_dependsOn;
-    m_dependsOn = new TKLR_InterfaceList(otDependency);
+void TMSSQLDBObject::FillDependsOn(TKLR_InterfaceList* list) {
     if (GetID() == 0) throw Exception(QString::fromLatin1(kNoIdMessage));
-    ReadDependsOn(m_dependsOn);
-    return m_dependsOn;
-}
-
-void TMSSQLDBObject::ReadDependsOn(TKLR_InterfaceList* list) {
     const TVersion version = Version();
     m_query.ForEachRow({DependsOnQuery(version, GetID())}, [&](TKLR_Cursor* q) {
         IKLR_BaseInterface* found = list->ByName(q->GetFieldAsStringByName(QStringLiteral("object_name")), QString(), false);

@@ -45,11 +45,9 @@ QString CatalogTypeCondition(TKLR_ObjectType objectType, TKLR_ConstraintType con
 QString MSSQLFetchIDQuery(TKLR_ObjectType objectType, TKLR_ConstraintType constraintType, klrms::TVersion version,
                           const QString& name, const QString& schemaName);
 
-class TMSSQLDBObject : public TMSSQLSchemaObject, public virtual IKLR_Dependable {
+class TMSSQLDBObject : public klrmodel::TDependableT<TMSSQLSchemaObject> {
 public:
     TMSSQLDBObject();
-    // Frees the cursor, the transaction and both lists with their entries
-    ~TMSSQLDBObject() override;
 
     // The base's Loaded; for an object saved new and reloaded the first time, FetchID
     void Loaded() override;
@@ -61,27 +59,23 @@ public:
     TKLR_Transaction* GetTrans() { return m_query.Gettrans(); }
     void CloseAndCommit() { m_query.CloseAndCommit(); }
 
-    // IKLR_Dependable. The lists are read on first call; with id 0 the (empty) list stays and
-    // "Cannot fetch dependencies for object with ID 0" is raised.
-    TKLR_InterfaceList* GetDependencies() override;
-    TKLR_InterfaceList* GetDependsOn() override;
+    // IKLR_Dependable (the lists are the model's, TDependableT)
     bool GetCanHaveDependencies() override;
     bool GetCanHaveDependsOn() override;
-    void ClearDependencies() override;
-    void ClearDependsOn() override;
 
 protected:
     klrms::TVersion Version() { return TMSSQLModule::VersionOf(GetSchema()); }
     // The object's constraint kind (ctUnknown for other kinds)
     virtual TKLR_ConstraintType ConstraintKind();
 
+    // The catalogue's entries per kind and version; with id 0 the (empty) list stays and
+    // "Cannot fetch dependencies for object with ID 0" is raised
+    void FillDependencies(TKLR_InterfaceList* list) override;
+    void FillDependsOn(TKLR_InterfaceList* list) override;
+
 private:
     TMSSQLDependency* NewEntry(TKLR_InterfaceList* list, TKLR_Cursor* q, TKLR_ObjectType objectType);
-    void ReadDependencies(TKLR_InterfaceList* list);
-    void ReadDependsOn(TKLR_InterfaceList* list);
     void AddForeignKeyEntries(TKLR_InterfaceList* list);
 
     TKLR_ObjectQuery m_query;
-    TKLR_InterfaceList* m_dependencies = nullptr;
-    TKLR_InterfaceList* m_dependsOn = nullptr;
 };

@@ -2,6 +2,7 @@
 // its owner-qualified name, and the name list.
 #include "uKLR_CatalogueRead.h"
 #include "uKLR_InterfaceList.h"
+#include "uKLR_ObjectQuery.h"
 #include "uKLR_Statement.h"
 #include "uMSSQLSchema.h"
 #include "uMSSQLUserDefinedDatatype.h"
@@ -74,15 +75,8 @@ void TMSSQLSchema::ReadDomains(const QString& condition) {
     QStringList lines = DomainListLines(m_version, GetName());
     if (!condition.isEmpty()) lines << condition;
     if (condition.isEmpty() || m_version != vSQL9) lines << QStringLiteral("ORDER BY d.name");
-    TKLR_Cursor* q = Getq();
-    KLR_ReadCommitted(
-        [&] {
-            q->GetSQL().Clear();
-            for (const QString& line : lines) q->GetSQL().Add(line);
-            q->Open();
-            for (; !q->GetEof(); q->Next()) FillDomain(q);
-        },
-        [&] { CloseAndCommit(); }, [&] { CloseAndRollback(); });
+    KLR_ReadCommitted([&] { KLR_ForEachRow(Getq(), lines, [this](TKLR_Cursor* q) { FillDomain(q); }); }, [&] { CloseAndCommit(); },
+                      [&] { CloseAndRollback(); });
 }
 
 void TMSSQLSchema::DoGetDomains() { ReadDomains(QString()); }
@@ -106,13 +100,6 @@ void TMSSQLSchema::GetObjectNames(TKLR_ObjectType objectType, KStringList& names
         TKLR_Schema::GetObjectNames(objectType, names);
         return;
     }
-    TKLR_Cursor* q = Getq();
-    KLR_ReadCommitted(
-        [&] {
-            q->GetSQL().Clear();
-            q->GetSQL().Add(DomainNamesQuery());
-            q->Open();
-            for (; !q->GetEof(); q->Next()) names.Add(q->GetFieldAsString(0));
-        },
-        [&] { CloseAndCommit(); }, [&] { CloseAndRollback(); });
+    KLR_ReadCommitted([&] { KLR_ForEachRow(Getq(), {DomainNamesQuery()}, [&](TKLR_Cursor* q) { names.Add(q->GetFieldAsString(0)); }); },
+                      [&] { CloseAndCommit(); }, [&] { CloseAndRollback(); });
 }
