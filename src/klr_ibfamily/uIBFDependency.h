@@ -7,12 +7,14 @@
 #include "uIBFObject.h"
 #include "uKLR_ModelDependency.h"
 
-// The model's node (uKLR_ModelDependency.h) over the family's base; the family keeps no
-// schema name
+// The model's node (uKLR_ModelDependency.h) over the family's base; the family has no schemas,
+// so a node keeps no schema name
 template <class Base, class Fam>
 class TDependencyT : public klrmodel::TDependencyNodeT<Base> {
 public:
     using klrmodel::TDependencyNodeT<Base>::TDependencyNodeT;
+    QString GetDependencySchemaName() override { return QString(); }
+    void SetDependencySchemaName(const QString&) override {}
 };
 
 // A new dependency node of the family's class, named between Loading and Loaded

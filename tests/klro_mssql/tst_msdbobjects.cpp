@@ -291,3 +291,62 @@ TEST(MSSQLDBObjects, AnObjectWithoutIdHasNoDependencies) {
     }
     EXPECT_EQ(server.replay->Statements(), QStringList());
 }
+
+namespace {
+
+// Constraints a schema's lists can hold (the lists keep their implementors)
+class TKeyStub : public TObject, public klrstub::Stub_IKLR_UniqueConstraint {
+public:
+    TObject* GetImplementor() override { return this; }
+    QString Name;
+    KStringList Columns;
+    QString GetName() override { return Name; }
+    KStringList* GetColumnNames() override { return &Columns; }
+    TKLR_ConstraintType GetConstraintType() override { return ctPrimaryKeyConstraint; }
+};
+
+class TForeignKeyStub : public TObject, public klrstub::Stub_IKLR_ForeignKeyConstraint {
+public:
+    TObject* GetImplementor() override { return this; }
+    QString Name, Referenced, ReferencedKey;
+    IKLR_Schema* Schema = nullptr;
+    QString GetName() override { return Name; }
+    QString GetRefRelationName() override { return Referenced; }
+    QString GetRefConstraintName() override { return ReferencedKey; }
+    IKLR_Schema* GetSchema() override { return Schema; }
+    TKLR_ConstraintType GetConstraintType() override { return ctForeignKeyConstraint; }
+};
+
+}  // namespace
+
+TEST(MSSQLDBObjects, ATableListsTheForeignKeysThatReferToIt) {
+    TServer server("ms2000.replay", "dependencies.replay");
+    auto schema = server.NewSchema();
+    TKeyStub key;
+    key.Name = QStringLiteral("PK_Orders");
+    key.Columns.Add(QStringLiteral("OrderNo"));
+    key.Columns.Add(QStringLiteral("Branch"));
+    TForeignKeyStub lines, shops;
+    lines.Name = QStringLiteral("FK_Lines_Orders");
+    lines.Referenced = QStringLiteral("dbo.Orders");
+    lines.ReferencedKey = QStringLiteral("PK_Orders");
+    lines.Schema = schema.get();
+    shops.Name = QStringLiteral("FK_Shops_Regions");
+    shops.Referenced = QStringLiteral("dbo.Regions");
+    schema->GetConstraints()->Add(&key);
+    schema->GetForeignKeyConstraints()->Add(&lines);
+    schema->GetForeignKeyConstraints()->Add(&shops);
+    TKindObject table;
+    table.SetSchema(schema.get());
+    table.SetName(QStringLiteral("Orders"));
+    table.SetOwnerName(QStringLiteral("dbo"));
+    table.SetID(1977058079);
+    const std::vector<TEntry> entries = EntriesOf(table.GetDependencies());
+    schema->GetConstraints()->Clear();
+    schema->GetForeignKeyConstraints()->Clear();
+    ASSERT_EQ(entries.size(), 5u);
+    // after the catalogue's four, without a check for the key the catalogue listed already
+    EXPECT_EQ(entries[2].name, QStringLiteral("FK_Lines_Orders"));
+    EXPECT_EQ(entries[4], (TEntry{QStringLiteral("FK_Lines_Orders"), QStringLiteral("shop"), otConstraint, ctForeignKeyConstraint,
+                                  {QStringLiteral("Branch"), QStringLiteral("OrderNo")}}));
+}
