@@ -204,34 +204,29 @@ TEST(MSSQLDBObjects, TableDependenciesOn2000AreReadOnceAndAgainAfterClearing) {
 }
 
 TEST(MSSQLDBObjects, UserTypeDependenciesListEachTableOnceWithItsColumns) {
-    {
-        SCOPED_TRACE("2000");
-        TServer server("ms2000.replay", "dependencies.replay");
-        auto schema = server.NewSchema();
-        TKindObject type;
-        type.Kind = otDomain;
-        type.SetSchema(schema.get());
-        type.SetName(QStringLiteral("Zip"));
-        type.SetID(257);
-        const std::vector<TEntry> expected = {
-            {QStringLiteral("Customers"), QString(), otTable, ctUnknown, {QStringLiteral("DeliveryZip"), QStringLiteral("Zip")}},
-            {QStringLiteral("Shops"), QString(), otTable, ctUnknown, {QStringLiteral("Zip")}},
-        };
-        EXPECT_EQ(EntriesOf(type.GetDependencies()), expected);
-        EXPECT_FALSE(type.GetCanHaveDependsOn());
-    }
-    {
+    const struct {
+        const char* server;
+        int64_t id;
+        std::vector<TEntry> expected;
+    } cases[] = {
+        {"ms2000.replay",
+         257,
+         {{QStringLiteral("Customers"), QString(), otTable, ctUnknown, {QStringLiteral("DeliveryZip"), QStringLiteral("Zip")}},
+          {QStringLiteral("Shops"), QString(), otTable, ctUnknown, {QStringLiteral("Zip")}}}},
         // the first type of a 6.5 database is numbered 100: its tables are found
-        SCOPED_TRACE("6.5");
-        TServer server("ms65.replay", "dependencies.replay");
+        {"ms65.replay", 100, {{QStringLiteral("Customers"), QString(), otTable, ctUnknown, {QStringLiteral("Zip")}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server);
+        TServer server(c.server, "dependencies.replay");
         auto schema = server.NewSchema();
         TKindObject type;
         type.Kind = otDomain;
         type.SetSchema(schema.get());
         type.SetName(QStringLiteral("Zip"));
-        type.SetID(100);
-        const std::vector<TEntry> expected = {{QStringLiteral("Customers"), QString(), otTable, ctUnknown, {QStringLiteral("Zip")}}};
-        EXPECT_EQ(EntriesOf(type.GetDependencies()), expected);
+        type.SetID(c.id);
+        EXPECT_EQ(EntriesOf(type.GetDependencies()), c.expected);
+        EXPECT_FALSE(type.GetCanHaveDependsOn());
     }
 }
 
