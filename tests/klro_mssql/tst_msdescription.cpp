@@ -138,3 +138,75 @@ TEST(MSSQLDescriptions, LevelWordsOfTheKinds) {
         EXPECT_EQ(e.Message(), QStringLiteral("Unhandled type."));
     }
 }
+
+namespace {
+
+// Described sub-objects: a name, a kind, and the relation or routine they belong to
+template <class Stub>
+class TSubObject : public Stub {
+public:
+    QString Name, RelationName;
+    TKLR_ObjectType Kind = otUnknown;
+    IKLR_Relation* Relation = nullptr;
+    QString GetName() override { return Name; }
+    TKLR_ObjectType GetObjectType() override { return Kind; }
+    QString GetRelationName() override { return RelationName; }
+    IKLR_Relation* GetRelation() override { return Relation; }
+};
+
+class TProcedureStub : public klrstub::Stub_IKLR_StoredProcedure {
+public:
+    QString GetName() override { return QStringLiteral("p'Orders"); }
+    QString GetOwnerName() override { return QStringLiteral("sales"); }
+    TKLR_ObjectType GetObjectType() override { return otStoredProcedure; }
+};
+
+class TParameterStub : public klrstub::Stub_IKLR_RoutineParameter {
+public:
+    TProcedureStub Procedure;
+    QString GetName() override { return QStringLiteral("@from"); }
+    TKLR_ObjectType GetObjectType() override { return otRoutineParameter; }
+    IKLR_Routine* GetRoutine() override { return &Procedure; }
+};
+
+QString LevelsText(IKLR_BaseInterface* owner) {
+    const TMSSQLDescriptionLevels l = TMSSQLDescription::Levels(owner);
+    return QStringList{l.Owner, l.ObjectType, l.ObjectName, l.SubType, l.SubName}.join(QLatin1Char('|'));
+}
+
+}  // namespace
+
+TEST(MSSQLDescriptions, LevelsOfTheSubObjects) {
+    TNamedRelation view;
+    view.Owner = QStringLiteral("sales");
+    view.Name = QStringLiteral("V");
+    view.Kind = otView;
+    TSubObject<klrstub::Stub_IKLR_Trigger> trigger, loose;
+    trigger.Name = QStringLiteral("trV");
+    trigger.Kind = otTrigger;
+    trigger.Relation = &view;
+    trigger.RelationName = QStringLiteral("V");
+    // without its relation: "dbo" and "table"
+    loose.Name = QStringLiteral("trT");
+    loose.Kind = otTrigger;
+    loose.RelationName = QStringLiteral("T");
+    TSubObject<klrstub::Stub_IKLR_Index> index;
+    index.Name = QStringLiteral("ixV");
+    index.Kind = otIndex;
+    index.Relation = &view;
+    index.RelationName = QStringLiteral("V");
+    TSubObject<klrstub::Stub_IKLR_Constraint> check;
+    check.Name = QStringLiteral("ck");
+    check.Kind = otConstraint;
+    check.RelationName = QStringLiteral("T");
+    TParameterStub parameter;
+    EXPECT_EQ(LevelsText(&trigger), QStringLiteral("sales|view|V|trigger|trV"));
+    EXPECT_EQ(LevelsText(&loose), QStringLiteral("dbo|table|T|trigger|trT"));
+    // an index and a constraint name their relation as a table
+    EXPECT_EQ(LevelsText(&index), QStringLiteral("sales|table|V|index|ixV"));
+    EXPECT_EQ(LevelsText(&check), QStringLiteral("dbo|table|T|constraint|ck"));
+    EXPECT_EQ(LevelsText(&parameter), QStringLiteral("sales|procedure|p'Orders|parameter|@from"));
+    EXPECT_EQ(TMSSQLDescription::WriteSQL(QStringLiteral("sp_addextendedproperty"), QStringLiteral("From"), TMSSQLDescription::Levels(&parameter), true),
+              QStringLiteral("EXECUTE sp_addextendedproperty 'MS_Description', N'From', N'schema', N'sales', N'procedure', N'p''Orders', "
+                             "N'parameter', N'@from'"));
+}
