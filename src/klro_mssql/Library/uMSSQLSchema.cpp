@@ -9,6 +9,7 @@
 #include "uKLR_Statement.h"
 #include "uMSSQLColumn.h"
 #include "uMSSQLUserDefinedDatatype.h"
+#include "uSQLText.h"
 
 using namespace klrms;
 
@@ -16,9 +17,7 @@ IKLR_Schema* MS_CreateSchema() { return new TMSSQLSchema; }
 
 QString MSSQLCollationQuery(const QString& databaseName) {
     // The name as a Unicode string literal: a quote inside doubled, any character kept
-    QString literal = databaseName;
-    literal.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QStringLiteral("select databasepropertyex(N'%1', 'Collation') from sysfiles").arg(literal);
+    return QStringLiteral("select databasepropertyex(N%1, 'Collation') from sysfiles").arg(SQLQuotedString(databaseName));
 }
 
 TMSSQLSchema::TMSSQLSchema() = default;
