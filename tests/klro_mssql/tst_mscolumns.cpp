@@ -231,8 +231,10 @@ TEST(MSSQLColumns, NotNullFillingRenameDefaultsAndBindings) {
     // a plain default has neither
     EXPECT_EQ(flag->GetBindDefaultSQL(), QString());
     EXPECT_EQ(flag->GetUnbindDefaultSQL(), QString());
-    // a type named without its object: neither
-    zero->SetDomainName(QStringLiteral("Unknown"));
+    // a type named without its object (no schema of the session holds it): neither
+    zero->SetDomainName(QStringLiteral("other.Unknown"));
+    EXPECT_EQ(zero->GetDomain(), nullptr);
+    EXPECT_EQ(zero->GetDomainName(), QStringLiteral("other.Unknown"));
     EXPECT_EQ(zero->GetBindDefaultSQL(), QString());
     EXPECT_EQ(zero->GetUnbindDefaultSQL(), QString());
 }

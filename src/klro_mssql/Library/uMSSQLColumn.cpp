@@ -163,8 +163,9 @@ void TMSSQLColumn::SetDomainName(const QString& value) {
         IKLR_Schema* schema = GetRelation() ? GetRelation()->GetSchema() : nullptr;
         IKLR_BaseInterface* found = FindIn(schema ? schema->GetDomains() : nullptr, value);
         const qsizetype point = value.indexOf(QLatin1Char('.'));
-        if (!found && point >= 0 && schema && schema->GetSession())
-            if (auto* other = dynamic_cast<IKLR_Schema*>(schema->GetSession()->GetSchemas()->ByName(value.left(point), QString(), false)))
+        TKLR_InterfaceList* schemas = !found && point >= 0 && schema && schema->GetSession() ? schema->GetSession()->GetSchemas() : nullptr;
+        if (schemas)
+            if (auto* other = dynamic_cast<IKLR_Schema*>(schemas->ByName(value.left(point), QString(), false)))
                 found = other->GetDomains()->ByName(value.mid(point + 1), QString(), false);
         if (auto* domain = dynamic_cast<IKLR_Domain*>(found)) SetDomain(domain);
     }
