@@ -12,15 +12,16 @@
 #include <functional>
 
 #include "uIBFObject.h"
+#include "uKLR_ModelDependency.h"
 
 class TKLR_Cursor;
 class TKLR_Transaction;
 
 template <class Base, class Fam>
-class TDBObjectT : public Base, public virtual IKLR_Dependable {
+class TDBObjectT : public klrmodel::TDependableT<Base> {
 public:
     TDBObjectT() = default;
-    // Frees cursor and transaction and destroys both dependency lists with their items
+    // Frees cursor and transaction (the model's base the dependency lists)
     ~TDBObjectT() override;
 
     // The object's cursor on its schema's connection, bound to Gettrans (made on first use)
@@ -30,25 +31,19 @@ public:
     void CloseAndCommit();
     void CloseAndRollback();
 
-    // IKLR_Dependable
-    TKLR_InterfaceList* GetDependencies() override;
-    TKLR_InterfaceList* GetDependsOn() override;
+    // IKLR_Dependable (the cached lists are the model's, TDependableT)
     bool GetCanHaveDependencies() override;
     bool GetCanHaveDependsOn() override;
-    void ClearDependencies() override;
-    void ClearDependsOn() override;
 
 protected:
     // Runs one catalogue query on the object's cursor and hands every row to `row`; closes and
     // commits, or on an error closes, rolls back and raises the error again
     void ForEachRow(const QString& sql, const std::function<void(TKLR_Cursor*)>& row);
 
-private:
-    void FillDependencies(TKLR_InterfaceList* list);
-    void FillDependsOn(TKLR_InterfaceList* list);
+    void FillDependencies(TKLR_InterfaceList* list) override;
+    void FillDependsOn(TKLR_InterfaceList* list) override;
 
+private:
     TKLR_Cursor* m_q = nullptr;
     TKLR_Transaction* m_trans = nullptr;
-    TKLR_InterfaceList* m_dependencies = nullptr;
-    TKLR_InterfaceList* m_dependsOn = nullptr;
 };

@@ -43,8 +43,6 @@ template <class Base, class Fam>
 TDBObjectT<Base, Fam>::~TDBObjectT() {
     delete std::exchange(m_q, nullptr);
     delete std::exchange(m_trans, nullptr);
-    DestroyListAndItems(m_dependencies);
-    DestroyListAndItems(m_dependsOn);
 }
 
 template <class Base, class Fam>
@@ -110,29 +108,6 @@ bool TDBObjectT<Base, Fam>::GetCanHaveDependsOn() {
     case otStoredFunction: return true;
     default: return false;
     }
-}
-
-template <class Base, class Fam>
-void TDBObjectT<Base, Fam>::ClearDependencies() { DestroyListAndItems(m_dependencies); }
-template <class Base, class Fam>
-void TDBObjectT<Base, Fam>::ClearDependsOn() { DestroyListAndItems(m_dependsOn); }
-
-template <class Base, class Fam>
-TKLR_InterfaceList* TDBObjectT<Base, Fam>::GetDependencies() {
-    if (!m_dependencies) {
-        m_dependencies = new TKLR_InterfaceList(otDependency);
-        FillDependencies(m_dependencies);
-    }
-    return m_dependencies;
-}
-
-template <class Base, class Fam>
-TKLR_InterfaceList* TDBObjectT<Base, Fam>::GetDependsOn() {
-    if (!m_dependsOn) {
-        m_dependsOn = new TKLR_InterfaceList(otDependency);
-        FillDependsOn(m_dependsOn);
-    }
-    return m_dependsOn;
 }
 
 template <class Base, class Fam>

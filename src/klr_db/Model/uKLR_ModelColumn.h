@@ -114,6 +114,10 @@ public:
     QString Collation() const { return this->m_s.Collation; }
     void SetCollation(const QString& value) { Edit<Mod>(*this, TAttr::Collation, this->m_s.Collation, value); }
 
+protected:
+    // The user type alone, without its name or a change notice (a module's own SetDomain)
+    void SetDomainQuietly(IKLR_Domain* value) { m_domain = value; }
+
 private:
     IKLR_Relation* m_relation = nullptr;  // not owned
     IKLR_Domain* m_domain = nullptr;      // not owned

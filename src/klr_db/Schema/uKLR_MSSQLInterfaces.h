@@ -54,3 +54,39 @@ public:
     // The object was renamed on the server from `oldName` to `newName`
     virtual void ObjectRenamed(const QString& oldName, const QString& newName) = 0;
 };
+
+// A column of a SQL Server table or view with what the server adds: IDENTITY with seed and
+// increment, ROWGUIDCOL, the collation, the DEFAULT constraint's name, the XML schema collection
+// binding, the value existing rows get when NOT NULL is switched on, and the statements of its
+// own that a table's scripts put together
+class IKLR_MSColumn : public virtual IKLR_Column {
+public:
+    static constexpr TGUID IID = KLR_GUID("{155BF077-BA0D-4EAB-9459-2E3C137B0BC5}");
+    virtual bool GetIsIdentity() = 0;
+    virtual void SetIsIdentity(bool value) = 0;
+    virtual int GetIdentitySeed() = 0;
+    virtual void SetIdentitySeed(int value) = 0;
+    virtual int GetIdentityInc() = 0;
+    virtual void SetIdentityInc(int value) = 0;
+    virtual bool GetIsRowGuidCol() = 0;
+    virtual void SetIsRowGuidCol(bool value) = 0;
+    virtual QString GetCollation() = 0;
+    virtual void SetCollation(const QString& value) = 0;
+    virtual QString GetDefaultConstraint() = 0;
+    virtual void SetDefaultConstraint(const QString& value) = 0;
+    virtual bool GetIsXMLDocument() = 0;
+    virtual void SetIsXMLDocument(bool value) = 0;
+    virtual QString GetXMLSchemaCollection() = 0;
+    virtual void SetXMLSchemaCollection(const QString& value) = 0;
+    virtual void SetXMLSchemaCollectionID(int64_t value) = 0;
+    virtual QString GetNotNullValue() = 0;
+    virtual void SetNotNullValue(const QString& value) = 0;
+    virtual void SetFieldTypeString(const QString& value) = 0;
+    virtual QString GetNotNullSQL() = 0;
+    virtual QString GetDefaultConstraintDropSQL() = 0;
+    virtual QString GetDefaultConstraintAddSQL() = 0;
+    virtual QString GetRenameSQL() = 0;
+    virtual QString GetBindDefaultSQL() = 0;
+    virtual QString GetUnbindDefaultSQL() = 0;
+    virtual QString GetOldName() = 0;
+};

@@ -92,3 +92,9 @@ bool ReplaceFirstNonCommentOccurence(QString& text, const QString& oldWord, cons
     text.replace(at - 1, oldWord.size(), newWord);
     return true;
 }
+
+QString SQLQuotedString(const QString& text) {
+    QString inner = text;
+    inner.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}

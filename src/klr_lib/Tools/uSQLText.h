@@ -39,3 +39,5 @@ bool ReplaceFirstNonCommentOccurence(QString& text, const QString& oldWord, cons
 // The same for a whole word: an occurrence right after a letter, digit, "_" or "$" (inside a
 // longer name such as ALIAS or V_BEGIN) is passed over
 int FindFirstNonCommentWord(const QString& text, const QString& word, const TSQLTextDialect& dialect = {});
+// A text as an SQL string literal: enclosed in single quotes, every single quote inside doubled
+QString SQLQuotedString(const QString& text);

@@ -52,6 +52,14 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     // The longest name the server takes: 30 characters on 6.5, 128 from 7.0 on
     static int MaxIdentifierLength(klrms::TVersion version) { return version == klrms::vSQL6_5 ? 30 : 128; }
 
+    // The types that take a length (the precision of decimal and numeric) and a scale; the
+    // character columns
+    static bool HasLength(TKLR_Datatype t) {
+        return t == dtDecimal || t == dtNumeric || t == dtChar || t == dtVarChar || t == dtNChar || t == dtNVarChar || t == dtBinary ||
+               t == dtVarBinary;
+    }
+    static bool IsCharacter(TKLR_Datatype t) { return t == dtChar || t == dtVarChar || t == dtNChar || t == dtNVarChar; }
+
     // The type names that differ from the neutral ones: the display name, the DDL name, and a
     // type word (any case) back to its type (dtUnknown where the neutral names apply)
     static QString TypeDisplayName(TKLR_Datatype datatype);

@@ -7,6 +7,9 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
+#include "uMSSQLColumn.h"
+#include "uMSSQLUserDefinedDatatype.h"
+#include "uSQLText.h"
 
 using namespace klrms;
 
@@ -14,9 +17,7 @@ IKLR_Schema* MS_CreateSchema() { return new TMSSQLSchema; }
 
 QString MSSQLCollationQuery(const QString& databaseName) {
     // The name as a Unicode string literal: a quote inside doubled, any character kept
-    QString literal = databaseName;
-    literal.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QStringLiteral("select databasepropertyex(N'%1', 'Collation') from sysfiles").arg(literal);
+    return QStringLiteral("select databasepropertyex(N%1, 'Collation') from sysfiles").arg(SQLQuotedString(databaseName));
 }
 
 TMSSQLSchema::TMSSQLSchema() = default;
@@ -115,12 +116,14 @@ TKLR_InterfaceList* TMSSQLSchema::GetFilegroups() {
 // The object factory
 
 const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TMSSQLSchema::SchemaObjectClasses() {
-    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {};
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {
+        {otDomain, &KLR_FactoryMake<TMSSQLUserDefinedDatatype, IKLR_SchemaObject>}};
     return rows;
 }
 
 const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>>& TMSSQLSchema::ObjectClasses() {
-    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>> rows = {};
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>> rows = {
+        {otColumn, &KLR_FactoryMake<TMSSQLColumn, IKLR_BaseInterface>}};
     return rows;
 }
 

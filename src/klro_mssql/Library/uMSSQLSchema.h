@@ -119,6 +119,10 @@ public:
     // Keeps an object taken out of a list alive until the schema ends (the schema frees it)
     void KeepUntilDestroyed(TObject* object);
 
+    // The owner-qualified names of the server's objects of a kind (uMSSQLDomainReader.cpp:
+    // the user-defined data types; every other kind the base's)
+    void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;
+
 protected:
     // The base's, then: the name from the connection's database when the schema has none; the
     // metadata transaction separate; the version from the connection's version text; on 2000
@@ -126,7 +130,19 @@ protected:
     // string literal). A failed collation query closes the cursor, keeps the version and raises.
     void AfterSetConnection() override;
 
+    // The user-defined data types of the schema, and one by its owner-qualified name
+    // (uMSSQLDomainReader.cpp)
+    void DoGetDomains() override;
+    void DoLoadDomain(const QString& name) override;
+
 private:
+    // The list statement of the version with a condition line (none for the whole list), then
+    // its ordering; every row to FillDomain
+    void ReadDomains(const QString& condition);
+    // The type of the row's id, made and listed where it is not yet, with the row's values
+    void FillDomain(TKLR_Cursor* q);
+    QString DomainNamesQuery();
+
     klrms::TVersion m_version = klrms::vUnknown;
     TKLR_InterfaceList* m_possibleOwners = nullptr;
     TKLR_InterfaceList* m_filegroups = nullptr;
