@@ -198,4 +198,36 @@ TEST(ModelTables, ForeignKeysFindTheirColumnsAndWriteTheirRules) {
     EXPECT_EQ(child->GetForeignKeyConstraints()->Count(), 0);
 }
 
+// A key's and a foreign key's columns found belong to their table: a key bound to another table
+// finds them there; the parts kept descending are state a copy carries back; a name the table
+// lacks is left out (the neutral record's ColumnNotFound)
+TEST(ModelTables, KeyColumnsFollowTheirTableAndDescendingPartsAreState) {
+    std::unique_ptr<TMemTable> first = LoadedTable("A");
+    std::unique_ptr<TMemTable> second = LoadedTable("B");
+    TMemPrimaryKey key;
+    key.Loading();
+    key.SetRelation(first.get());
+    key.SetColumnNames(KStringList(QStringList{"ID", "Gone"}));
+    key.Loaded();
+    ASSERT_EQ(key.GetColumns()->Count(), 1);
+    EXPECT_EQ(key.GetColumns()->Get(0), ColumnOf(first.get(), "ID"));
+    key.SetRelation(second.get());
+    EXPECT_EQ(key.GetColumns()->Get(0), ColumnOf(second.get(), "ID"));
+
+    std::unique_ptr<TMemPrimaryKey> copy(dynamic_cast<TMemPrimaryKey*>(key.Copy()->GetImplementor()));
+    copy->SetColumnDescending("ID", true);
+    EXPECT_FALSE(key.GetColumnDescending("ID"));
+    key.ModifyFromChangedCopy(copy.get());
+    EXPECT_TRUE(key.GetColumnDescending("ID"));
+
+    TMemForeignKey fk;
+    fk.Loading();
+    fk.SetRelation(first.get());
+    fk.SetReferringColumnNames(KStringList(QStringList{"ID"}));
+    fk.Loaded();
+    EXPECT_EQ(fk.GetReferringColumns()->Get(0), ColumnOf(first.get(), "ID"));
+    fk.SetRelation(second.get());
+    EXPECT_EQ(fk.GetReferringColumns()->Get(0), ColumnOf(second.get(), "ID"));
+}
+
 }  // namespace

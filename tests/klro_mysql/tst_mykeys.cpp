@@ -284,6 +284,29 @@ TEST(MySQLPrimaryKeys, StatementsNameColumnsAndSearch) {
     EXPECT_EQ(RaisedMessage([&] { loose->GetColumns(); }), QStringLiteral("Field name not found in TMySQLUniqueConstraint.GetColumns: nope"));
 }
 
+// A key edited in a copy takes the copy's columns and descending parts; a new column list drops
+// the column objects found for the old one
+TEST(MySQLPrimaryKeys, AKeyTakesItsChangedCopysColumns) {
+    KeysFixture f(QStringLiteral("orders"));
+    Owned<TMySQLPrimaryKeyConstraint> key(new TMySQLPrimaryKeyConstraint);
+    key->Loading();
+    key->SetSchema(f.schema.get());
+    key->SetRelation(f.table.get());
+    key->GetColumnNames()->Add(QStringLiteral("id"));
+    key->Loaded();
+    ASSERT_EQ(key->GetColumns()->Count(), 1);
+    Owned<TMySQLPrimaryKeyConstraint> copy(dynamic_cast<TMySQLPrimaryKeyConstraint*>(key->Copy()->GetImplementor()));
+    copy->AddColumn(f.table->ColumnByName(QStringLiteral("a")));
+    copy->SetColumnDescending(QStringLiteral("a"), true);
+    key->ModifyFromChangedCopy(copy.get());
+    EXPECT_EQ(key->GetColumnNames()->Lines(), (QStringList{QStringLiteral("id"), QStringLiteral("a")}));
+    EXPECT_EQ(key->DelimitedColumns(), (QStringList{QStringLiteral("id"), QStringLiteral("a DESC")}));
+    EXPECT_EQ(key->GetColumns()->Count(), 2);
+    key->SetColumnNames(KStringList(QStringList{QStringLiteral("c")}));
+    ASSERT_EQ(key->GetColumns()->Count(), 1);
+    EXPECT_EQ(key->GetColumns()->Get(0)->GetName(), QStringLiteral("c"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Foreign keys
 

@@ -110,6 +110,18 @@ struct TModuleRecordT {
     static void LoadGrants(Grantee&) {}
     // The primary key a table makes of its key columns (SetPrimaryKeyInfo)
     static IKLR_PrimaryKeyConstraint* NewPrimaryKey() { return new typename Self::PrimaryKey(); }
+    // A key's or foreign key's column name its table lacks: left out (a module may raise)
+    static void ColumnNotFound(IKLR_Constraint&, const QString&) {}
+    // The table a foreign key refers to: the schema's table of the name
+    static IKLR_Relation* ReferredRelation(IKLR_ForeignKeyConstraint& key) {
+        IKLR_Schema* schema = key.GetSchema();
+        TKLR_InterfaceList* tables = schema && !key.GetRefRelationName().isEmpty() ? schema->GetTables() : nullptr;
+        return tables ? dynamic_cast<IKLR_Relation*>(tables->ByName(key.GetRefRelationName(), QString(), false)) : nullptr;
+    }
+    // How the navigator reads the columns of a folder of relations (schema option
+    // SO_FOLDER_COLUMNS): empty, the whole folder's at once where the schema can; "RELATION",
+    // the opened relation's own
+    static constexpr const char* FolderColumns = "";
     // Whether two kinds of grantable are one to the grant records
     static bool SameGrantable(TKLR_ObjectType a, TKLR_ObjectType b) { return a == b; }
     // Whether a caller selects from a procedure: the neutral answer, it has outputs

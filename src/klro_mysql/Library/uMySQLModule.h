@@ -1,0 +1,47 @@
+// TMySQLModule: the record through which the MySQL module's objects stand on the house-neutral
+// object model (src/klr_db/Model): static members only, the model's neutral answers with what the
+// MySQL server does differently. The module's classes keep their names as thin classes over the
+// model's templates (TMySQLUniqueConstraint: klrmodel::TUniqueKeyT<TMySQLConstraint,
+// TMySQLModule>), instantiated explicitly in their own .cpp.
+#pragma once
+
+#include "uKLR_ModelRecord.h"
+
+class TMySQLSchema;
+class TMySQLPrimaryKeyConstraint;
+
+struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
+    static constexpr TKLR_SchemaType SchemaType = stMySQL;
+    using Schema = TMySQLSchema;
+    using PrimaryKey = TMySQLPrimaryKeyConstraint;
+    // The schema's MySQL class; nullptr for another schema or none
+    static TMySQLSchema* AsSchema(IKLR_Schema* schema);
+    static constexpr const char* Unit = "klro_mysql";
+
+    // The names a table, index or key keeps as given (its table's name, its column names, the
+    // names of a foreign key's parent and columns) are no edits; a key names no index of its own
+    static klrmodel::TEdit EditOf(klrmodel::TAttr a) {
+        using klrmodel::TAttr;
+        switch (a) {
+        case TAttr::RelationName: case TAttr::ColumnNames: case TAttr::KeyColumns: case TAttr::ReferredColumns:
+        case TAttr::RefRelationSchema:
+            return klrmodel::teQuiet;
+        case TAttr::IndexName: return klrmodel::teIgnore;
+        default: return klrmodel::teKeep;
+        }
+    }
+    // A name as it stands in a statement: the schema's form, else the module's (backquoted where
+    // the name needs it)
+    static QString Delimited(IKLR_Schema* schema, const QString& name);
+    // A key column the table lacks: the catalogue and the key disagree, which is raised ("Field
+    // name not found in TMySQLUniqueConstraint.GetColumns: <name>")
+    static void ColumnNotFound(IKLR_Constraint& constraint, const QString& name);
+    // A foreign key's parent: none where it stands in another database (the schema has only its
+    // own database's tables)
+    static IKLR_Relation* ReferredRelation(IKLR_ForeignKeyConstraint& key);
+
+    // How the navigator reads a folder's columns (schema option SO_FOLDER_COLUMNS): a relation's
+    // own when it is opened, since the server opens every table of the database for the whole
+    // database's columns
+    static constexpr const char* FolderColumns = "RELATION";
+};
