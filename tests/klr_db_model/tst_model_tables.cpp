@@ -149,6 +149,9 @@ TEST(ModelTables, IndexSegmentsAndTheirStatements) {
     EXPECT_EQ(copy->GetSegmentLength("Name"), 10);
     EXPECT_EQ(copy->GetRelation(), table.get());
     EXPECT_TRUE(copy->ModifyStatements().isEmpty());
+    // a length below 1 is the whole column: no change where the segment has none
+    copy->SetSegmentLength("ID", -1);
+    EXPECT_TRUE(copy->IsClean());
 
     // one order for all segments: setting one sets the index's
     i->SetColumnSortOrder(1, soDescending);

@@ -57,7 +57,7 @@ enum class TAttr : uint8_t {
     ConstraintAdded, ConstraintRemoved, ViewSource,
     // indices
     Active, SystemIndex, RelationName, Unique, ColumnNames, SortOrder, SegmentOrder, SegmentLength,
-    FullText, Expression, Segments,
+    FullText, Expression, Segments, Spatial,
     // keys and checks
     IndexName, KeyColumns, ReferredColumns, RefRelationSchema, RefRelation, RefConstraint, Rules,
     CheckSource,
@@ -66,7 +66,9 @@ enum class TAttr : uint8_t {
     // routines, sequences
     SQLIndication, Security, Deterministic, Parameters, NullCall, SequenceValues,
     // users and roles
-    UserNames, Password, Members, SystemRole
+    UserNames, Password, Members, SystemRole,
+    // any kind: a comment the server keeps with the object
+    Comment
 };
 
 // teQuiet keeps the value without a change notice (a name list a caller fills the way a loader
@@ -110,8 +112,9 @@ struct TModuleRecordT {
     static void LoadGrants(Grantee&) {}
     // The primary key a table makes of its key columns (SetPrimaryKeyInfo)
     static IKLR_PrimaryKeyConstraint* NewPrimaryKey() { return new typename Self::PrimaryKey(); }
-    // A key's or foreign key's column name its table lacks: left out (a module may raise)
-    static void ColumnNotFound(IKLR_Constraint&, const QString&) {}
+    // A column name of an index, a key or a foreign key that its table lacks: left out (a module
+    // may raise)
+    static void ColumnNotFound(IKLR_SchemaObject&, const QString&) {}
     // The table a foreign key refers to: the schema's table of the name
     static IKLR_Relation* ReferredRelation(IKLR_ForeignKeyConstraint& key) {
         IKLR_Schema* schema = key.GetSchema();

@@ -16,9 +16,11 @@ QString TMySQLModule::Delimited(IKLR_Schema* schema, const QString& name) {
     return schema ? schema->GetObjectDelimitedName(name, false) : MySQLDelimitedName(name);
 }
 
-void TMySQLModule::ColumnNotFound(IKLR_Constraint& constraint, const QString& name) {
-    const QString kind = constraint.GetConstraintType() == ctForeignKeyConstraint ? QStringLiteral("TMySQLForeignKeyConstraint")
-                                                                                   : QStringLiteral("TMySQLUniqueConstraint");
+void TMySQLModule::ColumnNotFound(IKLR_SchemaObject& object, const QString& name) {
+    if (object.GetObjectType() == otIndex) KLR_AssertFailed("uMySQLIndex", "column", QStringLiteral("Column \"%1\" not found.").arg(name));
+    auto* constraint = dynamic_cast<IKLR_Constraint*>(&object);
+    const QString kind = constraint && constraint->GetConstraintType() == ctForeignKeyConstraint ? QStringLiteral("TMySQLForeignKeyConstraint")
+                                                                                                 : QStringLiteral("TMySQLUniqueConstraint");
     throw Exception(QStringLiteral("Field name not found in %1.GetColumns: %2").arg(kind, name));
 }
 

@@ -19,23 +19,27 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
     static constexpr const char* Unit = "klro_mysql";
 
     // The names a table, index or key keeps as given (its table's name, its column names, the
-    // names of a foreign key's parent and columns) are no edits; a key names no index of its own
+    // names of a foreign key's parent and columns) are no edits; a key names no index of its own;
+    // an index is always active and never the system's
     static klrmodel::TEdit EditOf(klrmodel::TAttr a) {
         using klrmodel::TAttr;
         switch (a) {
         case TAttr::RelationName: case TAttr::ColumnNames: case TAttr::KeyColumns: case TAttr::ReferredColumns:
         case TAttr::RefRelationSchema:
             return klrmodel::teQuiet;
-        case TAttr::IndexName: return klrmodel::teIgnore;
+        case TAttr::IndexName: case TAttr::Active: case TAttr::SystemIndex: return klrmodel::teIgnore;
         default: return klrmodel::teKeep;
         }
     }
     // A name as it stands in a statement: the schema's form, else the module's (backquoted where
     // the name needs it)
     static QString Delimited(IKLR_Schema* schema, const QString& name);
-    // A key column the table lacks: the catalogue and the key disagree, which is raised ("Field
-    // name not found in TMySQLUniqueConstraint.GetColumns: <name>")
-    static void ColumnNotFound(IKLR_Constraint& constraint, const QString& name);
+    // A column an index or key names that its table lacks: the catalogue and the object disagree,
+    // which is raised (an index: the assertion "Column "<name>" not found."; a key: "Field name
+    // not found in TMySQLUniqueConstraint.GetColumns: <name>")
+    static void ColumnNotFound(IKLR_SchemaObject& object, const QString& name);
+    // An index has one sort order for all its parts; the parts kept descending are its own
+    static constexpr klrmodel::TIndexOrder IndexOrder = klrmodel::TIndexOrder::OneForAll;
     // A foreign key's parent: none where it stands in another database (the schema has only its
     // own database's tables)
     static IKLR_Relation* ReferredRelation(IKLR_ForeignKeyConstraint& key);
