@@ -212,6 +212,16 @@ bool Edit(Obj& object, TAttr a, T& field, const V& value) {
     return true;
 }
 
+// Sets a value of a module's own (one the record has no entry for) where it differs, then tells
+// the object; answers whether it changed
+template <class Obj, class T, class V>
+bool SetAndTell(Obj& object, T& field, const V& value) {
+    if (field == value) return false;
+    field = value;
+    object.Changed();
+    return true;
+}
+
 // Appends a column's name to a name list (once) and tells the object; answers whether it did
 template <class Mod, class Obj>
 bool AddColumnName(Obj& object, TAttr a, KStringList& names, IKLR_BaseInterface* column) {

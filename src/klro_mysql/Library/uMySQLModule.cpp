@@ -2,6 +2,7 @@
 
 #include "uKLR_Exceptions.h"
 #include "uKLR_ModelRecordImpl.h"
+#include "uMySQLColumn.h"
 #include "uMySQLFKConstraint.h"
 #include "uMySQLPKConstraint.h"
 #include "uMySQLSchema.h"
@@ -11,6 +12,8 @@ template struct klrmodel::TModuleRecordT<TMySQLModule>;
 TMySQLSchema* TMySQLModule::AsSchema(IKLR_Schema* schema) {
     return schema ? dynamic_cast<TMySQLSchema*>(schema->GetImplementor()) : nullptr;
 }
+
+bool TMySQLModule::HasLength(TKLR_Datatype type) { return DT_LENGTH_EDITABLE.Contains(type); }
 
 QString TMySQLModule::Delimited(IKLR_Schema* schema, const QString& name) {
     return schema ? schema->GetObjectDelimitedName(name, false) : MySQLDelimitedName(name);

@@ -20,17 +20,24 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
 
     // The names a table, index or key keeps as given (its table's name, its column names, the
     // names of a foreign key's parent and columns) are no edits; a key names no index of its own;
-    // an index is always active and never the system's
+    // an index is always active and never the system's; a column has no user type, no subtype and
+    // no precision apart from its length
     static klrmodel::TEdit EditOf(klrmodel::TAttr a) {
         using klrmodel::TAttr;
         switch (a) {
         case TAttr::RelationName: case TAttr::ColumnNames: case TAttr::KeyColumns: case TAttr::ReferredColumns:
         case TAttr::RefRelationSchema:
             return klrmodel::teQuiet;
-        case TAttr::IndexName: case TAttr::Active: case TAttr::SystemIndex: return klrmodel::teIgnore;
+        case TAttr::IndexName: case TAttr::Active: case TAttr::SystemIndex: case TAttr::Domain: case TAttr::DomainName:
+        case TAttr::Subtype: case TAttr::Precision:
+            return klrmodel::teIgnore;
         default: return klrmodel::teKeep;
         }
     }
+    // The types whose length a column shows (DT_LENGTH_EDITABLE); a column is never answered as a
+    // character column (the editors ask the type)
+    static bool HasLength(TKLR_Datatype type);
+    static bool IsCharacter(TKLR_Datatype) { return false; }
     // A name as it stands in a statement: the schema's form, else the module's (backquoted where
     // the name needs it)
     static QString Delimited(IKLR_Schema* schema, const QString& name);
