@@ -67,7 +67,9 @@ public:
     // Another type drops the server's type text and the display width
     void SetDatatype(TKLR_Datatype value) override;
     QString GetScale() override { return m_s.Scale; }
+    // The length; a precision of its own is not kept
     QString GetPrecision() override { return m_s.Length; }
+    void SetPrecision(const QString&) override {}
     // On a new column: the key makes it NOT NULL, no key no AUTO_INCREMENT
     void SetPrimaryKey(bool value) override;
     // On a new column: AUTO_INCREMENT makes it the key and NOT NULL

@@ -20,8 +20,8 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
 
     // The names a table, index or key keeps as given (its table's name, its column names, the
     // names of a foreign key's parent and columns) are no edits; a key names no index of its own;
-    // an index is always active and never the system's; a column has no user type, no subtype and
-    // no precision apart from its length
+    // an index is always active and never the system's; a column or a parameter has no user type and
+    // no subtype
     static klrmodel::TEdit EditOf(klrmodel::TAttr a) {
         using klrmodel::TAttr;
         switch (a) {
@@ -29,7 +29,7 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
         case TAttr::RefRelationSchema:
             return klrmodel::teQuiet;
         case TAttr::IndexName: case TAttr::Active: case TAttr::SystemIndex: case TAttr::Domain: case TAttr::DomainName:
-        case TAttr::Subtype: case TAttr::Precision:
+        case TAttr::Subtype:
             return klrmodel::teIgnore;
         default: return klrmodel::teKeep;
         }
