@@ -9,6 +9,19 @@
 
 class TMySQLSchema;
 class TMySQLPrimaryKeyConstraint;
+namespace klrmodel {
+template <class Mod>
+class TGranteeT;
+}
+
+// The word before a grantable's name in statements of servers that know routine privileges
+// (TABLE, PROCEDURE, FUNCTION); empty for another kind
+QString MyGrantableWord(TKLR_ObjectType kind);
+// The account part of a grantee name: the text before the first "@" and the text after it,
+// each in backquotes (a backquote inside doubled), joined by "@"
+QString MyGranteeNameString(const QString& granteeName);
+// Whether two object kinds name the same kind of grantable (tables, views and relations alike)
+bool MyGrantableKindsMatch(TKLR_ObjectType a, TKLR_ObjectType b);
 
 struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
     static constexpr TKLR_SchemaType SchemaType = stMySQL;
@@ -50,6 +63,20 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
     // A foreign key's parent: none where it stands in another database (the schema has only its
     // own database's tables)
     static IKLR_Relation* ReferredRelation(IKLR_ForeignKeyConstraint& key);
+
+    // Grants: an account's privileges are read where its grantee loads automatically; tables,
+    // views and relations are one kind to the grant records; an object is written with its kind's
+    // word from 5.0 on (schema feature 9), an account as `user`@`host`; each statement ends in ";"
+    static void LoadGrants(klrmodel::TGranteeT<TMySQLModule>& grantee);
+    static bool SameGrantable(TKLR_ObjectType a, TKLR_ObjectType b) { return MyGrantableKindsMatch(a, b); }
+    static QString GrantableText(IKLR_Schema* schema, const QString& name, TKLR_ObjectType kind);
+    static QString GranteeText(IKLR_Schema*, const QString& name, TGranteeType) { return MyGranteeNameString(name); }
+    static QString GrantSQL(const QStringList& privileges, const QString& object, const QString& grantee) {
+        return TModuleRecordT::GrantSQL(privileges, object, grantee) + QLatin1Char(';');
+    }
+    static QString RevokeSQL(const QStringList& privileges, const QString& object, const QString& grantee) {
+        return TModuleRecordT::RevokeSQL(privileges, object, grantee) + QLatin1Char(';');
+    }
 
     // How the navigator reads a folder's columns (schema option SO_FOLDER_COLUMNS): a relation's
     // own when it is opened, since the server opens every table of the database for the whole
