@@ -2,6 +2,7 @@
 
 #include "uKLR_Connection.h"
 #include "uKLR_DDLList.h"
+#include "uKLR_ModelRecord.h"
 #include "uKLR_PasswordMask.h"
 #include "uKLR_Statement.h"
 #include "uMySQLGrantee.h"
@@ -69,42 +70,19 @@ IKLR_Grantee* TMySQLServerUser::GetGrantee() {
     return m_grantee.get();
 }
 
-void TMySQLServerUser::SetMaxQueriesPerHour(int value) {
-    if (value == m_maxQueries) return;
-    m_maxQueries = value;
-    Changed();
-}
+void TMySQLServerUser::SetMaxQueriesPerHour(int value) { klrmodel::SetAndTell(*this, m_maxQueries, value); }
 
-void TMySQLServerUser::SetMaxUpdatesPerHour(int value) {
-    if (value == m_maxUpdates) return;
-    m_maxUpdates = value;
-    Changed();
-}
+void TMySQLServerUser::SetMaxUpdatesPerHour(int value) { klrmodel::SetAndTell(*this, m_maxUpdates, value); }
 
-void TMySQLServerUser::SetMaxConnectionsPerHour(int value) {
-    if (value == m_maxConnections) return;
-    m_maxConnections = value;
-    Changed();
-}
+void TMySQLServerUser::SetMaxConnectionsPerHour(int value) { klrmodel::SetAndTell(*this, m_maxConnections, value); }
 
 void TMySQLServerUser::SetPrivileges(uint64_t value) {
-    const auto set = TMyServerUserPrivileges::FromBits(value);
-    if (set == m_privileges) return;
-    m_privileges = set;
-    Changed();
+    klrmodel::SetAndTell(*this, m_privileges, TMyServerUserPrivileges::FromBits(value));
 }
 
-void TMySQLServerUser::SetWithGrantOption(bool value) {
-    if (value == m_withGrantOption) return;
-    m_withGrantOption = value;
-    Changed();
-}
+void TMySQLServerUser::SetWithGrantOption(bool value) { klrmodel::SetAndTell(*this, m_withGrantOption, value); }
 
-void TMySQLServerUser::SetHost(const QString& value) {
-    if (value == m_host) return;
-    m_host = value;
-    Changed();
-}
+void TMySQLServerUser::SetHost(const QString& value) { klrmodel::SetAndTell(*this, m_host, value); }
 
 void TMySQLServerUser::SetDBPrivileges(const QString& database, uint64_t value) {
     GetPrivilegesForDB(database)->Privileges = TMyServerUserPrivileges::FromBits(value);
