@@ -233,4 +233,37 @@ TEST(ModelTables, KeyColumnsFollowTheirTableAndDescendingPartsAreState) {
     EXPECT_EQ(fk.GetReferringColumns()->Get(0), ColumnOf(second.get(), "ID"));
 }
 
+// A column that counts its ends, to see how long a relation keeps the columns it took out
+int g_countedColumnsFreed = 0;
+class TCountedColumn : public TMemColumn {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TCountedColumn)
+    ~TCountedColumn() override { ++g_countedColumnsFreed; }
+};
+
+// A column a take-over drops stays alive until its relation goes: an index's or a key's columns
+// found may still point at it
+TEST(ModelTables, AColumnATakeOverDropsLivesAsLongAsItsRelation) {
+    g_countedColumnsFreed = 0;
+    auto table = LoadedTable();
+    table->Loading();
+    auto* extra = new TCountedColumn();
+    extra->SetName("Extra");
+    extra->SetDatatype(dtInt32);
+    table->AddColumn(extra);
+    extra->Loaded();
+    table->Loaded();
+    {
+        std::unique_ptr<TMemTable> copy(dynamic_cast<TMemTable*>(table->Copy()->GetImplementor()));
+        copy->RemoveColumn(ColumnOf(copy.get(), "Extra"));
+        table->ModifyFromChangedCopy(copy.get());
+        EXPECT_EQ(table->GetColumns()->Count(), 2);
+        EXPECT_EQ(g_countedColumnsFreed, 0);
+        EXPECT_EQ(extra->GetName(), "Extra");
+    }
+    EXPECT_EQ(g_countedColumnsFreed, 1);  // the copy's, with the copy
+    table.reset();
+    EXPECT_EQ(g_countedColumnsFreed, 2);
+}
+
 }  // namespace

@@ -121,6 +121,9 @@ struct TModuleRecordT {
         TKLR_InterfaceList* tables = schema && !key.GetRefRelationName().isEmpty() ? schema->GetTables() : nullptr;
         return tables ? dynamic_cast<IKLR_Relation*>(tables->ByName(key.GetRefRelationName(), QString(), false)) : nullptr;
     }
+    // Whether a relation's take-over from a changed copy puts its columns in the copy's order
+    // (else the columns kept stay where they were, the new ones after them)
+    static constexpr bool ColumnsInCopyOrder = true;
     // How the navigator reads the columns of a folder of relations (schema option
     // SO_FOLDER_COLUMNS): empty, the whole folder's at once where the schema can; "RELATION",
     // the opened relation's own

@@ -33,8 +33,8 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
 
     // The names a table, index or key keeps as given (its table's name, its column names, the
     // names of a foreign key's parent and columns) are no edits; a key names no index of its own;
-    // an index is always active and never the system's; a column or a parameter has no user type and
-    // no subtype
+    // an index is always active and never the system's, nor is a relation; a column or a
+    // parameter has no user type and no subtype
     static klrmodel::TEdit EditOf(klrmodel::TAttr a) {
         using klrmodel::TAttr;
         switch (a) {
@@ -42,7 +42,7 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
         case TAttr::RefRelationSchema:
             return klrmodel::teQuiet;
         case TAttr::IndexName: case TAttr::Active: case TAttr::SystemIndex: case TAttr::Domain: case TAttr::DomainName:
-        case TAttr::Subtype:
+        case TAttr::Subtype: case TAttr::SystemRelation:
             return klrmodel::teIgnore;
         default: return klrmodel::teKeep;
         }
@@ -54,6 +54,12 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
     // A name as it stands in a statement: the schema's form, else the module's (backquoted where
     // the name needs it)
     static QString Delimited(IKLR_Schema* schema, const QString& name);
+    // A relation's columns, read from the server (TMySQLRelation::ReadColumns) where the schema is
+    // connected
+    static void LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* into);
+    // A table's take-over keeps its columns where they were and puts new ones after them (a view
+    // takes its copy's order itself)
+    static constexpr bool ColumnsInCopyOrder = false;
     // A column an index or key names that its table lacks: the catalogue and the object disagree,
     // which is raised (an index: the assertion "Column "<name>" not found."; a key: "Field name
     // not found in TMySQLUniqueConstraint.GetColumns: <name>")
