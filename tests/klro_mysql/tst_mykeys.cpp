@@ -65,6 +65,16 @@ struct KeysFixture {
         index->Loaded();
         return index;
     }
+    // A clean primary key of the table over one column
+    Owned<TMySQLPrimaryKeyConstraint> PrimaryKey(const QString& column) {
+        Owned<TMySQLPrimaryKeyConstraint> key(new TMySQLPrimaryKeyConstraint);
+        key->Loading();
+        key->SetSchema(schema.get());
+        key->SetRelation(table.get());
+        key->GetColumnNames()->Add(column);
+        key->Loaded();
+        return key;
+    }
     Owned<TMySQLForeignKeyConstraint> ForeignKey(const QString& name, const QStringList& referring, const QString& parent,
                                                  const QStringList& referred, TKLR_ReferentialRule onDelete,
                                                  TKLR_ReferentialRule onUpdate) {
@@ -249,12 +259,7 @@ TEST(MySQLIndices, FixedAnswersCopiesAndTakeOver) {
 
 TEST(MySQLPrimaryKeys, StatementsNameColumnsAndSearch) {
     KeysFixture f(QStringLiteral("orders"));
-    Owned<TMySQLPrimaryKeyConstraint> key(new TMySQLPrimaryKeyConstraint);
-    key->Loading();
-    key->SetSchema(f.schema.get());
-    key->SetRelation(f.table.get());
-    key->GetColumnNames()->Add(QStringLiteral("id"));
-    key->Loaded();
+    Owned<TMySQLPrimaryKeyConstraint> key = f.PrimaryKey(QStringLiteral("id"));
     EXPECT_EQ(key->GetName(), QStringLiteral("orders.PRIMARY"));
     const QString add = QStringLiteral("ALTER TABLE orders ADD PRIMARY KEY ") + CRLF + QStringLiteral("    (id)");
     EXPECT_EQ(Statements(key->ExtractDDL({meoScript})), (QList<Statement>{{QStringLiteral("Create Constraint"), add + ";" + CRLF}}));
@@ -288,12 +293,7 @@ TEST(MySQLPrimaryKeys, StatementsNameColumnsAndSearch) {
 // the column objects found for the old one
 TEST(MySQLPrimaryKeys, AKeyTakesItsChangedCopysColumns) {
     KeysFixture f(QStringLiteral("orders"));
-    Owned<TMySQLPrimaryKeyConstraint> key(new TMySQLPrimaryKeyConstraint);
-    key->Loading();
-    key->SetSchema(f.schema.get());
-    key->SetRelation(f.table.get());
-    key->GetColumnNames()->Add(QStringLiteral("id"));
-    key->Loaded();
+    Owned<TMySQLPrimaryKeyConstraint> key = f.PrimaryKey(QStringLiteral("id"));
     ASSERT_EQ(key->GetColumns()->Count(), 1);
     Owned<TMySQLPrimaryKeyConstraint> copy(dynamic_cast<TMySQLPrimaryKeyConstraint*>(key->Copy()->GetImplementor()));
     copy->AddColumn(f.table->ColumnByName(QStringLiteral("a")));

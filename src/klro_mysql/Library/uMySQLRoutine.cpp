@@ -36,12 +36,6 @@ IInterface* TMySQLRoutine::QueryInterfaceObject(const TGUID& iid) {
     return this;
 }
 
-void TMySQLRoutine::SetSQLIndication(TKLR_RoutineSQLIndication value) { klrmodel::SetAndTell(*this, m_sqlIndication, value); }
-
-void TMySQLRoutine::SetSQLSecurity(TKLR_RoutineSQLSecurity value) { klrmodel::SetAndTell(*this, m_sqlSecurity, value); }
-
-void TMySQLRoutine::SetDeterministic(bool value) { klrmodel::SetAndTell(*this, m_deterministic, value); }
-
 void TMySQLRoutine::SetDescription(const QString& value) {
     klrmodel::SetAndTell(*this, m_comment, value.trimmed());
 }

@@ -70,19 +70,9 @@ IKLR_Grantee* TMySQLServerUser::GetGrantee() {
     return m_grantee.get();
 }
 
-void TMySQLServerUser::SetMaxQueriesPerHour(int value) { klrmodel::SetAndTell(*this, m_maxQueries, value); }
-
-void TMySQLServerUser::SetMaxUpdatesPerHour(int value) { klrmodel::SetAndTell(*this, m_maxUpdates, value); }
-
-void TMySQLServerUser::SetMaxConnectionsPerHour(int value) { klrmodel::SetAndTell(*this, m_maxConnections, value); }
-
 void TMySQLServerUser::SetPrivileges(uint64_t value) {
     klrmodel::SetAndTell(*this, m_privileges, TMyServerUserPrivileges::FromBits(value));
 }
-
-void TMySQLServerUser::SetWithGrantOption(bool value) { klrmodel::SetAndTell(*this, m_withGrantOption, value); }
-
-void TMySQLServerUser::SetHost(const QString& value) { klrmodel::SetAndTell(*this, m_host, value); }
 
 void TMySQLServerUser::SetDBPrivileges(const QString& database, uint64_t value) {
     GetPrivilegesForDB(database)->Privileges = TMyServerUserPrivileges::FromBits(value);

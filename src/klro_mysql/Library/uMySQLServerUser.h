@@ -30,6 +30,7 @@
 #include <QtCore/QStringList>
 
 #include "uKLR_DBObjectsImpl.h"
+#include "uKLR_ModelRecord.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_Set.h"
 
@@ -125,21 +126,21 @@ public:
     // IKLR_MyUser: the global setters mark the account changed when the value differs; the
     // database setters change the database's record (read first) without a mark
     int GetMaxQueriesPerHour() override { return m_maxQueries; }
-    void SetMaxQueriesPerHour(int value) override;
+    void SetMaxQueriesPerHour(int value) override { klrmodel::SetAndTell(*this, m_maxQueries, value); }
     int GetMaxUpdatesPerHour() override { return m_maxUpdates; }
-    void SetMaxUpdatesPerHour(int value) override;
+    void SetMaxUpdatesPerHour(int value) override { klrmodel::SetAndTell(*this, m_maxUpdates, value); }
     int GetMaxConnectionsPerHour() override { return m_maxConnections; }
-    void SetMaxConnectionsPerHour(int value) override;
+    void SetMaxConnectionsPerHour(int value) override { klrmodel::SetAndTell(*this, m_maxConnections, value); }
     uint64_t GetPrivileges() override { return m_privileges.Bits(); }
     void SetPrivileges(uint64_t value) override;
     bool GetWithGrantOption() override { return m_withGrantOption; }
-    void SetWithGrantOption(bool value) override;
+    void SetWithGrantOption(bool value) override { klrmodel::SetAndTell(*this, m_withGrantOption, value); }
     uint64_t GetDBPrivileges(const QString& database) override { return GetPrivilegesForDB(database)->Privileges.Bits(); }
     void SetDBPrivileges(const QString& database, uint64_t value) override;
     bool GetDBWithGrantOption(const QString& database) override { return GetPrivilegesForDB(database)->WithGrantOption; }
     void SetDBWithGrantOption(const QString& database, bool value) override;
     QString GetHost() override { return m_host; }
-    void SetHost(const QString& value) override;
+    void SetHost(const QString& value) override { klrmodel::SetAndTell(*this, m_host, value); }
 
     // Typed forms of the sets
     TMyServerUserPrivileges Privileges() const { return m_privileges; }

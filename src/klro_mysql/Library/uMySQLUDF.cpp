@@ -24,12 +24,6 @@ QString TMySQLUDF::GetResultString() {
 
 QString TMySQLUDF::GetFunctionDef(bool withName) { return (withName ? GetName() + QLatin1Char(' ') : QString()) + GetResultString(); }
 
-void TMySQLUDF::SetDLLName(const QString& value) { klrmodel::SetAndTell(*this, m_dllName, value); }
-
-void TMySQLUDF::SetReturnType(TKLR_Datatype value) { klrmodel::SetAndTell(*this, m_returnType, value); }
-
-void TMySQLUDF::SetUDFType(TMyUDFType value) { klrmodel::SetAndTell(*this, m_udfType, value); }
-
 QString TMySQLUDF::GetCreateSQL() {
     // The library as a string literal: double quotes would be an identifier under ANSI_QUOTES,
     // and a quote in the name would end the text
