@@ -149,6 +149,9 @@ TEST(ModelTables, IndexSegmentsAndTheirStatements) {
     EXPECT_EQ(copy->GetSegmentLength("Name"), 10);
     EXPECT_EQ(copy->GetRelation(), table.get());
     EXPECT_TRUE(copy->ModifyStatements().isEmpty());
+    // a length below 1 is the whole column: no change where the segment has none
+    copy->SetSegmentLength("ID", -1);
+    EXPECT_TRUE(copy->IsClean());
 
     // one order for all segments: setting one sets the index's
     i->SetColumnSortOrder(1, soDescending);
@@ -196,6 +199,71 @@ TEST(ModelTables, ForeignKeysFindTheirColumnsAndWriteTheirRules) {
     EXPECT_TRUE(key.ModifyStatements().isEmpty());
     child->RemoveConstraint(fk);
     EXPECT_EQ(child->GetForeignKeyConstraints()->Count(), 0);
+}
+
+// A key's and a foreign key's columns found belong to their table: a key bound to another table
+// finds them there; the parts kept descending are state a copy carries back; a name the table
+// lacks is left out (the neutral record's ColumnNotFound)
+TEST(ModelTables, KeyColumnsFollowTheirTableAndDescendingPartsAreState) {
+    std::unique_ptr<TMemTable> first = LoadedTable("A");
+    std::unique_ptr<TMemTable> second = LoadedTable("B");
+    TMemPrimaryKey key;
+    key.Loading();
+    key.SetRelation(first.get());
+    key.SetColumnNames(KStringList(QStringList{"ID", "Gone"}));
+    key.Loaded();
+    ASSERT_EQ(key.GetColumns()->Count(), 1);
+    EXPECT_EQ(key.GetColumns()->Get(0), ColumnOf(first.get(), "ID"));
+    key.SetRelation(second.get());
+    EXPECT_EQ(key.GetColumns()->Get(0), ColumnOf(second.get(), "ID"));
+
+    std::unique_ptr<TMemPrimaryKey> copy(dynamic_cast<TMemPrimaryKey*>(key.Copy()->GetImplementor()));
+    copy->SetColumnDescending("ID", true);
+    EXPECT_FALSE(key.GetColumnDescending("ID"));
+    key.ModifyFromChangedCopy(copy.get());
+    EXPECT_TRUE(key.GetColumnDescending("ID"));
+
+    TMemForeignKey fk;
+    fk.Loading();
+    fk.SetRelation(first.get());
+    fk.SetReferringColumnNames(KStringList(QStringList{"ID"}));
+    fk.Loaded();
+    EXPECT_EQ(fk.GetReferringColumns()->Get(0), ColumnOf(first.get(), "ID"));
+    fk.SetRelation(second.get());
+    EXPECT_EQ(fk.GetReferringColumns()->Get(0), ColumnOf(second.get(), "ID"));
+}
+
+// A column that counts its ends, to see how long a relation keeps the columns it took out
+int g_countedColumnsFreed = 0;
+class TCountedColumn : public TMemColumn {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TCountedColumn)
+    ~TCountedColumn() override { ++g_countedColumnsFreed; }
+};
+
+// A column a take-over drops stays alive until its relation goes: an index's or a key's columns
+// found may still point at it
+TEST(ModelTables, AColumnATakeOverDropsLivesAsLongAsItsRelation) {
+    g_countedColumnsFreed = 0;
+    auto table = LoadedTable();
+    table->Loading();
+    auto* extra = new TCountedColumn();
+    extra->SetName("Extra");
+    extra->SetDatatype(dtInt32);
+    table->AddColumn(extra);
+    extra->Loaded();
+    table->Loaded();
+    {
+        std::unique_ptr<TMemTable> copy(dynamic_cast<TMemTable*>(table->Copy()->GetImplementor()));
+        copy->RemoveColumn(ColumnOf(copy.get(), "Extra"));
+        table->ModifyFromChangedCopy(copy.get());
+        EXPECT_EQ(table->GetColumns()->Count(), 2);
+        EXPECT_EQ(g_countedColumnsFreed, 0);
+        EXPECT_EQ(extra->GetName(), "Extra");
+    }
+    EXPECT_EQ(g_countedColumnsFreed, 1);  // the copy's, with the copy
+    table.reset();
+    EXPECT_EQ(g_countedColumnsFreed, 2);
 }
 
 }  // namespace

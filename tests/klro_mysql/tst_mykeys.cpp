@@ -65,6 +65,16 @@ struct KeysFixture {
         index->Loaded();
         return index;
     }
+    // A clean primary key of the table over one column
+    Owned<TMySQLPrimaryKeyConstraint> PrimaryKey(const QString& column) {
+        Owned<TMySQLPrimaryKeyConstraint> key(new TMySQLPrimaryKeyConstraint);
+        key->Loading();
+        key->SetSchema(schema.get());
+        key->SetRelation(table.get());
+        key->GetColumnNames()->Add(column);
+        key->Loaded();
+        return key;
+    }
     Owned<TMySQLForeignKeyConstraint> ForeignKey(const QString& name, const QStringList& referring, const QString& parent,
                                                  const QStringList& referred, TKLR_ReferentialRule onDelete,
                                                  TKLR_ReferentialRule onUpdate) {
@@ -249,12 +259,7 @@ TEST(MySQLIndices, FixedAnswersCopiesAndTakeOver) {
 
 TEST(MySQLPrimaryKeys, StatementsNameColumnsAndSearch) {
     KeysFixture f(QStringLiteral("orders"));
-    Owned<TMySQLPrimaryKeyConstraint> key(new TMySQLPrimaryKeyConstraint);
-    key->Loading();
-    key->SetSchema(f.schema.get());
-    key->SetRelation(f.table.get());
-    key->GetColumnNames()->Add(QStringLiteral("id"));
-    key->Loaded();
+    Owned<TMySQLPrimaryKeyConstraint> key = f.PrimaryKey(QStringLiteral("id"));
     EXPECT_EQ(key->GetName(), QStringLiteral("orders.PRIMARY"));
     const QString add = QStringLiteral("ALTER TABLE orders ADD PRIMARY KEY ") + CRLF + QStringLiteral("    (id)");
     EXPECT_EQ(Statements(key->ExtractDDL({meoScript})), (QList<Statement>{{QStringLiteral("Create Constraint"), add + ";" + CRLF}}));
@@ -282,6 +287,24 @@ TEST(MySQLPrimaryKeys, StatementsNameColumnsAndSearch) {
     loose->SetRelation(f.table.get());
     loose->GetColumnNames()->Add(QStringLiteral("nope"));
     EXPECT_EQ(RaisedMessage([&] { loose->GetColumns(); }), QStringLiteral("Field name not found in TMySQLUniqueConstraint.GetColumns: nope"));
+}
+
+// A key edited in a copy takes the copy's columns and descending parts; a new column list drops
+// the column objects found for the old one
+TEST(MySQLPrimaryKeys, AKeyTakesItsChangedCopysColumns) {
+    KeysFixture f(QStringLiteral("orders"));
+    Owned<TMySQLPrimaryKeyConstraint> key = f.PrimaryKey(QStringLiteral("id"));
+    ASSERT_EQ(key->GetColumns()->Count(), 1);
+    Owned<TMySQLPrimaryKeyConstraint> copy(dynamic_cast<TMySQLPrimaryKeyConstraint*>(key->Copy()->GetImplementor()));
+    copy->AddColumn(f.table->ColumnByName(QStringLiteral("a")));
+    copy->SetColumnDescending(QStringLiteral("a"), true);
+    key->ModifyFromChangedCopy(copy.get());
+    EXPECT_EQ(key->GetColumnNames()->Lines(), (QStringList{QStringLiteral("id"), QStringLiteral("a")}));
+    EXPECT_EQ(key->DelimitedColumns(), (QStringList{QStringLiteral("id"), QStringLiteral("a DESC")}));
+    EXPECT_EQ(key->GetColumns()->Count(), 2);
+    key->SetColumnNames(KStringList(QStringList{QStringLiteral("c")}));
+    ASSERT_EQ(key->GetColumns()->Count(), 1);
+    EXPECT_EQ(key->GetColumns()->Get(0)->GetName(), QStringLiteral("c"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,12 +17,19 @@
 
 namespace klrmodel {
 
-// The columns of `names` found in the relation's columns, in the order of the names
-inline void FindColumns(IKLR_Relation* relation, const KStringList& names, TKLR_InterfaceList& into) {
+// The columns of `names` found in the relation's columns, in the order of the names; a name the
+// relation lacks is handed to `missing` (the record's ColumnNotFound: left out, or raised with the
+// columns found so far kept in the list)
+template <class Missing>
+void FindColumns(IKLR_Relation* relation, const KStringList& names, TKLR_InterfaceList& into, Missing missing) {
     TKLR_InterfaceList* columns = relation ? relation->GetColumns() : nullptr;
-    if (!columns) return;
-    for (const QString& name : names)
-        if (IKLR_BaseInterface* column = columns->ByName(name, QString(), false)) into.Add(column);
+    for (const QString& name : names) {
+        if (IKLR_BaseInterface* column = columns ? columns->ByName(name, QString(), false) : nullptr) into.Add(column);
+        else missing(name);
+    }
+}
+inline void FindColumns(IKLR_Relation* relation, const KStringList& names, TKLR_InterfaceList& into) {
+    FindColumns(relation, names, into, [](const QString&) {});
 }
 
 // A changed constraint's statements: its drop and its addition; nothing for one as it was saved
@@ -70,6 +77,7 @@ private:
 struct TKeyState {
     QString IndexName;
     KStringList Columns;
+    QStringList Descending;  // the names of the key parts kept in descending order
     bool operator==(const TKeyState&) const = default;
 };
 
@@ -90,10 +98,16 @@ public:
 
     QString GetIndexName() override { return this->m_s.IndexName; }
     void SetIndexName(const QString& value) override { Edit<Mod>(*this, TAttr::IndexName, this->m_s.IndexName, value); }
+    // A different relation drops the columns found in the old one
+    void SetRelation(IKLR_Relation* value) override {
+        if (value != this->GetRelation()) m_found.reset();
+        Base::SetRelation(value);
+    }
     TKLR_InterfaceList* GetColumns() override {
         if (!m_found) {
             m_found = std::make_unique<TKLR_InterfaceList>(otColumn);
-            FindColumns(this->GetRelation(), this->m_s.Columns, *m_found);
+            FindColumns(this->GetRelation(), this->m_s.Columns, *m_found,
+                        [this](const QString& name) { Mod::ColumnNotFound(*this, name); });
         }
         return m_found.get();
     }
@@ -108,6 +122,19 @@ public:
     void RemoveColumn(IKLR_Column* column) override {
         if (RemoveColumnName<Mod>(*this, TAttr::KeyColumns, this->m_s.Columns, column) >= 0) m_found.reset();
     }
+    // A key part kept in descending order (written "DESC" after its column)
+    bool GetColumnDescending(const QString& name) const { return this->m_s.Descending.contains(name); }
+    void SetColumnDescending(const QString& name, bool value) {
+        if (!Accept<Mod>(TAttr::SegmentOrder) || GetColumnDescending(name) == value) return;
+        if (value) this->m_s.Descending << name;
+        else this->m_s.Descending.removeAll(name);
+        this->Changed();
+    }
+
+protected:
+    // The columns found, nullptr before the first GetColumns
+    TKLR_InterfaceList* FoundColumns() const { return m_found.get(); }
+    void ForgetColumns() { m_found.reset(); }
 
 private:
     std::unique_ptr<TKLR_InterfaceList> m_found;
@@ -149,21 +176,26 @@ public:
         Edit<Mod>(*this, TAttr::ReferredColumns, this->m_s.Referred, names);
         Forget();
     }
-    // The referenced table's columns: the table is the schema's table of the name
+    // A different relation drops the referring columns found in the old one
+    void SetRelation(IKLR_Relation* value) override {
+        if (value != this->GetRelation()) m_referring.reset();
+        Base::SetRelation(value);
+    }
+    // The referenced table's columns (the record's ReferredRelation: the schema's table of the
+    // name); a name that table lacks is left out
     TKLR_InterfaceList* GetReferredColumns() override {
         if (!m_referred) {
             m_referred = std::make_unique<TKLR_InterfaceList>(otColumn);
-            IKLR_Schema* schema = this->GetSchema();
-            TKLR_InterfaceList* tables = schema && !this->m_s.RefRelation.isEmpty() ? schema->GetTables() : nullptr;
-            auto* table = tables ? dynamic_cast<IKLR_Relation*>(tables->ByName(this->m_s.RefRelation, QString(), false)) : nullptr;
-            FindColumns(table, this->m_s.Referred, *m_referred);
+            FindColumns(Mod::ReferredRelation(*this), this->m_s.Referred, *m_referred);
         }
         return m_referred.get();
     }
+    // The referring columns in the table; a name the table lacks is the record's ColumnNotFound
     TKLR_InterfaceList* GetReferringColumns() override {
         if (!m_referring) {
             m_referring = std::make_unique<TKLR_InterfaceList>(otColumn);
-            FindColumns(this->GetRelation(), this->m_s.Referring, *m_referring);
+            FindColumns(this->GetRelation(), this->m_s.Referring, *m_referring,
+                        [this](const QString& name) { Mod::ColumnNotFound(*this, name); });
         }
         return m_referring.get();
     }
@@ -187,11 +219,14 @@ public:
         if (RemoveColumnName<Mod>(*this, TAttr::KeyColumns, this->m_s.Referring, column) >= 0) Forget();
     }
 
-private:
+protected:
+    // Drops the columns found (they are looked up again when asked)
     void Forget() {
         m_referring.reset();
         m_referred.reset();
     }
+
+private:
     std::unique_ptr<TKLR_InterfaceList> m_referring, m_referred;
 };
 

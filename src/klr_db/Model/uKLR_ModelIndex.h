@@ -6,7 +6,8 @@
 // their common one, multidirectional where they differ).
 //
 // The column names are a list the callers may fill directly (GetColumnNames); the column objects
-// are looked up in the relation's columns when asked, a name the relation lacks left out. The
+// are looked up in the relation's columns when asked, a name the relation lacks handed to the
+// record's ColumnNotFound (left out, or raised with the columns found so far kept). The
 // relation is not owned. The state at the last Loaded is kept: a changed index is dropped and
 // created again (ModifyStatements). Bodies: uKLR_ModelIndexImpl.h.
 #pragma once

@@ -2,6 +2,8 @@
 // it.
 #pragma once
 
+#include <algorithm>
+
 #include "uKLR_ModelIndex.h"
 
 namespace klrmodel {
@@ -36,7 +38,7 @@ QStringList TIndexT<Base, Mod>::ModifyStatements() {
 
 template <class Base, class Mod>
 void TIndexT<Base, Mod>::SetSegmentLength(const QString& columnName, int length) {
-    if (!Accept<Mod>(TAttr::SegmentLength) || GetSegmentLength(columnName) == length) return;
+    if (!Accept<Mod>(TAttr::SegmentLength) || GetSegmentLength(columnName) == std::max(length, 0)) return;
     if (length <= 0) this->m_s.Lengths.remove(columnName);
     else this->m_s.Lengths.insert(columnName, length);
     this->Changed();
@@ -55,10 +57,12 @@ TKLR_InterfaceList* TIndexT<Base, Mod>::GetColumns() {
     if (m_columns) return m_columns.get();
     auto list = std::make_unique<TKLR_InterfaceList>(otColumn);
     TKLR_InterfaceList* tableColumns = m_relation && !IsExpressionIndex() ? m_relation->GetColumns() : nullptr;
-    if (tableColumns)
-        for (const QString& name : this->m_s.ColumnNames)
-            if (IKLR_BaseInterface* column = tableColumns->ByName(name, QString(), false)) list->Add(column);
     m_columns = std::move(list);
+    if (tableColumns)
+        for (const QString& name : this->m_s.ColumnNames) {
+            if (IKLR_BaseInterface* column = tableColumns->ByName(name, QString(), false)) m_columns->Add(column);
+            else Mod::ColumnNotFound(*this, name);
+        }
     return m_columns.get();
 }
 

@@ -57,7 +57,7 @@ enum class TAttr : uint8_t {
     ConstraintAdded, ConstraintRemoved, ViewSource,
     // indices
     Active, SystemIndex, RelationName, Unique, ColumnNames, SortOrder, SegmentOrder, SegmentLength,
-    FullText, Expression, Segments,
+    FullText, Expression, Segments, Spatial,
     // keys and checks
     IndexName, KeyColumns, ReferredColumns, RefRelationSchema, RefRelation, RefConstraint, Rules,
     CheckSource,
@@ -66,7 +66,9 @@ enum class TAttr : uint8_t {
     // routines, sequences
     SQLIndication, Security, Deterministic, Parameters, NullCall, SequenceValues,
     // users and roles
-    UserNames, Password, Members, SystemRole
+    UserNames, Password, Members, SystemRole,
+    // any kind: a comment the server keeps with the object
+    Comment
 };
 
 // teQuiet keeps the value without a change notice (a name list a caller fills the way a loader
@@ -110,6 +112,22 @@ struct TModuleRecordT {
     static void LoadGrants(Grantee&) {}
     // The primary key a table makes of its key columns (SetPrimaryKeyInfo)
     static IKLR_PrimaryKeyConstraint* NewPrimaryKey() { return new typename Self::PrimaryKey(); }
+    // A column name of an index, a key or a foreign key that its table lacks: left out (a module
+    // may raise)
+    static void ColumnNotFound(IKLR_SchemaObject&, const QString&) {}
+    // The table a foreign key refers to: the schema's table of the name
+    static IKLR_Relation* ReferredRelation(IKLR_ForeignKeyConstraint& key) {
+        IKLR_Schema* schema = key.GetSchema();
+        TKLR_InterfaceList* tables = schema && !key.GetRefRelationName().isEmpty() ? schema->GetTables() : nullptr;
+        return tables ? dynamic_cast<IKLR_Relation*>(tables->ByName(key.GetRefRelationName(), QString(), false)) : nullptr;
+    }
+    // Whether a relation's take-over from a changed copy puts its columns in the copy's order
+    // (else the columns kept stay where they were, the new ones after them)
+    static constexpr bool ColumnsInCopyOrder = true;
+    // How the navigator reads the columns of a folder of relations (schema option
+    // SO_FOLDER_COLUMNS): empty, the whole folder's at once where the schema can; "RELATION",
+    // the opened relation's own
+    static constexpr const char* FolderColumns = "";
     // Whether two kinds of grantable are one to the grant records
     static bool SameGrantable(TKLR_ObjectType a, TKLR_ObjectType b) { return a == b; }
     // Whether a caller selects from a procedure: the neutral answer, it has outputs
@@ -194,6 +212,16 @@ bool Edit(Obj& object, TAttr a, T& field, const V& value) {
     if (!Accept<Mod>(a) || field == value) return false;
     field = value;
     if (Mod::EditOf(a) != teQuiet) object.Changed();
+    return true;
+}
+
+// Sets a value of a module's own (one the record has no entry for) where it differs, then tells
+// the object; answers whether it changed
+template <class Obj, class T, class V>
+bool SetAndTell(Obj& object, T& field, const V& value) {
+    if (field == value) return false;
+    field = value;
+    object.Changed();
     return true;
 }
 

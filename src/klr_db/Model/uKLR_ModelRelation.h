@@ -1,8 +1,10 @@
 // The model's relations (see uKLR_ModelRecord.h): TRelationT (columns and triggers), TTableT
 // (table type, indices, the constraint lists and the primary key) and TViewT (its source).
 //
-// Ownership: a relation owns its columns, and the columns it removed until it is freed (they are
-// the drops of its modify statements); the triggers, indices and constraints in its lists are
+// Ownership: a relation owns its columns, and every column it took out (by RemoveColumn or a
+// take-over from a changed copy) until it is freed, so that an index's or a key's columns found
+// never point at a freed one; those removed since the last Loaded are the drops of its modify
+// statements. The triggers, indices and constraints in its lists are
 // only referred to (the schema owns them), except a primary key the table made itself from the
 // catalogue's key columns (SetPrimaryKeyInfo). The columns are read on the first GetColumns of a
 // relation that is not new, through Mod::LoadColumns; a failed read raises and leaves the list
@@ -57,13 +59,19 @@ public:
 protected:
     // The list, made (not read) where there is none
     TKLR_InterfaceList* ColumnList();
+    // Whether the columns were read (or the list made)
+    bool HasColumnList() const { return m_columns != nullptr; }
+    // Frees the list with its columns: they are read again when next asked
+    void DiscardColumnList();
+    // Keeps a column taken out of the list alive until the relation goes (no modify statement)
+    void KeepObsolete(TObject* column) { m_obsolete.emplace_back(column); }
 
 private:
     bool m_system = false;
     TKLR_InterfaceList* m_columns = nullptr;  // owns the columns
     TKLR_InterfaceList* m_triggers = nullptr;
     KStringList m_savedColumns;
-    std::vector<std::unique_ptr<TObject>> m_removed;
+    std::vector<std::unique_ptr<TObject>> m_removed, m_obsolete;
 };
 
 template <class Base, class Mod>

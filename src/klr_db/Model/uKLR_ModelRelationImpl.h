@@ -2,6 +2,8 @@
 // that instantiates them.
 #pragma once
 
+#include <utility>
+
 #include "uKLR_ModelRelation.h"
 
 namespace klrmodel {
@@ -20,6 +22,7 @@ template <class Base, class Mod>
 void TRelationT<Base, Mod>::Loaded() {
     Base::Loaded();
     m_savedColumns.Clear();
+    for (auto& removed : m_removed) m_obsolete.push_back(std::move(removed));
     m_removed.clear();
     if (!m_columns) return;
     for (int i = 0; i < m_columns->Count(); ++i) m_savedColumns.Add(m_columns->Get(i)->GetName());
@@ -29,6 +32,14 @@ template <class Base, class Mod>
 TKLR_InterfaceList* TRelationT<Base, Mod>::ColumnList() {
     if (!m_columns) m_columns = new TKLR_InterfaceList(otColumn);
     return m_columns;
+}
+
+template <class Base, class Mod>
+void TRelationT<Base, Mod>::DiscardColumnList() {
+    if (!m_columns) return;
+    TKLR_InterfaceList* list = std::exchange(m_columns, nullptr);
+    list->DestroyItems();
+    delete list;
 }
 
 template <class Base, class Mod>
@@ -118,7 +129,7 @@ void TRelationT<Base, Mod>::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
         if (theirs->ByName(column->GetName(), QString(), false)) continue;
         TObject* object = mine->GetObject(i);
         mine->Delete(i);
-        FreeObject(object);
+        KeepObsolete(object);
     }
     for (int i = 0; i < theirs->Count(); ++i) {
         IKLR_BaseInterface* changed = theirs->Get(i);
@@ -134,7 +145,7 @@ void TRelationT<Base, Mod>::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
         mine->Add(column);
     }
     // The list in the copy's order
-    mine->SortAsList(theirs);
+    if constexpr (Mod::ColumnsInCopyOrder) mine->SortAsList(theirs);
     this->Loaded();
 }
 

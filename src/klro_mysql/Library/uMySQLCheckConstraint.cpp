@@ -7,20 +7,16 @@ namespace {
 const QString kCheckLineBreak = QStringLiteral("\r\n");
 }  // namespace
 
-void TMySQLCheckConstraint::SetCheckSource(const QString& value) {
-    if (m_check == value) return;
-    m_check = value;
-    Changed();
-}
+template class klrmodel::TCheckT<TMySQLConstraint, TMySQLModule>;
 
 QString TMySQLCheckConstraint::AddSQL() {
-    return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 CHECK (%3)").arg(TableText(), GetDelimitedName(), m_check);
+    return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 CHECK (%3)").arg(TableText(), GetDelimitedName(), m_s);
 }
 
 QString TMySQLCheckConstraint::GetDropSQL() { return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(TableText(), GetDelimitedName()); }
 
 TDDLList* TMySQLCheckConstraint::ExtractDDL(TMetadataExtractOptions options) {
-    TMySQLConstraint::ExtractDDL(options);
+    Model::ExtractDDL(options);
     const QString terminator = options.Contains(meoScript) ? QStringLiteral(";") + kCheckLineBreak : QString();
     if (IsMarkedForDeletion()) {
         AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Constraint"));
@@ -35,28 +31,22 @@ TDDLList* TMySQLCheckConstraint::ExtractDDL(TMetadataExtractOptions options) {
 }
 
 IKLR_BaseInterface* TMySQLCheckConstraint::Copy() {
-    IKLR_BaseInterface* copyIntf = TMySQLConstraint::Copy();
+    IKLR_BaseInterface* copyIntf = Model::Copy();
     auto* copy = dynamic_cast<TMySQLCheckConstraint*>(copyIntf->GetImplementor());
-    copy->Loading();
-    copy->m_check = m_check;
     copy->m_columnLevel = m_columnLevel;
     if (!IsNew()) copy->m_originalCreateSQL = AddSQL();
-    copy->Loaded();
     return copyIntf;
 }
 
 void TMySQLCheckConstraint::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
-    TMySQLConstraint::ModifyFromChangedCopy(copyIntf);
-    auto* copy = dynamic_cast<TMySQLCheckConstraint*>(copyIntf ? copyIntf->GetImplementor() : nullptr);
-    if (!copy || copy == this) return;
-    m_check = copy->m_check;
-    m_columnLevel = copy->m_columnLevel;
+    if (auto* copy = dynamic_cast<TMySQLCheckConstraint*>(copyIntf ? copyIntf->GetImplementor() : nullptr)) m_columnLevel = copy->m_columnLevel;
+    Model::ModifyFromChangedCopy(copyIntf);
 }
 
 TSearchResults* TMySQLCheckConstraint::Search(const QString& text, TFindOptions options) {
-    TSearchResults* results = TMySQLConstraint::Search(text, options);
+    TSearchResults* results = Model::Search(text, options);
     if (options.Contains(foNoName)) return results;
     if (Matches(GetName(), text, options)) results->AddResult(this, srName, nullptr, -1, GetName());
-    if (Matches(m_check, text, options + foPartialMatch)) results->AddResult(this, srSource, nullptr, -1, m_check);
+    if (Matches(m_s, text, options + foPartialMatch)) results->AddResult(this, srSource, nullptr, -1, m_s);
     return results;
 }

@@ -5,7 +5,10 @@
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_MessageList.h"
+#include "uKLR_ModelColumnImpl.h"
 #include "uMySQLSchema.h"
+
+template class klrmodel::TColumnT<TMySQLObject, TMySQLModule>;
 
 using namespace klrmy;
 
@@ -85,83 +88,37 @@ QString MySQLDefaultFromCatalogue(const QString& sqlDefault) {
     return QLatin1Char('(') + v + QLatin1Char(')');
 }
 
-TMySQLColumn::TMySQLColumn() = default;
-TMySQLColumn::~TMySQLColumn() = default;
-
-IKLR_Schema* TMySQLColumn::GetCurrentSchema() { return m_relation ? m_relation->GetCurrentSchema() : nullptr; }
-
-void TMySQLColumn::Changed() {
-    TMySQLObject::Changed();
-    if (m_relation && !IsLoading()) m_relation->Changed();
-}
-
-void TMySQLColumn::Loaded() {
-    TMySQLObject::Loaded();
-    m_oldDefault = m_default;
-    m_oldName = GetName();
-    m_oldPrimaryKey = m_primaryKey;
-}
-
-QString TMySQLColumn::DelimitedName(const QString& name) {
-    IKLR_Schema* schema = GetCurrentSchema();
-    return schema ? schema->GetObjectDelimitedName(name, false) : MySQLDelimitedName(name);
-}
-
-#define KLR_MY_SET(field, value) \
-    if (field == value) return;  \
-    field = value;               \
-    Changed();
-
 void TMySQLColumn::SetDatatype(TKLR_Datatype value) {
-    if (m_datatype != value) {
-        m_rawType.clear();
-        m_displayWidth.clear();
+    if (m_s.Datatype != value) {
+        m_my.RawType.clear();
+        m_my.DisplayWidth.clear();
     }
-    KLR_MY_SET(m_datatype, value)
+    Model::SetDatatype(value);
 }
-void TMySQLColumn::SetNotNULL(bool value) { KLR_MY_SET(m_notNull, value) }
-void TMySQLColumn::SetUnsigned(bool value) { KLR_MY_SET(m_unsigned, value) }
-void TMySQLColumn::SetZeroFill(bool value) { KLR_MY_SET(m_zeroFill, value) }
-void TMySQLColumn::SetBinary(bool value) { KLR_MY_SET(m_binary, value) }
-void TMySQLColumn::SetLength(const QString& value) { KLR_MY_SET(m_length, value) }
-void TMySQLColumn::SetScale(const QString& value) { KLR_MY_SET(m_scale, value) }
-void TMySQLColumn::SetDefault(const QString& value) { KLR_MY_SET(m_default, value) }
-void TMySQLColumn::SetCollation(const QString& value) { KLR_MY_SET(m_collation, value) }
-void TMySQLColumn::SetOnUpdate(const QString& value) { KLR_MY_SET(m_onUpdate, value) }
-void TMySQLColumn::SetComputedBy(const QString& value) { KLR_MY_SET(m_generated, value) }
-void TMySQLColumn::SetComment(const QString& value) { KLR_MY_SET(m_comment, value) }
-void TMySQLColumn::SetGeneratedStored(bool value) { KLR_MY_SET(m_generatedStored, value) }
-void TMySQLColumn::SetColumnCheck(const QString& value) { KLR_MY_SET(m_check, value) }
-void TMySQLColumn::SetDisplayWidth(const QString& value) { KLR_MY_SET(m_displayWidth, value) }
-
-#undef KLR_MY_SET
 
 void TMySQLColumn::SetAutoInc(bool value) {
-    if (m_autoInc == value) return;
-    m_autoInc = value;
+    if (m_s.AutoInc == value) return;
+    m_s.AutoInc = value;
     if (value && IsNew()) {
-        m_primaryKey = true;
-        m_notNull = true;
+        m_s.PrimaryKey = true;
+        m_s.NotNull = true;
     }
     Changed();
 }
 
 void TMySQLColumn::SetPrimaryKey(bool value) {
-    if (m_primaryKey == value) return;
-    m_primaryKey = value;
+    if (m_s.PrimaryKey == value) return;
+    m_s.PrimaryKey = value;
     if (IsNew()) {
-        if (!value) m_autoInc = false;
-        else m_notNull = true;
+        if (!value) m_s.AutoInc = false;
+        else m_s.NotNull = true;
     }
     Changed();
 }
 
 void TMySQLColumn::SetCharacterSet(const QString& value) {
-    if (m_characterSet != value) {
-        m_characterSet = value;
-        Changed();
-    }
-    if (value.isEmpty() || !m_collation.startsWith(value, Qt::CaseInsensitive)) m_collation.clear();
+    klrmodel::SetAndTell(*this, m_s.CharacterSet, value);
+    if (value.isEmpty() || !m_s.Collation.startsWith(value, Qt::CaseInsensitive)) m_s.Collation.clear();
 }
 
 void TMySQLColumn::SetEnumValues(const KStringList& values) {
@@ -170,16 +127,16 @@ void TMySQLColumn::SetEnumValues(const KStringList& values) {
         for (const QString& s : l) r << s.trimmed();
         return r;
     };
-    if (trimmed(values) == trimmed(m_values)) return;
-    m_values.Assign(values);
+    if (trimmed(values) == trimmed(m_s.EnumValues)) return;
+    m_s.EnumValues.Assign(values);
     Changed();
 }
 
 void TMySQLColumn::SetFieldTypeString(const QString& typeName) {
     SetDatatype(KLR_StringToDataType(typeName, GetCurrentSchema()));
-    if (m_datatype == dtNChar || m_datatype == dtNVarChar) {
-        m_characterSet = QStringLiteral("utf8");
-        m_collation.clear();
+    if (m_s.Datatype == dtNChar || m_s.Datatype == dtNVarChar) {
+        m_s.CharacterSet = QStringLiteral("utf8");
+        m_s.Collation.clear();
     }
 }
 
@@ -198,17 +155,17 @@ void TMySQLColumn::ParseTypeText(const QString& typeText) {
     base = base.trimmed();
     // BINARY(n) is the server's fixed-length byte string
     SetDatatype(base == QLatin1String("binary") ? dtBinary : KLR_StringToDataType(base, GetCurrentSchema()));
-    if (m_datatype == dtUnknown) {
+    if (m_s.Datatype == dtUnknown) {
         // Kept as the server wrote it, so that the statements give the column back unchanged
-        m_rawType = full;
+        m_my.RawType = full;
         return;
     }
-    if (m_datatype == dtSet || m_datatype == dtEnum) {
+    if (m_s.Datatype == dtSet || m_s.Datatype == dtEnum) {
         // The values keep their case: read from the text as given
         KStringList values(EnumValues(full.mid(paren)));
         SetEnumValues(values);
     } else if (rest.contains(QLatin1Char('('))) {
-        if (m_datatype == dtDecimal || m_datatype == dtNumeric || m_datatype == dtFloat32 || m_datatype == dtDouble) {
+        if (m_s.Datatype == dtDecimal || m_s.Datatype == dtNumeric || m_s.Datatype == dtFloat32 || m_s.Datatype == dtDouble) {
             const QString inner = Between(rest, QLatin1Char('('), QLatin1Char(')'));
             const int comma = inner.indexOf(QLatin1Char(','));
             SetLength(comma < 0 ? inner : inner.left(comma));
@@ -216,7 +173,7 @@ void TMySQLColumn::ParseTypeText(const QString& typeText) {
         } else {
             SetLength(Between(rest, QLatin1Char('('), QLatin1Char(')')));
             // An integer's is its display width, as the server holds it
-            if (IntTypes.Contains(m_datatype)) SetDisplayWidth(m_length);
+            if (IntTypes.Contains(m_s.Datatype)) SetDisplayWidth(m_s.Length);
         }
     }
     SetUnsigned(lower.contains(QLatin1String("unsigned")));
@@ -225,25 +182,25 @@ void TMySQLColumn::ParseTypeText(const QString& typeText) {
 }
 
 QString TMySQLColumn::GetDatatypeStringFull() {
-    if (m_datatype == dtUnknown && !m_rawType.isEmpty()) return m_rawType;
+    if (m_s.Datatype == dtUnknown && !m_my.RawType.isEmpty()) return m_my.RawType;
     IKLR_Schema* schema = GetCurrentSchema();
-    QString name = KLR_DatatypeToString(m_datatype, schema, 0);
+    QString name = KLR_DatatypeToString(m_s.Datatype, schema, 0);
     if (IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr) {
-        const QString own = options->DatatypeString(m_datatype);
+        const QString own = options->DatatypeString(m_s.Datatype);
         if (!own.isEmpty()) name = own;
     }
-    if (!m_scale.isEmpty() && (m_datatype == dtDecimal || m_datatype == dtNumeric))
-        return QStringLiteral("%1(%2, %3)").arg(name, m_length, m_scale);
-    if (DT_LENGTH_EDITABLE.Contains(m_datatype) && !m_length.isEmpty()) return QStringLiteral("%1(%2)").arg(name, m_length);
+    if (!m_s.Scale.isEmpty() && (m_s.Datatype == dtDecimal || m_s.Datatype == dtNumeric))
+        return QStringLiteral("%1(%2, %3)").arg(name, m_s.Length, m_s.Scale);
+    if (DT_LENGTH_EDITABLE.Contains(m_s.Datatype) && !m_s.Length.isEmpty()) return QStringLiteral("%1(%2)").arg(name, m_s.Length);
     // The display width the server holds (tinyint(1) is not tinyint(4)), the digits of a float
-    if (IntTypes.Contains(m_datatype) && !m_displayWidth.isEmpty()) return QStringLiteral("%1(%2)").arg(name, m_displayWidth);
-    if (FloatTypes.Contains(m_datatype) && !m_length.isEmpty())
-        return m_scale.isEmpty() ? QStringLiteral("%1(%2)").arg(name, m_length) : QStringLiteral("%1(%2,%3)").arg(name, m_length, m_scale);
+    if (IntTypes.Contains(m_s.Datatype) && !m_my.DisplayWidth.isEmpty()) return QStringLiteral("%1(%2)").arg(name, m_my.DisplayWidth);
+    if (FloatTypes.Contains(m_s.Datatype) && !m_s.Length.isEmpty())
+        return m_s.Scale.isEmpty() ? QStringLiteral("%1(%2)").arg(name, m_s.Length) : QStringLiteral("%1(%2,%3)").arg(name, m_s.Length, m_s.Scale);
     // Newer servers take the length of a time type as its fractional seconds, not a display width:
     // leaving it out would cut the stored values
-    if ((m_datatype == dtTime || m_datatype == dtDateTime || m_datatype == dtTimeStamp) && !m_length.isEmpty()) {
+    if ((m_s.Datatype == dtTime || m_s.Datatype == dtDateTime || m_s.Datatype == dtTimeStamp) && !m_s.Length.isEmpty()) {
         auto* my = MySchema(schema);
-        if (my && my->NewerThan51) return QStringLiteral("%1(%2)").arg(name, m_length);
+        if (my && my->NewerThan51) return QStringLiteral("%1(%2)").arg(name, m_s.Length);
     }
     return name;
 }
@@ -253,68 +210,68 @@ QString TMySQLColumn::GetCreateSQL() {
     TMySQLSchema* my = MySchema(schema);
     const bool feature1 = SchemaFeature(schema, 1);
     int width = 0;
-    if (m_relation) {
-        TKLR_InterfaceList* columns = m_relation->GetColumns();
+    if (GetRelation()) {
+        TKLR_InterfaceList* columns = GetRelation()->GetColumns();
         for (int i = 0; i < columns->Count(); ++i) width = std::max<int>(width, DelimitedName(columns->Get(i)->GetName()).size());
     }
     QString type = GetDatatypeStringFull();
-    if (m_datatype == dtSet || m_datatype == dtEnum) {
+    if (m_s.Datatype == dtSet || m_s.Datatype == dtEnum) {
         QStringList quoted;
-        for (const QString& v : m_values) quoted << MySQLStringLiteral(v);
+        for (const QString& v : m_s.EnumValues) quoted << MySQLStringLiteral(v);
         type += QLatin1Char('(') + quoted.join(QLatin1String(", ")) + QLatin1Char(')');
     }
     QString charset, collate, binary, unsignedPart, zeroFill, notNull, defaultPart, autoInc;
-    if (DT_CHARSET_SUPPORTED.Contains(m_datatype) && feature1 && !m_characterSet.isEmpty())
-        charset = QStringLiteral("CHARACTER SET ") + m_characterSet + QLatin1Char(' ');
-    if ((DT_CHARSET_SUPPORTED.Contains(m_datatype) || DT_COLLATION_SUPPORTED.Contains(m_datatype)) && feature1 &&
-        !m_characterSet.isEmpty() && !m_collation.isEmpty())
-        collate = QStringLiteral("COLLATE ") + m_collation + QLatin1Char(' ');
+    if (DT_CHARSET_SUPPORTED.Contains(m_s.Datatype) && feature1 && !m_s.CharacterSet.isEmpty())
+        charset = QStringLiteral("CHARACTER SET ") + m_s.CharacterSet + QLatin1Char(' ');
+    if ((DT_CHARSET_SUPPORTED.Contains(m_s.Datatype) || DT_COLLATION_SUPPORTED.Contains(m_s.Datatype)) && feature1 &&
+        !m_s.CharacterSet.isEmpty() && !m_s.Collation.isEmpty())
+        collate = QStringLiteral("COLLATE ") + m_s.Collation + QLatin1Char(' ');
     // With a collation the binary collation says it; BINARY after COLLATE is refused
-    if ((m_datatype == dtChar || m_datatype == dtVarChar) && m_binary && collate.isEmpty()) binary = QStringLiteral("BINARY ");
-    const bool numerical = IntTypes.Contains(m_datatype) || FloatTypes.Contains(m_datatype);
-    if (numerical && m_unsigned) unsignedPart = QStringLiteral("UNSIGNED ");
-    if (numerical && m_zeroFill) zeroFill = QStringLiteral("ZEROFILL ");
-    if (m_notNull) notNull = QStringLiteral("NOT NULL ");
-    const QString comment = m_comment.isEmpty() ? QString() : QStringLiteral(" COMMENT ") + MySQLStringLiteral(m_comment);
-    const QString check = m_check.isEmpty() ? QString() : QStringLiteral(" CHECK (") + m_check + QLatin1Char(')');
-    if (!m_generated.isEmpty()) {
+    if ((m_s.Datatype == dtChar || m_s.Datatype == dtVarChar) && m_my.Binary && collate.isEmpty()) binary = QStringLiteral("BINARY ");
+    const bool numerical = IntTypes.Contains(m_s.Datatype) || FloatTypes.Contains(m_s.Datatype);
+    if (numerical && m_my.Unsigned) unsignedPart = QStringLiteral("UNSIGNED ");
+    if (numerical && m_my.ZeroFill) zeroFill = QStringLiteral("ZEROFILL ");
+    if (m_s.NotNull) notNull = QStringLiteral("NOT NULL ");
+    const QString comment = m_my.Comment.isEmpty() ? QString() : QStringLiteral(" COMMENT ") + MySQLStringLiteral(m_my.Comment);
+    const QString check = m_s.Check.isEmpty() ? QString() : QStringLiteral(" CHECK (") + m_s.Check + QLatin1Char(')');
+    if (!m_s.ComputedBy.isEmpty()) {
         // A generated column takes no default, no AUTO_INCREMENT and no ON UPDATE
-        const QString generated = QStringLiteral("GENERATED ALWAYS AS (") + m_generated + QStringLiteral(") ") +
-                                  (m_generatedStored ? QStringLiteral("STORED ") : QStringLiteral("VIRTUAL "));
+        const QString generated = QStringLiteral("GENERATED ALWAYS AS (") + m_s.ComputedBy + QStringLiteral(") ") +
+                                  (m_my.GeneratedStored ? QStringLiteral("STORED ") : QStringLiteral("VIRTUAL "));
         const QString name = DelimitedName(GetName());
         return (name.leftJustified(width) + QLatin1Char(' ') + type + QLatin1Char(' ') + charset + collate + unsignedPart + zeroFill +
                 generated + notNull)
                    .trimmed() +
                comment + check;
     }
-    if (!m_default.isEmpty()) {
+    if (!m_s.Default.isEmpty()) {
         // (an expression in parentheses is the server's own, as DEFAULT (CURRENT_DATE))
-        QString value = m_default;
+        QString value = m_s.Default;
         const bool quote = !IsCurrentTimestamp(value) && value.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0 &&
                            !value.startsWith(QLatin1Char('\'')) && !value.startsWith(QLatin1Char('(')) &&
-                           (CharTypes.Contains(m_datatype) || m_datatype == dtSet || m_datatype == dtEnum ||
-                            DateTimeTypes.Contains(m_datatype));
+                           (CharTypes.Contains(m_s.Datatype) || m_s.Datatype == dtSet || m_s.Datatype == dtEnum ||
+                            DateTimeTypes.Contains(m_s.Datatype));
         if (quote) value = MySQLStringLiteral(value);
         defaultPart = QStringLiteral("DEFAULT ") + value + QLatin1Char(' ');
-    } else if (m_notNull && !m_autoInc && !BlobTypes.Contains(m_datatype) && !TextBlobTypes.Contains(m_datatype) &&
-               m_datatype == dtTimeStamp && my && my->Version >= v41x && !my->ExplicitDefaultsForTimestamp) {
+    } else if (m_s.NotNull && !m_s.AutoInc && !BlobTypes.Contains(m_s.Datatype) && !TextBlobTypes.Contains(m_s.Datatype) &&
+               m_s.Datatype == dtTimeStamp && my && my->Version >= v41x && !my->ExplicitDefaultsForTimestamp) {
         defaultPart = QStringLiteral("DEFAULT CURRENT_TIMESTAMP ");
     }
-    if (!m_onUpdate.isEmpty()) defaultPart += m_onUpdate + QLatin1Char(' ');
-    if (m_autoInc) autoInc = QStringLiteral("AUTO_INCREMENT ");
+    if (!m_my.OnUpdate.isEmpty()) defaultPart += m_my.OnUpdate + QLatin1Char(' ');
+    if (m_s.AutoInc) autoInc = QStringLiteral("AUTO_INCREMENT ");
     const QString name = DelimitedName(GetName());
     QString text = name.leftJustified(width) + QLatin1Char(' ') + type + QLatin1Char(' ') + charset + collate + binary +
                    unsignedPart + zeroFill + notNull + defaultPart + autoInc;
     return text.trimmed() + comment + check;
 }
 
-QString TMySQLColumn::GetAlterSQL() { return QStringLiteral("CHANGE ") + DelimitedName(m_oldName) + QLatin1Char(' ') + GetCreateSQL(); }
+QString TMySQLColumn::GetAlterSQL() { return QStringLiteral("CHANGE ") + DelimitedName(m_saved.Name) + QLatin1Char(' ') + GetCreateSQL(); }
 
 QString TMySQLColumn::GetDefaultDefaultValue() {
-    if ((CharTypes.Contains(m_datatype) && !TextBlobTypes.Contains(m_datatype)) || m_datatype == dtSet) return QStringLiteral("''");
-    if (IntTypes.Contains(m_datatype) || FloatTypes.Contains(m_datatype)) return QStringLiteral("0");
-    switch (m_datatype) {
-    case dtEnum: return m_values.IsEmpty() ? QString() : MySQLStringLiteral(m_values[0]);
+    if ((CharTypes.Contains(m_s.Datatype) && !TextBlobTypes.Contains(m_s.Datatype)) || m_s.Datatype == dtSet) return QStringLiteral("''");
+    if (IntTypes.Contains(m_s.Datatype) || FloatTypes.Contains(m_s.Datatype)) return QStringLiteral("0");
+    switch (m_s.Datatype) {
+    case dtEnum: return m_s.EnumValues.IsEmpty() ? QString() : MySQLStringLiteral(m_s.EnumValues[0]);
     case dtDate: return QStringLiteral("'0000-00-00'");
     case dtTime: return QStringLiteral("'00:00:00'");
     case dtDateTime: return QStringLiteral("'0000-00-00 00:00:00'");
@@ -324,47 +281,24 @@ QString TMySQLColumn::GetDefaultDefaultValue() {
     }
 }
 
-void TMySQLColumn::AssignFrom(TMySQLColumn& o) {
-    m_values.Assign(o.m_values);
-    m_unsigned = o.m_unsigned;
-    m_zeroFill = o.m_zeroFill;
-    m_binary = o.m_binary;
-    m_datatype = o.m_datatype;
-    m_rawType = o.m_rawType;
-    m_notNull = o.m_notNull;
-    m_primaryKey = o.m_primaryKey;
-    m_length = o.m_length;
-    m_scale = o.m_scale;
-    m_default = o.m_default;
-    m_autoInc = o.m_autoInc;
-    m_characterSet = o.m_characterSet;
-    m_collation = o.m_collation;
-    m_onUpdate = o.m_onUpdate;
-    m_generated = o.m_generated;
-    m_generatedStored = o.m_generatedStored;
-    m_comment = o.m_comment;
-    m_check = o.m_check;
-    m_displayWidth = o.m_displayWidth;
-}
-
 IKLR_BaseInterface* TMySQLColumn::Copy() {
-    auto* copy = new TMySQLColumn();
-    copy->Loading();
-    copy->AssignName(GetName());
-    copy->SetOwnerName(GetOwnerName());
-    copy->AssignFrom(*this);
-    copy->Loaded();
-    return copy;
+    IKLR_BaseInterface* copyIntf = Model::Copy();
+    if (auto* copy = dynamic_cast<TMySQLColumn*>(copyIntf->GetImplementor())) {
+        copy->m_my = m_my;
+        // A copy's ALTER TABLE starts from the state it was copied in
+        copy->Loading();
+        copy->Loaded();
+    }
+    return copyIntf;
 }
 
-void TMySQLColumn::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
-    auto* other = copy ? dynamic_cast<TMySQLColumn*>(copy->GetImplementor()) : nullptr;
-    if (!other) return;
-    AssignFrom(*other);
+void TMySQLColumn::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
+    if (auto* copy = dynamic_cast<TMySQLColumn*>(copyIntf ? copyIntf->GetImplementor() : nullptr)) m_my = copy->m_my;
+    Model::ModifyFromChangedCopy(copyIntf);
 }
 
 TMessageList* TMySQLColumn::SaveMessages() {
-    TMySQLObject::SaveMessages();
+    Model::SaveMessages();
     const QString prefix = QStringLiteral("Column \"") + GetName() + QLatin1Char('"');
     const auto toInt = [](const QString& s, int fallback) {
         bool ok = false;
@@ -372,27 +306,27 @@ TMessageList* TMySQLColumn::SaveMessages() {
         return ok ? v : fallback;
     };
     // A view's column is a name in its column clause: the server takes its type from the query
-    if (m_relation && Supports<IKLR_View>(m_relation)) return Messages();
-    if (m_datatype == dtUnknown && m_rawType.isEmpty()) AddMessage(mlError, prefix + QStringLiteral(" has no datatype specified."));
-    if ((m_datatype == dtChar || m_datatype == dtVarChar) && toInt(m_length, 0) > 255) {
+    if (GetRelation() && Supports<IKLR_View>(GetRelation())) return Messages();
+    if (m_s.Datatype == dtUnknown && m_my.RawType.isEmpty()) AddMessage(mlError, prefix + QStringLiteral(" has no datatype specified."));
+    if ((m_s.Datatype == dtChar || m_s.Datatype == dtVarChar) && toInt(m_s.Length, 0) > 255) {
         if (SchemaFeature(GetCurrentSchema(), 2))
             AddMessage(mlWarning, prefix + QStringLiteral(" has a length longer than 255 and will be converted to TEXT."));
         else
             AddMessage(mlError, prefix + QStringLiteral(" cannot be longer than 255."));
     }
-    if (m_datatype == dtChar || m_datatype == dtVarChar || m_datatype == dtCString || m_datatype == dtNChar ||
-        m_datatype == dtNVarChar) {
+    if (m_s.Datatype == dtChar || m_s.Datatype == dtVarChar || m_s.Datatype == dtCString || m_s.Datatype == dtNChar ||
+        m_s.Datatype == dtNVarChar) {
         bool ok = false;
-        m_length.toInt(&ok);
+        m_s.Length.toInt(&ok);
         if (!ok) AddMessage(mlError, prefix + QStringLiteral(" has no (valid) length specified."));
     }
-    if ((m_datatype == dtSet || m_datatype == dtEnum) && m_values.IsEmpty())
+    if ((m_s.Datatype == dtSet || m_s.Datatype == dtEnum) && m_s.EnumValues.IsEmpty())
         AddMessage(mlError, prefix + QStringLiteral(" of type SET/ENUM has no \"possible values\" entered."));
-    if (m_datatype == dtBit && toInt(m_length, 1) > 64)
+    if (m_s.Datatype == dtBit && toInt(m_s.Length, 1) > 64)
         AddMessage(mlError, prefix + QStringLiteral(" of type BIT cannot have a longer length than 64."));
-    if (m_datatype == dtSet || m_datatype == dtEnum) {
+    if (m_s.Datatype == dtSet || m_s.Datatype == dtEnum) {
         QStringList seen;
-        for (const QString& v : m_values) {
+        for (const QString& v : m_s.EnumValues) {
             if (seen.contains(v, Qt::CaseInsensitive)) {
                 AddMessage(mlWarning, prefix + QStringLiteral(" has duplicate \"possible values\" for datatype SET/ENUM."));
                 break;

@@ -10,14 +10,20 @@
 // STORED, written GENERATED ALWAYS AS (...)), an expression default (written DEFAULT (...), never
 // as a string literal), the comment, and a check of the column's own (CHECK (...) in its
 // definition, which the server lists as a check constraint named after the column).
+//
+// The type, its length and scale, the default, the null, key, auto-increment and generated
+// values, the enumerated values, character set, collation and check, their copy and the state
+// saved at Loaded (the name, default and key flag ALTER TABLE starts from) are the object model's
+// column (klrmodel::TColumnT); a MySQL column has no user type and no subtype, and its precision
+// is its length.
 #pragma once
-
-#include <memory>
 
 #include <QtCore/QString>
 
 #include "uKLR_DBTypes.h"
+#include "uKLR_ModelColumn.h"
 #include "uKLR_MyInterfaces.h"
+#include "uMySQLModule.h"
 #include "uMySQLObject.h"
 
 inline constexpr TKLR_Datatypes DT_LENGTH_EDITABLE{dtBit, dtDecimal, dtNumeric, dtChar, dtVarChar, dtNChar, dtNVarChar};
@@ -34,16 +40,13 @@ QString MySQLDefaultFromCatalogue(const QString& sqlDefault);
 bool MyCol_LengthEditable(TKLR_Datatype datatype);
 bool MyCol_ScaleEditable(TKLR_Datatype datatype);
 
-class TMySQLColumn : public TMySQLObject, public virtual IKLR_Column, public virtual IKLR_MyColumn {
+class TMySQLColumn : public klrmodel::TColumnT<TMySQLObject, TMySQLModule>, public virtual IKLR_MyColumn {
+    using Model = klrmodel::TColumnT<TMySQLObject, TMySQLModule>;
+
 public:
     KLR_DECLARE_NEW_INSTANCE(TMySQLColumn)
-    TMySQLColumn();
-    ~TMySQLColumn() override;
 
-    TKLR_ObjectType GetObjectType() override { return otColumn; }
-    IKLR_Schema* GetCurrentSchema() override;
-    void Changed() override;
-    void Loaded() override;
+    // The model's copy, its saved state the state copied (the name, default and key it starts from)
     IKLR_BaseInterface* Copy() override;
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
     TMessageList* SaveMessages() override;
@@ -51,86 +54,63 @@ public:
     // Fills the column from the server's type text ("int(10) unsigned zerofill", "enum('a','b')")
     void ParseTypeText(const QString& typeText);
     // The server's type text of a type the module does not map; empty otherwise
-    QString GetRawType() const { return m_rawType; }
+    QString GetRawType() const { return m_my.RawType; }
     // The "on update ..." clause of the column's extra text; empty for none
-    QString GetOnUpdate() const { return m_onUpdate; }
-    void SetOnUpdate(const QString& value);
+    QString GetOnUpdate() const { return m_my.OnUpdate; }
+    void SetOnUpdate(const QString& value) { klrmodel::SetAndTell(*this, m_my.OnUpdate, value); }
     QString GetDefaultDefaultValue();
 
-    // IKLR_Column
-    IKLR_Relation* GetRelation() override { return m_relation; }
-    void SetRelation(IKLR_Relation* value) override { m_relation = value; }
-    IKLR_Domain* GetDomain() override { return nullptr; }
-    void SetDomain(IKLR_Domain*) override {}
-    QString GetDomainName() override { return QString(); }
-    void SetDomainName(const QString&) override {}
-    bool GetIsRawDatatype() override { return true; }
-    bool GetIsCharacterColumn() override { return false; }
+    // IKLR_Column (the rest is the model's)
     QString GetCreateSQL() override;
     QString GetAlterSQL() override;
     QString GetDatatypeStringFull() override;
-    TKLR_Datatype GetDatatype() override { return m_datatype; }
+    // Another type drops the server's type text and the display width
     void SetDatatype(TKLR_Datatype value) override;
-    QString GetSubtype() override { return QString(); }
-    void SetSubtype(const QString&) override {}
-    bool GetNotNULL() override { return m_notNull; }
-    void SetNotNULL(bool value) override;
-    QString GetLength() override { return DT_LENGTH_EDITABLE.Contains(m_datatype) ? m_length : QString(); }
-    void SetLength(const QString& value) override;
-    QString GetScale() override { return m_scale; }
-    void SetScale(const QString& value) override;
-    QString GetPrecision() override { return m_length; }
+    QString GetScale() override { return m_s.Scale; }
+    // The length; a precision of its own is not kept
+    QString GetPrecision() override { return m_s.Length; }
     void SetPrecision(const QString&) override {}
-    QString GetDefault() override { return m_default; }
-    void SetDefault(const QString& value) override;
-    QString GetDefaultValue() override { return m_default; }
-    bool GetPrimaryKey() override { return m_primaryKey; }
+    // On a new column: the key makes it NOT NULL, no key no AUTO_INCREMENT
     void SetPrimaryKey(bool value) override;
-    // A generated column's expression (without its parentheses); setting one makes the column
-    // generated, an empty one plain
-    QString GetComputedBy() override { return m_generated; }
-    void SetComputedBy(const QString& value) override;
-    bool GetIsComputed() override { return !m_generated.isEmpty(); }
-    bool GetAutoInc() override { return m_autoInc; }
+    // On a new column: AUTO_INCREMENT makes it the key and NOT NULL
     void SetAutoInc(bool value) override;
-    KStringList* GetEnumValues() override { return &m_values; }
+    // Values that differ only in blanks around them are no change
     void SetEnumValues(const KStringList& values) override;
 
     // IKLR_MyColumn
-    bool GetUnsigned() override { return m_unsigned; }
-    void SetUnsigned(bool value) override;
-    bool GetZeroFill() override { return m_zeroFill; }
-    void SetZeroFill(bool value) override;
-    bool GetBinary() override { return m_binary; }
-    void SetBinary(bool value) override;
-    QString GetCharacterSet() override { return m_characterSet; }
+    bool GetUnsigned() override { return m_my.Unsigned; }
+    void SetUnsigned(bool value) override { klrmodel::SetAndTell(*this, m_my.Unsigned, value); }
+    bool GetZeroFill() override { return m_my.ZeroFill; }
+    void SetZeroFill(bool value) override { klrmodel::SetAndTell(*this, m_my.ZeroFill, value); }
+    bool GetBinary() override { return m_my.Binary; }
+    void SetBinary(bool value) override { klrmodel::SetAndTell(*this, m_my.Binary, value); }
+    QString GetCharacterSet() override { return m_s.CharacterSet; }
+    // A collation not of the set (or no set) is dropped
     void SetCharacterSet(const QString& value) override;
-    QString GetCollation() override { return m_collation; }
-    void SetCollation(const QString& value) override;
+    QString GetCollation() override { return m_s.Collation; }
+    void SetCollation(const QString& value) override { Model::SetCollation(value); }
     void SetFieldTypeString(const QString& typeName) override;
-    QString GetOldName() override { return m_oldName; }
-    QString GetComment() override { return m_comment; }
-    void SetComment(const QString& value) override;
-    bool GetGeneratedStored() override { return m_generatedStored; }
-    void SetGeneratedStored(bool value) override;
-    QString GetColumnCheck() override { return m_check; }
-    void SetColumnCheck(const QString& value) override;
-    QString GetDisplayWidth() override { return m_displayWidth; }
-    void SetDisplayWidth(const QString& value) override;
-    QString GetOldDefault() const { return m_oldDefault; }
+    QString GetOldName() override { return m_saved.Name; }
+    QString GetComment() override { return m_my.Comment; }
+    void SetComment(const QString& value) override { klrmodel::SetAndTell(*this, m_my.Comment, value); }
+    bool GetGeneratedStored() override { return m_my.GeneratedStored; }
+    void SetGeneratedStored(bool value) override { klrmodel::SetAndTell(*this, m_my.GeneratedStored, value); }
+    QString GetColumnCheck() override { return m_s.Check; }
+    void SetColumnCheck(const QString& value) override { klrmodel::SetAndTell(*this, m_s.Check, value); }
+    QString GetDisplayWidth() override { return m_my.DisplayWidth; }
+    void SetDisplayWidth(const QString& value) override { klrmodel::SetAndTell(*this, m_my.DisplayWidth, value); }
+    QString GetOldDefault() const { return m_saved.Default; }
     // The primary-key flag at the last load (the server's key)
-    bool GetOldPrimaryKey() const { return m_oldPrimaryKey; }
+    bool GetOldPrimaryKey() const { return m_saved.PrimaryKey; }
 
 private:
-    QString DelimitedName(const QString& name);
-    void AssignFrom(TMySQLColumn& other);
+    QString DelimitedName(const QString& name) { return TMySQLModule::Delimited(GetCurrentSchema(), name); }
 
-    TKLR_Datatype m_datatype = dtUnknown;
-    IKLR_Relation* m_relation = nullptr;
-    bool m_primaryKey = false, m_notNull = false, m_zeroFill = false, m_binary = false, m_unsigned = false, m_autoInc = false;
-    bool m_oldPrimaryKey = false, m_generatedStored = false;
-    QString m_generated, m_comment, m_check, m_displayWidth;
-    QString m_length, m_scale, m_default, m_oldDefault, m_oldName, m_collation, m_characterSet;
-    QString m_rawType, m_onUpdate;
-    KStringList m_values;
+    // What the server keeps of a column beyond the model's state
+    struct TMyState {
+        bool Unsigned = false, ZeroFill = false, Binary = false, GeneratedStored = false;
+        QString Comment, DisplayWidth, RawType, OnUpdate;
+    } m_my;
 };
+
+extern template class klrmodel::TColumnT<TMySQLObject, TMySQLModule>;

@@ -1,33 +1,26 @@
-// TMySQLConstraint: the base of the MySQL table constraints, the primary key
-// (uMySQLPKConstraint.h) and the foreign key (uMySQLFKConstraint.h). It holds the table, by name
-// and as a plain reference, and answers the search over its name. The create statement of every
-// constraint is the first statement of its ExtractDDL.
+// TMySQLConstraint: the base of the MySQL table constraints, the keys (uMySQLUniqueConstraint.h,
+// uMySQLPKConstraint.h), the foreign key (uMySQLFKConstraint.h) and the check. The table, by name
+// and as a plain reference, is the object model's (klrmodel::TConstraintT); this class answers the
+// search over its name. The create statement of every constraint is the first statement of its
+// ExtractDDL.
 #pragma once
 
 #include <memory>
 
+#include "uKLR_ModelConstraint.h"
+#include "uMySQLModule.h"
 #include "uMySQLObject.h"
 
 class TSearchResults;
 
-class TMySQLConstraint : public TMySQLDBObject,
-                         public virtual IKLR_Constraint,
+class TMySQLConstraint : public klrmodel::TConstraintT<TMySQLDBObject, TMySQLModule>,
                          public virtual IKLR_Dropable,
                          public virtual IKLR_Searchable {
 public:
     TMySQLConstraint();
     ~TMySQLConstraint() override;
 
-    TKLR_ObjectType GetObjectType() override { return otConstraint; }
-    IKLR_BaseInterface* Copy() override;
     QString GetCreateSQL() override;
-
-    // IKLR_Constraint
-    IKLR_Relation* GetRelation() override { return m_relation; }
-    // Takes the relation's name too
-    void SetRelation(IKLR_Relation* value) override;
-    QString GetRelationName() override { return m_relationName; }
-    void SetRelationName(const QString& value) override { m_relationName = value; }
     TKLR_ConstraintType GetConstraintType() override = 0;
 
     // IKLR_Dropable
@@ -39,14 +32,14 @@ public:
 
 protected:
     // The name in the schema's delimited form
-    QString SchemaDelimited(const QString& name);
+    QString SchemaDelimited(const QString& name) { return TMySQLModule::Delimited(GetSchema(), name); }
     // The relation's delimited name, else the relation name in the schema's delimited form
     QString TableText();
     // Whether `name` matches the search text under the options
     static bool Matches(const QString& name, const QString& text, TFindOptions options);
 
 private:
-    QString m_relationName;
-    IKLR_Relation* m_relation = nullptr;  // not counted
     std::unique_ptr<TSearchResults> m_searchResults;
 };
+
+extern template class klrmodel::TConstraintT<TMySQLDBObject, TMySQLModule>;

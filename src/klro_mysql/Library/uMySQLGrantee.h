@@ -12,92 +12,54 @@
 // manager asks with the table or view itself.
 //
 // Not reference counted: the account or grantable that made a grantee frees it. Main thread only.
+//
+// The records, their states and the statements are the object model's grantee
+// (klrmodel::TGranteeT); the module record writes the account, the object and the statement ends.
 #pragma once
 
-#include <array>
-#include <memory>
-#include <vector>
-
 #include "uKLR_DBObjectsImpl.h"
+#include "uKLR_ModelSecurity.h"
+#include "uMySQLModule.h"
 
 class KStringList;
-class TMySQLGranteeImpl;
-
-// The statement word of each TPrivilege; empty for prGrant
-extern const std::array<const char*, 11> PrivilegeStrings;
 
 // The privilege of a word of the server's privilege columns (any case); raises "Unknown
 // privilege type: " and the text for any other word
 TPrivilege StrToPrivilege(const QString& text);
 // `list` cleared; the trimmed text, when not empty, split at every comma (pieces untrimmed)
 void StrToSeparatePrivilegeStrings(const QString& text, KStringList& list);
-// Whether two object kinds name the same kind of grantable (tables, views and relations alike)
-bool MyGrantableKindsMatch(TKLR_ObjectType a, TKLR_ObjectType b);
-// The account part of a grantee name: the text before the first "@" and the text after it,
-// each in backquotes (a backquote inside doubled), joined by "@"
-QString MyGranteeNameString(const QString& granteeName);
 
 // The privileges one grantee has on one object
-struct TGranteePrivileges {
-    QString GrantableName;
-    TKLR_ObjectType GrantableObjectType = otUnknown;
-    TMySQLGranteeImpl* Grantee = nullptr;
-    std::array<TPrivilegeState, 11> States;
-    std::array<TPrivilegeState, 11> SavedStates;
-    TGranteePrivileges() {
-        States.fill(psNotGranted);
-        SavedStates.fill(psNotGranted);
-    }
-};
+using TGranteePrivileges = klrmodel::TGrantRecord;
 
-class TMySQLGranteeImpl : public TObject, public virtual TNonCountedObject, public virtual IKLR_Grantee {
+class TMySQLGranteeImpl : public klrmodel::TGranteeT<TMySQLModule> {
 public:
-    TMySQLGranteeImpl(IKLR_Schema* schema, const QString& name, TGranteeType granteeType, bool autoLoad);
-    ~TMySQLGranteeImpl() override;
+    // `autoLoad`: the account's privileges are read on the first request of its records
+    TMySQLGranteeImpl(IKLR_Schema* schema, const QString& name, TGranteeType granteeType, bool autoLoad)
+        : TGranteeT(schema, name, granteeType), m_autoLoad(autoLoad) {}
 
-    // IKLR_Grantee
-    void TogglePrivilegeState(IKLR_Grantable* grantable, TPrivileges privileges) override;
-    void Grant(IKLR_Grantable* grantable, TPrivileges privileges) override;
-    void Revoke(IKLR_Grantable* grantable, TPrivileges privileges) override;
-    void Reset(IKLR_Grantable* grantable, TPrivileges privileges) override;
-    void Save(IKLR_Grantable* grantable, TPrivileges privileges) override;
-    TPrivilegeState PrivilegeState(IKLR_Grantable* grantable, TPrivilege privilege) override;
-    // The lines of every record (only of `grantableName`, exactly); rebuilt by each call. stAll
-    // reads the account's privileges first when they were not read yet.
-    KStringList* GetGrantStatements(TGrantStatementType statementType) override;
+    // stAll reads the account's privileges first when they were not read yet
     KStringList* GetGrantStatements(TGrantStatementType statementType, const QString& grantableName) override;
-    QString GetName() override { return m_name; }
-    TGranteeType GetGranteeType() override { return m_granteeType; }
-    bool GetGrantsChanged() override { return m_grantsChanged; }
-    IKLR_Schema* GetGranteeSchema() override { return m_schema; }
-    TObject* GetImplementor() override { return this; }
+    using TGranteeT::GetGrantStatements;
 
     // The records; made on first use, and read from the server then with automatic loading
-    std::vector<std::unique_ptr<TGranteePrivileges>>& GetGranteePrivileges();
+    std::vector<std::unique_ptr<TGranteePrivileges>>& GetGranteePrivileges() { return Records(); }
     // The record of an object, appended (nothing granted) when there is none
-    TGranteePrivileges* GetPrivilegeForGrantable(const QString& grantableName, TKLR_ObjectType objectType);
+    TGranteePrivileges* GetPrivilegeForGrantable(const QString& grantableName, TKLR_ObjectType objectType) {
+        return &RecordOf(grantableName, objectType);
+    }
     // A server row: every known word of the comma list granted (current and saved)
     void AddPrivileges(const QString& grantableName, const QString& privileges, TKLR_ObjectType objectType);
     // Reads the account's privileges on the schema's tables, views and routines. A failure of
     // the routine query (a server without `procs_priv`) leaves the table privileges; one of the
     // table query reaches the caller.
     void LoadPrivileges();
-    // REVOKE, then GRANT (on two lines) of one record; empty for a record of another object
-    // than a non-empty filter
-    QString GetStatementsForPrivileges(const TGranteePrivileges& entry, TGrantStatementType statementType,
-                                       const QString& filter);
     bool PrivilegesLoaded() const { return m_loaded; }
+    bool AutoLoad() const { return m_autoLoad; }
 
 private:
-    template <class F>
-    void ForEach(IKLR_Grantable* grantable, TPrivileges privileges, F&& change);
-
-    QString m_name;
-    TGranteeType m_granteeType;
-    IKLR_Schema* m_schema;  // not counted
     bool m_autoLoad;
     bool m_loaded = false;
-    bool m_grantsChanged = false;
-    std::unique_ptr<KStringList> m_statements;
-    std::unique_ptr<std::vector<std::unique_ptr<TGranteePrivileges>>> m_privileges;
 };
+
+extern template class klrmodel::TGranteeT<TMySQLModule>;

@@ -5,10 +5,13 @@
 #include "uKLR_Connection.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_MessageList.h"
+#include "uKLR_ModelRelationImpl.h"
 #include "uKLR_Statement.h"
 #include "uMySQLColumn.h"
 #include "uMySQLObject.h"
 #include "uMySQLSchema.h"
+
+template class klrmodel::TRelationT<TMySQLDBObject, TMySQLModule>;
 
 namespace {
 IKLR_ListListener* Listener(IKLR_Schema* schema) { return schema ? dynamic_cast<IKLR_ListListener*>(schema) : nullptr; }
@@ -17,9 +20,7 @@ IKLR_ListListener* Listener(IKLR_Schema* schema) { return schema ? dynamic_cast<
 TMySQLRelation::TMySQLRelation() = default;
 
 TMySQLRelation::~TMySQLRelation() {
-    if (m_columns && GetSchema()) m_columns->UnRegisterListener(Listener(GetSchema()));
-    DropColumns();
-    m_triggers.reset();
+    if (HasColumnList() && GetSchema()) ColumnList()->UnRegisterListener(Listener(GetSchema()));
 }
 
 IInterface* TMySQLRelation::QueryInterfaceObject(const TGUID& iid) {
@@ -29,38 +30,15 @@ IInterface* TMySQLRelation::QueryInterfaceObject(const TGUID& iid) {
 
 IKLR_Grantable* TMySQLRelation::GetGrantable() { return m_grantable.Get(GetSchema(), GetName(), GetObjectType()); }
 
-void TMySQLRelation::DropColumns() {
-    if (!m_columns) return;
-    TKLR_InterfaceList* list = m_columns.release();
-    DestroyListAndItems(list);
-}
-
-TKLR_InterfaceList* TMySQLRelation::ColumnList() {
-    if (!m_columns) m_columns = std::make_unique<TKLR_InterfaceList>(otColumn);
-    return m_columns.get();
-}
-
 TMySQLColumn* TMySQLRelation::ColumnByName(const QString& name) {
     TKLR_InterfaceList* columns = GetColumns();
     IKLR_BaseInterface* found = columns->ByName(name, QString(), false);
     return found ? dynamic_cast<TMySQLColumn*>(found->GetImplementor()) : nullptr;
 }
 
-void TMySQLRelation::KeepObsolete(TObject* column) { m_obsolete.emplace_back(column); }
-
-TKLR_InterfaceList* TMySQLRelation::GetColumns() {
-    if (!m_columns) {
-        ColumnList();
-        if (!IsNew() && GetSchema() && GetSchema()->GetConnection()) {
-            try {
-                ReadColumns();
-            } catch (...) {
-                DropColumns();
-                throw;
-            }
-        }
-    }
-    return m_columns.get();
+void TMySQLModule::LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* into) {
+    auto* my = relation ? dynamic_cast<TMySQLRelation*>(relation->GetImplementor()) : nullptr;
+    if (my && my->GetSchema() && my->GetSchema()->GetConnection()) my->ReadColumns(into);
 }
 
 QString MySQLColumnSelect(const QString& databaseName, const QString& tableName, bool checks) {
@@ -96,7 +74,7 @@ QString MySQLColumnSelect(const QString& databaseName, const QString& tableName,
     return sql + (one ? QStringLiteral(" ORDER BY 1 DESC, 2") : QStringLiteral(" ORDER BY 13, 1 DESC, 2"));
 }
 
-void TMySQLRelation::ReadColumns() {
+void TMySQLRelation::ReadColumns(TKLR_InterfaceList* into) {
     IKLR_Schema* schema = GetSchema();
     IKLR_SchemaOptions* options = schema->GetSchemaOptions();
     auto* my = dynamic_cast<TMySQLSchema*>(schema->GetImplementor());
@@ -114,7 +92,7 @@ void TMySQLRelation::ReadColumns() {
     q->Open();
     try {
         while (!q->GetEof()) {
-            AddColumnRow(q, read);
+            AddColumnRow(q, read, into);
             q->Next();
         }
     } catch (...) {
@@ -122,14 +100,12 @@ void TMySQLRelation::ReadColumns() {
         throw;
     }
     q->Close();
-    EndColumnRead();
+    into->RegisterListener(Listener(schema));
 }
 
-void TMySQLRelation::BeginColumnRead() { ColumnList(); }
+void TMySQLRelation::EndColumnRead() { ColumnList()->RegisterListener(Listener(GetSchema())); }
 
-void TMySQLRelation::EndColumnRead() { m_columns->RegisterListener(Listener(GetSchema())); }
-
-void TMySQLRelation::AddColumnRow(TKLR_Cursor* q, TMySQLColumnRead& read) {
+void TMySQLRelation::AddColumnRow(TKLR_Cursor* q, TMySQLColumnRead& read, TKLR_InterfaceList* into) {
     const bool catalogue = read.Catalogue;
     const bool feature1 = read.Feature1;
     TMySQLSchema* my = read.Schema;
@@ -191,48 +167,34 @@ void TMySQLRelation::AddColumnRow(TKLR_Cursor* q, TMySQLColumnRead& read) {
         }
     }
     column->Loaded();
-    m_columns->Add(column.release());
+    (into ? into : ColumnList())->Add(column.release());
 }
 
 void TMySQLRelation::AddColumn(IKLR_Column* column) {
     TKLR_InterfaceList* columns = GetColumns();
-    if (columns->IIndexOf(column) >= 0) return;
-    if (!column->GetName().isEmpty() && columns->ByName(column->GetName(), QString(), false)) {
+    if (columns->IIndexOf(column) < 0 && !column->GetName().isEmpty() && columns->ByName(column->GetName(), QString(), false)) {
         Changed();
         return;
     }
-    columns->Add(column);
-    Changed();
-}
-
-void TMySQLRelation::RemoveColumn(IKLR_Column* column) {
-    TKLR_InterfaceList* columns = GetColumns();
-    IKLR_BaseInterface* found = columns->ByName(column->GetName(), QString(), false);
-    if (found) {
-        TObject* object = found->GetImplementor();
-        columns->DeleteItem(found);
-        delete object;
-    }
-    Changed();
+    Model::AddColumn(column);
 }
 
 TKLR_InterfaceList* TMySQLRelation::GetTriggers() {
-    if (!m_triggers) {
-        m_triggers = std::make_unique<TKLR_InterfaceList>(otTrigger);
-        if (IKLR_Schema* schema = GetSchema(); schema && !IsNew()) {
-            TKLR_InterfaceList* all = schema->GetTriggers();
-            for (int i = 0; all && i < all->Count(); ++i) {
-                auto* trigger = dynamic_cast<IKLR_Trigger*>(all->Get(i));
-                if (trigger && trigger->GetRelationName() == GetName()) AddTrigger(trigger);
-            }
+    TKLR_InterfaceList* triggers = Model::GetTriggers();
+    if (m_triggersGathered) return triggers;
+    m_triggersGathered = true;
+    if (IKLR_Schema* schema = GetSchema(); schema && !IsNew()) {
+        TKLR_InterfaceList* all = schema->GetTriggers();
+        for (int i = 0; all && i < all->Count(); ++i) {
+            auto* trigger = dynamic_cast<IKLR_Trigger*>(all->Get(i));
+            if (trigger && trigger->GetRelationName() == GetName()) AddTrigger(trigger);
         }
     }
-    return m_triggers.get();
+    return triggers;
 }
 
 void TMySQLRelation::AddTrigger(IKLR_Trigger* trigger) {
-    TKLR_InterfaceList* triggers = GetTriggers();
-    if (!triggers->ByName(trigger->GetName(), QString(), false)) triggers->Add(trigger);
+    if (!GetTriggers()->ByName(trigger->GetName(), QString(), false)) Model::AddTrigger(trigger);
 }
 
 void TMySQLRelation::RemoveTrigger(IKLR_Trigger* trigger) {
@@ -241,58 +203,22 @@ void TMySQLRelation::RemoveTrigger(IKLR_Trigger* trigger) {
 }
 
 void TMySQLRelation::SetSchema(IKLR_Schema* schema) {
-    if (m_columns && GetSchema()) m_columns->UnRegisterListener(Listener(GetSchema()));
-    TMySQLDBObject::SetSchema(schema);
-    if (m_columns && schema) m_columns->RegisterListener(Listener(schema));
+    if (HasColumnList() && GetSchema()) ColumnList()->UnRegisterListener(Listener(GetSchema()));
+    Model::SetSchema(schema);
+    if (HasColumnList() && schema) ColumnList()->RegisterListener(Listener(schema));
 }
 
 IKLR_BaseInterface* TMySQLRelation::Copy() {
-    IKLR_BaseInterface* copyIntf = TMySQLDBObject::Copy();
-    auto* copy = dynamic_cast<TMySQLRelation*>(copyIntf->GetImplementor());
-    copy->Loading();
     Loading();
-    TKLR_InterfaceList* columns = GetColumns();
-    TKLR_InterfaceList* target = copy->ColumnList();
-    for (int i = 0; i < columns->Count(); ++i) {
-        auto* c = dynamic_cast<IKLR_Column*>(columns->Get(i)->Copy());
-        c->SetRelation(copy);
-        target->Add(c);
-    }
+    IKLR_BaseInterface* copyIntf = Model::Copy();
     Loaded();
-    if (copy->GetSchema()) target->RegisterListener(Listener(copy->GetSchema()));
-    copy->Loaded();
+    auto* copy = dynamic_cast<TMySQLRelation*>(copyIntf->GetImplementor());
+    if (copy->GetSchema()) copy->GetColumns()->RegisterListener(Listener(copy->GetSchema()));
     return copyIntf;
 }
 
-void TMySQLRelation::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
-    TMySQLDBObject::ModifyFromChangedCopy(copyIntf);
-    auto* copy = dynamic_cast<TMySQLRelation*>(copyIntf->GetImplementor());
-    if (!copy || !m_columns || !copy->m_columns) return;
-    Loading();
-    TKLR_InterfaceList* theirs = copy->m_columns.get();
-    for (int i = 0; i < theirs->Count(); ++i) {
-        IKLR_BaseInterface* c = theirs->Get(i);
-        if (IKLR_BaseInterface* mine = m_columns->ByName(c->GetName(), QString(), false)) {
-            mine->ModifyFromChangedCopy(c);
-        } else {
-            auto* added = dynamic_cast<IKLR_Column*>(c->Copy());
-            added->SetRelation(this);
-            m_columns->Add(added);
-        }
-    }
-    for (int i = m_columns->Count() - 1; i >= 0; --i) {
-        IKLR_BaseInterface* mine = m_columns->Get(i);
-        if (!theirs->ByName(mine->GetName(), QString(), false)) {
-            TObject* object = mine->GetImplementor();
-            m_columns->Delete(i);
-            KeepObsolete(object);
-        }
-    }
-    Loaded();
-}
-
 TMessageList* TMySQLRelation::SaveMessages() {
-    TMySQLDBObject::SaveMessages();
+    Model::SaveMessages();
     TKLR_InterfaceList* columns = GetColumns();
     for (int i = 0; i < columns->Count(); ++i) {
         auto* column = dynamic_cast<TMySQLColumn*>(columns->Get(i)->GetImplementor());

@@ -4,6 +4,7 @@
 #include "uKLR_DDLList.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_MessageList.h"
+#include "uKLR_ModelRecord.h"
 #include "uMySQLRoutineParameter.h"
 #include "uSourceFile.h"
 
@@ -35,29 +36,8 @@ IInterface* TMySQLRoutine::QueryInterfaceObject(const TGUID& iid) {
     return this;
 }
 
-void TMySQLRoutine::SetSQLIndication(TKLR_RoutineSQLIndication value) {
-    if (value == m_sqlIndication) return;
-    m_sqlIndication = value;
-    Changed();
-}
-
-void TMySQLRoutine::SetSQLSecurity(TKLR_RoutineSQLSecurity value) {
-    if (value == m_sqlSecurity) return;
-    m_sqlSecurity = value;
-    Changed();
-}
-
-void TMySQLRoutine::SetDeterministic(bool value) {
-    if (value == m_deterministic) return;
-    m_deterministic = value;
-    Changed();
-}
-
 void TMySQLRoutine::SetDescription(const QString& value) {
-    const QString text = value.trimmed();
-    if (text == m_comment) return;
-    m_comment = text;
-    Changed();
+    klrmodel::SetAndTell(*this, m_comment, value.trimmed());
 }
 
 void TMySQLRoutine::SetSourceLines(const KStringList& lines) {

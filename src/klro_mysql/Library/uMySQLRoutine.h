@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "uKLR_ModelRecord.h"
 #include "uKLR_MyInterfaces.h"
 #include "uMySQLGrantable.h"
 #include "uMySQLObject.h"
@@ -33,11 +34,11 @@ public:
 
     // IKLR_Routine (the parameter operations are each kind's own)
     TKLR_RoutineSQLIndication GetSQLIndication() override { return m_sqlIndication; }
-    void SetSQLIndication(TKLR_RoutineSQLIndication value) override;
+    void SetSQLIndication(TKLR_RoutineSQLIndication value) override { klrmodel::SetAndTell(*this, m_sqlIndication, value); }
     TKLR_RoutineSQLSecurity GetSQLSecurity() override { return m_sqlSecurity; }
-    void SetSQLSecurity(TKLR_RoutineSQLSecurity value) override;
+    void SetSQLSecurity(TKLR_RoutineSQLSecurity value) override { klrmodel::SetAndTell(*this, m_sqlSecurity, value); }
     bool GetDeterministic() override { return m_deterministic; }
-    void SetDeterministic(bool value) override;
+    void SetDeterministic(bool value) override { klrmodel::SetAndTell(*this, m_deterministic, value); }
 
     // IKLR_Describable: the comment
     QString GetDescription() override { return m_comment; }

@@ -7,6 +7,8 @@
 #include "uKLR_MessageList.h"
 #include "uMySQLColumn.h"
 
+template class klrmodel::TParameterT<TMySQLObject, TMySQLModule>;
+
 const std::array<const char*, 4> PARAMETERTYPE_STR = {"IN", "OUT", "INOUT", "RESULT"};
 
 TKLR_RoutineParamType MySQLRoutineParamType(const QString& text) {
@@ -16,32 +18,19 @@ TKLR_RoutineParamType MySQLRoutineParamType(const QString& text) {
     return rptIn;
 }
 
-void TMySQLRoutineParameter::Changed() {
-    TMySQLObject::Changed();
-    if (m_routine) m_routine->Changed();
-}
-
-IKLR_Schema* TMySQLRoutineParameter::GetCurrentSchema() { return m_routine ? m_routine->GetCurrentSchema() : nullptr; }
-
 QString TMySQLRoutineParameter::GetName() {
-    const QString name = TMySQLObject::GetName();
-    if (m_direction == rptResult && name.trimmed().isEmpty()) return QStringLiteral("RETURN_VALUE");
+    const QString name = Model::GetName();
+    if (m_s.Type == rptResult && name.trimmed().isEmpty()) return QStringLiteral("RETURN_VALUE");
     return name;
 }
 
-void TMySQLRoutineParameter::SetDatatype(TKLR_Datatype value) {
-    if (value == m_datatype) return;
-    m_datatype = value;
-    Changed();
-}
-
-QString TMySQLRoutineParameter::GetDatatypeString() { return KLR_DatatypeToString(m_datatype, GetCurrentSchema(), 0); }
+QString TMySQLRoutineParameter::GetDatatypeString() { return KLR_DatatypeToString(m_s.Datatype, GetCurrentSchema(), 0); }
 
 void TMySQLRoutineParameter::SetDatatypeString(const QString& value) { SetDatatype(KLR_StringToDataType(value, GetCurrentSchema())); }
 
 QString TMySQLRoutineParameter::GetDatatypeStringFull() {
     // A type the module has no value for is written as it was read
-    const QString type = m_datatype == dtUnknown && !m_rawType.isEmpty() ? m_rawType : GetDatatypeString();
+    const QString type = m_s.Datatype == dtUnknown && !m_my.RawType.isEmpty() ? m_my.RawType : GetDatatypeString();
     // Besides the editable lengths: the fractional digits of a time type (DATETIME(6)) and a
     // display width of an integer other than its type's own (tinyint(1)), as the server holds them
     static const QMap<TKLR_Datatype, QStringList> ownWidths = {{dtInt8, {QStringLiteral("3"), QStringLiteral("4")}},
@@ -49,67 +38,41 @@ QString TMySQLRoutineParameter::GetDatatypeStringFull() {
                                                               {dtInt24, {QStringLiteral("8"), QStringLiteral("9")}},
                                                               {dtInt32, {QStringLiteral("10"), QStringLiteral("11")}},
                                                               {dtInt64, {QStringLiteral("20")}}};
-    const bool fraction = m_datatype == dtTime || m_datatype == dtDateTime || m_datatype == dtTimeStamp;
-    const bool width = ownWidths.contains(m_datatype) && !ownWidths.value(m_datatype).contains(m_length);
-    const QString length = fraction || width ? m_length : GetLength();
+    const bool fraction = m_s.Datatype == dtTime || m_s.Datatype == dtDateTime || m_s.Datatype == dtTimeStamp;
+    const bool width = ownWidths.contains(m_s.Datatype) && !ownWidths.value(m_s.Datatype).contains(m_s.Length);
+    const QString length = fraction || width ? m_s.Length : GetLength();
     QString text;
-    if (!m_scale.isEmpty() && (m_datatype == dtDecimal || m_datatype == dtNumeric))
-        text = QStringLiteral("%1(%2, %3)").arg(type, length, m_scale);
+    if (!m_s.Scale.isEmpty() && (m_s.Datatype == dtDecimal || m_s.Datatype == dtNumeric))
+        text = QStringLiteral("%1(%2, %3)").arg(type, length, m_s.Scale);
     else if (!length.isEmpty())
         text = QStringLiteral("%1(%2)").arg(type, length);
     else
         text = type;
-    if (m_typeSuffix.isEmpty()) return text;
+    if (m_my.TypeSuffix.isEmpty()) return text;
     // A value list follows the type directly, a word after a blank
-    return m_typeSuffix.startsWith(QLatin1Char('(')) ? text + m_typeSuffix : text + QLatin1Char(' ') + m_typeSuffix;
+    return m_my.TypeSuffix.startsWith(QLatin1Char('(')) ? text + m_my.TypeSuffix : text + QLatin1Char(' ') + m_my.TypeSuffix;
 }
-
-void TMySQLRoutineParameter::SetParameterType(TKLR_RoutineParamType value) {
-    if (value == m_direction) return;
-    m_direction = value;
-    Changed();
-}
-
-QString TMySQLRoutineParameter::GetLength() { return MyCol_LengthEditable(m_datatype) ? m_length : QString(); }
-
-namespace {
-void Store(TMySQLRoutineParameter* p, QString& field, const QString& value) {
-    if (field == value) return;
-    field = value;
-    p->Changed();
-}
-}  // namespace
-
-void TMySQLRoutineParameter::SetLength(const QString& value) { Store(this, m_length, value); }
-void TMySQLRoutineParameter::SetScale(const QString& value) { Store(this, m_scale, value); }
-void TMySQLRoutineParameter::SetPrecision(const QString& value) { Store(this, m_precision, value); }
-void TMySQLRoutineParameter::SetParamDefault(const QString& value) { Store(this, m_default, value); }
-void TMySQLRoutineParameter::SetTypeSuffix(const QString& value) { Store(this, m_typeSuffix, value); }
 
 IKLR_BaseInterface* TMySQLRoutineParameter::Copy() {
-    IKLR_BaseInterface* copyIntf = TMySQLObject::Copy();
-    auto* copy = dynamic_cast<TMySQLRoutineParameter*>(copyIntf->GetImplementor());
-    copy->m_datatype = m_datatype;
-    copy->m_length = m_length;
-    copy->m_scale = m_scale;
-    copy->m_precision = m_precision;
-    copy->m_default = m_default;
-    copy->m_direction = m_direction;
-    copy->m_domain = m_domain;
-    copy->m_typeSuffix = m_typeSuffix;
-    copy->m_rawType = m_rawType;
+    IKLR_BaseInterface* copyIntf = Model::Copy();
+    if (auto* copy = dynamic_cast<TMySQLRoutineParameter*>(copyIntf->GetImplementor())) copy->m_my = m_my;
     return copyIntf;
 }
 
+void TMySQLRoutineParameter::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
+    if (auto* copy = dynamic_cast<TMySQLRoutineParameter*>(copyIntf ? copyIntf->GetImplementor() : nullptr)) m_my = copy->m_my;
+    Model::ModifyFromChangedCopy(copyIntf);
+}
+
 TMessageList* TMySQLRoutineParameter::SaveMessages() {
-    TMySQLObject::SaveMessages();
+    Model::SaveMessages();
     const QString opening = QStringLiteral("Parameter \"") + GetName() + QLatin1Char('"');
-    if (m_datatype == dtUnknown) {
+    if (m_s.Datatype == dtUnknown) {
         AddMessage(mlError, opening + QStringLiteral(" has no datatype specified."));
-    } else if (IsPlainCharacterDatatype(m_datatype)) {
+    } else if (IsPlainCharacterDatatype(m_s.Datatype)) {
         bool whole = false;
-        m_length.toInt(&whole);
-        if (m_length.isEmpty() || !whole) AddMessage(mlError, opening + QStringLiteral(" has no (valid) length specified."));
+        m_s.Length.toInt(&whole);
+        if (m_s.Length.isEmpty() || !whole) AddMessage(mlError, opening + QStringLiteral(" has no (valid) length specified."));
     }
     return Messages();
 }

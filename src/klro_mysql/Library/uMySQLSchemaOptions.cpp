@@ -10,6 +10,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
+#include "uMySQLModule.h"
 
 using namespace klrmy;
 
@@ -218,9 +219,8 @@ TPrivileges TMySQLSchema::GetSupportedPrivileges() {
 
 QString TMySQLSchema::GetOption(const QString& name) {
     if (name == QLatin1String("SO_OBJ_DELIMITER")) return QStringLiteral("`");
-    // A navigator's folder reads a relation's columns when it is opened, not the folder's at
-    // once: the server opens every table of the database for the whole database's columns
-    if (name == QLatin1String("SO_FOLDER_COLUMNS")) return QStringLiteral("RELATION");
+    // How a navigator's folder reads its relations' columns: the record's choice
+    if (name == QLatin1String("SO_FOLDER_COLUMNS")) return QString::fromLatin1(TMySQLModule::FolderColumns);
     // As the server's own dump loads: keys in any order (a key may refer forward or in a circle),
     // the character set of the script's text, and an sql_mode that takes what the server holds
     if (name == QLatin1String("SO_SCRIPT_HEADER")) {

@@ -2,6 +2,7 @@
 
 #include "uKLR_Connection.h"
 #include "uKLR_DDLList.h"
+#include "uKLR_ModelRecord.h"
 #include "uKLR_PasswordMask.h"
 #include "uKLR_Statement.h"
 #include "uMySQLGrantee.h"
@@ -65,45 +66,12 @@ void TMySQLServerUser::SetSchema(IKLR_Schema* schema) {
 
 IKLR_Grantee* TMySQLServerUser::GetGrantee() {
     if (!m_grantee)
-        m_grantee = std::make_unique<TMySQLGranteeImpl>(m_schema, GetName() + QLatin1Char('@') + m_host, gtServerUser, true);
+        m_grantee = std::make_unique<TMySQLGranteeImpl>(m_schema, GetName() + QLatin1Char('@') + m_s.Host, gtServerUser, true);
     return m_grantee.get();
 }
 
-void TMySQLServerUser::SetMaxQueriesPerHour(int value) {
-    if (value == m_maxQueries) return;
-    m_maxQueries = value;
-    Changed();
-}
-
-void TMySQLServerUser::SetMaxUpdatesPerHour(int value) {
-    if (value == m_maxUpdates) return;
-    m_maxUpdates = value;
-    Changed();
-}
-
-void TMySQLServerUser::SetMaxConnectionsPerHour(int value) {
-    if (value == m_maxConnections) return;
-    m_maxConnections = value;
-    Changed();
-}
-
 void TMySQLServerUser::SetPrivileges(uint64_t value) {
-    const auto set = TMyServerUserPrivileges::FromBits(value);
-    if (set == m_privileges) return;
-    m_privileges = set;
-    Changed();
-}
-
-void TMySQLServerUser::SetWithGrantOption(bool value) {
-    if (value == m_withGrantOption) return;
-    m_withGrantOption = value;
-    Changed();
-}
-
-void TMySQLServerUser::SetHost(const QString& value) {
-    if (value == m_host) return;
-    m_host = value;
-    Changed();
+    klrmodel::SetAndTell(*this, m_s.Privileges, TMyServerUserPrivileges::FromBits(value));
 }
 
 void TMySQLServerUser::SetDBPrivileges(const QString& database, uint64_t value) {
@@ -118,7 +86,7 @@ TMyVersion TMySQLServerUser::Version() { return m_registration ? m_registration-
 
 bool TMySQLServerUser::NewerThan51() { return m_registration && m_registration->NewerThan51(); }
 
-QString TMySQLServerUser::GetNameString() { return MyAccountNameString(GetName(), m_host); }
+QString TMySQLServerUser::GetNameString() { return MyAccountNameString(GetName(), m_s.Host); }
 
 QString TMySQLServerUser::GetPrivString(TMyServerUserPrivileges privileges, bool databaseLevel) {
     if (Version() < klrmy::v50x) {
@@ -132,16 +100,16 @@ QString TMySQLServerUser::GetPrivString(TMyServerUserPrivileges privileges, bool
 }
 
 QString TMySQLServerUser::GetOptionString() {
-    QString result = m_withGrantOption ? QStringLiteral("WITH GRANT OPTION") : QString();
+    QString result = m_s.WithGrantOption ? QStringLiteral("WITH GRANT OPTION") : QString();
     const auto add = [&](const char* word, int value, int loaded) {
         if (value == loaded) return;
         if (result.isEmpty()) result = QStringLiteral("WITH ");
         else result += kCRLF + QStringLiteral("     ");
         result += QLatin1String(word) + QLatin1Char(' ') + QString::number(value);
     };
-    add("MAX_QUERIES_PER_HOUR", m_maxQueries, m_loadedMaxQueries);
-    add("MAX_UPDATES_PER_HOUR", m_maxUpdates, m_loadedMaxUpdates);
-    add("MAX_CONNECTIONS_PER_HOUR", m_maxConnections, m_loadedMaxConnections);
+    add("MAX_QUERIES_PER_HOUR", m_s.MaxQueries, m_saved.MaxQueries);
+    add("MAX_UPDATES_PER_HOUR", m_s.MaxUpdates, m_saved.MaxUpdates);
+    add("MAX_CONNECTIONS_PER_HOUR", m_s.MaxConnections, m_saved.MaxConnections);
     return result;
 }
 
@@ -170,7 +138,7 @@ void TMySQLServerUser::LoadPrivilegesForDB(TDBPrivileges& record) {
             const bool v40 = Version() < klrmy::v41x && Version() != klrmy::vUnknown;
             const auto value = v40 ? MySQLStringLiteral : MySQLCatalogueString;
             q->GetSQL().Add((v40 ? QStringLiteral("where concat(user, '@', host) = ") : QStringLiteral("where concat(user, _utf8 '@', host) = ")) +
-                            value(GetName() + QLatin1Char('@') + m_host));
+                            value(GetName() + QLatin1Char('@') + m_s.Host));
             q->GetSQL().Add(QStringLiteral(" and db = ") + value(record.DatabaseName));
             q->Open();
             if (!q->GetEof()) {
@@ -198,13 +166,7 @@ void TMySQLServerUser::LoadPrivilegesForDB(TDBPrivileges& record) {
 }
 
 void TMySQLServerUser::Loaded() {
-    TKLR_BaseObject::Loaded();
-    m_loadedPrivileges = m_privileges;
-    m_loadedPassword = m_password;
-    m_loadedMaxQueries = m_maxQueries;
-    m_loadedMaxUpdates = m_maxUpdates;
-    m_loadedMaxConnections = m_maxConnections;
-    m_loadedWithGrantOption = m_withGrantOption;
+    TStatefulT::Loaded();
     for (const auto& r : m_dbPrivileges) {
         r->LoadedPrivileges = r->Privileges;
         r->LoadedWithGrantOption = r->WithGrantOption;
@@ -212,16 +174,11 @@ void TMySQLServerUser::Loaded() {
 }
 
 IKLR_BaseInterface* TMySQLServerUser::Copy() {
-    IKLR_BaseInterface* result = TKLR_BaseObject::Copy();
+    IKLR_BaseInterface* result = TStatefulT::Copy();
     auto* copy = dynamic_cast<TMySQLServerUser*>(result ? result->GetImplementor() : nullptr);
     if (!copy) return result;
     copy->Loading();
-    copy->m_host = m_host;
-    copy->m_maxQueries = m_maxQueries;
-    copy->m_maxUpdates = m_maxUpdates;
-    copy->m_maxConnections = m_maxConnections;
-    copy->m_withGrantOption = m_withGrantOption;
-    copy->m_privileges = m_privileges;
+    copy->m_s.Password.clear();
     copy->m_server = m_server;
     copy->m_registration = m_registration;
     copy->Loaded();
@@ -233,11 +190,11 @@ void TMySQLServerUser::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     auto* from = dynamic_cast<TMySQLServerUser*>(copy ? copy->GetImplementor() : nullptr);
     if (!from || from == this) return;
     Loading();
-    m_maxQueries = from->m_maxQueries;
-    m_maxUpdates = from->m_maxUpdates;
-    m_maxConnections = from->m_maxConnections;
-    m_withGrantOption = from->m_withGrantOption;
-    m_privileges = from->m_privileges;
+    // The host and the password stay the account's own
+    TMyAccountState taken = from->m_s;
+    taken.Host = m_s.Host;
+    taken.Password = m_s.Password;
+    m_s = taken;
     m_dbPrivileges.clear();
     for (const auto& r : from->m_dbPrivileges) m_dbPrivileges.push_back(std::make_unique<TDBPrivileges>(*r));
     Loaded();
@@ -246,7 +203,7 @@ void TMySQLServerUser::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
 QString TMySQLServerUser::GetDropSQL() {
     if (DropNeedsFlush())
         return QStringLiteral("DELETE FROM mysql.user WHERE User = ") + MySQLStringLiteral(GetName()) +
-               QStringLiteral(" AND Host = ") + MySQLStringLiteral(m_host);
+               QStringLiteral(" AND Host = ") + MySQLStringLiteral(m_s.Host);
     return QStringLiteral("DROP USER ") + GetNameString();
 }
 
@@ -268,9 +225,9 @@ TDDLList* TMySQLServerUser::ExtractDDL(TMetadataExtractOptions options) {
     GetDDL()->FreeItems();
     const QString term = options.Contains(meoScript) ? QStringLiteral(";") : QString();
     const QString name = GetNameString();
-    const QString password = MySQLStringLiteral(m_password);
+    const QString password = MySQLStringLiteral(m_s.Password);
     if (!options.Contains(meoModified)) {
-        QString privileges = GetPrivString(m_privileges, false);
+        QString privileges = GetPrivString(m_s.Privileges, false);
         if (privileges.isEmpty()) privileges = QStringLiteral("USAGE");
         if (NewerThan51()) {
             // Such servers make no account from a GRANT
@@ -296,17 +253,17 @@ TDDLList* TMySQLServerUser::ExtractDDL(TMetadataExtractOptions options) {
         AddDDLItem(QStringLiteral("FLUSH PRIVILEGES") + term, QStringLiteral("Flush Privileges"));
         return GetDDL();
     }
-    if (m_loadedWithGrantOption && !m_withGrantOption)
+    if (m_saved.WithGrantOption && !m_s.WithGrantOption)
         AddDDLItem(QStringLiteral("REVOKE GRANT OPTION ON *.* FROM ") + name + term, QStringLiteral("Revoke GRANT OPTION"));
-    const TMyServerUserPrivileges removed = m_loadedPrivileges - m_privileges;
+    const TMyServerUserPrivileges removed = m_saved.Privileges - m_s.Privileges;
     if (!removed.IsEmpty())
         AddDDLItem(QStringLiteral("REVOKE ") + GetPrivString(removed, false) + QStringLiteral(" ON *.* FROM ") + name + term,
                    QStringLiteral("Revoke Rights"));
-    const TMyServerUserPrivileges added = m_privileges - m_loadedPrivileges;
+    const TMyServerUserPrivileges added = m_s.Privileges - m_saved.Privileges;
     if (!added.IsEmpty())
         AddDDLItem(QStringLiteral("GRANT ") + GetPrivString(added, false) + QStringLiteral(" ON *.* TO ") + name + term,
                    QStringLiteral("Grant Rights"));
-    if (m_password != m_loadedPassword) {
+    if (m_s.Password != m_saved.Password) {
         if (NewerThan51())
             AddDDLItem(QStringLiteral("ALTER USER ") + name + QStringLiteral(" IDENTIFIED BY ") + password + term,
                        QStringLiteral("Modify Password"));

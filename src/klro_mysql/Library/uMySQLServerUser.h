@@ -30,6 +30,8 @@
 #include <QtCore/QStringList>
 
 #include "uKLR_DBObjectsImpl.h"
+#include "uKLR_ModelRecord.h"
+#include "uKLR_ModelState.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_Set.h"
 
@@ -85,7 +87,16 @@ public:
 // `user`@`host`, a backquote inside either doubled
 QString MyAccountNameString(const QString& user, const QString& host);
 
-class TMySQLServerUser : public TKLR_BaseObject,
+// The account's values the modify statements compare with their state at the last Loaded
+struct TMyAccountState {
+    QString Host, Password;
+    int MaxQueries = 0, MaxUpdates = 0, MaxConnections = 0;
+    bool WithGrantOption = false;
+    TMyServerUserPrivileges Privileges;
+    bool operator==(const TMyAccountState&) const = default;
+};
+
+class TMySQLServerUser : public klrmodel::TStatefulT<TKLR_BaseObject, TMyAccountState>,
                          public virtual IKLR_MyUser,
                          public virtual IKLR_User,
                          public virtual IKLR_ServerObject,
@@ -113,8 +124,8 @@ public:
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
 
     // IKLR_User: the password is stored as given, without a change mark
-    QString GetPassword() override { return m_password; }
-    void SetPassword(const QString& value) override { m_password = value; }
+    QString GetPassword() override { return m_s.Password; }
+    void SetPassword(const QString& value) override { m_s.Password = value; }
     QString GetFirstName() override { return QString(); }
     void SetFirstName(const QString&) override {}
     QString GetLastName() override { return QString(); }
@@ -124,25 +135,25 @@ public:
 
     // IKLR_MyUser: the global setters mark the account changed when the value differs; the
     // database setters change the database's record (read first) without a mark
-    int GetMaxQueriesPerHour() override { return m_maxQueries; }
-    void SetMaxQueriesPerHour(int value) override;
-    int GetMaxUpdatesPerHour() override { return m_maxUpdates; }
-    void SetMaxUpdatesPerHour(int value) override;
-    int GetMaxConnectionsPerHour() override { return m_maxConnections; }
-    void SetMaxConnectionsPerHour(int value) override;
-    uint64_t GetPrivileges() override { return m_privileges.Bits(); }
+    int GetMaxQueriesPerHour() override { return m_s.MaxQueries; }
+    void SetMaxQueriesPerHour(int value) override { klrmodel::SetAndTell(*this, m_s.MaxQueries, value); }
+    int GetMaxUpdatesPerHour() override { return m_s.MaxUpdates; }
+    void SetMaxUpdatesPerHour(int value) override { klrmodel::SetAndTell(*this, m_s.MaxUpdates, value); }
+    int GetMaxConnectionsPerHour() override { return m_s.MaxConnections; }
+    void SetMaxConnectionsPerHour(int value) override { klrmodel::SetAndTell(*this, m_s.MaxConnections, value); }
+    uint64_t GetPrivileges() override { return m_s.Privileges.Bits(); }
     void SetPrivileges(uint64_t value) override;
-    bool GetWithGrantOption() override { return m_withGrantOption; }
-    void SetWithGrantOption(bool value) override;
+    bool GetWithGrantOption() override { return m_s.WithGrantOption; }
+    void SetWithGrantOption(bool value) override { klrmodel::SetAndTell(*this, m_s.WithGrantOption, value); }
     uint64_t GetDBPrivileges(const QString& database) override { return GetPrivilegesForDB(database)->Privileges.Bits(); }
     void SetDBPrivileges(const QString& database, uint64_t value) override;
     bool GetDBWithGrantOption(const QString& database) override { return GetPrivilegesForDB(database)->WithGrantOption; }
     void SetDBWithGrantOption(const QString& database, bool value) override;
-    QString GetHost() override { return m_host; }
-    void SetHost(const QString& value) override;
+    QString GetHost() override { return m_s.Host; }
+    void SetHost(const QString& value) override { klrmodel::SetAndTell(*this, m_s.Host, value); }
 
     // Typed forms of the sets
-    TMyServerUserPrivileges Privileges() const { return m_privileges; }
+    TMyServerUserPrivileges Privileges() const { return m_s.Privileges; }
     void SetPrivilegeSet(TMyServerUserPrivileges value) { SetPrivileges(value.Bits()); }
 
     // IKLR_ServerObject
@@ -183,15 +194,6 @@ private:
     bool NewerThan51();
     void AddDDLItem(const QString& sql, const QString& title);
 
-    QString m_password;
-    QString m_host;
-    QString m_loadedPassword;
-    int m_maxQueries = 0, m_maxUpdates = 0, m_maxConnections = 0;
-    int m_loadedMaxQueries = 0, m_loadedMaxUpdates = 0, m_loadedMaxConnections = 0;
-    bool m_withGrantOption = false;
-    bool m_loadedWithGrantOption = false;
-    TMyServerUserPrivileges m_privileges;
-    TMyServerUserPrivileges m_loadedPrivileges;
     std::vector<std::unique_ptr<TDBPrivileges>> m_dbPrivileges;
     std::unique_ptr<TDDLList> m_ddl;
     std::unique_ptr<TMySQLGranteeImpl> m_grantee;

@@ -38,52 +38,22 @@ QString TMySQLTable::Delimited(const QString& name) {
     return schema ? schema->GetObjectDelimitedName(name, false) : MySQLDelimitedName(name);
 }
 
-#define KLR_MY_SET(field, value) \
-    if (field == value) return;  \
-    field = value;               \
-    Changed();
-
-void TMySQLTable::SetMyTableType(TMyTableType value) { KLR_MY_SET(m_tableType, value) }
-void TMySQLTable::SetMergeInsertMethod(TMyMergeInsertMethod value) { KLR_MY_SET(m_insertMethod, value) }
-void TMySQLTable::SetMaxRows(int value) { KLR_MY_SET(m_maxRows, value) }
-void TMySQLTable::SetMinRows(int value) { KLR_MY_SET(m_minRows, value) }
-void TMySQLTable::SetChecksum(bool value) { KLR_MY_SET(m_checksum, value) }
-void TMySQLTable::SetPackKeys(bool value) { KLR_MY_SET(m_packKeys, value) }
 void TMySQLTable::SetRowFormat(TMyRowFormat value) {
-    if (m_rowFormat == value) return;
-    // A format chosen in the editor replaces one the server named otherwise
-    if (!IsLoading()) m_rowFormatName.clear();
-    m_rowFormat = value;
-    Changed();
-}
-void TMySQLTable::SetDelayKeyWrite(bool value) { KLR_MY_SET(m_delayKeyWrite, value) }
-void TMySQLTable::SetDefaultCollation(const QString& value) { KLR_MY_SET(m_defaultCollation, value) }
-
-void TMySQLTable::SetTableComment(const QString& value) { KLR_MY_SET(m_comment, value) }
-void TMySQLTable::SetPartitionClause(const QString& value) { KLR_MY_SET(m_partitionClause, value) }
-void TMySQLTable::SetRowFormatName(const QString& value) { KLR_MY_SET(m_rowFormatName, value) }
-
-#undef KLR_MY_SET
-
-void TMySQLTable::SetServerOptions(const QString& value) {
-    const QStringList options = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (options == m_serverOptions) return;
-    m_serverOptions = options;
+    if (m_s.RowFormat == value) return;
+    if (!IsLoading()) m_s.RowFormatName.clear();
+    m_s.RowFormat = value;
     Changed();
 }
 
 void TMySQLTable::SetMergeTables(const KStringList& value) {
-    if (value.Text() == m_mergeTables.Text()) return;
-    m_mergeTables.Assign(value);
+    if (value.Text() == m_s.MergeTables.Text()) return;
+    m_s.MergeTables.Assign(value);
     Changed();
 }
 
 void TMySQLTable::SetDefaultCharacterSet(const QString& value) {
-    if (m_defaultCharacterSet != value) {
-        m_defaultCharacterSet = value;
-        Changed();
-    }
-    if (!m_defaultCollation.startsWith(value, Qt::CaseInsensitive) || value.isEmpty()) m_defaultCollation.clear();
+    klrmodel::SetAndTell(*this, m_s.DefaultCharacterSet, value);
+    if (!m_s.DefaultCollation.startsWith(value, Qt::CaseInsensitive) || value.isEmpty()) m_s.DefaultCollation.clear();
 }
 
 void TMySQLTable::SetTableType(TKLR_TableType value) {
@@ -220,27 +190,27 @@ QString TMySQLTable::GetTableOptions() {
     auto* my = GetSchema() ? dynamic_cast<TMySQLSchema*>(GetSchema()->GetImplementor()) : nullptr;
     const bool engine = my && my->Version >= v50x;
     // No engine chosen: none named, the server takes its default (an empty ENGINE= is refused)
-    QString text = m_tableType == ttUnknown ? QString()
+    QString text = m_s.TableType == ttUnknown ? QString()
                                             : (engine ? QStringLiteral("ENGINE=") : QStringLiteral("TYPE=")) +
-                                                  QString::fromLatin1(MY_TABLE_TYPE_STR[m_tableType]);
-    if (m_checksum) text += QStringLiteral(" CHECKSUM=1");
-    if (m_minRows > 0) text += QStringLiteral(" MIN_ROWS=") + QString::number(m_minRows);
-    if (m_maxRows > 0) text += QStringLiteral(" MAX_ROWS=") + QString::number(m_maxRows);
-    if (m_packKeys) text += QStringLiteral(" PACK_KEYS=1");
-    if (m_delayKeyWrite) text += QStringLiteral(" DELAY_KEY_WRITE=1");
-    if (!m_rowFormatName.isEmpty()) text += QStringLiteral(" ROW_FORMAT=") + m_rowFormatName.toUpper();
-    else if (m_rowFormat != rfDefault) text += QStringLiteral(" ROW_FORMAT=") + QString::fromLatin1(MY_ROW_FORMAT_STR[m_rowFormat]);
-    if (!m_defaultCharacterSet.isEmpty()) {
-        text += QStringLiteral(" DEFAULT CHARACTER SET ") + m_defaultCharacterSet;
-        if (!m_defaultCollation.isEmpty()) text += QStringLiteral(" COLLATE ") + m_defaultCollation;
+                                                  QString::fromLatin1(MY_TABLE_TYPE_STR[m_s.TableType]);
+    if (m_s.Checksum) text += QStringLiteral(" CHECKSUM=1");
+    if (m_s.MinRows > 0) text += QStringLiteral(" MIN_ROWS=") + QString::number(m_s.MinRows);
+    if (m_s.MaxRows > 0) text += QStringLiteral(" MAX_ROWS=") + QString::number(m_s.MaxRows);
+    if (m_s.PackKeys) text += QStringLiteral(" PACK_KEYS=1");
+    if (m_s.DelayKeyWrite) text += QStringLiteral(" DELAY_KEY_WRITE=1");
+    if (!m_s.RowFormatName.isEmpty()) text += QStringLiteral(" ROW_FORMAT=") + m_s.RowFormatName.toUpper();
+    else if (m_s.RowFormat != rfDefault) text += QStringLiteral(" ROW_FORMAT=") + QString::fromLatin1(MY_ROW_FORMAT_STR[m_s.RowFormat]);
+    if (!m_s.DefaultCharacterSet.isEmpty()) {
+        text += QStringLiteral(" DEFAULT CHARACTER SET ") + m_s.DefaultCharacterSet;
+        if (!m_s.DefaultCollation.isEmpty()) text += QStringLiteral(" COLLATE ") + m_s.DefaultCollation;
     }
-    for (const QString& option : m_serverOptions) text += QLatin1Char(' ') + option;
-    if (!m_comment.isEmpty()) text += QStringLiteral(" COMMENT=") + MySQLStringLiteral(m_comment);
-    if (m_tableType == ttMerge) {
+    for (const QString& option : m_s.ServerOptions) text += QLatin1Char(' ') + option;
+    if (!m_s.Comment.isEmpty()) text += QStringLiteral(" COMMENT=") + MySQLStringLiteral(m_s.Comment);
+    if (m_s.TableType == ttMerge) {
         QStringList sources;
-        for (const QString& s : m_mergeTables) sources << Delimited(s);
+        for (const QString& s : m_s.MergeTables) sources << Delimited(s);
         text += kTableLineBreak + QStringLiteral("  UNION=(") + sources.join(QLatin1String(", ")) + QStringLiteral(") INSERT_METHOD=") +
-                QString::fromLatin1(MY_INSERT_METHOD_STR[m_insertMethod]);
+                QString::fromLatin1(MY_INSERT_METHOD_STR[m_s.InsertMethod]);
     }
     return text.startsWith(QLatin1Char(' ')) ? text.mid(1) : text;
 }
@@ -311,9 +281,9 @@ QString TMySQLTable::GetCreateTableSQL(bool withPrimaryKey) {
         if (auto* index = dynamic_cast<TMySQLIndex*>(GetIndices()->ByName(name, QString(), false)->GetImplementor()))
             sql += QLatin1Char(',') + kTableLineBreak + QStringLiteral("  ") + index->GetTableClause();
     QString options = GetTableOptions();
-    if (m_autoIncrement > 1) options += QStringLiteral(" AUTO_INCREMENT=") + QString::number(m_autoIncrement);
+    if (m_s.AutoIncrement > 1) options += QStringLiteral(" AUTO_INCREMENT=") + QString::number(m_s.AutoIncrement);
     sql += kTableLineBreak + QStringLiteral(") ") + options.trimmed();
-    if (!m_partitionClause.isEmpty()) sql += kTableLineBreak + m_partitionClause;
+    if (!m_s.PartitionClause.isEmpty()) sql += kTableLineBreak + m_s.PartitionClause;
     return sql;
 }
 
@@ -349,27 +319,8 @@ QString TMySQLTable::GetAlterSQL() {
     return sql + QStringLiteral("  ") + GetTableOptions();
 }
 
-void TMySQLTable::AssignOptions(const TMySQLTable& o) {
-    m_tableType = o.m_tableType;
-    m_mergeTables.Assign(o.m_mergeTables);
-    m_insertMethod = o.m_insertMethod;
-    m_delayKeyWrite = o.m_delayKeyWrite;
-    m_packKeys = o.m_packKeys;
-    m_checksum = o.m_checksum;
-    m_maxRows = o.m_maxRows;
-    m_minRows = o.m_minRows;
-    m_rowFormat = o.m_rowFormat;
-    m_defaultCharacterSet = o.m_defaultCharacterSet;
-    m_defaultCollation = o.m_defaultCollation;
-    m_comment = o.m_comment;
-    m_rowFormatName = o.m_rowFormatName;
-    m_serverOptions = o.m_serverOptions;
-    m_partitionClause = o.m_partitionClause;
-    m_autoIncrement = o.m_autoIncrement;
-}
-
 void TMySQLTable::Loaded() {
-    TMySQLRelation::Loaded();
+    TStatefulT::Loaded();
     // After a save nothing remains to drop
     if (m_deletedColumns) {
         TKLR_InterfaceList* list = m_deletedColumns.release();
@@ -377,35 +328,25 @@ void TMySQLTable::Loaded() {
     }
 }
 
-IKLR_BaseInterface* TMySQLTable::Copy() {
-    IKLR_BaseInterface* copyIntf = TMySQLRelation::Copy();
-    auto* copy = dynamic_cast<TMySQLTable*>(copyIntf->GetImplementor());
-    copy->Loading();
-    copy->AssignOptions(*this);
-    copy->Loaded();
-    return copyIntf;
-}
-
 void TMySQLTable::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
     Loading();
-    TMySQLRelation::ModifyFromChangedCopy(copyIntf);
-    if (auto* copy = dynamic_cast<TMySQLTable*>(copyIntf->GetImplementor())) AssignOptions(*copy);
+    TStatefulT::ModifyFromChangedCopy(copyIntf);
     Loaded();
 }
 
 TMessageList* TMySQLTable::SaveMessages() {
-    TMySQLRelation::SaveMessages();
-    if (m_tableType == ttUnknown) AddMessage(mlError, QStringLiteral("Table has no \"table type\" assigned."));
-    if (m_tableType == ttISAM)
+    TStatefulT::SaveMessages();
+    if (m_s.TableType == ttUnknown) AddMessage(mlError, QStringLiteral("Table has no \"table type\" assigned."));
+    if (m_s.TableType == ttISAM)
         AddMessage(mlWarning, QStringLiteral("The \"ISAM\" table type will probably disappear in MySQL 4.1 - consider using the "
                                              "\"MyISAM\" type."));
-    if (m_tableType == ttMerge && m_mergeTables.IsEmpty())
+    if (m_s.TableType == ttMerge && m_s.MergeTables.IsEmpty())
         AddMessage(mlError, QStringLiteral("Tables of type \"Merge\" need to have merge sources assigned."));
     return Messages();
 }
 
 TDDLList* TMySQLTable::ExtractDDL(TMetadataExtractOptions options) {
-    TMySQLRelation::ExtractDDL(options);
+    TStatefulT::ExtractDDL(options);
     const QString terminator = options.Contains(meoScript) ? QStringLiteral(";") + kTableLineBreak : QString();
     if (options.Contains(meoModified)) {
         AddDDLItem(GetAlterSQL() + terminator, QStringLiteral("Alter Table"));

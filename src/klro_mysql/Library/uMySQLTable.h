@@ -20,6 +20,8 @@
 #include <array>
 #include <memory>
 
+#include "uKLR_ModelRecord.h"
+#include "uKLR_ModelState.h"
 #include "uKLR_MyInterfaces.h"
 #include "uMySQLRelation.h"
 
@@ -30,7 +32,21 @@ extern const std::array<const char*, 9> MY_TABLE_TYPE_STR;
 extern const std::array<const char*, 3> MY_ROW_FORMAT_STR;
 extern const std::array<const char*, 3> MY_INSERT_METHOD_STR;
 
-class TMySQLTable : public TMySQLRelation,
+// The table's options: the state a copy carries whole and that is saved at Loaded
+struct TMyTableState {
+    bool DelayKeyWrite = false, PackKeys = false, Checksum = false;
+    TMyRowFormat RowFormat = rfDefault;
+    int MaxRows = 0, MinRows = 0;
+    TMyTableType TableType = ttUnknown;
+    KStringList MergeTables;
+    TMyMergeInsertMethod InsertMethod = misNo;
+    QString DefaultCharacterSet, DefaultCollation, Comment, RowFormatName, PartitionClause;
+    QStringList ServerOptions;
+    qint64 AutoIncrement = 0;
+    bool operator==(const TMyTableState&) const = default;
+};
+
+class TMySQLTable : public klrmodel::TStatefulT<TMySQLRelation, TMyTableState>,
                     public virtual IKLR_Table,
                     public virtual IKLR_MyTable,
                     public virtual IKLR_Dropable,
@@ -42,9 +58,9 @@ public:
     ~TMySQLTable() override;
 
     TKLR_ObjectType GetObjectType() override { return otTable; }
-    QString GetExtendedText() override { return QString::fromLatin1(MY_TABLE_TYPE_STR[m_tableType]); }
+    QString GetExtendedText() override { return QString::fromLatin1(MY_TABLE_TYPE_STR[m_s.TableType]); }
     void Loaded() override;
-    IKLR_BaseInterface* Copy() override;
+    // The relation's take-over with the options, then nothing is left to drop
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
     TMessageList* SaveMessages() override;
     QString GetCreateSQL() override { return GetCreateTableSQL(true); }
@@ -88,40 +104,44 @@ public:
     TSearchResults* Search(const QString& text, TFindOptions options) override;
 
     // IKLR_MyTable
-    TMyTableType GetMyTableType() override { return m_tableType; }
-    void SetMyTableType(TMyTableType value) override;
-    KStringList* GetMergeTables() override { return &m_mergeTables; }
+    TMyTableType GetMyTableType() override { return m_s.TableType; }
+    void SetMyTableType(TMyTableType value) override { klrmodel::SetAndTell(*this, m_s.TableType, value); }
+    KStringList* GetMergeTables() override { return &m_s.MergeTables; }
     void SetMergeTables(const KStringList& value) override;
-    TMyMergeInsertMethod GetMergeInsertMethod() override { return m_insertMethod; }
-    void SetMergeInsertMethod(TMyMergeInsertMethod value) override;
-    int GetMaxRows() override { return m_maxRows; }
-    void SetMaxRows(int value) override;
-    int GetMinRows() override { return m_minRows; }
-    void SetMinRows(int value) override;
-    bool GetChecksum() override { return m_checksum; }
-    void SetChecksum(bool value) override;
-    bool GetPackKeys() override { return m_packKeys; }
-    void SetPackKeys(bool value) override;
-    TMyRowFormat GetRowFormat() override { return m_rowFormat; }
+    TMyMergeInsertMethod GetMergeInsertMethod() override { return m_s.InsertMethod; }
+    void SetMergeInsertMethod(TMyMergeInsertMethod value) override { klrmodel::SetAndTell(*this, m_s.InsertMethod, value); }
+    int GetMaxRows() override { return m_s.MaxRows; }
+    void SetMaxRows(int value) override { klrmodel::SetAndTell(*this, m_s.MaxRows, value); }
+    int GetMinRows() override { return m_s.MinRows; }
+    void SetMinRows(int value) override { klrmodel::SetAndTell(*this, m_s.MinRows, value); }
+    bool GetChecksum() override { return m_s.Checksum; }
+    void SetChecksum(bool value) override { klrmodel::SetAndTell(*this, m_s.Checksum, value); }
+    bool GetPackKeys() override { return m_s.PackKeys; }
+    void SetPackKeys(bool value) override { klrmodel::SetAndTell(*this, m_s.PackKeys, value); }
+    TMyRowFormat GetRowFormat() override { return m_s.RowFormat; }
+    // A format chosen in the editor replaces one the server named otherwise
     void SetRowFormat(TMyRowFormat value) override;
-    bool GetDelayKeyWrite() override { return m_delayKeyWrite; }
-    void SetDelayKeyWrite(bool value) override;
-    QString GetDefaultCharacterSet() override { return m_defaultCharacterSet; }
+    bool GetDelayKeyWrite() override { return m_s.DelayKeyWrite; }
+    void SetDelayKeyWrite(bool value) override { klrmodel::SetAndTell(*this, m_s.DelayKeyWrite, value); }
+    QString GetDefaultCharacterSet() override { return m_s.DefaultCharacterSet; }
+    // A collation not of the set (or no set) is dropped
     void SetDefaultCharacterSet(const QString& value) override;
-    QString GetDefaultCollation() override { return m_defaultCollation; }
-    void SetDefaultCollation(const QString& value) override;
-    QString GetTableComment() override { return m_comment; }
-    void SetTableComment(const QString& value) override;
-    QString GetServerOptions() override { return m_serverOptions.join(QLatin1Char(' ')); }
-    void SetServerOptions(const QString& value) override;
-    QString GetPartitionClause() override { return m_partitionClause; }
-    void SetPartitionClause(const QString& value) override;
+    QString GetDefaultCollation() override { return m_s.DefaultCollation; }
+    void SetDefaultCollation(const QString& value) override { klrmodel::SetAndTell(*this, m_s.DefaultCollation, value); }
+    QString GetTableComment() override { return m_s.Comment; }
+    void SetTableComment(const QString& value) override { klrmodel::SetAndTell(*this, m_s.Comment, value); }
+    QString GetServerOptions() override { return m_s.ServerOptions.join(QLatin1Char(' ')); }
+    void SetServerOptions(const QString& value) override {
+        klrmodel::SetAndTell(*this, m_s.ServerOptions, value.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    }
+    QString GetPartitionClause() override { return m_s.PartitionClause; }
+    void SetPartitionClause(const QString& value) override { klrmodel::SetAndTell(*this, m_s.PartitionClause, value); }
 
     // A row format other than the editor's (COMPRESSED, COMPACT, REDUNDANT, PAGE); empty for none
-    QString GetRowFormatName() const { return m_rowFormatName; }
-    void SetRowFormatName(const QString& value);
-    qint64 GetAutoIncrementStart() const { return m_autoIncrement; }
-    void SetAutoIncrementStart(qint64 value) { m_autoIncrement = value; }
+    QString GetRowFormatName() const { return m_s.RowFormatName; }
+    void SetRowFormatName(const QString& value) { klrmodel::SetAndTell(*this, m_s.RowFormatName, value); }
+    qint64 GetAutoIncrementStart() const { return m_s.AutoIncrement; }
+    void SetAutoIncrementStart(qint64 value) { m_s.AutoIncrement = value; }
     // Whether CREATE TABLE writes the primary key though the script leaves keys to the key
     // statements: an AUTO_INCREMENT column is one of its parts
     bool PrimaryKeyMadeWithTable();
@@ -130,7 +150,6 @@ public:
     QString AutoIncrementIndexName();
 
 private:
-    void AssignOptions(const TMySQLTable& other);
     // Whether the table takes its indices and constraints from its schema's lists
     bool ListsFromSchema();
     // The list of one kind of constraints, gathered from the schema's on first request
@@ -138,17 +157,7 @@ private:
     void FreePrimaryKey();
     QString Delimited(const QString& name);
 
-    bool m_delayKeyWrite = false, m_packKeys = false, m_checksum = false;
-    TMyRowFormat m_rowFormat = rfDefault;
-    int m_maxRows = 0, m_minRows = 0;
-    TMyTableType m_tableType = ttUnknown;
-    KStringList m_mergeTables;
-    TMyMergeInsertMethod m_insertMethod = misNo;
     std::unique_ptr<TKLR_InterfaceList> m_indices, m_foreignKeys, m_constraints, m_deletedColumns;
-    QString m_defaultCharacterSet, m_defaultCollation;
-    QString m_comment, m_rowFormatName, m_partitionClause;
-    QStringList m_serverOptions;
-    qint64 m_autoIncrement = 0;
     std::unique_ptr<TKLR_InterfaceList> m_checks;
     // The name of the column that is AUTO_INCREMENT, empty for none
     QString AutoIncrementColumn();

@@ -8,44 +8,35 @@
 #include "uKLR_MessageList.h"
 #include "uSourceFile.h"
 
+template class klrmodel::TTriggerT<TMySQLDBObject, TMySQLModule>;
+
 namespace {
 const QString kTriggerCRLF = QStringLiteral("\r\n");
 constexpr int kTriggerFileSchemaType = 6;
 }  // namespace
 
-TMySQLTrigger::TMySQLTrigger() = default;
+TMySQLTrigger::TMySQLTrigger() {
+    m_s.Timing = TKLR_TriggerFireTiming{tftAfter};
+    m_s.RefOldAs = QStringLiteral("OLD");
+    m_s.RefNewAs = QStringLiteral("NEW");
+    m_saved = m_s;
+}
 TMySQLTrigger::~TMySQLTrigger() = default;
 
 QString TMySQLTrigger::GetExtendedText() {
-    QString text = m_timing.Contains(tftBefore) ? QStringLiteral("Before ") : QStringLiteral("After ");
+    QString text = m_s.Timing.Contains(tftBefore) ? QStringLiteral("Before ") : QStringLiteral("After ");
     QStringList operations;
-    if (m_operations.Contains(tfoInsert)) operations << QStringLiteral("Insert");
-    if (m_operations.Contains(tfoDelete)) operations << QStringLiteral("Delete");
-    if (m_operations.Contains(tfoUpdate)) operations << QStringLiteral("Update");
+    if (m_s.Operations.Contains(tfoInsert)) operations << QStringLiteral("Insert");
+    if (m_s.Operations.Contains(tfoDelete)) operations << QStringLiteral("Delete");
+    if (m_s.Operations.Contains(tfoUpdate)) operations << QStringLiteral("Update");
     return text + operations.join(QLatin1Char('/'));
 }
 
-void TMySQLTrigger::SetActive(bool value) {
-    if (IsLoading() || IsNew()) m_activeAsLoaded = value;
-    if (value == m_active) return;
-    m_active = value;
-    Changed();
-}
-
-void TMySQLTrigger::SetRelationName(const QString& value) {
-    if (value == m_relationName) return;
-    m_relationName = value;
-    Changed();
-}
-
-void TMySQLTrigger::SetRelation(IKLR_Relation* value) {
-    m_relation = value;
-    if (value) m_relationName = value->GetName();
-}
-
 void TMySQLTrigger::SetSource(const QString& value) {
-    if (value == m_source.Text()) return;
-    m_source.SetText(value.trimmed());
+    if (value == m_s.Source) return;
+    KStringList lines;
+    lines.SetText(value.trimmed());
+    m_s.Source = lines.Text();
     Changed();
 }
 
@@ -65,39 +56,25 @@ void TMySQLTrigger::SetForUpdateOfColumns(const KStringList& columns) {
     if (columns.Count() > 0) throw EAttributeCannotBeModified(QStringLiteral("For Update Of Columns"), GetName());
 }
 
-void TMySQLTrigger::SetFireTiming(TKLR_TriggerFireTiming value) {
-    if (value == m_timing) return;
-    m_timing = value;
-    Changed();
-}
-
-void TMySQLTrigger::SetFireOperations(TKLR_TriggerFireOperations value) {
-    if (value == m_operations) return;
-    m_operations = value;
-    Changed();
-}
-
 void TMySQLTrigger::SetFireType(TKLR_TriggerFireType value) {
     if (value != tftRow) throw EAttributeCannotBeModified(QStringLiteral("Fire Type"), GetName());
 }
 
 QString TMySQLTrigger::GetCreateSQL() {
     QString when;
-    if (m_timing.Contains(tftBefore)) when = QStringLiteral("BEFORE ");
-    else if (m_timing.Contains(tftAfter)) when = QStringLiteral("AFTER ");
+    if (m_s.Timing.Contains(tftBefore)) when = QStringLiteral("BEFORE ");
+    else if (m_s.Timing.Contains(tftAfter)) when = QStringLiteral("AFTER ");
     else throw Exception(QStringLiteral("Unknown timing"));
-    if (m_operations.Contains(tfoInsert)) when += QStringLiteral("INSERT");
-    else if (m_operations.Contains(tfoDelete)) when += QStringLiteral("DELETE");
-    else if (m_operations.Contains(tfoUpdate)) when += QStringLiteral("UPDATE");
-    IKLR_Schema* schema = GetSchema();
-    const QString relation = schema ? schema->GetObjectDelimitedName(m_relationName, false) : MySQLDelimitedName(m_relationName);
+    if (m_s.Operations.Contains(tfoInsert)) when += QStringLiteral("INSERT");
+    else if (m_s.Operations.Contains(tfoDelete)) when += QStringLiteral("DELETE");
+    else if (m_s.Operations.Contains(tfoUpdate)) when += QStringLiteral("UPDATE");
+    const QString relation = TMySQLModule::Delimited(GetSchema(), m_s.RelationName);
     return QStringLiteral("CREATE TRIGGER ") + GetDelimitedName() + kTriggerCRLF + QStringLiteral("  ") + when + kTriggerCRLF +
-           QStringLiteral("  ON ") + relation + QStringLiteral(" FOR EACH ROW") + kTriggerCRLF + m_source.Text().trimmed();
+           QStringLiteral("  ON ") + relation + QStringLiteral(" FOR EACH ROW") + kTriggerCRLF + m_s.Source.trimmed();
 }
 
 void TMySQLTrigger::Loaded() {
-    TMySQLDBObject::Loaded();
-    m_activeAsLoaded = m_active;
+    Model::Loaded();
     // A trigger without a timing has no statement to put back
     try {
         m_loadedCreateSQL = GetCreateSQL();
@@ -107,7 +84,7 @@ void TMySQLTrigger::Loaded() {
 }
 
 TDDLList* TMySQLTrigger::ExtractDDL(TMetadataExtractOptions options) {
-    TMySQLDBObject::ExtractDDL(options);
+    Model::ExtractDDL(options);
     const QString terminator = options.Contains(meoScript) ? kTriggerCRLF + QStringLiteral("/") + kTriggerCRLF : QString();
     if (IsMarkedForDeletion()) {
         AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Trigger"));
@@ -125,16 +102,16 @@ TDDLList* TMySQLTrigger::ExtractDDL(TMetadataExtractOptions options) {
 }
 
 TMessageList* TMySQLTrigger::SaveMessages() {
-    TMySQLDBObject::SaveMessages();
-    if (m_operations.IsEmpty()) AddMessage(mlError, QStringLiteral("No trigger operation selected."));
-    if (m_timing.IsEmpty()) AddMessage(mlError, QStringLiteral("No trigger fire-timing selected."));
-    if (m_source.Text().trimmed().isEmpty()) AddMessage(mlError, QStringLiteral("No trigger source specified."));
+    Model::SaveMessages();
+    if (m_s.Operations.IsEmpty()) AddMessage(mlError, QStringLiteral("No trigger operation selected."));
+    if (m_s.Timing.IsEmpty()) AddMessage(mlError, QStringLiteral("No trigger fire-timing selected."));
+    if (m_s.Source.trimmed().isEmpty()) AddMessage(mlError, QStringLiteral("No trigger source specified."));
     IKLR_Schema* schema = GetSchema();
     TKLR_InterfaceList* triggers = schema ? schema->GetTriggers() : nullptr;
     for (int i = 0; triggers && i < triggers->Count(); ++i) {
         auto* other = dynamic_cast<IKLR_Trigger*>(triggers->Get(i));
-        if (!other || other->GetRelationName() != m_relationName) continue;
-        if (other->GetFireTiming() == m_timing && other->GetFireOperations() == m_operations && other->GetName() != GetName())
+        if (!other || other->GetRelationName() != m_s.RelationName) continue;
+        if (other->GetFireTiming() == m_s.Timing && other->GetFireOperations() == m_s.Operations && other->GetName() != GetName())
             AddMessage(mlError, QStringLiteral("This trigger has the same timing and operations as trigger \"%1\".").arg(other->GetName()));
         if (IsNew() && other->GetName() == GetName())
             AddMessage(mlError, QStringLiteral("A trigger with name \"%1\" already exists.").arg(GetName()));
@@ -145,34 +122,20 @@ TMessageList* TMySQLTrigger::SaveMessages() {
 TSearchResults* TMySQLTrigger::Search(const QString& text, TFindOptions options) {
     if (!m_searchResults) m_searchResults = std::make_unique<TSearchResults>();
     // The body starts on the fourth line of the create statement
-    MySQLSearchNameAndLines(*m_searchResults, this, m_source, text, options, 3);
+    KStringList lines;
+    lines.SetText(m_s.Source);
+    MySQLSearchNameAndLines(*m_searchResults, this, lines, text, options, 3);
     return m_searchResults.get();
 }
 
 IKLR_BaseInterface* TMySQLTrigger::Copy() {
-    IKLR_BaseInterface* copyIntf = TMySQLDBObject::Copy();
+    IKLR_BaseInterface* copyIntf = Model::Copy();
     auto* copy = dynamic_cast<TMySQLTrigger*>(copyIntf->GetImplementor());
-    copy->Loading();
-    copy->m_active = m_active;
-    copy->m_relationName = m_relationName;
-    copy->m_timing = m_timing;
-    copy->m_operations = m_operations;
-    copy->m_relation = m_relation;
-    copy->m_source.Assign(m_source);
     Loading();
     Loaded();
+    copy->Loading();
     copy->Loaded();
     return copyIntf;
-}
-
-void TMySQLTrigger::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
-    TMySQLDBObject::ModifyFromChangedCopy(copyIntf);
-    auto* copy = dynamic_cast<TMySQLTrigger*>(copyIntf ? copyIntf->GetImplementor() : nullptr);
-    if (!copy) return;
-    m_source.Assign(copy->m_source);
-    m_operations = copy->m_operations;
-    m_timing = copy->m_timing;
-    m_active = copy->m_active;
 }
 
 void TMySQLTrigger::SaveToXMLFile(const QString& fileName) {
@@ -181,12 +144,12 @@ void TMySQLTrigger::SaveToXMLFile(const QString& fileName) {
     top->AddAttribute(QStringLiteral("SCHEMA_TYPE"), QString::number(kTriggerFileSchemaType));
     top->AddAttribute(QStringLiteral("NAME"), GetName());
     QString timing, operations;
-    if (m_timing.Contains(tftBefore)) timing += QLatin1Char('B');
-    if (m_timing.Contains(tftAfter)) timing += QLatin1Char('A');
-    if (m_timing.Contains(tftInsteadOf)) timing += QLatin1Char('I');
-    if (m_operations.Contains(tfoUpdate)) operations += QLatin1Char('U');
-    if (m_operations.Contains(tfoInsert)) operations += QLatin1Char('I');
-    if (m_operations.Contains(tfoDelete)) operations += QLatin1Char('D');
+    if (m_s.Timing.Contains(tftBefore)) timing += QLatin1Char('B');
+    if (m_s.Timing.Contains(tftAfter)) timing += QLatin1Char('A');
+    if (m_s.Timing.Contains(tftInsteadOf)) timing += QLatin1Char('I');
+    if (m_s.Operations.Contains(tfoUpdate)) operations += QLatin1Char('U');
+    if (m_s.Operations.Contains(tfoInsert)) operations += QLatin1Char('I');
+    if (m_s.Operations.Contains(tfoDelete)) operations += QLatin1Char('D');
     top->AddAttribute(QStringLiteral("TIMING"), timing);
     top->AddAttribute(QStringLiteral("OPERATION"), operations);
     top->AddAttribute(QStringLiteral("SOURCE"), GetSource());
@@ -214,6 +177,6 @@ void TMySQLTrigger::LoadFromXMLFile(const QString& fileName) {
     if (operations.contains(QLatin1Char('I'))) o.Include(tfoInsert);
     if (operations.contains(QLatin1Char('U'))) o.Include(tfoUpdate);
     if (operations.contains(QLatin1Char('D'))) o.Include(tfoDelete);
-    m_timing = t;
-    m_operations = o;
+    m_s.Timing = t;
+    m_s.Operations = o;
 }

@@ -1,24 +1,32 @@
 // TMySQLTrigger: a MySQL trigger: row-level, before or after one of INSERT, UPDATE, DELETE, with
 // no WHEN condition, column list, referencing names or active flag of its own (those answer
 // fixed values and refuse others). A changed trigger is dropped and created again.
+//
+// The table, timing, operations, source and active flag, their copy and the state saved at
+// Loaded are the object model's trigger (klrmodel::TTriggerT).
 #pragma once
 
 #include <memory>
 
+#include "uKLR_ModelTrigger.h"
+#include "uMySQLModule.h"
 #include "uMySQLObject.h"
 
 class TSearchResults;
 
-class TMySQLTrigger : public TMySQLDBObject, public virtual IKLR_Trigger, public virtual IKLR_Dropable, public virtual IKLR_Searchable {
+class TMySQLTrigger : public klrmodel::TTriggerT<TMySQLDBObject, TMySQLModule>,
+                      public virtual IKLR_Dropable,
+                      public virtual IKLR_Searchable {
+    using Model = klrmodel::TTriggerT<TMySQLDBObject, TMySQLModule>;
+
 public:
     KLR_DECLARE_NEW_INSTANCE(TMySQLTrigger)
+    // After, for each row, with the rows named OLD and NEW
     TMySQLTrigger();
     ~TMySQLTrigger() override;
 
-    TKLR_ObjectType GetObjectType() override { return otTrigger; }
     // "Before " or "After ", then the operations as "Insert/Delete/Update"
     QString GetExtendedText() override;
-    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
     IKLR_BaseInterface* Copy() override;
     TMessageList* SaveMessages() override;
     // The trigger's source file: one "TRIGGER" element
@@ -35,29 +43,16 @@ public:
     QString GetSqlMode() const { return m_sqlMode; }
     void SetSqlMode(const QString& value) { m_sqlMode = value; }
 
-    // IKLR_Trigger
-    bool GetActive() override { return m_active; }
-    void SetActive(bool value) override;
-    QString GetRelationName() override { return m_relationName; }
-    void SetRelationName(const QString& value) override;
-    IKLR_Relation* GetRelation() override { return m_relation; }
-    void SetRelation(IKLR_Relation* value) override;
-    // The lines joined with CR LF after each
-    QString GetSource() override { return m_source.Text(); }
+    // IKLR_Trigger (the rest is the model's)
+    void SetRelationName(const QString& value) override { klrmodel::SetAndTell(*this, m_s.RelationName, value); }
+    // The lines joined with CR LF after each, kept trimmed
     void SetSource(const QString& value) override;
-    QString GetWhenCondition() override { return QString(); }
+    // A condition, other row names than OLD and NEW, update columns or statement triggers raise
+    // EAttributeCannotBeModified
     void SetWhenCondition(const QString& value) override;
-    QString GetRefOldAs() override { return QStringLiteral("OLD"); }
     void SetRefOldAs(const QString& value) override;
-    QString GetRefNewAs() override { return QStringLiteral("NEW"); }
     void SetRefNewAs(const QString& value) override;
-    KStringList* GetForUpdateOfColumns() override { return &m_updateOfColumns; }
     void SetForUpdateOfColumns(const KStringList& columns) override;
-    TKLR_TriggerFireTiming GetFireTiming() override { return m_timing; }
-    void SetFireTiming(TKLR_TriggerFireTiming value) override;
-    TKLR_TriggerFireOperations GetFireOperations() override { return m_operations; }
-    void SetFireOperations(TKLR_TriggerFireOperations value) override;
-    TKLR_TriggerFireType GetFireType() override { return tftRow; }
     void SetFireType(TKLR_TriggerFireType value) override;
 
     // IKLR_Dropable
@@ -68,15 +63,9 @@ public:
     TSearchResults* Search(const QString& text, TFindOptions options) override;
 
 private:
-    IKLR_Relation* m_relation = nullptr;
-    TKLR_TriggerFireOperations m_operations;
-    TKLR_TriggerFireTiming m_timing{tftAfter};
-    KStringList m_updateOfColumns;
-    KStringList m_source;
-    QString m_relationName;
-    bool m_active = true;
-    bool m_activeAsLoaded = true;
     QString m_loadedCreateSQL;
     QString m_sqlMode;
     std::unique_ptr<TSearchResults> m_searchResults;
 };
+
+extern template class klrmodel::TTriggerT<TMySQLDBObject, TMySQLModule>;

@@ -1,6 +1,7 @@
 #include "uMySQLUDF.h"
 
 #include "uKLR_DDLList.h"
+#include "uKLR_ModelRecord.h"
 
 void TMySQLUDF::New() {
     TMySQLSchemaObject::New();
@@ -22,24 +23,6 @@ QString TMySQLUDF::GetResultString() {
 }
 
 QString TMySQLUDF::GetFunctionDef(bool withName) { return (withName ? GetName() + QLatin1Char(' ') : QString()) + GetResultString(); }
-
-void TMySQLUDF::SetDLLName(const QString& value) {
-    if (value == m_dllName) return;
-    m_dllName = value;
-    Changed();
-}
-
-void TMySQLUDF::SetReturnType(TKLR_Datatype value) {
-    if (value == m_returnType) return;
-    m_returnType = value;
-    Changed();
-}
-
-void TMySQLUDF::SetUDFType(TMyUDFType value) {
-    if (value == m_udfType) return;
-    m_udfType = value;
-    Changed();
-}
 
 QString TMySQLUDF::GetCreateSQL() {
     // The library as a string literal: double quotes would be an identifier under ANSI_QUOTES,

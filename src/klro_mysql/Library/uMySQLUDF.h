@@ -1,6 +1,7 @@
 // TMySQLUDF: a user-defined function of the server, implemented in a shared library there.
 #pragma once
 
+#include "uKLR_ModelRecord.h"
 #include "uKLR_MyInterfaces.h"
 #include "uMySQLObject.h"
 
@@ -30,11 +31,11 @@ public:
     QString GetDLLName() override { return m_dllName; }
 
     // IKLR_MyUDF
-    void SetDLLName(const QString& value) override;
+    void SetDLLName(const QString& value) override { klrmodel::SetAndTell(*this, m_dllName, value); }
     TKLR_Datatype GetReturnType() override { return m_returnType; }
-    void SetReturnType(TKLR_Datatype value) override;
+    void SetReturnType(TKLR_Datatype value) override { klrmodel::SetAndTell(*this, m_returnType, value); }
     TMyUDFType GetUDFType() override { return m_udfType; }
-    void SetUDFType(TMyUDFType value) override;
+    void SetUDFType(TMyUDFType value) override { klrmodel::SetAndTell(*this, m_udfType, value); }
 
     // IKLR_Dropable
     QString GetDropSQL() override { return QStringLiteral("DROP FUNCTION ") + GetDelimitedName(); }

@@ -4,6 +4,8 @@
 
 #include "uKLR_DDLList.h"
 
+template class klrmodel::TViewT<TMySQLRelation, TMySQLModule>;
+
 namespace {
 const QString kViewLineBreak = QStringLiteral("\r\n");
 }
@@ -23,20 +25,8 @@ TMySQLView::TMySQLView() = default;
 TMySQLView::~TMySQLView() = default;
 
 void TMySQLView::SetViewSource(const KStringList& lines) {
-    if (lines.Text().trimmed() == m_source.Text().trimmed()) return;
-    m_source.Assign(lines);
-    Changed();
-}
-
-void TMySQLView::SetAlgorithm(const QString& value) {
-    if (m_algorithm == value) return;
-    m_algorithm = value;
-    Changed();
-}
-
-void TMySQLView::SetSecurity(const QString& value) {
-    if (m_security == value) return;
-    m_security = value;
+    if (lines.Text().trimmed() == m_s.Text().trimmed()) return;
+    m_s.Assign(lines);
     Changed();
 }
 
@@ -61,7 +51,7 @@ TKLR_InterfaceList* TMySQLView::GetDependsOn() {
     m_dependsOn = std::make_unique<TKLR_InterfaceList>(otUnknown);
     IKLR_Schema* schema = GetSchema();
     TKLR_InterfaceList* views = schema ? schema->GetViews() : nullptr;
-    const QString source = m_source.Text();
+    const QString source = m_s.Text();
     for (int i = 0; views && i < views->Count(); ++i) {
         IKLR_BaseInterface* view = views->Get(i);
         if (view->GetImplementor() == this) continue;
@@ -84,28 +74,26 @@ QString TMySQLView::GetColumnClause() {
     IKLR_Schema* schema = GetSchema();
     QString text = QLatin1Char('(') + kViewLineBreak;
     for (int i = 0; i < columns->Count(); ++i) {
-        const QString name = columns->Get(i)->GetName();
-        const QString delimited = schema ? schema->GetObjectDelimitedName(name, false) : MySQLDelimitedName(name);
+        const QString delimited = TMySQLModule::Delimited(schema, columns->Get(i)->GetName());
         text += QLatin1Char(' ') + delimited + (i < columns->Count() - 1 ? QStringLiteral(",") : QString()) + kViewLineBreak;
     }
     return text + QStringLiteral(") AS") + kViewLineBreak;
 }
 
 QString TMySQLView::Statement(const QString& head) {
-    return head + GetDelimitedName() + kViewLineBreak + GetColumnClause() + m_source.Text().trimmed();
+    return head + GetDelimitedName() + kViewLineBreak + GetColumnClause() + m_s.Text().trimmed();
 }
 
 void TMySQLView::Loaded() {
     // A view just created reads its columns from the server again
     if (IsNew()) DropColumns();
-    TMySQLRelation::Loaded();
+    TViewT::Loaded();
 }
 
 IKLR_BaseInterface* TMySQLView::Copy() {
-    IKLR_BaseInterface* copyIntf = TMySQLRelation::Copy();
+    IKLR_BaseInterface* copyIntf = TViewT::Copy();
     auto* copy = dynamic_cast<TMySQLView*>(copyIntf->GetImplementor());
     copy->Loading();
-    copy->m_source.Assign(m_source);
     copy->m_algorithm = m_algorithm;
     copy->m_security = m_security;
     copy->Loaded();
@@ -113,17 +101,16 @@ IKLR_BaseInterface* TMySQLView::Copy() {
 }
 
 void TMySQLView::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
-    TMySQLRelation::ModifyFromChangedCopy(copyIntf);
+    TViewT::ModifyFromChangedCopy(copyIntf);
     auto* copy = dynamic_cast<TMySQLView*>(copyIntf->GetImplementor());
     if (!copy) return;
-    SetViewSource(copy->m_source);
     SetAlgorithm(copy->m_algorithm);
     SetSecurity(copy->m_security);
     if (ColumnsBuilt() && copy->ColumnsBuilt()) GetColumns()->SortAsList(copy->GetColumns());
 }
 
 TDDLList* TMySQLView::ExtractDDL(TMetadataExtractOptions options) {
-    TMySQLRelation::ExtractDDL(options);
+    TViewT::ExtractDDL(options);
     const QString terminator = options.Contains(meoScript) ? QStringLiteral(";") + kViewLineBreak : QString();
     if (options.Contains(meoModified)) AddDDLItem(GetAlterSQL() + terminator, QStringLiteral("Alter View"));
     else AddDDLItem(GetCreateSQL() + terminator, QStringLiteral("Create View"));
@@ -136,7 +123,7 @@ TSearchResults* TMySQLView::Search(const QString& text, TFindOptions options) {
     const bool cs = options.Contains(foCaseSensitive);
     const auto norm = [&](const QString& s) { return cs ? s : s.toUpper(); };
     const QString needle = norm(text);
-    for (int i = 0; i < m_source.Count(); ++i)
-        if (norm(m_source[i]).contains(needle)) m_searchResults->AddResult(this, srSource, nullptr, i + 1, m_source[i]);
+    for (int i = 0; i < m_s.Count(); ++i)
+        if (norm(m_s[i]).contains(needle)) m_searchResults->AddResult(this, srSource, nullptr, i + 1, m_s[i]);
     return m_searchResults.get();
 }

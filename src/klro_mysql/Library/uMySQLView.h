@@ -1,16 +1,18 @@
 // TMySQLView: a MySQL view, a relation with its query text (the text after AS of the server's
 // view definition), its ALGORITHM and SQL SECURITY, written back as CREATE VIEW or ALTER VIEW
-// with the full column clause.
+// with the full column clause. The query text, its copy and the state saved at Loaded are the
+// object model's view (klrmodel::TViewT).
 #pragma once
 
 #include <memory>
 
+#include "uKLR_ModelRelation.h"
+#include "uMySQLModule.h"
 #include "uMySQLRelation.h"
 
 class TSearchResults;
 
-class TMySQLView : public TMySQLRelation,
-                   public virtual IKLR_View,
+class TMySQLView : public klrmodel::TViewT<TMySQLRelation, TMySQLModule>,
                    public virtual IKLR_Dropable,
                    public virtual IKLR_Searchable,
                    public virtual IKLR_Dependable {
@@ -19,7 +21,6 @@ public:
     TMySQLView();
     ~TMySQLView() override;
 
-    TKLR_ObjectType GetObjectType() override { return otView; }
     void Loaded() override;
     IKLR_BaseInterface* Copy() override;
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
@@ -28,16 +29,15 @@ public:
     QString GetAlterSQL() { return Statement(QStringLiteral("ALTER ") + Characteristics() + QStringLiteral("VIEW ")); }
     QString GetColumnClause();
 
-    // IKLR_View
-    KStringList* GetViewSource() override { return &m_source; }
+    // IKLR_View: a text that differs only in blanks around it is no change
     void SetViewSource(const KStringList& lines) override;
 
     // ALGORITHM (UNDEFINED, MERGE, TEMPTABLE) and SQL SECURITY (DEFINER, INVOKER) as the server's
     // view definition names them; empty for the server's choice
     QString GetAlgorithm() const { return m_algorithm; }
-    void SetAlgorithm(const QString& value);
+    void SetAlgorithm(const QString& value) { klrmodel::SetAndTell(*this, m_algorithm, value); }
     QString GetSecurity() const { return m_security; }
-    void SetSecurity(const QString& value);
+    void SetSecurity(const QString& value) { klrmodel::SetAndTell(*this, m_security, value); }
     // Both from the server's CREATE VIEW text
     void ApplyCreateText(const QString& createText);
 
@@ -64,10 +64,10 @@ private:
 
     QString m_algorithm, m_security;
     std::unique_ptr<TKLR_InterfaceList> m_dependsOn, m_dependencies;
-
-    KStringList m_source;
     std::unique_ptr<TSearchResults> m_searchResults;
 };
+
+extern template class klrmodel::TViewT<TMySQLRelation, TMySQLModule>;
 
 // The query of a view from the server's CREATE VIEW text: what follows the first "AS " after
 // the view's name (which may itself hold "AS "), trimmed
