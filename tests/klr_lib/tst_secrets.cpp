@@ -88,13 +88,13 @@ TEST(Secrets, SystemKeyring) {
     for (int round = 0; round < 3; ++round) {
         bool inCall = false, ranInside = false, ran = false;
         QMetaObject::invokeMethod(
-            qApp,
+            QCoreApplication::instance(),
             [&] {
                 ran = true;
                 ranInside = ranInside || inCall;
             },
             Qt::QueuedConnection);
-        QTimer::singleShot(0, qApp, [&] { ranInside = ranInside || inCall; });
+        QTimer::singleShot(0, QCoreApplication::instance(), [&] { ranInside = ranInside || inCall; });
         inCall = true;
         const TSecretAnswer a = round == 0 ? keyring.Read(key) : round == 1 ? keyring.Write(key, secret) : keyring.Read(key);
         inCall = false;
