@@ -86,14 +86,23 @@ long ResetPeak() {
 // start, and what the process held when it started); no peak for a step another program runs
 struct TStep {
     double Seconds = 0;
+    double CpuSeconds = 0;  // processor time of every thread of the process
     long PeakMB = -1, BeforeMB = 0;
 };
+
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 template <class F>
 TStep Measured(F&& step) {
     TStep s;
     s.BeforeMB = ResetPeak();
+    const double cpu = ProcessCpuSeconds();
     s.Seconds = klrbench::Seconds(step);
+    s.CpuSeconds = ProcessCpuSeconds() - cpu;
     s.PeakMB = StatusMB("VmHWM");
     return s;
 }
@@ -441,8 +450,12 @@ int main(int argc, char** argv) {
             Line("KLX export, stored (compression level 0)", klxStored, klxRows);
             Line("CSV export of the same rows (klr_exim)", klxCsv, klxRows);
             Line("KLX import (klr_exim)", klxImport, klxRows);
-            std::printf("  the archive's own cost (deflate): %.2f s of the export's %.2f s\n", klxExport.Seconds - klxStored.Seconds,
-                        klxExport.Seconds);
+            // The deflate runs on worker threads beside the fetch: its cost is processor time
+            // more than the stored export's, and the wall time it adds
+            std::printf("  the archive's own cost (deflate on worker threads): %.2f s of processor time (the export %.2f s, "
+                        "stored %.2f s); wall time %+.2f s beside the stored export's %.2f s\n",
+                        klxExport.CpuSeconds - klxStored.CpuSeconds, klxExport.CpuSeconds, klxStored.CpuSeconds,
+                        klxExport.Seconds - klxStored.Seconds, klxStored.Seconds);
             Aim("KLX export", klxExport.Seconds, "the CSV export of the same rows", klxCsv.Seconds, 1.5);
             Aim("KLX export without the archive's own cost (stored)", klxStored.Seconds, "the CSV export of the same rows",
                 klxCsv.Seconds, 1.5);

@@ -7,7 +7,10 @@
 // columns (foreign keys are read per table as they are asked), beside a bare SQLTables and
 // SQLColumns loop, with the aim. The MariaDB database is made on the test server and dropped again.
 //
-//   KLR_TEST_ENV_FILE=build/test-servers.env bench_klrdb_gen [tables]      (1000 tables by default)
+//   KLR_TEST_ENV_FILE=build/test-servers.env bench_klrdb_gen [tables] [navigator]
+// 1000 tables by default; "navigator" runs the navigator's roads and their bare loops alone
+#include <sql.h>
+#include <sqlext.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -65,8 +68,8 @@ struct Figures {
 
 // A road through a schema over `conn`: `read` goes through the table list and answers the rows
 // or objects it saw; `calls` answers the catalog calls the road costs for so many tables
-template <class Schema, class Connection, class Read>
-Figures Road(Connection& conn, Read&& read, long (*calls)(long tables)) {
+template <class Schema, class Connection, class Read, class Calls>
+Figures Road(Connection& conn, Read&& read, Calls&& calls) {
     Figures f;
     const long before = StatusKb("VmRSS:");
     const double t0 = klrbench::Now();
@@ -104,8 +107,9 @@ Figures ThroughAdoSchema(TKLR_ADOConnection& conn) {
 
 // What the navigator shows of the schema: the table list alone (`columns` false, the navigator
 // opened: one call), or with every table's key and columns and one table's foreign keys, read
-// alone as the navigator asks for them
-Figures NavigatorRoad(TKLR_ODBCConnection& conn, bool columns) {
+// alone as the navigator asks for them. The keys: one call per table, or (`keysAtOnce`, MySQL
+// and MariaDB) one per table for the first tables and then one for all
+Figures NavigatorRoad(TKLR_ODBCConnection& conn, bool columns, bool keysAtOnce) {
     if (!columns) return Road<TODBCSchema>(conn, [](TKLR_InterfaceList* tables) { return long(tables->Count()); }, [](long) { return 1L; });
     return Road<TODBCSchema>(
         conn,
@@ -115,7 +119,11 @@ Figures NavigatorRoad(TKLR_ODBCConnection& conn, bool columns) {
             if (tables->Count() > 0) items += Supports<IKLR_Table>(tables->Get(0))->GetForeignKeyConstraints()->Count();
             return items;
         },
-        [](long tables) { return 1 + 2 * tables + (tables > 0 ? 1 : 0); });
+        [keysAtOnce](long tables) {
+            const long alone = TODBCSchema::kKeysReadAlone;
+            const long keys = !keysAtOnce ? tables : tables > alone ? alone + 1 : tables;
+            return 1 + tables + keys + (tables > 0 ? 1 : 0);
+        });
 }
 
 void Aim(const char* source, const char* what, const Figures& ours, const char* anchor, const Figures& bare) {
@@ -165,14 +173,15 @@ void Print(const char* source, const char* what, const Figures& f) {
         std::printf("%-8s   %-26s %8.3f s\n", "", fn < 5 ? names[fn] : "other", seconds);
 }
 
-void Run(const char* source, const QString& connectionString, const QString& catalog) {
+void Run(const char* source, const QString& connectionString, const QString& catalog, bool navigatorOnly) {
     TKLR_ODBCConnection conn;
     conn.Odbc().SetConnectionString(connectionString);
     conn.Connect();
     const Figures bareTables = BareLoop(conn.Odbc(), catalog, {});
-    const Figures opened = NavigatorRoad(conn, false);
+    const bool keysAtOnce = conn.Odbc().GetInfoString(SQL_DBMS_NAME) == QLatin1String("MariaDB");
+    const Figures opened = NavigatorRoad(conn, false, keysAtOnce);
     const Figures bareNavigator = BareLoop(conn.Odbc(), catalog, {KOdbcCatalog::Columns});
-    const Figures navigator = NavigatorRoad(conn, true);
+    const Figures navigator = NavigatorRoad(conn, true, keysAtOnce);
     Print(source, "bare SQLTables", bareTables);
     Print(source, "navigator open (table list)", opened);
     Print(source, "bare SQLTables + SQLColumns", bareNavigator);
@@ -180,6 +189,7 @@ void Run(const char* source, const QString& connectionString, const QString& cat
     std::printf("%-8s %-28s\n", "", "  one table's foreign keys)");
     Aim(source, "the navigator open", opened, "the bare SQLTables", bareTables);
     Aim(source, "the navigator's lists", navigator, "the bare SQLTables + SQLColumns loop", bareNavigator);
+    if (navigatorOnly) return;
     Print(source, "bare KOdbcQuery loop", BareLoop(conn.Odbc(), catalog));
     Print(source, "schema (tables, columns,", ThroughSchema(conn));
     std::printf("%-8s %-28s\n", "", "  indices, foreign keys)");
@@ -194,6 +204,7 @@ void Run(const char* source, const QString& connectionString, const QString& cat
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int tables = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const bool navigatorOnly = argc > 2 && qstrcmp(argv[2], "navigator") == 0;
     QString envFile = qEnvironmentVariable("KLR_TEST_ENV_FILE");
     if (envFile.isEmpty()) envFile = QStringLiteral("build/test-servers.env");
     klrbench::ReadEnvFile(envFile);
@@ -213,7 +224,7 @@ int main(int argc, char** argv) {
         c.Connect();
         MakeTables(c, tables, true);
     }
-    Run("SQLite", sqlite, QString());
+    Run("SQLite", sqlite, QString(), navigatorOnly);
 
     // MariaDB: a database on the test server
     const QString host = klrbench::Env("KLR_TEST_MYSQL_HOST"), port = klrbench::Env("KLR_TEST_MYSQL_PORT");
@@ -235,7 +246,11 @@ int main(int argc, char** argv) {
     const double made = klrbench::Now();
     MakeTables(admin, tables, false);
     std::printf("MariaDB  (fixture made in %.1f s)\n", klrbench::Now() - made);
-    Run("MariaDB", conn(db), db);
+    Run("MariaDB", conn(db), db, navigatorOnly);
+    if (navigatorOnly) {
+        Exec(admin, QStringLiteral("DROP DATABASE `%1`").arg(db));
+        return 0;
+    }
 
     // mariadb-dump --no-data, the password handed over in its environment
     QProcess dump;

@@ -25,4 +25,5 @@ endif()
 pkg_check_modules(MARIADB IMPORTED_TARGET libmariadb)     # PkgConfig::MARIADB
 find_package(ODBC)                                        # ODBC::ODBC
 pkg_check_modules(LIBZIP IMPORTED_TARGET libzip)          # PkgConfig::LIBZIP
+find_package(ZLIB)                                        # ZLIB::ZLIB (libzip's own, for the KLX writer's deflate)
 find_package(Qt6Keychain QUIET)                           # qt6keychain

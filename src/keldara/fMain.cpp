@@ -616,9 +616,7 @@ void TfrmMain::FormCreate() {
         }
         return live;
     };
-    // 30. the tool modules
-    MM_InitializeApplicationData(mmMenu, ilImages.get(), alMain.get());
-    MM_LoadModules();
+    // 30. the tool modules: after the first paint (CompleteStartup)
     // 31. what the modules ask
     MM_GetCurrentSessionName = [this] { return GetCurrentSessionName(); };
     MM_GetCurrentSessionForm = [this] { return GetCurrentSessionForm(); };
@@ -626,11 +624,22 @@ void TfrmMain::FormCreate() {
     MM_GetCurrentDBNavSelectedObject = [this] { return GetCurrentDBNavSelectedObject(); };
     MM_GetCurrentDBNavSelectedList = [this] { return GetCurrentDBNavSelectedList(); };
     MM_AddMDIChild = [this](QWidget* window) { return AddMDIChild(window); };
-    // 32. the code and SQL catalogs
-    CatalogManager();
+    // 32. the code and SQL catalogs: after the first paint
     // 33. code completion
     aEditPopup->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
-    // 34. the language texts (errors ignored)
+    // 34.-13.: after the first paint
+    UpdateConnectionActions(false);
+}
+
+void TfrmMain::CompleteStartup() {
+    if (m_startupCompleted) return;
+    m_startupCompleted = true;
+    // 30. the tool modules
+    MM_InitializeApplicationData(mmMenu, ilImages.get(), alMain.get());
+    MM_LoadModules();
+    // 32. the code and SQL catalogs
+    CatalogManager();
+    // 34. the language texts (errors ignored), the modules' items among them
     tvLanguageFactory->SetLanguages({QStringLiteral("EN=eng.lng")});
     tvLanguageFactory->SetCurrentLanguage(QStringLiteral("EN"));
     tvLanguageFactory->SetDefaultLanguage(QStringLiteral("EN"));
@@ -644,6 +653,7 @@ void TfrmMain::FormCreate() {
     ShowServerOutputPane(false);
     // 13. the Open Windows pane, hidden
     CreateOpenWindowsPaneStep();
+    // the modules' commands too
     UpdateConnectionActions(false);
 }
 
@@ -653,22 +663,22 @@ void TfrmMain::ReadVersionMarker() {
     const QString marker = reg.GetDataType(QStringLiteral("Version")) == KRegDataType::String
                                ? reg.ReadString(QStringLiteral("Version"))
                                : QString();
-    if (marker != KLR_VERSION_MARKER) {
-        if (!marker.isEmpty()) {
-            CATALOG_UpgradeFromBelow25();
-            FirstRunAfterUpgrade = true;
-        } else {
-            // A first run: the editor colours reset; the help opens only when the user asks for it
-            // (a desktop without a web browser would complain at the start otherwise)
-            Settings->ReadSettings();
-            auto colour = [this](const char* name, int value) { Settings->SettingByName(QLatin1String(name)).SetAsInteger(value); };
-            colour("EditorGutterColor", KLRColor::clBtnFace);
-            colour("EditorSelColor", KLRColor::clWhite);
-            colour("EditorSelBColor", KLRColor::clNavy);
-            colour("EditorBColor", KLRColor::clWindow);
-            colour("EditorPlainTextColor", KLRColor::clBlack);
-            Settings->WriteSettings();
-        }
+    // A start of the same version writes nothing (the registry's file is not written again)
+    if (marker == KLR_VERSION_MARKER) return;
+    if (!marker.isEmpty()) {
+        CATALOG_UpgradeFromBelow25();
+        FirstRunAfterUpgrade = true;
+    } else {
+        // A first run: the editor colours reset; the help opens only when the user asks for it
+        // (a desktop without a web browser would complain at the start otherwise)
+        Settings->ReadSettings();
+        auto colour = [this](const char* name, int value) { Settings->SettingByName(QLatin1String(name)).SetAsInteger(value); };
+        colour("EditorGutterColor", KLRColor::clBtnFace);
+        colour("EditorSelColor", KLRColor::clWhite);
+        colour("EditorSelBColor", KLRColor::clNavy);
+        colour("EditorBColor", KLRColor::clWindow);
+        colour("EditorPlainTextColor", KLRColor::clBlack);
+        Settings->WriteSettings();
     }
     reg.WriteString(QStringLiteral("Version"), KLR_VERSION_MARKER);
     reg.CloseKey();
@@ -739,6 +749,8 @@ void TfrmMain::ActivateAfterFirstPaint() {
 void TfrmMain::FormActivate() {
     if (!m_firstActivation) return;
     m_firstActivation = false;
+    // 0. what waited for the first paint
+    CompleteStartup();
     // 1. the external tools
     LoadExternalTools();
     // 2. the window state

@@ -298,6 +298,12 @@ public:
 
     // ---- state of start-up and shutdown ----
     bool FirstActivation() const { return m_firstActivation; }
+    // What the window makes once its first paint is out: the tool modules, the code and SQL
+    // catalogs, the language texts and the hidden server output and Open Windows panes. The
+    // first activation asks it first; a window that is not shown (a test's) asks it itself.
+    // Once: later calls do nothing.
+    void CompleteStartup();
+    bool StartupCompleted() const { return m_startupCompleted; }
     bool Closing() const { return m_closing; }
     bool ShuttingDown() const { return m_shuttingDown; }
     bool ShowServerIconOnDockTabs() const { return m_showServerIconOnDockTabs; }
@@ -449,6 +455,7 @@ private:
     // No window bounds were stored: the program's first start for this user
     bool m_firstStart = false;
     bool m_firstActivation = false;
+    bool m_startupCompleted = false;
     // Shown, the first activation waiting for the first paint (ActivateAfterFirstPaint)
     bool m_awaitingFirstPaint = false;
     static constexpr int kFirstPaintWaitMs = 500;

@@ -37,6 +37,10 @@ QString KUnnamedForeignKeys::NameFor(int keySeq) {
 
 bool KOdbcIsSQLite(const QString& dbmsName) { return dbmsName == QLatin1String("SQLite"); }
 
+bool KOdbcIsMySQL(const QString& dbmsName) {
+    return dbmsName == QLatin1String("MySQL") || dbmsName == QLatin1String("MariaDB");
+}
+
 KOdbcColumnType KOdbcSQLiteColumnType(const QString& typeName, const KOdbcColumnType& reported) {
     static const QRegularExpression declaration(
         QStringLiteral(R"(^\s*([a-z][a-z ]*?)\s*\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\)\s*$)"),
@@ -74,17 +78,16 @@ KOdbcColumnType KOdbcSQLiteColumnType(const QString& typeName, const KOdbcColumn
     return reported;
 }
 
-std::optional<std::map<QString, bool>> KOdbcSQLiteIndexOrders(KOdbcConnection* connection, const QString& index) {
-    KOdbcQuery q(connection);
-    std::map<QString, bool> descending;
+namespace {
+
+// Runs the question `q` holds and hands every row to `onRow`; false when it was refused, raises
+// when the link is gone
+template <class OnRow>
+bool AskCatalogue(KOdbcQuery& q, KOdbcConnection* connection, OnRow&& onRow) {
     try {
-        q.SetParamCheck(false);
-        q.SetSQLText(QStringLiteral("PRAGMA index_xinfo(\"%1\")").arg(QString(index).replace(u'"', QLatin1String("\"\""))));
         q.Open();
         QList<QVariant> row;
-        // seqno, cid, name, desc, coll, key: the key columns with their order
-        while (q.FetchRow(row))
-            if (row.value(5).toInt() == 1) descending[row.value(2).toString()] = row.value(3).toInt() == 1;
+        while (q.FetchRow(row)) onRow(row);
         q.Close();
     } catch (const EOdbcError& e) {
         try {
@@ -92,7 +95,47 @@ std::optional<std::map<QString, bool>> KOdbcSQLiteIndexOrders(KOdbcConnection* c
         } catch (const EOdbcError&) {
         }
         if (KOdbcLinkLost(e) || !connection->Connected()) throw KOdbcCatalogLinkLostError(e);
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::map<QString, bool>> KOdbcSQLiteIndexOrders(KOdbcConnection* connection, const QString& index) {
+    KOdbcQuery q(connection);
+    std::map<QString, bool> descending;
+    q.SetParamCheck(false);
+    q.SetSQLText(QStringLiteral("PRAGMA index_xinfo(\"%1\")").arg(QString(index).replace(u'"', QLatin1String("\"\""))));
+    // seqno, cid, name, desc, coll, key: the key columns with their order
+    const bool asked = AskCatalogue(q, connection, [&](const QList<QVariant>& row) {
+        if (row.value(5).toInt() == 1) descending[row.value(2).toString()] = row.value(3).toInt() == 1;
+    });
+    if (!asked) return std::nullopt;
     return descending;
+}
+
+std::optional<std::map<QString, KOdbcPrimaryKey>> KOdbcMySQLPrimaryKeys(KOdbcConnection* connection, const QString& catalog,
+                                                                        const QString& table) {
+    KOdbcQuery q(connection);
+    // A primary key of MySQL and MariaDB is always called PRIMARY
+    QString sql = QStringLiteral("SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, CONSTRAINT_NAME FROM information_schema.KEY_COLUMN_USAGE "
+                                 "WHERE TABLE_SCHEMA = :catalog AND CONSTRAINT_NAME = 'PRIMARY'");
+    if (!table.isNull()) sql += QStringLiteral(" AND TABLE_NAME = :table");
+    q.SetSQLText(sql + QStringLiteral(" ORDER BY TABLE_NAME, ORDINAL_POSITION"));
+    KOdbcParam& catalogParam = q.Params().ParamByName(QStringLiteral("catalog"));
+    catalogParam.SetTyped(catalog, ftString);
+    if (!table.isNull()) q.Params().ParamByName(QStringLiteral("table")).SetTyped(table, ftString);
+    std::map<QString, KOdbcPrimaryKey> keys;
+    // The names compare without case there: the rows of a database or a table whose name
+    // differs in case only are not the ones asked for
+    const bool asked = AskCatalogue(q, connection, [&](const QList<QVariant>& row) {
+        const QString name = row.value(1).toString();
+        if (row.value(0).toString() != catalog || (!table.isNull() && name != table)) return;
+        KOdbcPrimaryKey& key = keys[name];
+        key.Name = row.value(3).toString();
+        key.Columns.push_back(row.value(2).toString());
+    });
+    if (!asked) return std::nullopt;
+    return keys;
 }

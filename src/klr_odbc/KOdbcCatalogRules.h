@@ -1,7 +1,8 @@
 // Rules every reader of a driver's catalogue follows alike (the ODBC schema, and the ADO
 // connection's schema rowsets built from the same catalog calls): when an error means the link to
 // the data source is gone, the error it raises then, the names a foreign key the driver leaves
-// unnamed is given, and how a column the SQLite driver reports is read.
+// unnamed is given, how a column the SQLite driver reports is read, and the primary keys of MySQL
+// and MariaDB read from their own catalogue.
 #pragma once
 
 #include <QtCore/QString>
@@ -9,6 +10,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "KOdbcTypes.h"
 
@@ -60,3 +62,19 @@ KOdbcColumnType KOdbcSQLiteColumnType(const QString& typeName, const KOdbcColumn
 // catalogue (PRAGMA index_xinfo; the driver reports every index column ascending). None when the
 // question is refused; a lost link raises KOdbcCatalogLinkLostError's error.
 std::optional<std::map<QString, bool>> KOdbcSQLiteIndexOrders(KOdbcConnection* connection, const QString& index);
+
+// The data source's SQL_DBMS_NAME is MySQL's or MariaDB's
+bool KOdbcIsMySQL(const QString& dbmsName);
+
+// A table's primary key: its name and its columns in key order
+struct KOdbcPrimaryKey {
+    QString Name;
+    std::vector<QString> Columns;
+};
+// The primary keys of the tables of the database `catalog` on MySQL and MariaDB, by table name,
+// from information_schema: of the table `table` alone, or of every table of the database when
+// `table` is null. (The MariaDB driver's SQLPrimaryKeys numbers a key's columns in the table's
+// column order, not in the key's.) A table without a key is not in the answer. None when the
+// question is refused; a lost link raises KOdbcCatalogLinkLostError's error.
+std::optional<std::map<QString, KOdbcPrimaryKey>> KOdbcMySQLPrimaryKeys(KOdbcConnection* connection, const QString& catalog,
+                                                                        const QString& table = QString());

@@ -42,6 +42,8 @@ protected:
         if (main && ModuleManager()) MM_UnloadModules();
         main.reset();
         main = std::make_unique<TfrmMain>();
+        // the window is not shown: what waits for its first paint is made at once
+        main->CompleteStartup();
         return main.get();
     }
     // Shows the main window and waits for its first activation, which follows its first paint

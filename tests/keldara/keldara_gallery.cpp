@@ -95,6 +95,7 @@ bool SplashScene(const QString& dir) {
 
 bool MainWindowScene(const QString& dir) {
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(20, 20, 1000, 660);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });
@@ -121,6 +122,7 @@ TfrmIBSDockForm* DockForm(const QString& title, QWidget* content) {
 
 bool DockingScene(const QString& dir) {
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(20, 20, 1100, 700);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });
@@ -269,6 +271,7 @@ void InstallGalleryModule(const QString& pluginDir) {
 // A main window shown, its Enterprise Manager loaded
 TfrmMain* ShownMain(const QRect& geometry) {
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(geometry);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

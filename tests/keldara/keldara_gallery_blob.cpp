@@ -81,6 +81,7 @@ struct TSceneMain {
         qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
         RegisterSchemaClass(stInterBase, nullptr);
         main = new TfrmMain;
+        main->CompleteStartup();  // what waits for the first paint
         main->setGeometry(20, 20, 1100, 700);
         bool activated = false;
         QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

@@ -35,6 +35,7 @@ bool DataGridScene(const QString& dir, const std::function<bool(QWidget*, const 
     const QByteArray modules = qgetenv("KELDARA_PLUGIN_DIR");
     qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
     auto* main = new TfrmMain;  // the settings and the language texts
+    main->CompleteStartup();  // what waits for the first paint
     bool ok = false;
     try {
         klrtest::TFirebirdFixtureDatabase fixture(QStringLiteral("gallery_grid"));

@@ -50,6 +50,7 @@ bool EditorScenes(const QString& dir, const std::function<bool(QWidget*, const Q
     // stand-in (this scene runs last)
     RegisterSchemaClass(stInterBase, nullptr);
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(20, 20, 1100, 700);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

@@ -112,6 +112,7 @@ bool GenericSourcesScene(const QString& dir, const std::function<bool(QWidget*, 
     qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
 
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(0, 0, 1100, 880);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

@@ -46,6 +46,7 @@ bool GrantManagerScene(const QString& dir, const std::function<bool(QWidget*, co
     // stand-in
     RegisterSchemaClass(stInterBase, nullptr);
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(20, 20, 1180, 720);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

@@ -56,6 +56,7 @@ bool NavigatorScene(const QString& dir, const std::function<bool(QWidget*, const
     // The real InterBase module from the program's folder, not the other scenes' stand-in
     RegisterSchemaClass(stInterBase, nullptr);
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(20, 20, 1100, 700);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

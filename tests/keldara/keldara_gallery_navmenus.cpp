@@ -44,6 +44,7 @@ bool NavigatorMenusScene(const QString& dir, const std::function<bool(QWidget*, 
     KLR_InstallDatabaseNavigator();
     RegisterSchemaClass(stInterBase, nullptr);
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(0, 0, 1000, 720);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

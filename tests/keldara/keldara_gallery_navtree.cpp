@@ -27,6 +27,7 @@ bool NavigatorTreeScene(const QString& dir, const std::function<bool(QWidget*, c
     // The real InterBase module from the program's folder, not the other scenes' stand-in
     RegisterSchemaClass(stInterBase, nullptr);
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(0, 0, 1100, 880);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

@@ -53,6 +53,7 @@ struct TGallerySession {
 TfrmMain* PaneMain(const std::function<void(TtvSettings&)>& settings = nullptr) {
     KLR_InstallShellPanes();
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(20, 20, 1120, 700);
     if (settings) settings(*main->Settings);
     bool activated = false;

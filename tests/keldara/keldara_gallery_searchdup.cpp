@@ -34,6 +34,7 @@ bool SearchDuplicateScene(const QString& dir, const std::function<bool(QWidget*,
     KLR_InstallPrintSelection();
     RegisterSchemaClass(stInterBase, nullptr);
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(0, 0, 1100, 760);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

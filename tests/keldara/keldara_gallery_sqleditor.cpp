@@ -102,6 +102,7 @@ bool SQLEditorScene(const QString& dir, const std::function<bool(QWidget*, const
     // The gallery's stand-in for the InterBase module goes: the real one makes the schemas
     RegisterSchemaClass(stInterBase, nullptr);
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(20, 20, 1100, 700);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

@@ -55,6 +55,7 @@ bool SQLScriptScene(const QString& dir, const std::function<bool(QWidget*, const
     qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
     RegisterSchemaClass(stInterBase, nullptr);
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(10, 10, 1240, 860);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

@@ -44,6 +44,7 @@ bool TableEditorScene(const QString& dir, const std::function<bool(QWidget*, con
     const QByteArray modules = qgetenv("KELDARA_PLUGIN_DIR");
     qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(20, 20, 1100, 720);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

@@ -49,6 +49,7 @@ bool TableObjectEditorsScene(const QString& dir, const std::function<bool(QWidge
     const QByteArray modules = qgetenv("KELDARA_PLUGIN_DIR");
     qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(20, 20, 1100, 720);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

@@ -82,6 +82,7 @@ bool TestDataGeneratorScene(const QString& dir, const std::function<bool(QWidget
     {
         TGalleryModuleScope modules;
         auto* main = new TfrmMain;
+        main->CompleteStartup();  // what waits for the first paint
         main->setGeometry(20, 20, 1180, 780);
         bool activated = false;
         QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

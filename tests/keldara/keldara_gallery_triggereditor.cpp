@@ -73,6 +73,7 @@ bool TriggerEditorScene(const QString& dir, const std::function<bool(QWidget*, c
     const QByteArray modules = qgetenv("KELDARA_PLUGIN_DIR");
     qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(20, 20, 1000, 640);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });
@@ -170,6 +171,7 @@ bool ViewEditorScene(const QString& dir, const std::function<bool(QWidget*, cons
     const QByteArray modules = qgetenv("KELDARA_PLUGIN_DIR");
     qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(20, 20, 1000, 640);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });
@@ -239,6 +241,7 @@ bool RoleEditorScene(const QString& dir, const std::function<bool(QWidget*, cons
     const QByteArray modules = qgetenv("KELDARA_PLUGIN_DIR");
     qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(20, 20, 1000, 640);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

@@ -51,6 +51,7 @@ bool VQBScene(const QString& dir, const std::function<bool(QWidget*, const QStri
     qputenv("KELDARA_PLUGIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
     RegisterSchemaClass(stInterBase, nullptr);
     auto* main = new TfrmMain;
+    main->CompleteStartup();  // what waits for the first paint
     main->setGeometry(20, 20, 1100, 760);
     bool activated = false;
     QObject::connect(main, &TfrmMain::FirstActivationDone, [&] { activated = true; });

@@ -1,7 +1,7 @@
 // Start-up of the main window: the version marker on a first run and after an upgrade, the
 // command-line switches, the caption, the window's bounds, colour and toolbars from the
-// registry (also when what is stored there is no good), the first activation, the splash
-// window, and the status bar.
+// registry (also when what is stored there is no good), the first activation and what waits
+// for the first paint, the splash window, and the status bar.
 #include <QtCore/QTimer>
 #include <QtGui/QIcon>
 #include <QtGui/QStatusTipEvent>
@@ -15,6 +15,7 @@
 #include <QtWidgets/QToolBar>
 
 #include "ShellFixture.h"
+#include "fServerOutputFrame.h"
 #include "fSplash.h"
 #include "tvLFactory.h"
 #include "tvSettings.h"
@@ -255,6 +256,30 @@ TEST_F(MainStartup, TheFirstActivationRunsOnceOnTheFirstShow) {
     TfrmMain::ProcessMessages();
     EXPECT_EQ(done.count(), 1);
     EXPECT_EQ(em, 1);
+}
+
+// The tool modules, the language texts and the hidden panes (here the server output pane; the
+// Open Windows pane's maker is the program's) wait for the first paint: the first activation
+// makes them, before the Enterprise Manager, once
+TEST_F(MainStartup, WhatWaitsForTheFirstPaintIsMadeByTheFirstActivationOnce) {
+    main = std::make_unique<TfrmMain>();
+    TfrmMain* m = main.get();
+    auto moduleMenus = [m] { return m->miTools->findChildren<QMenu*>(QStringLiteral("mnuShellTest")).size(); };
+    EXPECT_FALSE(m->StartupCompleted());
+    EXPECT_EQ(TfrmServerOutputFrame::Existing(), nullptr);
+    EXPECT_EQ(moduleMenus(), 0);
+    EXPECT_EQ(m->tvLanguageFactory->LoadedLanguageCount(), 0);
+    bool madeFirst = false;
+    QObject::connect(m->aFileEM, &QAction::triggered,
+                     [&] { madeFirst = m->StartupCompleted() && TfrmServerOutputFrame::Existing() && moduleMenus() == 1; });
+    ShowActivated(m);
+    EXPECT_TRUE(m->StartupCompleted());
+    EXPECT_TRUE(madeFirst);
+    EXPECT_NE(TfrmServerOutputFrame::Existing(), nullptr);
+    EXPECT_EQ(moduleMenus(), 1);
+    EXPECT_EQ(m->tvLanguageFactory->LoadedLanguageCount(), 1);
+    m->CompleteStartup();
+    EXPECT_EQ(moduleMenus(), 1);
 }
 
 TEST_F(MainStartup, TheSplashShowsItsPictureAtItsOwnSizeOnTopAndFreesItselfWhenItCloses) {

@@ -106,8 +106,8 @@ TEST_F(OdbcSchemaFake, KindOfDataSourceFromItsDbmsName) {
         TODBCSchemaType kind;
     };
     const Case cases[] = {{"Oracle", ostOracle},           {"ACCESS", ostAccess},   {"Microsoft SQL Server", ostMSSQL},
-                          {"oracle", ostUnknown},          {"Access", ostUnknown},  {"MariaDB", ostUnknown},
-                          {"Microsoft SQL Server 2019", ostUnknown}};
+                          {"oracle", ostUnknown},          {"Access", ostUnknown},  {"MariaDB", ostMySQL},
+                          {"MySQL", ostMySQL},             {"mariadb", ostUnknown}, {"Microsoft SQL Server 2019", ostUnknown}};
     for (const Case& c : cases) {
         schema.reset();
         fake.SetInfo(SQL_DBMS_NAME, c.dbms);
@@ -235,6 +235,70 @@ TEST_F(OdbcSchemaFake, KeyColumnsAreMarkedOnlyWhenTheDriverHasPrimaryKeys) {
         auto* v = Item<IKLR_View>(Schema().GetViews(), "v");
         EXPECT_FALSE(Supports<IKLR_Column>(v->GetColumns()->Get(0))->GetPrimaryKey());
     }
+}
+
+// MySQL and MariaDB: the keys from information_schema, the first tables' alone and then every
+// table's in one question; rows of a table or a database whose name differs in case only are
+// not the table's
+TEST_F(OdbcSchemaFake, MySqlKeysComeFromTheCatalogueAloneFirstThenAllAtOnce) {
+    const QString one = "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, CONSTRAINT_NAME FROM information_schema.KEY_COLUMN_USAGE "
+                        "WHERE TABLE_SCHEMA = ? AND CONSTRAINT_NAME = 'PRIMARY' AND TABLE_NAME = ? ORDER BY TABLE_NAME, ORDINAL_POSITION";
+    const QString all = "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, CONSTRAINT_NAME FROM information_schema.KEY_COLUMN_USAGE "
+                        "WHERE TABLE_SCHEMA = ? AND CONSTRAINT_NAME = 'PRIMARY' ORDER BY TABLE_NAME, ORDINAL_POSITION";
+    fake.SetInfo(SQL_DBMS_NAME, "MariaDB");
+    fake.SetInfo(SQL_CATALOG_NAME, "Y");
+    fake.SetInfo(SQL_DATABASE_NAME, "db");
+    QList<QList<QVariant>> tables, keys;
+    const int count = TODBCSchema::kKeysReadAlone + 4;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
+        tables << TableRow(name, "TABLE");
+        // every table's key in key order, not column order; t03 has none
+        if (i != 3) keys << QList<QVariant>{"db", name, "b", "PRIMARY"} << QList<QVariant>{"db", name, "a", "PRIMARY"};
+    }
+    keys << QList<QVariant>{"DB", "t03", "x", "PRIMARY"} << QList<QVariant>{"db", "T03", "y", "PRIMARY"};
+    fake.OnCatalog(KOdbcCatalog::Tables, {"db", "", "", "TABLE,VIEW"}, Rows(5, tables));
+    fake.OnSql(one, Rows(4, keys));
+    fake.OnSql(all, Rows(4, keys));
+    fake.ClearLog();
+    TKLR_InterfaceList* list = Schema().GetTables();
+    ASSERT_EQ(list->Count(), count);
+    for (int i = 0; i < count; ++i) {
+        auto* t = Supports<IKLR_Table>(list->Get(i));
+        const bool keyed = t->GetName() != "t03";
+        EXPECT_EQ(t->GetPrimaryKeyName(), keyed ? "PRIMARY" : "") << t->GetName().toStdString();
+        IKLR_PrimaryKeyConstraint* key = t->GetPrimaryKey();
+        EXPECT_EQ(key ? Lines(key->GetColumnNames()) : QStringList(), keyed ? QStringList({"b", "a"}) : QStringList())
+            << t->GetName().toStdString();
+    }
+    int alone = 0, atOnce = 0;
+    for (const KOdbcFakeBackend::Call& c : fake.Calls()) {
+        if (c.What != "execute" && c.What != "execdirect") continue;
+        alone += c.Text.trimmed() == one;
+        atOnce += c.Text.trimmed() == all;
+    }
+    EXPECT_EQ(alone, TODBCSchema::kKeysReadAlone);
+    EXPECT_EQ(atOnce, 1);
+    EXPECT_FALSE(fake.Log().join('\n').contains("PrimaryKeys"));
+}
+
+// A MySQL server that refuses information_schema: the driver's SQLPrimaryKeys answers, and the
+// catalogue is not asked again
+TEST_F(OdbcSchemaFake, MySqlKeysFallBackToTheDriverWhenTheCatalogueRefuses) {
+    fake.SetInfo(SQL_DBMS_NAME, "MySQL");
+    fake.SetInfo(SQL_CATALOG_NAME, "Y");
+    fake.SetInfo(SQL_DATABASE_NAME, "db");
+    fake.OnCatalog(KOdbcCatalog::Tables, {"db", "", "", "TABLE,VIEW"}, Rows(5, {TableRow("t", "TABLE"), TableRow("u", "TABLE")}));
+    fake.OnCatalog(KOdbcCatalog::PrimaryKeys, {"db", "", "t"}, Rows(6, {KeyRow("t", "a", 1, "PRIMARY")}));
+    fake.OnCatalog(KOdbcCatalog::PrimaryKeys, {"db", "", "u"}, Rows(6, {KeyRow("u", "c", 1, "PRIMARY")}));
+    fake.ClearLog();
+    auto* t = Item<IKLR_Table>(Schema().GetTables(), "t");
+    auto* u = Item<IKLR_Table>(Schema().GetTables(), "u");
+    ASSERT_NE(t->GetPrimaryKey(), nullptr);
+    EXPECT_EQ(Lines(t->GetPrimaryKey()->GetColumnNames()), QStringList({"a"}));
+    ASSERT_NE(u->GetPrimaryKey(), nullptr);
+    EXPECT_EQ(Lines(u->GetPrimaryKey()->GetColumnNames()), QStringList({"c"}));
+    EXPECT_EQ(fake.Log().filter("information_schema").size(), 1) << fake.Log().join('\n').toStdString();
 }
 
 TEST_F(OdbcSchemaFake, ColumnsOfOtherTablesTheNameMatchesAsPatternAreLeftOut) {

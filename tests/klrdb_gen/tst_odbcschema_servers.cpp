@@ -2,6 +2,7 @@
 // MariaDB (scratch databases on the test server), one fixture on both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "OdbcSources.h"
@@ -156,6 +157,47 @@ TEST(OdbcSchemaServers, MariaDbFixture) {
         ASSERT_NE(same, nullptr) << table.toStdString();
         EXPECT_EQ(Lines(same->GetColumnNames()), QStringList({column}));
         EXPECT_EQ(same->GetRelationName(), table);
+    }
+}
+
+// MariaDB: a key whose columns stand in another order than in the table is read in key order
+// (the driver's SQLPrimaryKeys numbers them in column order), whether its table is among the
+// first asked (read alone) or among the later ones (every table's key read at once); a
+// same-named table of another database lends it nothing
+TEST(OdbcSchemaServers, MariaDbKeysInKeyOrderAloneAndAllAtOnce) {
+    KLR_REQUIRE_SERVER(klrtest::Server::OdbcMariaDB);
+    UseTestDrivers();
+    ScratchDatabase db("keys");
+    ScratchDatabase elsewhere("keyselse");
+    // more tables than the schema reads alone (TODBCSchema::kKeysReadAlone, 8)
+    const int count = 20;
+    for (int i = 0; i < count; ++i) {
+        const QString key = i == 1 ? QString() : i == 0 ? QStringLiteral(", PRIMARY KEY (c, a)") : QStringLiteral(", PRIMARY KEY (b)");
+        db.Run(QStringLiteral("CREATE TABLE k%1 (a INTEGER NOT NULL, b INTEGER NOT NULL, c INTEGER NOT NULL%2)")
+                   .arg(i, 2, 10, QLatin1Char('0'))
+                   .arg(key));
+    }
+    elsewhere.Run("CREATE TABLE k00 (a INTEGER NOT NULL PRIMARY KEY, b INTEGER)");
+    elsewhere.Run("CREATE TABLE k01 (a INTEGER NOT NULL PRIMARY KEY, b INTEGER)");
+    // k00 and k01 asked first, then (a schema of its own) last
+    for (bool last : {false, true}) {
+        OpenSchema o(MariaDbString(db.Name()));
+        TKLR_InterfaceList* tables = o.Schema->GetTables();
+        ASSERT_EQ(tables->Count(), count);
+        QStringList keys;
+        for (int n = 0; n < count; ++n) {
+            auto* t = Supports<IKLR_Table>(tables->Get(last ? (n + 2) % count : n));
+            QStringList marked;
+            for (int i = 0; i < t->GetColumns()->Count(); ++i) {
+                auto* c = Supports<IKLR_Column>(t->GetColumns()->Get(i));
+                if (c->GetPrimaryKey()) marked << c->GetName();
+            }
+            IKLR_PrimaryKeyConstraint* key = t->GetPrimaryKey();
+            keys << t->GetName() + ":" + (key ? Lines(key->GetColumnNames()).join(',') : QString()) + ":" + marked.join(',');
+        }
+        if (last) std::rotate(keys.begin(), keys.end() - 2, keys.end());
+        EXPECT_EQ(keys.mid(0, 3), QStringList({"k00:c,a:a,c", "k01::", "k02:b:b"})) << last;
+        EXPECT_EQ(keys.last(), QStringLiteral("k%1:b:b").arg(count - 1, 2, 10, QLatin1Char('0'))) << last;
     }
 }
 

@@ -22,9 +22,11 @@ bool KLR_SameTextASCII(const QString& a, const QString& b) {
     return true;
 }
 
-int KLR_CompareTextLocale(const QString& a, const QString& b) {
-    // One collator per thread and locale: building one is costly, and a collator is not
-    // thread-safe. The user's locale decides, as it does everywhere else.
+namespace {
+
+// The collator of the user's locale, without case. One per thread and locale: building one is
+// costly, and a collator is not thread-safe. The user's locale decides, as it does everywhere else.
+const QCollator& TextCollator() {
     struct Cache {
         QString localeName;
         std::unique_ptr<QCollator> collator;
@@ -36,8 +38,12 @@ int KLR_CompareTextLocale(const QString& a, const QString& b) {
         cache.collator->setCaseSensitivity(Qt::CaseInsensitive);
         cache.localeName = locale.name();
     }
-    return cache.collator->compare(a, b);
+    return *cache.collator;
 }
+
+}  // namespace
+
+int KLR_CompareTextLocale(const QString& a, const QString& b) { return TextCollator().compare(a, b); }
 
 static bool SameTextLocaleExact(const QString& a, const QString& b) {
     return a == b || QString::localeAwareCompare(a, b) == 0;
@@ -336,12 +342,24 @@ void TKLR_InterfaceList::Sort(const TKLR_ListSortCompare& compare) {
     }
     // By name: each item's name is asked once, not twice per comparison (a list of a thousand
     // tables spent nine tenths of its reading in the interface casts of the comparisons)
+    std::vector<QString> names;
+    names.reserve(m_items.size());
+    for (TObject* o : m_items) names.push_back(CompareItem(o, "Item1")->GetName());
+    SortByNames(std::move(names));
+}
+
+void TKLR_InterfaceList::SortByNames(std::vector<QString> names) {
+    if (names.size() != m_items.size()) throw EListError(QStringLiteral("The names to sort by are not one per item"));
+    if (m_items.empty()) return;
+    // The locale's collator once for the whole sort, not once per comparison. (Not by collation
+    // keys: in the C locale those order by case, the comparison does not.)
+    const QCollator& collator = TextCollator();
     std::vector<std::pair<QString, TObject*>> named;
     named.reserve(m_items.size());
-    for (TObject* o : m_items) named.emplace_back(CompareItem(o, "Item1")->GetName(), o);
+    for (size_t i = 0; i < m_items.size(); ++i) named.emplace_back(std::move(names[i]), m_items[i]);
     QuickSortRange(named, 0, Count() - 1,
-                   [](const std::pair<QString, TObject*>& a, const std::pair<QString, TObject*>& b) {
-                       return KLR_CompareTextLocale(a.first, b.first);
+                   [&collator](const std::pair<QString, TObject*>& a, const std::pair<QString, TObject*>& b) {
+                       return collator.compare(a.first, b.first);
                    });
     for (size_t i = 0; i < named.size(); ++i) m_items[i] = named[i].second;
 }

@@ -109,6 +109,9 @@ public:
     virtual void Loaded();
     // Quicksort with `compare`, by name (locale-aware, case-insensitive) when none is given
     void Sort(const TKLR_ListSortCompare& compare = nullptr);
+    // The same by name, `names` holding the items' names in list order (what a reader that made
+    // the items knows without asking them)
+    void SortByNames(std::vector<QString> names);
     // Gives this list the order of `other`, matching items by name
     void SortAsList(TKLR_InterfaceList* other);
 

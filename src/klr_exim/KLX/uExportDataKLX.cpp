@@ -13,6 +13,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_Statement.h"
 #include "uKLXArchive.h"
+#include "uKLXDeflate.h"
 
 namespace {
 
@@ -70,10 +71,15 @@ void TExportDataKLX::Write(const QString& text) {
     if (m_buffer.Size() >= kBufferBytes) WriteOut();
 }
 
+void TExportDataKLX::WriteToFile(const char* bytes, qsizetype size) {
+    if (m_file->write(bytes, size) != size)
+        throw Exception(QStringLiteral("Cannot write the temporary file \"%1\": %2").arg(m_file->fileName(), m_file->errorString()));
+}
+
 void TExportDataKLX::WriteOut() {
     if (m_buffer.IsEmpty()) return;
-    if (m_file->write(m_buffer.Data(), m_buffer.Size()) != m_buffer.Size())
-        throw Exception(QStringLiteral("Cannot write the temporary file \"%1\": %2").arg(m_file->fileName(), m_file->errorString()));
+    if (m_deflater) m_deflater->Add(m_buffer.ToByteArray());
+    else WriteToFile(m_buffer.Data(), m_buffer.Size());
     // the block's memory stays for the next one
     m_buffer.Clear();
 }
@@ -86,6 +92,10 @@ void TExportDataKLX::PrepareForRelation() {
     if (!m_file->open()) throw Exception(QStringLiteral("Cannot make a temporary file: %1").arg(m_file->errorString()));
     m_memberName = QFileInfo(m_file->fileName()).fileName();
     m_rows = false;
+    m_deflater.reset();
+    if (m_compressionLevel != 0)
+        m_deflater = std::make_unique<TKLXBlockDeflater>(m_compressionLevel,
+                                                         [this](const char* bytes, qsizetype size) { WriteToFile(bytes, size); });
     // The head (the declaration and the table's metadata) as the document writer writes it
     TtvXMLFile head;
     TtvXMLNode* exportNode = head.AddNode(QStringLiteral("EXPORT"));
@@ -249,11 +259,16 @@ void TExportDataKLX::FinalizeAfterRelation() {
     if (m_rows) Write(kRowsClose);
     Write(kExportClose);
     WriteOut();
+    std::unique_ptr<TKLXBlockDeflater> deflater = std::move(m_deflater);
+    if (deflater) deflater->Finish();
     if (!m_file->flush()) throw Exception(QStringLiteral("Cannot write the temporary file \"%1\": %2").arg(m_file->fileName(), m_file->errorString()));
     m_file->close();
     m_rows = false;
     std::unique_ptr<QTemporaryFile> file = std::move(m_file);
-    KLX_AddMemberFromFile(OutputFilename, m_memberName, file->fileName(), m_compressionLevel);
+    if (deflater)
+        KLX_AddDeflatedMemberFromFile(OutputFilename, m_memberName, file->fileName(), deflater->RawSize(), deflater->Crc());
+    else
+        KLX_AddMemberFromFile(OutputFilename, m_memberName, file->fileName(), 0);
     file.reset();
     const QString name = GetCurrentRelation() ? GetCurrentRelation()->GetName() : QString();
     // The relation's entry; the framework lists the relations in export order

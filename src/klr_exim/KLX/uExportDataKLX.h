@@ -8,10 +8,12 @@
 // never through a text form; a text BLOB as its UTF-8 bytes); a NULL carries "<i>ISNULL"="1".
 // Every relation's document is written row by row, each row's bytes built straight from the
 // cursor's raw values, in blocks of 1 MiB into a temporary file, which goes into the archive when
-// its relation ends: memory holds one block, whatever the table's size.
+// its relation ends: memory holds a few blocks, whatever the table's size. A member that is
+// deflated has its blocks deflated on worker threads while the rows are read (TKLXBlockDeflater):
+// the temporary file holds the deflated stream, which goes into the archive as it is.
 //
 // Option "COMPRESSION_LEVEL": 0 stores the members, 1 (fastest) to 9 (smallest) deflate at that
-// level; absent or empty, zlib's default level, as archives have always been written.
+// level; absent or empty, libzip's default level (9), as archives have always been written.
 #pragma once
 
 #include <memory>
@@ -24,6 +26,7 @@
 #include "uKLR_FieldTypes.h"
 
 class QTemporaryFile;
+class TKLXBlockDeflater;
 
 class TExportDataKLX : public TExportData {
 public:
@@ -43,11 +46,14 @@ public:
 
 private:
     void Write(const QString& text);
+    // The block written (deflated, or as it is when the member is stored)
     void WriteOut();
+    void WriteToFile(const char* bytes, qsizetype size);
     // The value of one field as its attribute's text, appended to `out` as UTF-8
     void AppendValue(TEximByteBuffer& out, int index, bool blob);
 
     std::unique_ptr<QTemporaryFile> m_file;  // the current relation's document
+    std::unique_ptr<TKLXBlockDeflater> m_deflater;  // its blocks on their way to the file, deflated
     TEximByteBuffer m_buffer;                // its text not yet written
     bool m_rows = false;
     QString m_memberName;

@@ -2,7 +2,12 @@
 
 #include <zip.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include "uKLR_Exceptions.h"
 
@@ -22,7 +27,11 @@ QString ZipError(zip_t* z) { return QString::fromUtf8(zip_strerror(z)); }
 
 namespace {
 
-// Adds the member from the source made by `makeSource` (called with the open archive)
+// The level a source's bytes are deflated with already
+constexpr int kDeflatedAlready = -2;
+
+// Adds the member from the source made by `makeSource` (called with the open archive); `level`
+// kDeflatedAlready: the source tells its own method
 template <class MakeSource>
 void AddMember(const QString& archive, const QString& entry, int level, MakeSource makeSource) {
     int code = 0;
@@ -43,7 +52,8 @@ void AddMember(const QString& archive, const QString& entry, int level, MakeSour
     }
     // libzip's flags: 0 is the default level
     if (level == 0) zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
-    else zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, level < 0 ? 0 : zip_uint32_t(level));
+    else if (level != kDeflatedAlready)
+        zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, level < 0 ? 0 : zip_uint32_t(level));
     if (zip_close(z) != 0) {
         const QString why = ZipError(z);
         zip_discard(z);
@@ -51,7 +61,87 @@ void AddMember(const QString& archive, const QString& entry, int level, MakeSour
     }
 }
 
+// A file of deflated bytes read as a source that says so: libzip copies them as they are
+struct TDeflatedFile {
+    QByteArray Path;
+    zip_uint64_t Size = 0, DeflatedSize = 0;
+    zip_uint32_t Crc = 0;
+    time_t Made = 0;
+    FILE* File = nullptr;
+    zip_error_t Error;
+};
+
+zip_int64_t DeflatedFileCommand(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* f = static_cast<TDeflatedFile*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        f->File = std::fopen(f->Path.constData(), "rb");
+        if (!f->File) {
+            zip_error_set(&f->Error, ZIP_ER_OPEN, errno);
+            return -1;
+        }
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const size_t got = std::fread(data, 1, size_t(length), f->File);
+        if (got < length && std::ferror(f->File)) {
+            zip_error_set(&f->Error, ZIP_ER_READ, errno);
+            return -1;
+        }
+        return zip_int64_t(got);
+    }
+    case ZIP_SOURCE_CLOSE:
+        if (f->File) std::fclose(f->File);
+        f->File = nullptr;
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &f->Error);
+        if (!st) return -1;
+        zip_stat_init(st);
+        st->size = f->Size;
+        st->comp_size = f->DeflatedSize;
+        st->crc = f->Crc;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->mtime = f->Made;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD |
+                    ZIP_STAT_MTIME;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&f->Error, data, length);
+    case ZIP_SOURCE_FREE:
+        if (f->File) std::fclose(f->File);
+        zip_error_fini(&f->Error);
+        delete f;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default: zip_error_set(&f->Error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
+
 }  // namespace
+
+void KLX_AddDeflatedMemberFromFile(const QString& archive, const QString& entry, const QString& source, qint64 size,
+                                   quint32 crc) {
+    const QFileInfo info(source);
+    if (!info.isFile()) throw Exception(QStringLiteral("Cannot add \"%1\" to the archive \"%2\": the file \"%3\" is gone.").arg(entry, archive, source));
+    AddMember(archive, entry, kDeflatedAlready, [&](zip_t* z) -> zip_source_t* {
+        auto* f = new TDeflatedFile;
+        f->Path = QFile::encodeName(source);
+        f->Size = zip_uint64_t(size);
+        f->DeflatedSize = zip_uint64_t(info.size());
+        f->Crc = crc;
+        f->Made = std::time(nullptr);
+        zip_error_init(&f->Error);
+        zip_source_t* src = zip_source_function(z, DeflatedFileCommand, f);
+        if (!src) {
+            zip_error_fini(&f->Error);
+            delete f;
+        }
+        return src;
+    });
+}
 
 void KLX_AddMember(const QString& archive, const QString& entry, const QByteArray& bytes, int level) {
     // The buffer is read at zip_close, while `bytes` still lives

@@ -9,17 +9,23 @@
 
 struct zip;
 
-// The compression level of the members when none is chosen: zlib's default
+// The compression level of the members when none is chosen: libzip's default for deflate, which
+// is zlib's best (9)
 constexpr int kKLXDefaultCompression = -1;
 
 // Adds (or replaces) the member `entry` of the archive `archive`, creating the archive when it
 // does not exist; raises with libzip's reason. `level`: 0 stores the member, 1 to 9 deflate it
-// at that level, kKLXDefaultCompression at zlib's default.
+// at that level, kKLXDefaultCompression at libzip's default.
 void KLX_AddMember(const QString& archive, const QString& entry, const QByteArray& bytes, int level = kKLXDefaultCompression);
 // The same with the member's bytes read from the file `source` while the archive is written
 // (never whole in memory)
 void KLX_AddMemberFromFile(const QString& archive, const QString& entry, const QString& source,
                            int level = kKLXDefaultCompression);
+// The same with the file `source` holding the member's bytes deflated already (a raw deflate
+// stream, as TKLXBlockDeflater writes it): they go into the archive as they are, with the size
+// and CRC-32 of the bytes they inflate to
+void KLX_AddDeflatedMemberFromFile(const QString& archive, const QString& entry, const QString& source, qint64 size,
+                                   quint32 crc);
 
 // An archive open for reading, checked for consistency when opened
 class TKLXArchiveReader {

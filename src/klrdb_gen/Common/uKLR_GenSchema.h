@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "uKLR_DBObjects.h"
@@ -178,39 +179,44 @@ protected:
         bool Table = false;
     };
     // Makes the family's tables and views of what the catalogue listed, each read as it is made
-    // (`readKey` reads a table's primary key once it is loaded), and publishes the lists sorted;
-    // an error raised on the way publishes nothing
+    // (`readKey` reads a table's primary key once it is loaded), and publishes the lists sorted
+    // (the relations sorted once, the tables and views taken from them in that order); an error
+    // raised on the way publishes nothing
     template <class Relation, class Table, class View>
     void ReadRelationLists(const std::vector<TFoundRelation>& found, const std::function<void(Table*)>& readKey) {
         auto* relations = new TKLR_InterfaceList(otRelation);
-        auto* tables = new TKLR_InterfaceList(otTable);
-        auto* views = new TKLR_InterfaceList(otView);
+        // what each object of the list is (asked of the objects, it costs interface casts)
+        struct TMade {
+            IKLR_BaseInterface* Item;
+            bool IsTable;
+        };
+        std::unordered_map<TObject*, TMade> made;
+        made.reserve(found.size());
+        std::vector<QString> names;
+        names.reserve(found.size());
         try {
             for (const TFoundRelation& f : found) {
                 Relation* r = f.Table ? static_cast<Relation*>(new Table(this)) : new View(this);
-                relations->Add(r);
+                made.emplace(relations->GetObject(relations->Add(r)), TMade{r, f.Table});
                 r->Loading();
                 r->SetSchema(this);
                 r->SetName(f.Name);
                 r->SetOwnerName(f.Owner);
                 r->Loaded();
                 if (f.Table) readKey(static_cast<Table*>(r));
-                (f.Table ? tables : views)->Add(r);
+                names.push_back(f.Name);
             }
+            relations->SortByNames(std::move(names));
         } catch (...) {
-            delete tables;
-            delete views;
             FreeListWithItems(relations);
             throw;
         }
-        SetRelationLists(relations, tables, views);
-    }
-
-    // Publishes what a loader read
-    void SetRelationLists(TKLR_InterfaceList* relations, TKLR_InterfaceList* tables, TKLR_InterfaceList* views) {
-        relations->Sort();
-        tables->Sort();
-        views->Sort();
+        auto* tables = new TKLR_InterfaceList(otTable);
+        auto* views = new TKLR_InterfaceList(otView);
+        for (int i = 0; i < relations->Count(); ++i) {
+            const TMade& m = made.at(relations->GetObject(i));
+            (m.IsTable ? tables : views)->Add(m.Item);
+        }
         m_relations = relations;
         m_tables = tables;
         m_views = views;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <map>
 
-#include "KOdbcCatalogRules.h"
 #include "uKLR_Connection.h"
 
 namespace {
@@ -92,6 +91,7 @@ TODBCSchemaType TODBCSchema::GetODBCSchemaType() {
         else if (dbms == QLatin1String("Microsoft SQL Server")) kind = ostMSSQL;
         else if (dbms == QLatin1String("ACCESS")) kind = ostAccess;
         else if (KOdbcIsSQLite(dbms)) kind = ostSQLite;
+        else if (KOdbcIsMySQL(dbms)) kind = ostMySQL;
     } catch (const EOdbcError&) {
         // a driver that does not tell its DBMS is of no known kind
     }
@@ -197,7 +197,36 @@ void TODBCSchema::LoadRelations() {
     ReadRelationLists<TODBCRelation, TODBCTable, TODBCView>(found, [](TODBCTable*) {});
 }
 
+bool TODBCSchema::ReadMySQLPrimaryKey(TODBCTable* table) {
+    const QString catalog = CatalogArg();
+    if (catalog.isEmpty() || m_keysRefused) return false;
+    if (!m_allKeys && m_keysReadAlone >= kKeysReadAlone) {
+        std::optional<std::map<QString, KOdbcPrimaryKey>> all = KOdbcMySQLPrimaryKeys(&Odbc(), catalog);
+        m_keysRefused = !all;
+        if (m_keysRefused) return false;
+        m_allKeys = std::move(all);
+    }
+    std::optional<std::map<QString, KOdbcPrimaryKey>> one;
+    if (!m_allKeys) {
+        one = KOdbcMySQLPrimaryKeys(&Odbc(), catalog, table->GetName());
+        m_keysRefused = !one;
+        if (m_keysRefused) return false;
+        ++m_keysReadAlone;
+    }
+    const std::map<QString, KOdbcPrimaryKey>& keys = m_allKeys ? *m_allKeys : *one;
+    const auto it = keys.find(table->GetName());
+    KStringList columns;
+    if (it == keys.end()) {
+        table->SetPrimaryKeyInfo(QString(), columns);
+        return true;
+    }
+    for (const QString& column : it->second.Columns) columns.Add(column);
+    table->SetPrimaryKeyInfo(it->second.Name, columns);
+    return true;
+}
+
 void TODBCSchema::ReadPrimaryKey(TODBCTable* table) {
+    if (GetODBCSchemaType() == ostMySQL && ReadMySQLPrimaryKey(table)) return;
     struct Part {
         int Seq;
         QString Column;
@@ -403,6 +432,9 @@ void TODBCSchema::Clear() {
     // what the driver told is asked again too
     m_catalog.reset();
     m_hasPrimaryKeys.reset();
+    m_allKeys.reset();
+    m_keysReadAlone = 0;
+    m_keysRefused = false;
     FreeTableKeys();
     TSchemaT::Clear();
 }

@@ -3,7 +3,10 @@
 // kept until Clear. Nothing in it changes the database.
 //
 // A table's primary key is read on the first question about it (its columns, which mark the key,
-// ask it too). Foreign keys: a table's own are read when its list is first asked (one catalog call); the
+// ask it too). On MySQL and MariaDB the keys come from information_schema, in key order: the first
+// tables asked are read alone, and once several were, every table's key at once (the navigator
+// showing a few tables asks a few small questions; a road through every table's columns asks
+// one more). Foreign keys: a table's own are read when its list is first asked (one catalog call); the
 // schema's whole list (what compare, migration and extraction ask for) reads every table not yet
 // read, table by table, telling the catalogue progress hook each table done; the hook can cancel
 // the read, which then raises and publishes no whole list (the tables read so far keep theirs).
@@ -19,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "KOdbcCatalogRules.h"
 #include "KOdbcConnection.h"
 #include "KOdbcQuery.h"
 #include "uKLR_GenSchema.h"
@@ -27,8 +31,9 @@
 #include "uKLR_ODBCRelations.h"
 
 // The kind of data source, from its SQL_DBMS_NAME (ostSQLite: the SQLite driver, whose catalogue
-// is read by its own rules, see LoadColumns)
-enum TODBCSchemaType : uint8_t { ostUnknown, ostMSSQL, ostOracle, ostAccess, ostSQLite };
+// is read by its own rules, see LoadColumns; ostMySQL: MySQL or MariaDB, whose primary keys are
+// read from information_schema)
+enum TODBCSchemaType : uint8_t { ostUnknown, ostMSSQL, ostOracle, ostAccess, ostSQLite, ostMySQL };
 
 class TODBCSchema : public klrgen::TSchemaT<TODBCFamily> {
 public:
@@ -61,6 +66,8 @@ public:
     void LoadTableForeignKeys(TODBCTable* table);
     // One table's primary key (its first question about it)
     void ReadPrimaryKey(TODBCTable* table);
+    // How many tables' keys are read alone on MySQL and MariaDB before every table's is read at once
+    static constexpr int kKeysReadAlone = 8;
 
     // Takes the connection's KOdbcConnection; a connection of another kind is refused
     void SetConnection(TKLR_Connection* value) override;
@@ -96,12 +103,20 @@ private:
     // Reads one table's foreign keys (`relations` resolves their tables); raises with nothing made
     std::vector<TODBCForeignKeyConstraint*> ReadTableForeignKeys(TODBCTable* table, TKLR_InterfaceList* relations);
     void FreeTableKeys();
+    // The key from MySQL's and MariaDB's information_schema; false when the source refused the
+    // question (the driver's SQLPrimaryKeys answers then)
+    bool ReadMySQLPrimaryKey(TODBCTable* table);
 
     std::unique_ptr<KOdbcQuery> m_query;
     std::optional<TODBCSchemaType> m_kind;
     std::optional<std::optional<QString>> m_quote;  // asked once per connection
     std::optional<QString> m_catalog;
     std::optional<bool> m_hasPrimaryKeys;
+    // MySQL and MariaDB: every table's key once read at once, the tables read alone before, and
+    // whether information_schema refused
+    std::optional<std::map<QString, KOdbcPrimaryKey>> m_allKeys;
+    int m_keysReadAlone = 0;
+    bool m_keysRefused = false;
     // The keys of the tables read alone, until the whole list takes them over (owned here)
     std::map<const TODBCTable*, std::vector<TODBCForeignKeyConstraint*>> m_tableKeys;
     TCatalogProgress m_progress;
