@@ -71,6 +71,9 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     // A synonym's base object type ("U", "V", "P", "IF", "TF", "FN", any case); otUnknown else
     static TKLR_ObjectType SynonymTargetType(const QString& type);
 
+    // Catalogue loads: a relation's columns (uMSSQLRelation.cpp)
+    static void LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* into);
+
     // The factory's messages for a kind it has no class for
     static constexpr const char* CreateSchemaObjectMessage = "TMSSQLSchema.CreateSchemaObject not implemented for this object type.";
     static constexpr const char* CreateObjectMessage = "TMSSQLSchema.CreateObject not implemented for this object type.";

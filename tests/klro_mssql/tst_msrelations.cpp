@@ -1,0 +1,238 @@
+// SQL Server relations: the columns read per server version (the statements sent, the columns
+// filled), a failed read, a new relation, drop statements, copies and take-overs.
+#include <gtest/gtest.h>
+
+#include "MSColumnsSupport.h"
+#include "uMSSQLColumn.h"
+#include "uMSSQLRelation.h"
+
+using mscols::TListedObject;
+using mscols::TListingSession;
+using mscols::TServer;
+
+namespace {
+
+// A relation of the kind the test gives it; a table's identity column takes Seed and Inc
+class TBenchRelation : public TMSSQLRelation {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TBenchRelation)
+    TKLR_ObjectType Kind = otTable;
+    int Seed = 1, Inc = 1;
+    TKLR_ObjectType GetObjectType() override { return Kind; }
+    using TMSSQLRelation::ColumnsBuilt;
+
+protected:
+    bool IdentityValues(int& seed, int& increment) override {
+        if (Kind != otTable) return false;
+        seed = Seed;
+        increment = Inc;
+        return true;
+    }
+};
+
+struct FreeRelation {
+    void operator()(TBenchRelation* r) const { FreeObject(r); }
+};
+using RelationPtr = std::unique_ptr<TBenchRelation, FreeRelation>;
+
+// The server of the version with the relation columns loaded, a schema (named for 2005) with a
+// session listing the XML schema collection dbo.C
+struct TRelationBench {
+    TServer server;
+    mstest::SchemaPtr schema;
+    TListingSession session;
+    TListedObject<klrstub::Stub_IKLR_XMLSchemaCollection> collection;
+    QString owner;
+
+    explicit TRelationBench(const char* file, const char* schemaName = nullptr)
+        : server(file, "relcolumns.replay"), schema(server.NewSchema(schemaName ? QString::fromLatin1(schemaName) : QString())),
+          owner(schemaName ? QString::fromLatin1(schemaName) : QStringLiteral("dbo")) {
+        server.replay->Load(QStringLiteral("klro_mssql/fixtures/domains.replay"));
+        collection.Name = QStringLiteral("C");
+        collection.ID = 65536;
+        session.Collections = {static_cast<IKLR_XMLSchemaCollection*>(&collection)};
+        schema->SetSession(&session);
+        server.replay->ClearLog();
+    }
+    ~TRelationBench() { schema->SetSession(nullptr); }
+
+    RelationPtr Relation(const char* name, int64_t id, TKLR_ObjectType kind = otTable) {
+        RelationPtr r(new TBenchRelation);
+        r->Kind = kind;
+        r->SetSchema(schema.get());
+        r->Loading();
+        r->SetName(QString::fromUtf8(name));
+        r->SetOwnerName(owner);
+        r->SetID(id);
+        r->Loaded();
+        return r;
+    }
+};
+
+TMSSQLColumn* ColumnAt(IKLR_Relation& relation, int index) {
+    return dynamic_cast<TMSSQLColumn*>(relation.GetColumns()->Get(index)->GetImplementor());
+}
+
+// "name type length/scale nn pk id(seed,inc) nfr guid def=<> dc=<> comp=<> coll=<> dom=<> xml"
+QString Describe(TMSSQLColumn* c) {
+    QStringList parts{c->GetName(), QString::number(int(c->GetDatatype())), c->GetLength() + QLatin1Char('/') + c->GetScale()};
+    if (c->GetNotNULL()) parts << QStringLiteral("nn");
+    if (c->GetPrimaryKey()) parts << QStringLiteral("pk");
+    if (c->GetIsIdentity()) parts << QStringLiteral("id(%1,%2)").arg(c->GetIdentitySeed()).arg(c->GetIdentityInc());
+    if (c->GetNotForReplication()) parts << QStringLiteral("nfr");
+    if (c->GetIsRowGuidCol()) parts << QStringLiteral("guid");
+    if (!c->GetDefault().isEmpty()) parts << QStringLiteral("def=") + c->GetDefault();
+    if (!c->GetDefaultConstraint().isEmpty()) parts << QStringLiteral("dc=") + c->GetDefaultConstraint();
+    if (!c->GetComputedBy().isEmpty()) parts << QStringLiteral("comp=") + c->GetComputedBy();
+    if (!c->GetCollation().isEmpty()) parts << QStringLiteral("coll=") + c->GetCollation();
+    if (!c->GetDomainName().isEmpty()) parts << QStringLiteral("dom=") + c->GetDomainName();
+    if (c->GetIsXMLDocument()) parts << QStringLiteral("xml=") + c->GetXMLSchemaCollection();
+    return parts.join(QLatin1Char(' '));
+}
+
+QStringList DescribeAll(IKLR_Relation& relation) {
+    QStringList out;
+    for (int i = 0; i < relation.GetColumns()->Count(); ++i) out << Describe(ColumnAt(relation, i));
+    return out;
+}
+
+struct TVersionCase {
+    const char* server;
+    const char* schema;
+    const char* table;
+    int64_t id;
+    QStringList columns;
+    // a word the statement must not hold, and one it must
+    const char* absent;
+    const char* present;
+};
+
+}  // namespace
+
+// One statement per relation, the scenario's (the texts as the server is asked after the mends:
+// 6.5 without "with (readpast)" and with user types from 100 on, 7.0 without the collation line,
+// 2005 with NOT FOR REPLICATION from sys.identity_columns), each row filling one column
+TEST(MSSQLRelations, ColumnsPerVersion) {
+    const TVersionCase cases[] = {
+        {"ms65.replay", nullptr, "Cities", 16003088,
+         {QStringLiteral("ID %1 / nn pk id(5,2) nfr").arg(int(dtInt32)),
+          QStringLiteral("Zip %1 10/ nfr def=dbo.dfZip dom=Zip").arg(int(dtVarChar)),
+          // one pair of parentheses taken off, not both
+          QStringLiteral("Name %1 30/ nfr def=('x') dc=DF__Cities__Name__1").arg(int(dtVarChar))},
+         "readpast", "t.usertype >= 100"},
+        {"ms70.replay", nullptr, "Orders", 1977058079,
+         {QStringLiteral("ID %1 / nn pk id(5,2)").arg(int(dtInt32)), QStringLiteral("Note %1 20/").arg(int(dtVarChar))},
+         "c.collation", "c.xusertype"},
+        {"ms2000.replay", nullptr, "Orders", 1977058079,
+         {QStringLiteral("ID %1 / nn pk id(5,2) nfr").arg(int(dtInt32)),
+          QStringLiteral("Name %1 40/ def='x' dc=DF_Orders_Name coll=Latin1_General_CS_AS").arg(int(dtNVarChar)),
+          QStringLiteral("Total %1 / comp=([ID] * 2)").arg(int(dtInt32)), QStringLiteral("Guid %1 / nn guid").arg(int(dtGUID))},
+         "is_replicated", "c.collation"},
+        {"ms2005.replay", "sales", "Orders", 325576198,
+         {QStringLiteral("ID %1 / nn pk id(5,2) nfr").arg(int(dtInt32)), QStringLiteral("Doc %1 / xml=dbo.C").arg(int(dtXML)),
+          // the precision, not the 9 bytes it takes
+          QStringLiteral("Amount %1 10/2 def=(0) dc=DF_Orders_Amount").arg(int(dtDecimal)),
+          QStringLiteral("Code %1 10/ coll=Latin1_General_CI_AS").arg(int(dtNVarChar))},
+         "is_replicated", "sys.identity_columns"},
+    };
+    for (const TVersionCase& c : cases) {
+        SCOPED_TRACE(c.server);
+        TRelationBench bench(c.server, c.schema);
+        RelationPtr table = bench.Relation(c.table, c.id);
+        table->Seed = 5;
+        table->Inc = 2;
+        try {
+            EXPECT_EQ(DescribeAll(*table), c.columns);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.Message().left(200).toStdString();
+            continue;
+        }
+        // read once
+        table->GetColumns();
+        const QStringList sent = bench.server.replay->Statements().filter(QStringLiteral("columns c"));
+        ASSERT_EQ(sent.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(sent[0].contains(QLatin1String(c.absent))) << c.absent;
+        EXPECT_TRUE(sent[0].contains(QLatin1String(c.present))) << c.present;
+        EXPECT_TRUE(sent[0].contains(QString::number(c.id)));
+    }
+}
+
+// A view's identity column takes no seed and increment of its own
+TEST(MSSQLRelations, ViewIdentityKeepsItsDefaults) {
+    TRelationBench bench("ms2000.replay");
+    RelationPtr view = bench.Relation("Orders", 1977058079, otView);
+    view->Seed = 5;
+    EXPECT_EQ(Describe(ColumnAt(*view, 0)), QStringLiteral("ID %1 / nn pk id(1,1) nfr").arg(int(dtInt32)));
+}
+
+// A read the server refuses leaves no column list; the next request reads again
+TEST(MSSQLRelations, FailedColumnReadReadsAgain) {
+    TRelationBench bench("ms2000.replay");
+    RelationPtr table = bench.Relation("Broken", 2041058307);
+    try {
+        table->GetColumns();
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("Lock request time out period exceeded."))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(table->ColumnsBuilt());
+    EXPECT_EQ(DescribeAll(*table),
+              (QStringList{QStringLiteral("A %1 / nn").arg(int(dtInt32)), QStringLiteral("B %1 /").arg(int(dtInt32))}));
+    EXPECT_EQ(bench.server.replay->Statements().size(), 2);
+}
+
+// A new relation has an empty list and asks nothing
+TEST(MSSQLRelations, NewRelationAsksNothing) {
+    TRelationBench bench("ms2000.replay");
+    RelationPtr table(new TBenchRelation);
+    table->SetSchema(bench.schema.get());
+    table->New();
+    EXPECT_EQ(table->GetColumns()->Count(), 0);
+    EXPECT_TRUE(bench.server.replay->Statements().isEmpty());
+}
+
+TEST(MSSQLRelations, DropStatementAndPermission) {
+    TRelationBench bench("ms2000.replay");
+    RelationPtr table = bench.Relation("Order Lines", 1);
+    RelationPtr view = bench.Relation("V", 2, otView);
+    EXPECT_EQ(table->GetDropSQL(), QStringLiteral("DROP TABLE dbo.\"Order Lines\""));
+    EXPECT_EQ(view->GetDropSQL(), QStringLiteral("DROP VIEW dbo.V"));
+    EXPECT_TRUE(table->GetCanDrop());
+    table->SetSystemRelation(true);
+    EXPECT_FALSE(table->GetCanDrop());
+}
+
+// The copy has copies of the columns; the take-over adds, changes and removes, and the removed
+// columns stay alive with the relation; a namesake is not added twice
+TEST(MSSQLRelations, CopyAndTakeOver) {
+    // 7.0 keeps no descriptions: the copy asks nothing more
+    TRelationBench bench("ms70.replay");
+    RelationPtr table = bench.Relation("Orders", 1977058079);
+    TMSSQLColumn* note = ColumnAt(*table, 1);
+    auto* copy = dynamic_cast<TBenchRelation*>(table->Copy()->GetImplementor());
+    ASSERT_NE(copy, nullptr);
+    RelationPtr owned(copy);
+    ASSERT_EQ(copy->GetColumns()->Count(), 2);
+    EXPECT_NE(ColumnAt(*copy, 0), ColumnAt(*table, 0));
+    EXPECT_EQ(ColumnAt(*copy, 0)->GetRelation(), static_cast<IKLR_Relation*>(copy));
+    // Note out, Extra in, ID's seed changed
+    copy->RemoveColumn(ColumnAt(*copy, 1));
+    auto* extra = new TMSSQLColumn;
+    extra->New();
+    extra->SetName(QStringLiteral("Extra"));
+    extra->SetDatatype(dtInt32);
+    copy->AddColumn(extra);
+    auto* twin = new TMSSQLColumn;
+    twin->SetName(QStringLiteral("Extra"));
+    copy->AddColumn(twin);
+    EXPECT_EQ(copy->GetColumns()->Count(), 2);
+    delete twin;
+    ColumnAt(*copy, 0)->SetIdentitySeed(100);
+    table->ModifyFromChangedCopy(copy);
+    QStringList names;
+    for (int i = 0; i < table->GetColumns()->Count(); ++i) names << table->GetColumns()->Get(i)->GetName();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ID"), QStringLiteral("Extra")}));
+    EXPECT_EQ(ColumnAt(*table, 0)->GetIdentitySeed(), 100);
+    // still alive: its name is read
+    EXPECT_EQ(note->GetName(), QStringLiteral("Note"));
+}
