@@ -4,7 +4,10 @@
 
 #include "MSColumnsSupport.h"
 #include "uMSSQLColumn.h"
+#include "uKLR_DBExceptions.h"
 #include "uMSSQLRelation.h"
+#include "uMSSQLTable.h"
+#include "uMSSQLView.h"
 
 using mscols::TListedObject;
 using mscols::TListingSession;
@@ -235,4 +238,114 @@ TEST(MSSQLRelations, CopyAndTakeOver) {
     EXPECT_EQ(ColumnAt(*table, 0)->GetIdentitySeed(), 100);
     // still alive: its name is read
     EXPECT_EQ(note->GetName(), QStringLiteral("Note"));
+}
+
+namespace {
+
+// The schema of the version (named for 2005) with the relation lists of the scenario
+struct TListBench {
+    TServer server;
+    mstest::SchemaPtr schema;
+    TListBench(const char* file, const char* schemaName = nullptr)
+        : server(file, "relations.replay"), schema(server.NewSchema(schemaName ? QString::fromUtf8(schemaName) : QString())) {}
+};
+
+QStringList SearchNames(TKLR_InterfaceList* list) {
+    QStringList out;
+    for (int i = 0; list && i < list->Count(); ++i) {
+        auto* object = dynamic_cast<IKLR_SchemaObject*>(list->Get(i));
+        out << object->GetOwnerName() + QLatin1Char('.') + object->GetName();
+    }
+    return out;
+}
+
+TMSSQLTable* TableOf(TKLR_InterfaceList* list, int64_t id) {
+    IKLR_BaseInterface* found = list->ByID(id);
+    return found ? dynamic_cast<TMSSQLTable*>(found->GetImplementor()) : nullptr;
+}
+
+}  // namespace
+
+// 6.5: one statement, tables, views and system tables apart, the identity values kept
+TEST(MSSQLRelationLists, SQLServer65) {
+    TListBench bench("ms65.replay");
+    EXPECT_EQ(SearchNames(bench.schema->GetTables()), QStringList{QStringLiteral("dbo.Cities")});
+    EXPECT_EQ(SearchNames(bench.schema->GetViews()), QStringList{QStringLiteral("dbo.vCities")});
+    EXPECT_EQ(SearchNames(bench.schema->GetSystemTables()), QStringList{QStringLiteral("dbo.sysobjects")});
+    EXPECT_EQ(SearchNames(bench.schema->GetRelations()), (QStringList{QStringLiteral("dbo.Cities"), QStringLiteral("dbo.vCities")}));
+    TMSSQLTable* cities = TableOf(bench.schema->GetTables(), 16003088);
+    ASSERT_NE(cities, nullptr);
+    EXPECT_EQ(cities->IdentitySeed(), 5);
+    EXPECT_EQ(cities->IdentityIncr(), 2);
+    EXPECT_FALSE(cities->IsNew());
+    auto* system = dynamic_cast<IKLR_Relation*>(bench.schema->GetSystemTables()->Get(0));
+    EXPECT_TRUE(system->GetSystemRelation());
+    EXPECT_FALSE(dynamic_cast<IKLR_Dropable*>(system)->GetCanDrop());
+    EXPECT_EQ(bench.server.replay->Statements().filter(QStringLiteral("FROM sysobjects o")).size(), 1);
+}
+
+// 2000 lists every owner: joe.Orders beside dbo.Orders with its own identity values (asked by
+// the owner-qualified name) and filegroup; the shipped table among the system tables; names
+// with blanks, an umlaut and 128 characters as they are
+TEST(MSSQLRelationLists, SQLServer2000EveryOwner) {
+    TListBench bench("ms2000.replay");
+    const QString longName = QStringLiteral("T") + QString(127, QLatin1Char('x'));
+    EXPECT_EQ(SearchNames(bench.schema->GetTables()),
+              (QStringList{QStringLiteral("dbo.Order Lines"), QStringLiteral("dbo.Orders"), QStringLiteral("joe.Orders"),
+                           QStringLiteral("dbo.") + longName, QStringLiteral("dbo.Zürich")}));
+    EXPECT_EQ(SearchNames(bench.schema->GetSystemTables()), QStringList{QStringLiteral("dbo.dtproperties")});
+    TMSSQLTable* joe = TableOf(bench.schema->GetTables(), 1993058136);
+    TMSSQLTable* dbo = TableOf(bench.schema->GetTables(), 1977058079);
+    ASSERT_TRUE(joe && dbo);
+    EXPECT_EQ(std::make_pair(joe->IdentitySeed(), joe->IdentityIncr()), std::make_pair(100, 10));
+    EXPECT_EQ(std::make_pair(dbo->IdentitySeed(), dbo->IdentityIncr()), std::make_pair(1, 1));
+    EXPECT_EQ(joe->GetFilegroup(), QStringLiteral("ARCHIVE"));
+    auto* view = dynamic_cast<TMSSQLView*>(bench.schema->GetViews()->Get(0)->GetImplementor());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetSchemaBinding());
+    EXPECT_TRUE(view->GetViewMetadata());
+    EXPECT_FALSE(view->GetIsMaterializedView());
+    const QStringList sent = bench.server.replay->Statements();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_FALSE(sent[0].contains(QLatin1String("object_id (o.name)")));
+    EXPECT_FALSE(sent[0].contains(QLatin1String("IDENT_SEED(o.name)")));
+    // an existing table keeps its filegroup; a table is always a normal one
+    EXPECT_THROW(joe->SetFilegroup(QStringLiteral("PRIMARY")), EAttributeCannotBeModified);
+    EXPECT_THROW(joe->SetTableType(tabGlobalTemporary), EAttributeCannotBeModified);
+}
+
+// 2005 lists its schema's own, the schema's name a literal with its quote doubled; the
+// filegroup of the table's data, not of FILESTREAM; the indexed view
+TEST(MSSQLRelationLists, SQLServer2005OwnSchema) {
+    TListBench bench("ms2005.replay", "O'Neil");
+    EXPECT_EQ(SearchNames(bench.schema->GetTables()), QStringList{QStringLiteral("O'Neil.Orders")});
+    TMSSQLTable* orders = TableOf(bench.schema->GetTables(), 325576198);
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->GetFilegroup(), QStringLiteral("ARCHIVE"));
+    EXPECT_EQ(std::make_pair(orders->IdentitySeed(), orders->IdentityIncr()), std::make_pair(7, 3));
+    auto* view = dynamic_cast<TMSSQLView*>(bench.schema->GetViews()->Get(0)->GetImplementor());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetIsMaterializedView());
+    EXPECT_TRUE(view->GetSchemaBinding());
+    const QStringList sent = bench.server.replay->Statements();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].contains(QLatin1String("= 'O''Neil'")));
+    EXPECT_FALSE(sent[0].contains(QLatin1String("filestream")));
+}
+
+// A refused read leaves no lists, the message prefixed; the next request reads again
+TEST(MSSQLRelationLists, RefusedReadLeavesNoLists) {
+    TListBench bench("ms2005.replay", "sales");
+    try {
+        bench.schema->GetTables();
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QLatin1String("Error while fetching metadata information for tables and/or views.")))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QLatin1String("SELECT permission was denied")));
+    }
+    EXPECT_EQ(bench.schema->List(TKLR_Schema::lkTables), nullptr);
+    EXPECT_EQ(bench.schema->List(TKLR_Schema::lkRelations), nullptr);
+    EXPECT_ANY_THROW(bench.schema->GetRelations());
+    EXPECT_EQ(bench.server.replay->Statements().size(), 2);
 }

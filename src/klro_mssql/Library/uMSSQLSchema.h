@@ -134,6 +134,8 @@ protected:
     // (uMSSQLDomainReader.cpp)
     void DoGetDomains() override;
     void DoLoadDomain(const QString& name) override;
+    // Tables, views and system tables (uMSSQLRelationReader.cpp)
+    void DoGetRelations() override;
 
 private:
     // The list statement of the version with a condition line (none for the whole list), then
@@ -142,12 +144,19 @@ private:
     // The type of the row's id, made and listed where it is not yet, with the row's values
     void FillDomain(TKLR_Cursor* q);
     QString DomainNamesQuery();
+    // The table or view of the row, made, filled and listed (a row of a listed one is an
+    // internal error); a system table goes to the system tables only
+    void FillRelation(TKLR_Cursor* q);
 
     klrms::TVersion m_version = klrms::vUnknown;
     TKLR_InterfaceList* m_possibleOwners = nullptr;
     TKLR_InterfaceList* m_filegroups = nullptr;
     std::vector<TObject*> m_freeLater;
 };
+
+// The relation statement of the version (without its ordering); the 2005 text names the schema
+// as a string literal
+QStringList MSSQLRelationQueryLines(klrms::TVersion version, const QString& schemaName);
 
 // The statement that reads a database's default collation (2000 and later)
 QString MSSQLCollationQuery(const QString& databaseName);

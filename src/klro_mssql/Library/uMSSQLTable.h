@@ -1,0 +1,43 @@
+// TMSSQLTable: the SQL Server table over the model's table (klrmodel::TTableT) on the module's
+// relation: the filegroup it is created on (fixed once the table exists) and the identity seed
+// and increment the catalogue reports for it, which its identity column takes when the columns
+// are read. A table is always a normal table.
+#pragma once
+
+#include "uMSSQLRelation.h"
+
+class TMSSQLTable : public klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>, public virtual IKLR_MSTable {
+    using Model = klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>;
+
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMSSQLTable)
+
+    // The model's copy with the filegroup and the identity values
+    IKLR_BaseInterface* Copy() override;
+
+    // IKLR_Table: only the normal type; another raises EAttributeCannotBeModified ("Table Type")
+    void SetTableType(TKLR_TableType value) override;
+    void SetTempOnCommitBehaviour(TKLR_TempOnCommitBehaviour) override {}
+
+    // IKLR_MSTable. Another filegroup for a table that exists raises EAttributeCannotBeModified
+    // ("Filegroup")
+    QString GetFilegroup() override { return m_filegroup; }
+    void SetFilegroup(const QString& value) override;
+    void SetIdentityIncr(int value) override { m_identityIncr = value; }
+    void SetIdentitySeed(int value) override { m_identitySeed = value; }
+    int IdentitySeed() const { return m_identitySeed; }
+    int IdentityIncr() const { return m_identityIncr; }
+
+protected:
+    bool IdentityValues(int& seed, int& increment) override {
+        seed = m_identitySeed;
+        increment = m_identityIncr;
+        return true;
+    }
+
+private:
+    QString m_filegroup;
+    int m_identitySeed = 1, m_identityIncr = 1;
+};
+
+extern template class klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>;
