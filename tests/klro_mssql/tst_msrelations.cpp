@@ -124,7 +124,8 @@ TEST(MSSQLRelations, ColumnsPerVersion) {
           QStringLiteral("Name %1 30/ nfr def=('x') dc=DF__Cities__Name__1").arg(int(dtVarChar))},
          "readpast", "t.usertype >= 100"},
         {"ms70.replay", nullptr, "Orders", 1977058079,
-         {QStringLiteral("ID %1 / nn pk id(5,2)").arg(int(dtInt32)), QStringLiteral("Note %1 20/").arg(int(dtVarChar))},
+         {QStringLiteral("ID %1 / nn pk id(5,2)").arg(int(dtInt32)), QStringLiteral("Note %1 20/").arg(int(dtVarChar)),
+          QStringLiteral("Code %1 10/ def='A' dc=DF Orders Code").arg(int(dtVarChar))},
          "c.collation", "c.xusertype"},
         {"ms2000.replay", nullptr, "Orders", 1977058079,
          {QStringLiteral("ID %1 / nn pk id(5,2) nfr").arg(int(dtInt32)),
@@ -215,7 +216,7 @@ TEST(MSSQLRelations, CopyAndTakeOver) {
     auto* copy = dynamic_cast<TBenchRelation*>(table->Copy()->GetImplementor());
     ASSERT_NE(copy, nullptr);
     RelationPtr owned(copy);
-    ASSERT_EQ(copy->GetColumns()->Count(), 2);
+    ASSERT_EQ(copy->GetColumns()->Count(), 3);
     EXPECT_NE(ColumnAt(*copy, 0), ColumnAt(*table, 0));
     EXPECT_EQ(ColumnAt(*copy, 0)->GetRelation(), static_cast<IKLR_Relation*>(copy));
     // Note out, Extra in, ID's seed changed
@@ -228,13 +229,13 @@ TEST(MSSQLRelations, CopyAndTakeOver) {
     auto* twin = new TMSSQLColumn;
     twin->SetName(QStringLiteral("Extra"));
     copy->AddColumn(twin);
-    EXPECT_EQ(copy->GetColumns()->Count(), 2);
+    EXPECT_EQ(copy->GetColumns()->Count(), 3);
     delete twin;
     ColumnAt(*copy, 0)->SetIdentitySeed(100);
     table->ModifyFromChangedCopy(copy);
     QStringList names;
     for (int i = 0; i < table->GetColumns()->Count(); ++i) names << table->GetColumns()->Get(i)->GetName();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("ID"), QStringLiteral("Extra")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Extra")}));
     EXPECT_EQ(ColumnAt(*table, 0)->GetIdentitySeed(), 100);
     // still alive: its name is read
     EXPECT_EQ(note->GetName(), QStringLiteral("Note"));
@@ -348,4 +349,109 @@ TEST(MSSQLRelationLists, RefusedReadLeavesNoLists) {
     EXPECT_EQ(bench.schema->List(TKLR_Schema::lkRelations), nullptr);
     EXPECT_ANY_THROW(bench.schema->GetRelations());
     EXPECT_EQ(bench.server.replay->Statements().size(), 2);
+}
+
+namespace {
+
+// A new table dbo.Orders on the schema: ID int IDENTITY, the key; Name nvarchar(40) NOT NULL
+std::unique_ptr<TMSSQLTable, void (*)(TMSSQLTable*)> MakeNewTable(IKLR_Schema* schema, const char* filegroup, const char* keyName) {
+    std::unique_ptr<TMSSQLTable, void (*)(TMSSQLTable*)> table(new TMSSQLTable, [](TMSSQLTable* t) { FreeObject(t); });
+    table->SetSchema(schema);
+    table->New();
+    table->SetName(QStringLiteral("Orders"));
+    table->SetOwnerName(QStringLiteral("dbo"));
+    table->SetFilegroup(QString::fromLatin1(filegroup));
+    table->SetPrimaryKeyName(QString::fromLatin1(keyName));
+    const auto add = [&](const char* name, TKLR_Datatype type, const char* length, bool key) {
+        auto* column = new TMSSQLColumn;
+        column->New();
+        column->SetName(QString::fromLatin1(name));
+        column->SetDatatype(type);
+        if (*length) column->SetLength(QString::fromLatin1(length));
+        column->SetNotNULL(true);
+        if (key) {
+            column->SetIsIdentity(true);
+            column->SetPrimaryKey(true);
+        }
+        table->AddColumn(column);
+    };
+    add("ID", dtInt32, "", true);
+    add("Name", dtNVarChar, "40", false);
+    return table;
+}
+
+}  // namespace
+
+// CREATE TABLE with the key inline (unless a script leaves it to the constraint), the filegroup
+// in an ON clause; a blank filegroup has none
+TEST(MSSQLTableScripts, CreateTable) {
+    TRelationBench bench("ms70.replay");
+    auto table = MakeNewTable(bench.schema.get(), "ARCHIVE", "PK Orders");
+    mscols::ExpectScript(table->ExtractDDL(TMetadataExtractOptions{meoScript, meoPrimaryKeyConstraint}), "table_create_key.sql");
+    mscols::ExpectScript(table->ExtractDDL(TMetadataExtractOptions{meoScript}), "table_create_script.sql");
+    auto plain = MakeNewTable(bench.schema.get(), "  ", "");
+    EXPECT_EQ(mscols::ItemsOf(plain->ExtractDDL(TMetadataExtractOptions{})),
+              QStringList{QStringLiteral("Create Table: CREATE TABLE dbo.Orders (\r\n    ID Int IDENTITY NOT NULL,\r\n    Name NVarChar(40) NOT NULL, "
+                                         "\r\n     PRIMARY KEY (\r\n      ID\r\n    )\r\n)")});
+}
+
+// The alter script of an edited copy of the stored 7.0 table dbo.Orders (ID, Note, Code with
+// the DEFAULT constraint "DF Orders Code"), section by section
+TEST(MSSQLTableScripts, AlterSections) {
+    TRelationBench bench("ms70.replay");
+    auto* stored = dynamic_cast<TMSSQLTable*>(bench.schema->CreateSchemaObject(otTable)->GetImplementor());
+    std::unique_ptr<TMSSQLTable, void (*)(TMSSQLTable*)> owned(stored, [](TMSSQLTable* t) { FreeObject(t); });
+    stored->Loading();
+    stored->SetName(QStringLiteral("Orders"));
+    stored->SetOwnerName(QStringLiteral("dbo"));
+    stored->SetID(1977058079);
+    stored->Loaded();
+    ASSERT_EQ(stored->GetColumns()->Count(), 3);
+    const auto edited = [&](const std::function<void(TMSSQLTable&)>& edit) {
+        auto* copy = dynamic_cast<TMSSQLTable*>(stored->Copy()->GetImplementor());
+        edit(*copy);
+        QStringList items = mscols::ItemsOf(copy->ExtractDDL(TMetadataExtractOptions{meoModified}));
+        FreeObject(copy);
+        return items;
+    };
+    const auto column = [](TMSSQLTable& t, const char* name) {
+        return dynamic_cast<TMSSQLColumn*>(t.GetColumns()->ByName(QString::fromLatin1(name), QString(), false)->GetImplementor());
+    };
+    const auto newColumn = [](TMSSQLTable& t, const char* name) {
+        auto* c = new TMSSQLColumn;
+        c->New();
+        c->SetName(QString::fromLatin1(name));
+        c->SetDatatype(dtInt32);
+        t.AddColumn(c);
+    };
+    // one column with a default constraint: the constraint (delimited) and the column
+    EXPECT_EQ(edited([&](TMSSQLTable& t) { t.RemoveColumn(column(t, "Code")); }),
+              QStringList{QStringLiteral("Drop Columns: ALTER TABLE dbo.Orders\r\n  DROP CONSTRAINT \"DF Orders Code\"\r\n  , COLUMN Code")});
+    EXPECT_EQ(edited([&](TMSSQLTable& t) { t.RemoveColumn(column(t, "Note")); }),
+              QStringList{QStringLiteral("Drop Columns: ALTER TABLE dbo.Orders\r\n  DROP COLUMN Note")});
+    EXPECT_EQ(edited([&](TMSSQLTable& t) {
+                  t.RemoveColumn(column(t, "Note"));
+                  t.RemoveColumn(column(t, "ID"));
+              }),
+              QStringList{QStringLiteral("Drop Columns: ALTER TABLE dbo.Orders\r\n  DROP COLUMN Note \r\n  , COLUMN ID")});
+    EXPECT_EQ(edited([&](TMSSQLTable& t) {
+                  newColumn(t, "A");
+                  newColumn(t, "B");
+                  newColumn(t, "C");
+              }),
+              QStringList{QStringLiteral("Add Columns: ALTER TABLE dbo.Orders\r\n  ADD A Int,\r\n      B Int,\r\n      C Int")});
+    EXPECT_EQ(edited([&](TMSSQLTable& t) { newColumn(t, "A"); }), QStringList{QStringLiteral("Add Columns: ALTER TABLE dbo.Orders\r\n  ADD A Int")});
+    // a key the table had when loaded is not added again; a table loaded without key columns
+    // gets the key of its flagged columns: two blanks before "("
+    EXPECT_TRUE(edited([&](TMSSQLTable& t) { column(t, "Note")->SetPrimaryKey(true); }).filter(QStringLiteral("Primary Key")).isEmpty());
+    stored->Loading();
+    column(*stored, "ID")->Loading();
+    column(*stored, "ID")->SetPrimaryKey(false);
+    column(*stored, "ID")->Loaded();
+    stored->Loaded();
+    EXPECT_EQ(edited([&](TMSSQLTable& t) {
+                  column(t, "ID")->SetPrimaryKey(true);
+                  column(t, "Note")->SetPrimaryKey(true);
+              }).filter(QStringLiteral("Primary Key")),
+              QStringList{QStringLiteral("Add Primary Key Constraint: ALTER TABLE dbo.Orders\r\n  ADD PRIMARY KEY  (ID, Note)")});
 }

@@ -15,6 +15,18 @@ public:
     // The model's copy with the filegroup and the identity values
     IKLR_BaseInterface* Copy() override;
 
+    // CREATE TABLE with the primary key inline
+    QString GetCreateSQL() override { return GetCreateTableSQL(true); }
+    // CREATE TABLE, the primary key inline where asked: the key object's columns, else the
+    // columns flagged as key; the filegroup (when not blank) in an ON clause
+    QString GetCreateTableSQL(bool withPrimaryKey);
+    // Creation (without meoModified): CREATE TABLE (the key left to its own constraint under
+    // meoScript without meoPrimaryKeyConstraint) and the default bindings; the alter script of
+    // an edited copy with meoModified; the descriptions with meoObjectDescription
+    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
+    // The alter script's items, section by section (see uMSSQLTableDDL.cpp)
+    void AddAlterItems(const QString& end);
+
     // IKLR_Table: only the normal type; another raises EAttributeCannotBeModified ("Table Type")
     void SetTableType(TKLR_TableType value) override;
     void SetTempOnCommitBehaviour(TKLR_TempOnCommitBehaviour) override {}
