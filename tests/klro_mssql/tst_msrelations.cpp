@@ -455,3 +455,64 @@ TEST(MSSQLTableScripts, AlterSections) {
               }).filter(QStringLiteral("Primary Key")),
               QStringList{QStringLiteral("Add Primary Key Constraint: ALTER TABLE dbo.Orders\r\n  ADD PRIMARY KEY  (ID, Note)")});
 }
+
+namespace {
+
+std::unique_ptr<TMSSQLView, void (*)(TMSSQLView*)> MakeView(IKLR_Schema* schema, bool isNew, const QString& source) {
+    std::unique_ptr<TMSSQLView, void (*)(TMSSQLView*)> view(dynamic_cast<TMSSQLView*>(schema->GetSchemaObjectFactory()->CreateSchemaObject(otView)->GetImplementor()),
+                                                            [](TMSSQLView* v) { FreeObject(v); });
+    view->Loading();
+    view->SetName(QStringLiteral("Orders"));
+    view->SetOwnerName(QStringLiteral("dbo"));
+    view->SetID(1977058079);
+    KStringList lines;
+    lines.SetText(source);
+    view->SetViewSource(lines);
+    view->Loaded();
+    if (isNew) view->New();
+    return view;
+}
+
+}  // namespace
+
+TEST(MSSQLViewScripts, CreateView) {
+    TRelationBench bench("ms70.replay");
+    auto view = MakeView(bench.schema.get(), true, QStringLiteral("\r\nSELECT 1 AS One\r\n\r\n"));
+    EXPECT_EQ(view->GetCreateSQL(), QStringLiteral("CREATE VIEW dbo.Orders  \r\nAS\r\nSELECT 1 AS One"));
+    view->SetScriptComment(QStringLiteral("  Totals per day "));
+    view->SetSchemaBinding(true);
+    view->SetViewMetadata(true);
+    EXPECT_EQ(mscols::ItemsOf(view->ExtractDDL(TMetadataExtractOptions{meoScript})),
+              QStringList{QStringLiteral("Create View: /*\r\n  Totals per day\r\n*/\r\nCREATE VIEW dbo.Orders  \r\nWITH SCHEMABINDING, "
+                                         "VIEW_METADATA\r\nAS\r\nSELECT 1 AS One\r\nGO\r\n")});
+    // a comment in block form stays as it is; one option alone
+    view->SetScriptComment(QStringLiteral("/* kept */"));
+    view->SetSchemaBinding(false);
+    EXPECT_EQ(view->GetCreateSQL(), QStringLiteral("/* kept */\r\nCREATE VIEW dbo.Orders  \r\nWITH VIEW_METADATA\r\nAS\r\nSELECT 1 AS One"));
+}
+
+TEST(MSSQLViewScripts, SameSourceTrimmedChangesNothing) {
+    TRelationBench bench("ms70.replay");
+    auto view = MakeView(bench.schema.get(), false, QStringLiteral("SELECT ID FROM Orders"));
+    KStringList lines;
+    lines.SetText(QStringLiteral("\r\n\r\nSELECT ID FROM Orders\r\n"));
+    view->SetViewSource(lines);
+    EXPECT_FALSE(view->IsChanged());
+    lines.SetText(QStringLiteral("SELECT ID, Note FROM Orders"));
+    view->SetViewSource(lines);
+    EXPECT_TRUE(view->IsChanged());
+}
+
+// ALTER VIEW restates the stored column list only over the body it was read with: a changed
+// select list would not fit it
+TEST(MSSQLViewScripts, AlterViewColumnListOnlyOverTheLoadedBody) {
+    TRelationBench bench("ms70.replay");
+    auto view = MakeView(bench.schema.get(), false, QStringLiteral("SELECT ID, Note, Code FROM Orders"));
+    EXPECT_EQ(mscols::ItemsOf(view->ExtractDDL(TMetadataExtractOptions{meoModified})),
+              QStringList{QStringLiteral("Alter View: ALTER VIEW dbo.Orders (ID, Note, Code) \r\nAS\r\nSELECT ID, Note, Code FROM Orders")});
+    KStringList lines;
+    lines.SetText(QStringLiteral("SELECT ID FROM Orders"));
+    view->SetViewSource(lines);
+    EXPECT_EQ(mscols::ItemsOf(view->ExtractDDL(TMetadataExtractOptions{meoModified})),
+              QStringList{QStringLiteral("Alter View: ALTER VIEW dbo.Orders  \r\nAS\r\nSELECT ID FROM Orders")});
+}

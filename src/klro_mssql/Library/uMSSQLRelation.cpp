@@ -296,3 +296,19 @@ TMessageList* TMSSQLRelation::SaveMessages() {
             if (TMessageList* m = column->SaveMessages()) AddMessages(*m);
     return Messages();
 }
+
+void TMSSQLRelation::AddDescriptionItems(TMetadataExtractOptions options, const QString& end, const char* title) {
+    const bool modified = options.Contains(meoModified);
+    const auto described = [&](TMSSQLDescription& d, const QString& itemTitle) {
+        const bool wasEmpty = d.GetDescriptionWasEmpty();
+        if (!modified) d.SetDescriptionWasEmpty(true);
+        const QString sql = d.GetDescriptionSQL(options);
+        d.SetDescriptionWasEmpty(wasEmpty);
+        if (!sql.trimmed().isEmpty()) AddDDLItem(sql + end, itemTitle);
+    };
+    described(m_description, QString::fromLatin1(title));
+    TKLR_InterfaceList* columns = GetColumns();
+    for (int i = 0; i < columns->Count(); ++i)
+        if (auto* column = dynamic_cast<TMSSQLColumn*>(columns->Get(i)->GetImplementor()))
+            described(column->Description(), QStringLiteral("Comment for column"));
+}

@@ -77,6 +77,9 @@ public:
     void ReadColumns(TKLR_InterfaceList* into);
 
 protected:
+    // The description statements of the relation (under `title`) and of its columns ("Comment
+    // for column") where not empty; a creation's (no meoModified) as new properties
+    void AddDescriptionItems(TMetadataExtractOptions options, const QString& end, const char* title);
     // The identity seed and increment the relation's identity column takes (a table's); false
     // where the relation has none of its own (a view)
     virtual bool IdentityValues(int& seed, int& increment) {

@@ -64,19 +64,7 @@ TDDLList* TMSSQLTable::ExtractDDL(TMetadataExtractOptions options) {
             if (TMSSQLColumn* column = MSColumn(columns->Get(i)); column && !column->GetBindDefaultSQL().isEmpty())
                 AddDDLItem(column->GetBindDefaultSQL() + end, QStringLiteral("Bind default"));
     }
-    if (options.Contains(meoObjectDescription)) {
-        // a new table's descriptions are new properties
-        const auto described = [&](TMSSQLDescription& d, const char* title) {
-            const bool wasEmpty = d.GetDescriptionWasEmpty();
-            if (!modified) d.SetDescriptionWasEmpty(true);
-            const QString sql = d.GetDescriptionSQL(options);
-            d.SetDescriptionWasEmpty(wasEmpty);
-            if (!sql.trimmed().isEmpty()) AddDDLItem(sql + end, QString::fromLatin1(title));
-        };
-        described(Description(), "Comment for table");
-        for (int i = 0; i < columns->Count(); ++i)
-            if (TMSSQLColumn* column = MSColumn(columns->Get(i))) described(column->Description(), "Comment for column");
-    }
+    if (options.Contains(meoObjectDescription)) AddDescriptionItems(options, end, "Comment for table");
     return list;
 }
 

@@ -17,6 +17,16 @@ class TMSSQLView : public klrmodel::TViewT<TMSSQLRelation, TMSSQLModule>, public
 public:
     KLR_DECLARE_NEW_INSTANCE(TMSSQLView)
 
+    // A new view's columns (made by the editor) are dropped at its first save: the next
+    // GetColumns reads the server's
+    void Loaded() override;
+    // The comment, CREATE VIEW, the name, the column list, the options, AS and the body
+    QString GetCreateSQL() override;
+    // CREATE VIEW; with meoModified ALTER VIEW, the column list only while the body is the one
+    // loaded (the stored list would not fit a changed select list); the descriptions with
+    // meoObjectDescription
+    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
+
     // The model's copy with the options and the comment
     IKLR_BaseInterface* Copy() override;
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
@@ -37,6 +47,10 @@ public:
     void SetIsMaterializedView(bool value) override { m_o.Materialized = value; }
 
 private:
+    // "WITH SCHEMABINDING, VIEW_METADATA" and a line break, as set; empty for none
+    QString OptionsText() const;
+    // The delimited column names in parentheses; empty for none
+    QString ColumnListText();
     void EditOption(bool& field, bool value) {
         if (field == value) return;
         field = value;
