@@ -516,3 +516,41 @@ TEST(MSSQLViewScripts, AlterViewColumnListOnlyOverTheLoadedBody) {
     EXPECT_EQ(mscols::ItemsOf(view->ExtractDDL(TMetadataExtractOptions{meoModified})),
               QStringList{QStringLiteral("Alter View: ALTER VIEW dbo.Orders  \r\nAS\r\nSELECT ID FROM Orders")});
 }
+
+// Tables and views are found by name (exactly in case only when asked), columns and computed
+// sources by part, a view's body by line
+TEST(MSSQLRelationSearch, TablesAndViews) {
+    TRelationBench bench("ms2000.replay");
+    auto* table = dynamic_cast<TMSSQLTable*>(bench.schema->CreateSchemaObject(otTable)->GetImplementor());
+    std::unique_ptr<TMSSQLTable, void (*)(TMSSQLTable*)> owned(table, [](TMSSQLTable* t) { FreeObject(t); });
+    table->Loading();
+    table->SetName(QStringLiteral("Orders"));
+    table->SetOwnerName(QStringLiteral("dbo"));
+    table->SetID(1977058079);
+    table->Loaded();
+    const auto hits = [](TSearchResults* r) {
+        QStringList out;
+        for (int i = 0; i < r->Count(); ++i) out << QString::number(int(r->Get(i)->ResultType)) + QLatin1Char(':') + r->Get(i)->Text;
+        return out;
+    };
+    EXPECT_EQ(hits(table->Search(QStringLiteral("orders"), TFindOptions{})), QStringList{QStringLiteral("0:Orders")});
+    EXPECT_TRUE(hits(table->Search(QStringLiteral("orders"), TFindOptions{foCaseSensitive})).isEmpty());
+    EXPECT_EQ(hits(table->Search(QStringLiteral("Orders"), TFindOptions{foCaseSensitive})), QStringList{QStringLiteral("0:Orders")});
+    // the computed source of Total holds [ID]: found also under foNoName
+    EXPECT_EQ(hits(table->Search(QStringLiteral("id"), TFindOptions{foNoName})), QStringList{QStringLiteral("4:Total: ([ID] * 2)")});
+    EXPECT_EQ(hits(table->Search(QStringLiteral("id"), TFindOptions{})).size(), 3);
+
+    auto view = MakeView(bench.schema.get(), true, QStringLiteral("SELECT ID\r\nFROM Orders"));
+    EXPECT_EQ(hits(view->Search(QStringLiteral("from"), TFindOptions{})), QStringList{QStringLiteral("1:FROM Orders")});
+    EXPECT_EQ(view->Search(QStringLiteral("select"), TFindOptions{})->Get(0)->Position, 1);
+    EXPECT_TRUE(hits(view->Search(QStringLiteral("from"), TFindOptions{foCaseSensitive})).isEmpty());
+}
+
+// Without automatic key naming a renamed table's primary key name is emptied
+TEST(MSSQLTableScripts, RenameWithoutAutomaticKeyNaming) {
+    TRelationBench bench("ms70.replay");
+    auto table = MakeNewTable(bench.schema.get(), "", "PK_Orders");
+    EXPECT_EQ(table->GetPrimaryKeyName(), QStringLiteral("PK_Orders"));
+    table->SetName(QStringLiteral("Sales"));
+    EXPECT_TRUE(table->GetPrimaryKeyName().isEmpty());
+}

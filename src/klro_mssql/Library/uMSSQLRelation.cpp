@@ -312,3 +312,27 @@ void TMSSQLRelation::AddDescriptionItems(TMetadataExtractOptions options, const 
         if (auto* column = dynamic_cast<TMSSQLColumn*>(columns->Get(i)->GetImplementor()))
             described(column->Description(), QStringLiteral("Comment for column"));
 }
+
+TSearchResults* TMSSQLRelation::SearchRelation(const QString& text, TFindOptions options, const KStringList* source) {
+    if (!m_searchResults) m_searchResults = std::make_unique<TSearchResults>();
+    TSearchResults& results = *m_searchResults;
+    results.Clear();
+    const bool cs = options.Contains(foCaseSensitive);
+    const auto norm = [cs](const QString& s) { return cs ? s : s.toUpper(); };
+    const QString needle = norm(text);
+    const bool names = !options.Contains(foNoName);
+    const QString name = norm(GetName());
+    if (names && (options.Contains(foPartialMatch) ? name.contains(needle) : name == needle)) results.AddResult(this, srName, nullptr, -1, GetName());
+    TKLR_InterfaceList* columns = GetColumns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i));
+        if (!column) continue;
+        if (names && norm(column->GetName()).contains(needle)) results.AddResult(column, srField, this, -1, column->GetName());
+        const QString computed = column->GetComputedBy();
+        if (!computed.isEmpty() && norm(computed).contains(needle))
+            results.AddResult(column, srField, this, -1, column->GetName() + QStringLiteral(": ") + computed);
+    }
+    for (int i = 0; source && i < source->Count(); ++i)
+        if (norm((*source)[i]).contains(needle)) results.AddResult(this, srSource, nullptr, i + 1, (*source)[i]);
+    return &results;
+}

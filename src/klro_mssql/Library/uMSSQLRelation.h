@@ -13,6 +13,9 @@
 // are only referred to (the schema's trigger list owns them).
 #pragma once
 
+#include <memory>
+
+#include "uKLR_DDLList.h"
 #include "uKLR_ModelRelation.h"
 #include "uMSSQLDBObject.h"
 #include "uMSSQLDescription.h"
@@ -77,6 +80,11 @@ public:
     void ReadColumns(TKLR_InterfaceList* into);
 
 protected:
+    // The search of a table or view: the results emptied; the name (unless foNoName) contained
+    // (foPartialMatch) or equal, column names (unless foNoName) and computed sources contained,
+    // then every line of `source` that holds the text (1-based line); upper-cased unless
+    // foCaseSensitive. The results are the relation's.
+    TSearchResults* SearchRelation(const QString& text, TFindOptions options, const KStringList* source);
     // The description statements of the relation (under `title`) and of its columns ("Comment
     // for column") where not empty; a creation's (no meoModified) as new properties
     void AddDescriptionItems(TMetadataExtractOptions options, const QString& end, const char* title);
@@ -93,6 +101,7 @@ private:
 
     TMSSQLDescription m_description;
     bool m_triggersGathered = false;
+    std::unique_ptr<TSearchResults> m_searchResults;
 };
 
 extern template class klrmodel::TRelationT<TMSSQLDBObject, TMSSQLModule>;

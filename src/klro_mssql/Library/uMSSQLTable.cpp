@@ -2,6 +2,8 @@
 
 #include "uKLR_DBExceptions.h"
 #include "uKLR_ModelRelationImpl.h"
+#include "uObjectTemplates.h"
+#include "uSettings.h"
 
 template class klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>;
 
@@ -29,4 +31,14 @@ void TMSSQLTable::SetFilegroup(const QString& value) {
 
 IKLR_PrimaryKeyConstraint* TMSSQLModule::NewPrimaryKey() {
     throw EAssertionFailed(QStringLiteral("uMSSQLTable: no primary key class for a table's key columns."));
+}
+
+void TMSSQLTable::SetName(const QString& value) {
+    Model::SetName(value);
+    if (!IsLoading() && SettingsAssigned() && Settings().GetSettingByName(QStringLiteral("AutomaticPKNaming")).GetAsBoolean()) {
+        const QString name = GetNewPrimaryKey(GetSchema(), GetName());
+        SetPrimaryKeyName(name.isEmpty() ? name : MSUnquoteName(name));
+    } else {
+        SetPrimaryKeyName(QString());
+    }
 }

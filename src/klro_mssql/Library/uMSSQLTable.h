@@ -6,12 +6,18 @@
 
 #include "uMSSQLRelation.h"
 
-class TMSSQLTable : public klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>, public virtual IKLR_MSTable {
+class TMSSQLTable : public klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>, public virtual IKLR_MSTable, public virtual IKLR_Searchable {
     using Model = klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>;
 
 public:
     KLR_DECLARE_NEW_INSTANCE(TMSSQLTable)
 
+    // IKLR_Searchable: the name and the columns
+    TSearchResults* Search(const QString& text, TFindOptions options) override { return SearchRelation(text, options, nullptr); }
+
+    // The name; then, outside loading, the primary key name the object templates make for it
+    // where the setting "AutomaticPKNaming" is on, else an empty one
+    void SetName(const QString& value) override;
     // The model's copy with the filegroup and the identity values
     IKLR_BaseInterface* Copy() override;
 

@@ -11,11 +11,14 @@ struct TMSViewOptions {
     QString ScriptComment;
 };
 
-class TMSSQLView : public klrmodel::TViewT<TMSSQLRelation, TMSSQLModule>, public virtual IKLR_MSView {
+class TMSSQLView : public klrmodel::TViewT<TMSSQLRelation, TMSSQLModule>, public virtual IKLR_MSView, public virtual IKLR_Searchable {
     using Model = klrmodel::TViewT<TMSSQLRelation, TMSSQLModule>;
 
 public:
     KLR_DECLARE_NEW_INSTANCE(TMSSQLView)
+
+    // IKLR_Searchable: the name and the columns, and the lines of the body
+    TSearchResults* Search(const QString& text, TFindOptions options) override { return SearchRelation(text, options, &m_s); }
 
     // A new view's columns (made by the editor) are dropped at its first save: the next
     // GetColumns reads the server's
