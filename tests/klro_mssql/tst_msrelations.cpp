@@ -282,7 +282,10 @@ TEST(MSSQLRelationLists, SQLServer65) {
     auto* system = dynamic_cast<IKLR_Relation*>(bench.schema->GetSystemTables()->Get(0));
     EXPECT_TRUE(system->GetSystemRelation());
     EXPECT_FALSE(dynamic_cast<IKLR_Dropable*>(system)->GetCanDrop());
-    EXPECT_EQ(bench.server.replay->Statements().filter(QStringLiteral("FROM sysobjects o")).size(), 1);
+    EXPECT_EQ(bench.server.replay->Statements().filter(QStringLiteral("FROM sysobjects o ")).size(), 1);
+    auto* view = dynamic_cast<TMSSQLView*>(bench.schema->GetViews()->Get(0)->GetImplementor());
+    EXPECT_EQ(view->GetViewSource()->Text().trimmed(), QStringLiteral("SELECT ID FROM Cities"));
+    EXPECT_TRUE(view->GetScriptComment().isEmpty());
 }
 
 // 2000 lists every owner: joe.Orders beside dbo.Orders with its own identity values (asked by
@@ -306,7 +309,12 @@ TEST(MSSQLRelationLists, SQLServer2000EveryOwner) {
     EXPECT_TRUE(view->GetSchemaBinding());
     EXPECT_TRUE(view->GetViewMetadata());
     EXPECT_FALSE(view->GetIsMaterializedView());
-    const QStringList sent = bench.server.replay->Statements();
+    // the source over two rows, the header comment before CREATE, the text after the first AS
+    // outside comments
+    EXPECT_EQ(view->GetViewSource()->Text().trimmed(), QStringLiteral("SELECT ID, Name\r\nFROM dbo.Orders"));
+    EXPECT_EQ(view->GetScriptComment(), QStringLiteral("/*\r\n  -- Zürich orders\r\n*/"));
+    EXPECT_FALSE(view->IsChanged());
+    const QStringList sent = bench.server.replay->Statements().filter(QStringLiteral("ident_seed"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_FALSE(sent[0].contains(QLatin1String("object_id (o.name)")));
     EXPECT_FALSE(sent[0].contains(QLatin1String("IDENT_SEED(o.name)")));
@@ -328,7 +336,8 @@ TEST(MSSQLRelationLists, SQLServer2005OwnSchema) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->GetIsMaterializedView());
     EXPECT_TRUE(view->GetSchemaBinding());
-    const QStringList sent = bench.server.replay->Statements();
+    EXPECT_EQ(view->GetViewSource()->Text().trimmed(), QStringLiteral("SELECT COUNT_BIG(*) AS N FROM [O'Neil].Orders"));
+    const QStringList sent = bench.server.replay->Statements().filter(QStringLiteral("ident_seed"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].contains(QLatin1String("= 'O''Neil'")));
     EXPECT_FALSE(sent[0].contains(QLatin1String("filestream")));
@@ -553,4 +562,22 @@ TEST(MSSQLTableScripts, RenameWithoutAutomaticKeyNaming) {
     EXPECT_EQ(table->GetPrimaryKeyName(), QStringLiteral("PK_Orders"));
     table->SetName(QStringLiteral("Sales"));
     EXPECT_TRUE(table->GetPrimaryKeyName().isEmpty());
+}
+
+// One relation loaded by name into the lists read; nothing before they are read
+TEST(MSSQLRelationLists, NarrowedLoad) {
+    TListBench bench("ms2000.replay");
+    bench.schema->LoadSchemaObject(QStringLiteral("joe.Archive"), otTable);
+    EXPECT_TRUE(bench.server.replay->Statements().isEmpty());
+    EXPECT_EQ(bench.schema->List(TKLR_Schema::lkTables), nullptr);
+    bench.schema->GetTables();
+    bench.server.replay->ClearLog();
+    bench.schema->LoadSchemaObject(QStringLiteral("joe.Archive"), otTable);
+    const QStringList sent = bench.server.replay->Statements();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].endsWith(QLatin1String("AND (user_name(o.uid) + '.' + o.name) = 'joe.Archive'")));
+    TMSSQLTable* archive = TableOf(bench.schema->GetTables(), 2089058478);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->IdentitySeed(), 100);
+    EXPECT_NE(bench.schema->GetRelations()->ByID(2089058478), nullptr);
 }

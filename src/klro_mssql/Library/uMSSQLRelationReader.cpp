@@ -10,6 +10,7 @@
 #include "uKLR_Statement.h"
 #include "uMSSQLSchema.h"
 #include "uMSSQLTable.h"
+#include "uMSSQLTokenizer.h"
 #include "uMSSQLView.h"
 #include "uSQLText.h"
 
@@ -53,7 +54,7 @@ QStringList MSSQLRelationQueryLines(TVersion version, const QString& schemaName)
         "and o.name not in ('sysconstraints', 'syssegments') ")};
 }
 
-void TMSSQLSchema::FillRelation(TKLR_Cursor* q) {
+IKLR_SchemaObject* TMSSQLSchema::FillRelation(TKLR_Cursor* q) {
     const auto text = [q](const char* field) { return q->GetFieldAsStringByName(QLatin1String(field)); };
     const auto number = [q](const char* field) { return q->GetFieldAsIntegerByName(QLatin1String(field)); };
     const QString type = text("type").trimmed();
@@ -82,10 +83,11 @@ void TMSSQLSchema::FillRelation(TKLR_Cursor* q) {
     relation->Loaded();
     if (system) {
         List(lkSystemTables)->Add(object);
-        return;
+        return object;
     }
     own->Add(object);
     List(lkRelations)->AddByName(object);
+    return object;
 }
 
 void TMSSQLSchema::DoGetRelations() {
@@ -94,4 +96,69 @@ void TMSSQLSchema::DoGetRelations() {
     lines << QStringLiteral("ORDER BY o.name");
     KLR_ReadCommitted([&] { KLR_ForEachRow(Getq(), lines, [this](TKLR_Cursor* q) { FillRelation(q); }); }, [&] { CloseAndCommit(); },
                       [&] { CloseAndRollback(); });
+    TKLR_InterfaceList* views = List(lkViews);
+    for (int i = 0; views && i < views->Count(); ++i) LoadViewSource(dynamic_cast<IKLR_View*>(views->Get(i)));
+}
+
+void TMSSQLSchema::DoLoadRelation(const QString& name) {
+    TKLR_Schema::DoLoadRelation(name);
+    if (!List(lkRelations)) return;
+    QStringList lines = MSSQLRelationQueryLines(m_version, GetName());
+    lines << (m_version == vSQL9 ? QStringLiteral("AND (schema_name(o.schema_id) + '.' + o.name) = ")
+                                 : QStringLiteral("AND (user_name(o.uid) + '.' + o.name) = ")) +
+                 SQLQuotedString(name);
+    std::vector<IKLR_SchemaObject*> loaded;
+    KLR_ReadCommitted([&] { KLR_ForEachRow(Getq(), lines, [&](TKLR_Cursor* q) { loaded.push_back(FillRelation(q)); }); },
+                      [&] { CloseAndCommit(); }, [&] { CloseAndRollback(); });
+    for (IKLR_SchemaObject* object : loaded)
+        if (auto* view = dynamic_cast<IKLR_View*>(object)) LoadViewSource(view);
+}
+
+namespace {
+
+QString ViewSourceQuery(TVersion version, int64_t id) {
+    QString sql;
+    if (version == vSQL6_5)
+        sql = QStringLiteral("SELECT o.id, /*user_name(o.uid) as owner_name, o.name, o.type,*/ vsource.text as view_source  from sysobjects o   "
+                             "JOIN syscomments vsource on (o.id = vsource.id and o.type = 'V')  where o.id = %d  order by o.id, vsource.colid ");
+    else if (version == vSQL9)
+        sql = QStringLiteral("select o.object_id as id, object_definition(o.object_id) as view_source \r\nfrom sys.objects o \r\nwhere o.object_id = %d ");
+    else
+        sql = QStringLiteral("SELECT o.id, /* user_name(o.uid) as owner_name, o.name, o.type,*/ vsource.text as view_source  from sysobjects o with "
+                             "(readpast)  JOIN syscomments vsource on (o.id = vsource.id and o.type = 'V')  where o.id = %d  order by o.id, "
+                             "vsource.colid ");
+    return sql.replace(QLatin1String("%d"), QString::number(id));
+}
+
+}  // namespace
+
+void TMSSQLSchema::LoadViewSource(IKLR_View* view) {
+    auto* ms = view ? dynamic_cast<IKLR_MSView*>(view) : nullptr;
+    if (!ms) return;
+    QString text;
+    KLR_ReadCommitted(
+        [&] { KLR_ForEachRow(Getq(), {ViewSourceQuery(m_version, view->GetID())}, [&](TKLR_Cursor* q) {
+                  text += q->GetFieldAsStringByName(QStringLiteral("view_source"));
+              }); },
+        [&] { CloseAndCommit(); }, [&] { CloseAndRollback(); });
+    QString comment, body = text;
+    std::unique_ptr<TMSSQLSQLTokenizer> tokenizer = TTokenizer::Create<TMSSQLSQLTokenizer>(text);
+    TTokenString tokens(*tokenizer, TTokenStringOptions{tsoSkipWhitespace});
+    // token positions count the bytes of the UTF-8 text
+    const QByteArray bytes = text.toUtf8();
+    for (int i = 0; i < tokens.Count(); ++i) {
+        const QString word = tokens[i]->GetValueUpperCase();
+        if (word == QLatin1String("CREATE") && i > 0 && i + 2 < tokens.Count() && tokens[i + 1]->GetValueUpperCase() == QLatin1String("VIEW"))
+            comment = QString::fromUtf8(bytes.left(tokens[i]->Position)).trimmed();
+        if (word == QLatin1String("AS")) {
+            body = QString::fromUtf8(bytes.mid(tokens[i]->Position + 2));
+            break;
+        }
+    }
+    view->Loading();
+    ms->SetScriptComment(comment);
+    KStringList lines;
+    lines.SetText(body.trimmed());
+    view->SetViewSource(lines);
+    view->Loaded();
 }

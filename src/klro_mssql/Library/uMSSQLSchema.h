@@ -119,6 +119,11 @@ public:
     // Keeps an object taken out of a list alive until the schema ends (the schema frees it)
     void KeepUntilDestroyed(TObject* object);
 
+    // Reads the view's definition and splits it at its CREATE VIEW and its first AS: the comment
+    // before CREATE becomes the script comment, the text after AS the view source
+    // (uMSSQLRelationReader.cpp)
+    void LoadViewSource(IKLR_View* view);
+
     // The owner-qualified names of the server's objects of a kind (uMSSQLDomainReader.cpp:
     // the user-defined data types; every other kind the base's)
     void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;
@@ -134,8 +139,13 @@ protected:
     // (uMSSQLDomainReader.cpp)
     void DoGetDomains() override;
     void DoLoadDomain(const QString& name) override;
-    // Tables, views and system tables (uMSSQLRelationReader.cpp)
+    // Tables, views and system tables, then the views' sources (uMSSQLRelationReader.cpp)
     void DoGetRelations() override;
+    // One relation by its owner-qualified name, only where the relation list was read; a view's
+    // source then too
+    void DoLoadRelation(const QString& name) override;
+    void DoLoadTable(const QString& name) override { DoLoadRelation(name); }
+    void DoLoadView(const QString& name) override { DoLoadRelation(name); }
 
 private:
     // The list statement of the version with a condition line (none for the whole list), then
@@ -146,7 +156,7 @@ private:
     QString DomainNamesQuery();
     // The table or view of the row, made, filled and listed (a row of a listed one is an
     // internal error); a system table goes to the system tables only
-    void FillRelation(TKLR_Cursor* q);
+    IKLR_SchemaObject* FillRelation(TKLR_Cursor* q);
 
     klrms::TVersion m_version = klrms::vUnknown;
     TKLR_InterfaceList* m_possibleOwners = nullptr;
