@@ -581,3 +581,29 @@ TEST(MSSQLRelationLists, NarrowedLoad) {
     EXPECT_EQ(archive->IdentitySeed(), 100);
     EXPECT_NE(bench.schema->GetRelations()->ByID(2089058478), nullptr);
 }
+
+TEST(MSSQLRelationLists, NameLists) {
+    {
+        TListBench bench("ms2000.replay");
+        KStringList names;
+        bench.schema->GetObjectNames(otTable, names);
+        ASSERT_EQ(names.Count(), 3);
+        EXPECT_EQ(QStringList({names[0], names[1], names[2]}),
+                  (QStringList{QStringLiteral("dbo.Order Lines"), QStringLiteral("dbo.Orders"), QStringLiteral("joe.Orders")}));
+    }
+    TListBench bench("ms2005.replay", "O'Neil");
+    KStringList names;
+    bench.schema->GetObjectNames(otView, names);
+    ASSERT_EQ(names.Count(), 1);
+    EXPECT_EQ(names[0], QStringLiteral("O'Neil.vTotals"));
+}
+
+// Clear drops the lists; the next request reads them again
+TEST(MSSQLRelationLists, ClearThenReadAgain) {
+    TListBench bench("ms65.replay");
+    EXPECT_EQ(bench.schema->GetTables()->Count(), 1);
+    bench.schema->Clear();
+    EXPECT_EQ(bench.schema->List(TKLR_Schema::lkTables), nullptr);
+    EXPECT_EQ(bench.schema->GetTables()->Count(), 1);
+    EXPECT_EQ(bench.server.replay->Statements().filter(QStringLiteral("ident_seed")).size(), 2);
+}

@@ -54,6 +54,19 @@ QStringList MSSQLRelationQueryLines(TVersion version, const QString& schemaName)
         "and o.name not in ('sysconstraints', 'syssegments') ")};
 }
 
+QString MSSQLRelationNamesQuery(TVersion version, bool views, const QString& schemaName) {
+    if (version == vSQL9)
+        return QStringLiteral("select schema_name(schema_id) + '.' + name as name from sys.objects where type = '%1' and is_ms_shipped = 0  and "
+                              "schema_name(schema_id) = %2 ")
+            .arg(views ? QStringLiteral("V") : QStringLiteral("U"), SQLQuotedString(schemaName));
+    if (views)
+        return version == vSQL6_5 ? QStringLiteral("select user_name(uid) + '.' + name as name from sysobjects where type = 'V' ")
+                                  : QStringLiteral("select user_name(uid) + '.' + name as name from sysobjects with (readpast) where type = 'V' ");
+    return version == vSQL6_5 ? QStringLiteral("select user_name(uid) + '.' + name as name from sysobjects where type = 'U' and name <> 'dtproperties' ")
+                              : QStringLiteral("select user_name(uid) + '.' + name as name from sysobjects with (readpast) where type = 'U' and "
+                                               "objectproperty (id, 'IsMSShipped') = 0 ");
+}
+
 IKLR_SchemaObject* TMSSQLSchema::FillRelation(TKLR_Cursor* q) {
     const auto text = [q](const char* field) { return q->GetFieldAsStringByName(QLatin1String(field)); };
     const auto number = [q](const char* field) { return q->GetFieldAsIntegerByName(QLatin1String(field)); };

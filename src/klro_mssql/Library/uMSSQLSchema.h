@@ -125,7 +125,7 @@ public:
     void LoadViewSource(IKLR_View* view);
 
     // The owner-qualified names of the server's objects of a kind (uMSSQLDomainReader.cpp:
-    // the user-defined data types; every other kind the base's)
+    // the user-defined data types, the tables and the views; every other kind the base's)
     void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;
 
 protected:
@@ -167,6 +167,9 @@ private:
 // The relation statement of the version (without its ordering); the 2005 text names the schema
 // as a string literal
 QStringList MSSQLRelationQueryLines(klrms::TVersion version, const QString& schemaName);
+
+// The statement of the owner-qualified names of the tables or the views (their name lists)
+QString MSSQLRelationNamesQuery(klrms::TVersion version, bool views, const QString& schemaName);
 
 // The statement that reads a database's default collation (2000 and later)
 QString MSSQLCollationQuery(const QString& databaseName);
