@@ -336,6 +336,12 @@ TEST(MSSQLRelationLists, SQLServer2005OwnSchema) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->GetIsMaterializedView());
     EXPECT_TRUE(view->GetSchemaBinding());
+    int image = 7;
+    bench.schema->GetObjectImage(static_cast<IKLR_View*>(view), image);
+    EXPECT_EQ(image, 291);
+    image = 7;
+    bench.schema->GetObjectImage(static_cast<IKLR_Table*>(orders), image);
+    EXPECT_EQ(image, 7);
     EXPECT_EQ(view->GetViewSource()->Text().trimmed(), QStringLiteral("SELECT COUNT_BIG(*) AS N FROM [O'Neil].Orders"));
     const QStringList sent = bench.server.replay->Statements().filter(QStringLiteral("ident_seed"));
     ASSERT_EQ(sent.size(), 1);

@@ -67,6 +67,12 @@ QString MSSQLRelationNamesQuery(TVersion version, bool views, const QString& sch
                                                "objectproperty (id, 'IsMSShipped') = 0 ");
 }
 
+void TMSSQLSchema::GetObjectImage(IKLR_BaseInterface* object, int& imageIndex) {
+    TKLR_Schema::GetObjectImage(object, imageIndex);
+    auto* view = object ? dynamic_cast<IKLR_MSView*>(object) : nullptr;
+    if (view && view->GetIsMaterializedView()) imageIndex = MaterializedViewImage;
+}
+
 IKLR_SchemaObject* TMSSQLSchema::FillRelation(TKLR_Cursor* q) {
     const auto text = [q](const char* field) { return q->GetFieldAsStringByName(QLatin1String(field)); };
     const auto number = [q](const char* field) { return q->GetFieldAsIntegerByName(QLatin1String(field)); };

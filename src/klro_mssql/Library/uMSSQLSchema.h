@@ -73,6 +73,9 @@ public:
     // The flag is not used (TMSSQLModule::DelimitedName)
     QString GetObjectDelimitedName(const QString& name, bool nameIsLowerCase) override;
     QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural) override;
+    // The base's; an indexed (materialized) view has the image MaterializedViewImage
+    void GetObjectImage(IKLR_BaseInterface* object, int& imageIndex) override;
+    static constexpr int MaterializedViewImage = 291;
 
     // IKLR_MSSchema
     klrms::TVersion GetVersion() override { return m_version; }
