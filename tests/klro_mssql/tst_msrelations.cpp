@@ -613,3 +613,22 @@ TEST(MSSQLRelationLists, ClearThenReadAgain) {
     EXPECT_EQ(bench.schema->GetTables()->Count(), 1);
     EXPECT_EQ(bench.server.replay->Statements().filter(QStringLiteral("ident_seed")).size(), 2);
 }
+
+TEST(MSSQLTableScripts, SaveMessages) {
+    TRelationBench bench("ms70.replay");
+    auto table = MakeNewTable(bench.schema.get(), "", "");
+    EXPECT_TRUE(mscols::MessagesOf(table->SaveMessages()).filter(QStringLiteral("E|")).isEmpty());
+    auto* nameless = new TMSSQLColumn;
+    nameless->New();
+    table->AddColumn(nameless);
+    auto* computed = new TMSSQLColumn;
+    computed->New();
+    computed->SetName(QStringLiteral("Twice"));
+    computed->SetComputedBy(QStringLiteral("ID * 2"));
+    table->AddColumn(computed);
+    dynamic_cast<TMSSQLColumn*>(table->GetColumns()->Get(0)->GetImplementor())->SetPrimaryKey(false);
+    const QStringList messages = mscols::MessagesOf(table->SaveMessages());
+    EXPECT_TRUE(messages.contains(QStringLiteral("E|No datatype assigned to column (nameless)"))) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.filter(QStringLiteral("Twice")).isEmpty());
+    EXPECT_TRUE(messages.contains(QStringLiteral("W|Table has no primary key.")));
+}

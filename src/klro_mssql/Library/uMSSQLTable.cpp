@@ -1,6 +1,7 @@
 #include "uMSSQLTable.h"
 
 #include "uKLR_DBExceptions.h"
+#include "uKLR_MessageList.h"
 #include "uKLR_ModelRelationImpl.h"
 #include "uObjectTemplates.h"
 #include "uSettings.h"
@@ -41,4 +42,22 @@ void TMSSQLTable::SetName(const QString& value) {
     } else {
         SetPrimaryKeyName(QString());
     }
+}
+
+TMessageList* TMSSQLTable::SaveMessages() {
+    Model::SaveMessages();
+    TKLR_InterfaceList* columns = GetColumns();
+    if (columns->Count() == 0)
+        AddMessage(mlError, (GetSchema() ? GetSchema()->ObjectTypeToString(otTable, false) : QStringLiteral("Table")) + QStringLiteral(" has no columns."));
+    bool key = false;
+    for (int i = 0; i < columns->Count(); ++i) {
+        auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i));
+        if (!column) continue;
+        key = key || column->GetPrimaryKey();
+        if (column->GetDatatype() == dtUnknown && column->GetComputedBy().isEmpty())
+            AddMessage(mlError, QStringLiteral("No datatype assigned to column ") +
+                                    (column->GetName().isEmpty() ? QStringLiteral("(nameless)") : QLatin1Char('"') + column->GetName() + QLatin1Char('"')));
+    }
+    if (!key) AddMessage(mlWarning, QStringLiteral("Table has no primary key."));
+    return Messages();
 }

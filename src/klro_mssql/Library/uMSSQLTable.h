@@ -18,6 +18,9 @@ public:
     // The name; then, outside loading, the primary key name the object templates make for it
     // where the setting "AutomaticPKNaming" is on, else an empty one
     void SetName(const QString& value) override;
+    // The relation's messages; an error for a table without columns and for a column without a
+    // data type (not computed); a warning where no column is of the primary key
+    TMessageList* SaveMessages() override;
     // The model's copy with the filegroup and the identity values
     IKLR_BaseInterface* Copy() override;
 
