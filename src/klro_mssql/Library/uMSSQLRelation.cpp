@@ -22,12 +22,12 @@ TKLR_InterfaceList* FetchedTriggers(IKLR_Schema* schema) {
     return generic ? generic->FetchedList(otTrigger) : nullptr;
 }
 
-const QString kCRLF = QStringLiteral("\r\n");
+const QString kRelationCRLF = QStringLiteral("\r\n");
 
 QString Lines(std::initializer_list<const char*> lines) {
     QStringList out;
     for (const char* line : lines) out << QString::fromUtf8(line);
-    return out.join(kCRLF);
+    return out.join(kRelationCRLF);
 }
 
 // 6.5: no table hints; user types are numbered from 100 on

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
+const QString kTableCRLF = QStringLiteral("\r\n");
 
 TMSSQLColumn* MSColumn(IKLR_BaseInterface* item) { return item ? dynamic_cast<TMSSQLColumn*>(item->GetImplementor()) : nullptr; }
 
@@ -16,12 +16,12 @@ TMSSQLColumn* MSColumn(IKLR_BaseInterface* item) { return item ? dynamic_cast<TM
 QString TMSSQLTable::GetCreateTableSQL(bool withPrimaryKey) {
     IKLR_Schema* schema = GetSchema();
     const auto delimited = [schema](const QString& name) { return schema ? schema->GetObjectDelimitedName(name, false) : name; };
-    QString sql = QStringLiteral("CREATE TABLE ") + GetQualifiedDelimitedName() + QStringLiteral(" (") + kCRLF;
+    QString sql = QStringLiteral("CREATE TABLE ") + GetQualifiedDelimitedName() + QStringLiteral(" (") + kTableCRLF;
     TKLR_InterfaceList* columns = GetColumns();
     for (int i = 0; i < columns->Count(); ++i) {
         auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i));
         sql += QStringLiteral("    ") + column->GetCreateSQL();
-        if (i < columns->Count() - 1) sql += QLatin1Char(',') + kCRLF;
+        if (i < columns->Count() - 1) sql += QLatin1Char(',') + kTableCRLF;
     }
     if (withPrimaryKey) {
         QStringList keys;
@@ -35,14 +35,14 @@ QString TMSSQLTable::GetCreateTableSQL(bool withPrimaryKey) {
         }
         if (!keys.isEmpty()) {
             for (QString& k : keys) k.prepend(QStringLiteral("      "));
-            sql += QStringLiteral(", ") + kCRLF + QStringLiteral("    ");
+            sql += QStringLiteral(", ") + kTableCRLF + QStringLiteral("    ");
             const QString keyName = GetPrimaryKeyName();
             if (!keyName.isEmpty()) sql += QStringLiteral("CONSTRAINT ") + delimited(keyName);
             sql += QStringLiteral(" PRIMARY KEY ");
-            sql += QLatin1Char('(') + kCRLF + keys.join(QLatin1Char(',') + QStringLiteral(" ") + kCRLF) + kCRLF + QStringLiteral("    )");
+            sql += QLatin1Char('(') + kTableCRLF + keys.join(QLatin1Char(',') + QStringLiteral(" ") + kTableCRLF) + kTableCRLF + QStringLiteral("    )");
         }
     }
-    sql += kCRLF + QLatin1Char(')');
+    sql += kTableCRLF + QLatin1Char(')');
     if (!m_filegroup.trimmed().isEmpty()) sql += QStringLiteral(" ON ") + delimited(m_filegroup.trimmed());
     return sql;
 }
@@ -74,7 +74,7 @@ void TMSSQLTable::AddAlterItems(const QString& end) {
     const QString header = QStringLiteral("ALTER TABLE ") + GetQualifiedDelimitedName();
     QStringList work{header};
     const auto flush = [&](const char* title) {
-        AddDDLItem(work.join(kCRLF).trimmed() + end, QString::fromLatin1(title));
+        AddDDLItem(work.join(kTableCRLF).trimmed() + end, QString::fromLatin1(title));
         work = QStringList{header};
     };
     // the stored columns taken out since the last save
@@ -140,7 +140,7 @@ void TMSSQLTable::AddAlterItems(const QString& end) {
     changedAndNew.insert(changedAndNew.end(), added.begin(), added.end());
     for (TMSSQLColumn* column : changedAndNew)
         if (const QString alter = column->GetAlterSQL(); !alter.isEmpty())
-            AddDDLItem(header + kCRLF + QStringLiteral("  ") + alter + end, QStringLiteral("Alter Column"));
+            AddDDLItem(header + kTableCRLF + QStringLiteral("  ") + alter + end, QStringLiteral("Alter Column"));
     // 6. add the defaults of changed and new columns
     lines = 0;
     for (TMSSQLColumn* column : changedAndNew) {
