@@ -632,3 +632,20 @@ TEST(MSSQLTableScripts, SaveMessages) {
     EXPECT_TRUE(messages.filter(QStringLiteral("Twice")).isEmpty());
     EXPECT_TRUE(messages.contains(QStringLiteral("W|Table has no primary key.")));
 }
+
+// A view loaded by name: the condition line with the quoted name, then its source, split at
+// CREATE VIEW (the comment before it) and the first AS
+TEST(MSSQLRelationLists, NarrowedViewLoad) {
+    TListBench bench("ms2005.replay", "O'Neil");
+    bench.schema->GetViews();
+    bench.server.replay->ClearLog();
+    bench.schema->LoadSchemaObject(QStringLiteral("O'Neil.vNew"), otView);
+    const QStringList sent = bench.server.replay->Statements();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent[0].endsWith(QLatin1String("AND (schema_name(o.schema_id) + '.' + o.name) = 'O''Neil.vNew'")));
+    IKLR_BaseInterface* found = bench.schema->GetViews()->ByID(357576312);
+    ASSERT_NE(found, nullptr);
+    auto* view = dynamic_cast<TMSSQLView*>(found->GetImplementor());
+    EXPECT_EQ(view->GetScriptComment(), QStringLiteral("/* header */"));
+    EXPECT_EQ(view->GetViewSource()->Text().trimmed(), QStringLiteral("SELECT 1 AS One"));
+}
