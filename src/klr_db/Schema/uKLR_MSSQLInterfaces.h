@@ -90,3 +90,28 @@ public:
     virtual QString GetUnbindDefaultSQL() = 0;
     virtual QString GetOldName() = 0;
 };
+
+// A SQL Server table: the filegroup it is created on, and the identity seed and increment the
+// catalogue reports for it (its identity column takes them when the columns are read)
+class IKLR_MSTable : public virtual IKLR_Table {
+public:
+    static constexpr TGUID IID = KLR_GUID("{BA46D817-B9AB-4A6B-83C4-F1E709A27D9E}");
+    virtual QString GetFilegroup() = 0;
+    virtual void SetFilegroup(const QString& value) = 0;
+    virtual void SetIdentityIncr(int value) = 0;
+    virtual void SetIdentitySeed(int value) = 0;
+};
+
+// A SQL Server view: its options, the comment before its CREATE VIEW and whether it is indexed
+class IKLR_MSView : public virtual IKLR_View {
+public:
+    static constexpr TGUID IID = KLR_GUID("{7D1E4A84-2538-4167-BDC6-137D9FEF4514}");
+    virtual bool GetSchemaBinding() = 0;
+    virtual void SetSchemaBinding(bool value) = 0;
+    virtual bool GetViewMetadata() = 0;
+    virtual void SetViewMetadata(bool value) = 0;
+    virtual QString GetScriptComment() = 0;
+    virtual void SetScriptComment(const QString& value) = 0;
+    virtual bool GetIsMaterializedView() = 0;
+    virtual void SetIsMaterializedView(bool value) = 0;
+};

@@ -96,10 +96,13 @@ QString TMSSQLSchema::DomainNamesQuery() {
 }
 
 void TMSSQLSchema::GetObjectNames(TKLR_ObjectType objectType, KStringList& names) {
-    if (objectType != otDomain) {
+    QString query;
+    if (objectType == otDomain) query = DomainNamesQuery();
+    else if (objectType == otTable || objectType == otView) query = MSSQLRelationNamesQuery(m_version, objectType == otView, GetName());
+    if (query.isEmpty()) {
         TKLR_Schema::GetObjectNames(objectType, names);
         return;
     }
-    KLR_ReadCommitted([&] { KLR_ForEachRow(Getq(), {DomainNamesQuery()}, [&](TKLR_Cursor* q) { names.Add(q->GetFieldAsString(0)); }); },
+    KLR_ReadCommitted([&] { KLR_ForEachRow(Getq(), {query}, [&](TKLR_Cursor* q) { names.Add(q->GetFieldAsString(0)); }); },
                       [&] { CloseAndCommit(); }, [&] { CloseAndRollback(); });
 }

@@ -71,6 +71,12 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     // A synonym's base object type ("U", "V", "P", "IF", "TF", "FN", any case); otUnknown else
     static TKLR_ObjectType SynonymTargetType(const QString& type);
 
+    // Catalogue loads: a relation's columns (uMSSQLRelation.cpp)
+    static void LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* into);
+    // The primary key a table makes of its key columns: the module's key class is not there
+    // yet, so the catalogue's keys never reach a table as key columns (an internal error)
+    static IKLR_PrimaryKeyConstraint* NewPrimaryKey();
+
     // The factory's messages for a kind it has no class for
     static constexpr const char* CreateSchemaObjectMessage = "TMSSQLSchema.CreateSchemaObject not implemented for this object type.";
     static constexpr const char* CreateObjectMessage = "TMSSQLSchema.CreateObject not implemented for this object type.";

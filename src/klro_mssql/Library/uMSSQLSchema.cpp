@@ -8,7 +8,9 @@
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
 #include "uMSSQLColumn.h"
+#include "uMSSQLTable.h"
 #include "uMSSQLUserDefinedDatatype.h"
+#include "uMSSQLView.h"
 #include "uSQLText.h"
 
 using namespace klrms;
@@ -117,7 +119,9 @@ TKLR_InterfaceList* TMSSQLSchema::GetFilegroups() {
 
 const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TMSSQLSchema::SchemaObjectClasses() {
     static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {
-        {otDomain, &KLR_FactoryMake<TMSSQLUserDefinedDatatype, IKLR_SchemaObject>}};
+        {otDomain, &KLR_FactoryMake<TMSSQLUserDefinedDatatype, IKLR_SchemaObject>},
+        {otTable, &KLR_FactoryMake<TMSSQLTable, IKLR_SchemaObject>},
+        {otView, &KLR_FactoryMake<TMSSQLView, IKLR_SchemaObject>}};
     return rows;
 }
 

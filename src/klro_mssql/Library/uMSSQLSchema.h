@@ -73,6 +73,9 @@ public:
     // The flag is not used (TMSSQLModule::DelimitedName)
     QString GetObjectDelimitedName(const QString& name, bool nameIsLowerCase) override;
     QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural) override;
+    // The base's; an indexed (materialized) view has the image MaterializedViewImage
+    void GetObjectImage(IKLR_BaseInterface* object, int& imageIndex) override;
+    static constexpr int MaterializedViewImage = 291;
 
     // IKLR_MSSchema
     klrms::TVersion GetVersion() override { return m_version; }
@@ -119,8 +122,13 @@ public:
     // Keeps an object taken out of a list alive until the schema ends (the schema frees it)
     void KeepUntilDestroyed(TObject* object);
 
+    // Reads the view's definition and splits it at its CREATE VIEW and its first AS: the comment
+    // before CREATE becomes the script comment, the text after AS the view source
+    // (uMSSQLRelationReader.cpp)
+    void LoadViewSource(IKLR_View* view);
+
     // The owner-qualified names of the server's objects of a kind (uMSSQLDomainReader.cpp:
-    // the user-defined data types; every other kind the base's)
+    // the user-defined data types, the tables and the views; every other kind the base's)
     void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;
 
 protected:
@@ -134,6 +142,13 @@ protected:
     // (uMSSQLDomainReader.cpp)
     void DoGetDomains() override;
     void DoLoadDomain(const QString& name) override;
+    // Tables, views and system tables, then the views' sources (uMSSQLRelationReader.cpp)
+    void DoGetRelations() override;
+    // One relation by its owner-qualified name, only where the relation list was read; a view's
+    // source then too
+    void DoLoadRelation(const QString& name) override;
+    void DoLoadTable(const QString& name) override { DoLoadRelation(name); }
+    void DoLoadView(const QString& name) override { DoLoadRelation(name); }
 
 private:
     // The list statement of the version with a condition line (none for the whole list), then
@@ -142,12 +157,22 @@ private:
     // The type of the row's id, made and listed where it is not yet, with the row's values
     void FillDomain(TKLR_Cursor* q);
     QString DomainNamesQuery();
+    // The table or view of the row, made, filled and listed (a row of a listed one is an
+    // internal error); a system table goes to the system tables only
+    IKLR_SchemaObject* FillRelation(TKLR_Cursor* q);
 
     klrms::TVersion m_version = klrms::vUnknown;
     TKLR_InterfaceList* m_possibleOwners = nullptr;
     TKLR_InterfaceList* m_filegroups = nullptr;
     std::vector<TObject*> m_freeLater;
 };
+
+// The relation statement of the version (without its ordering); the 2005 text names the schema
+// as a string literal
+QStringList MSSQLRelationQueryLines(klrms::TVersion version, const QString& schemaName);
+
+// The statement of the owner-qualified names of the tables or the views (their name lists)
+QString MSSQLRelationNamesQuery(klrms::TVersion version, bool views, const QString& schemaName);
 
 // The statement that reads a database's default collation (2000 and later)
 QString MSSQLCollationQuery(const QString& databaseName);

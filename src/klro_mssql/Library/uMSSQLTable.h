@@ -1,0 +1,64 @@
+// TMSSQLTable: the SQL Server table over the model's table (klrmodel::TTableT) on the module's
+// relation: the filegroup it is created on (fixed once the table exists) and the identity seed
+// and increment the catalogue reports for it, which its identity column takes when the columns
+// are read. A table is always a normal table.
+#pragma once
+
+#include "uMSSQLRelation.h"
+
+class TMSSQLTable : public klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>, public virtual IKLR_MSTable, public virtual IKLR_Searchable {
+    using Model = klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>;
+
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMSSQLTable)
+
+    // IKLR_Searchable: the name and the columns
+    TSearchResults* Search(const QString& text, TFindOptions options) override { return SearchRelation(text, options, nullptr); }
+
+    // The name; then, outside loading, the primary key name the object templates make for it
+    // where the setting "AutomaticPKNaming" is on, else an empty one
+    void SetName(const QString& value) override;
+    // The relation's messages; an error for a table without columns and for a column without a
+    // data type (not computed); a warning where no column is of the primary key
+    TMessageList* SaveMessages() override;
+    // The model's copy with the filegroup and the identity values
+    IKLR_BaseInterface* Copy() override;
+
+    // CREATE TABLE with the primary key inline
+    QString GetCreateSQL() override { return GetCreateTableSQL(true); }
+    // CREATE TABLE, the primary key inline where asked: the key object's columns, else the
+    // columns flagged as key; the filegroup (when not blank) in an ON clause
+    QString GetCreateTableSQL(bool withPrimaryKey);
+    // Creation (without meoModified): CREATE TABLE (the key left to its own constraint under
+    // meoScript without meoPrimaryKeyConstraint) and the default bindings; the alter script of
+    // an edited copy with meoModified; the descriptions with meoObjectDescription
+    TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
+    // The alter script's items, section by section (see uMSSQLTableDDL.cpp)
+    void AddAlterItems(const QString& end);
+
+    // IKLR_Table: only the normal type; another raises EAttributeCannotBeModified ("Table Type")
+    void SetTableType(TKLR_TableType value) override;
+    void SetTempOnCommitBehaviour(TKLR_TempOnCommitBehaviour) override {}
+
+    // IKLR_MSTable. Another filegroup for a table that exists raises EAttributeCannotBeModified
+    // ("Filegroup")
+    QString GetFilegroup() override { return m_filegroup; }
+    void SetFilegroup(const QString& value) override;
+    void SetIdentityIncr(int value) override { m_identityIncr = value; }
+    void SetIdentitySeed(int value) override { m_identitySeed = value; }
+    int IdentitySeed() const { return m_identitySeed; }
+    int IdentityIncr() const { return m_identityIncr; }
+
+protected:
+    bool IdentityValues(int& seed, int& increment) override {
+        seed = m_identitySeed;
+        increment = m_identityIncr;
+        return true;
+    }
+
+private:
+    QString m_filegroup;
+    int m_identitySeed = 1, m_identityIncr = 1;
+};
+
+extern template class klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>;
