@@ -102,15 +102,9 @@ QString TDatabaseRegistrationList::SecretKey(const QString& serverID, const QStr
     return TRegisteredDatabaseSecrets(QString::fromLatin1(kMySQLRegistration.SecretPrefix)).Key({serverID, database});
 }
 
-TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder) : TKLR_RegistrationList(folder, kMySQLRegistration) {
+TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder)
+    : TKLR_RegistrationObjectsT<TRegOptions>(folder, kMySQLRegistration) {
     Read();
-}
-
-TDatabaseRegistrationList::~TDatabaseRegistrationList() = default;
-
-TRegOptions* TDatabaseRegistrationList::Get(int index) const {
-    CheckIndex(index, Count());
-    return m_entries[size_t(index)].get();
 }
 
 void TDatabaseRegistrationList::Read() {
@@ -146,7 +140,9 @@ void TDatabaseRegistrationList::Read() {
         e->Options = entry.Options;
         read.push_back(std::move(e));
     }
-    m_entries = std::move(read);
+    std::vector<TRegOptions*> taken;
+    for (auto& e : read) taken.push_back(e.release());
+    Append(std::move(taken));
 }
 
 bool TDatabaseRegistrationList::Matches(const TRegOptions& entry, TAvailableDatabase* database) const {
@@ -157,8 +153,8 @@ bool TDatabaseRegistrationList::Matches(const TRegOptions& entry, TAvailableData
 }
 
 TRegOptions* TDatabaseRegistrationList::GetRegOptions(TAvailableDatabase* database) {
-    for (const auto& e : m_entries)
-        if (Matches(*e, database)) return e.get();
+    for (TRegOptions* e : Databases())
+        if (Matches(*e, database)) return e;
     auto e = std::make_unique<TRegOptions>();
     TKLR_ServerRegistration* server = database->GetServerRegistration();
     e->Host = database->GetHost();
@@ -168,8 +164,8 @@ TRegOptions* TDatabaseRegistrationList::GetRegOptions(TAvailableDatabase* databa
     e->User = database->UserName;
     e->Password = database->Password;
     e->Options = database->RegistrationOptions();
-    m_entries.push_back(std::move(e));
-    return m_entries.back().get();
+    AddRegisteredDatabase(e.get());
+    return e.release();
 }
 
 void TDatabaseRegistrationList::GetRegistrationOptions(TAvailableDatabase* database) {
@@ -189,20 +185,15 @@ void TDatabaseRegistrationList::SetRegistrationOptions(TAvailableDatabase* datab
 void TDatabaseRegistrationList::AddRegisteredDatabaseOptions(TAvailableDatabase* database) { GetRegOptions(database); }
 
 void TDatabaseRegistrationList::RemoveDatabase(TAvailableDatabase* database) {
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (Matches(**it, database)) {
-            m_store.Forget((*it)->StoredSecretKey);
-            it = m_entries.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const std::vector<TRegOptions*> all = Databases();
+    for (TRegOptions* e : all)
+        if (Matches(*e, database)) RemoveRegisteredDatabase(e);
     SaveList();
 }
 
 void TDatabaseRegistrationList::GetAdditionalRegisteredDatabases(TMySQLServerRegistration* server) {
     if (!server) return;
-    for (const auto& e : m_entries) {
+    for (TRegOptions* e : Databases()) {
         const bool mine = !e->ServerID.isEmpty()
                               ? e->ServerID == server->ID
                               : SameText(e->Host, server->Host) && (e->HostAlias.isEmpty() || SameText(e->HostAlias, server->Alias));
@@ -221,7 +212,7 @@ void TDatabaseRegistrationList::SaveList() {
     TServerProjectManager* manager = ServerProjectManager();
     std::vector<TRegisteredDatabaseEntry> entries;
     std::vector<TRegisteredDatabaseSecrets::TWrittenEntry> secrets;
-    for (const auto& e : m_entries) {
+    for (TRegOptions* e : Databases()) {
         // A legacy entry belongs to the first MySQL server of its host
         if (e->ServerID.isEmpty() && manager)
             if (TKLR_ServerRegistration* s = manager->ServerByHostAndType(ctMySQL, e->Host)) e->ServerID = s->ID;
