@@ -23,6 +23,7 @@
 #include "uModuleManager.h"
 #include "uMySQLNodeActions.h"
 #include "uMySQLServerUser.h"
+#include "uMySQLServerSession.h"
 #include "uMySQLServerUsers.h"
 #include "uServerNodeActions.h"
 #include "uServerNodes.h"
@@ -255,14 +256,7 @@ void TMySQLServerRegistration::ConnectToServer() {
             m_version = info.Version;
             m_newerThan51 = info.NewerThan51;
         }
-        if (m_version >= klrmy::v41x) {
-            // utf8 is three bytes a letter: a server that knows the four-byte form gets it
-            try {
-                m_connection->ExecuteDirect(m_newerThan51 ? QStringLiteral("SET NAMES 'utf8mb4'") : QStringLiteral("SET NAMES 'utf8'"));
-            } catch (const std::exception&) {
-                // the server's own character set stays
-            }
-        }
+        if (m_version >= klrmy::v41x) MY_SetSessionCharset(m_connection.get(), m_newerThan51);
     } catch (...) {
         DisconnectFromServer();
         throw;
@@ -307,18 +301,7 @@ void TMySQLServerRegistration::OnServerConnection(const std::function<void()>& r
 
 QStringList TMySQLServerRegistration::ServerDatabaseNames() {
     QStringList names;
-    OnServerConnection([&] {
-        std::unique_ptr<TKLR_Cursor> q(m_connection->NewCursor(QStringLiteral("server databases")));
-        q->GetSQL().SetText(QStringLiteral("SHOW DATABASES"));
-        q->Open();
-        try {
-            for (; !q->GetEof(); q->Next()) names << q->GetFieldAsStringByName(QStringLiteral("Database"));
-        } catch (...) {
-            q->Close();
-            throw;
-        }
-        q->Close();
-    });
+    OnServerConnection([&] { names = MY_ServerDatabaseNames(m_connection.get()); });
     return names;
 }
 
