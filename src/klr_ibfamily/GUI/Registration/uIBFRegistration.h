@@ -5,11 +5,10 @@
 // same in namespace klrfb, TFBServerRegistration, TFbDatabaseSession, TFBDatabase). Bodies in
 // uIBFRegistrationImpl.h, included only by the module unit that instantiates them.
 //
-// TDatabaseListT: the module's list of registered databases and its file "EM/<current file>"
-// below the per-user data folder (the legacy file, whose entries name their server by host, is
-// read once when the current file is missing and deleted by the first save). The list owns its
-// entries, and also every entry removed during the run, so that tree nodes and sessions that
-// still point to one stay valid until the list goes (the module's end).
+// TDatabaseListT: the module's list of registered databases (the shared list of registration
+// objects, uKLR_FileRegistrationT.h) and its file "EM/<current file>" below the per-user data
+// folder (the legacy file, whose entries name their server by host, is read once when the
+// current file is missing and deleted by the first save).
 //
 // Passwords: the file's PASSWORD field is always written empty; the password goes to the secret
 // store under "<secret prefix><server id>/<database file>/<alias>" (a save that changes alias or
@@ -34,7 +33,7 @@
 #include "uKLR_DBSession.h"
 #include "uKLR_Database.h"
 #include "uKLR_GUI.h"
-#include "uKLR_RegistrationT.h"
+#include "uKLR_FileRegistrationT.h"
 
 // Whether two registrations of the family reach one server as one user: the hosts regardless of
 // case, the port written after the host ("dbhost/3051"; none, "3050" and the service name
@@ -43,39 +42,21 @@
 bool IBFSameServer(const QString& hostA, const QString& userA, const QString& hostB, const QString& userB);
 
 template <class K>
-class TDatabaseListT : public TKLR_RegistrationList {
+class TDatabaseListT : public TKLR_RegistrationObjectsT<typename K::Registration> {
 public:
     using Registration = typename K::Registration;
 
     // Reads the file from `folder` (empty: "EM" below KPaths::DataDir()). Raises for an entry
     // that cannot be read; a file that cannot be read at all only leaves the list unreadable.
     explicit TDatabaseListT(const QString& folder = QString());
-    virtual ~TDatabaseListT();
 
-    int Count() const { return int(m_databases.size()); }
-    Registration* Get(int index) const;
-    const std::vector<Registration*>& Databases() const { return m_databases; }
-    const std::vector<Registration*>& Removed() const { return m_removed; }
-
-    // Appends (taking it over); the list is not sorted again
-    void AddRegisteredDatabase(Registration* database);
-    // Moves the entry to the removed list, where it stays valid until the list goes
-    void RemoveRegisteredDatabase(Registration* database);
-    // Every entry of the server (by its identifier) moves to the removed list (nodes and sessions
-    // may still point to it); then the file is saved. Another registration of the same host keeps
-    // its entries.
-    void RemoveServerDatabases(TKLR_ServerRegistration* server);
-    // Writes the file; raises while the file is unreadable and when writing fails
-    void SaveList();
+    void SaveList() override;
 
     // The secret-store key of an entry
     static QString SecretKey(const QString& serverID, const QString& dbFile, const QString& alias);
 
 private:
     void Read();
-
-    std::vector<Registration*> m_databases;
-    std::vector<Registration*> m_removed;
 };
 
 // A registered database: the entry of the module's list and the database node of the Enterprise
@@ -146,16 +127,12 @@ private:
 // The tree is reached through IKLR_EMTree only. The folder nodes it remembers are checked to be
 // in the tree before each use, since the tree may have dropped them. Main thread only.
 template <class K>
-class TServerRegistrationT : public TKLR_ServerRegistrationT<K>, public TIBFServerFacts {
+class TServerRegistrationT : public TKLR_FileServerRegistrationT<K>, public TIBFServerFacts {
 public:
     using Registration = typename K::Registration;
 
-    ~TServerRegistrationT() override;
-
     // Server, Alias, User, Protocol, Architecture
     void FillHintProps(KStringList& hintProps) override;
-    // Built by GetRegisteredDatabases on the first call
-    const std::vector<TKLR_AvailableDatabaseConnection*>& GetAvailableDatabases() override;
     // The family's rule of one server (IBFSameServer)
     bool Equals(TKLR_ServerRegistration* other) override {
         return other && other->ServerType == this->ServerType &&
@@ -163,23 +140,11 @@ public:
     }
     // The in-process engine (protocol 0) checks no password
     bool LoginNeeded() override { return Protocol() != 0 && TKLR_ServerRegistration::LoginNeeded(); }
-    TKLR_AvailableDatabaseConnection* CreateAvailableDatabase() override;
     void ProcessRestore(TRestoreProject* project) override;
     void RestoreManagerProjectAdded(TRestoreProject* project) override;
     void TreeDestroyed() override;
     void AfterRegistration() override;
-    void BeforeUnregister() override;
-
-    // The databases of the module's list that belong to this server (by identifier, else by
-    // the legacy host), each bound to this server
-    void GetRegisteredDatabases();
-    // Only once the list was built: adds and binds the entry and, when the Databases folder's
-    // children are shown, a node for it (the folder sorted again)
-    void AddRegisteredDatabase(Registration* database);
-    // Out of this server's list and the module's list, the file saved, its nodes removed
-    void RemoveRegisteredDB(Registration* database);
-    void RemoveModuleDatabase(Registration* database) override { RemoveRegisteredDB(database); }
-    const std::vector<Registration*>& RegisteredDatabases();
+    using TKLR_FileServerRegistrationT<K>::RegisteredDatabases;
 
     // The protocol number stored ("PROTOCOL", 2 when missing or not a number)
     int Protocol() const override;
@@ -207,8 +172,6 @@ protected:
     // Databases, Backup, Restore, User Manager, Server Administration
     std::span<const TKLR_ServerFolder> Folders() const override;
     QAction* FolderDefault(int index) override;
-    Registration* DatabaseAt(int index) override;
-    int DatabaseCount() override { return int(RegisteredDatabases().size()); }
     void FolderMade(int index, void* node) override;
     // The restore projects, and the server log and connections nodes of Server Administration
     void InitFolderChild(int folder, int index, TEMNode& data) override;
@@ -217,9 +180,6 @@ protected:
 private:
     int RestoreCount();
 
-    std::vector<Registration*> m_databases;
-    bool m_databasesBuilt = false;
-    std::vector<TKLR_AvailableDatabaseConnection*> m_available;
     void* m_restoreNode = nullptr;
     TUsersSource m_usersSource;
 };

@@ -20,7 +20,7 @@
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
-#include "uKLR_RegistrationTImpl.h"
+#include "uKLR_FileRegistrationTImpl.h"
 #include "uKLR_Schema.h"
 #include "uKLR_SchemaFactory.h"
 #include "uKLR_Statement.h"
@@ -57,28 +57,19 @@ QString TDatabaseListT<K>::SecretKey(const QString& serverID, const QString& dbF
 }
 
 template <class K>
-TDatabaseListT<K>::TDatabaseListT(const QString& folder) : TKLR_RegistrationList(folder, K::Values()) {
+TDatabaseListT<K>::TDatabaseListT(const QString& folder)
+    : TKLR_RegistrationObjectsT<typename K::Registration>(folder, K::Values()) {
     Read();
-}
-
-template <class K>
-TDatabaseListT<K>::~TDatabaseListT() {
-    for (Registration* d : m_databases) delete d;
-    for (Registration* d : m_removed) delete d;
-}
-
-template <class K>
-typename K::Registration* TDatabaseListT<K>::Get(int index) const {
-    CheckIndex(index, Count());
-    return m_databases[size_t(index)];
 }
 
 template <class K>
 void TDatabaseListT<K>::Read() {
     using namespace ibf_registration;
-    const std::vector<TRegisteredDatabaseEntry> entries = m_store.Load();
-    const bool legacy = m_store.ReadLegacy();
+    const std::vector<TRegisteredDatabaseEntry> entries = this->m_store.Load();
+    const bool legacy = this->m_store.ReadLegacy();
     TServerProjectManager* manager = ServerProjectManager();
+    std::vector<Registration*> read;
+    const auto freeUnlisted = qScopeGuard([&read] { for (Registration* d : read) delete d; });
     for (const TRegisteredDatabaseEntry& entry : entries) {
         auto d = std::make_unique<Registration>();
         if (legacy) {
@@ -94,7 +85,7 @@ void TDatabaseListT<K>::Read() {
         // An older file's scrambled password moves to the secret store at the next save
         const QStringList key =
             d->GetServerID().isEmpty() ? QStringList() : QStringList{d->GetServerID(), d->GetDBFile(), d->Alias};
-        const auto password = m_store.ReadPassword(entry, key, EntryName(*d));
+        const auto password = this->m_store.ReadPassword(entry, key, EntryName(*d));
         d->Password = password.Password;
         d->StoredSecretKey = password.StoredKey;
         d->PasswordUnknown = password.Unknown;
@@ -113,43 +104,20 @@ void TDatabaseListT<K>::Read() {
             else
                 options.Add(name + QLatin1Char('=') + value);
         }
-        m_databases.push_back(d.release());
+        read.push_back(d.release());
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(m_databases.begin(), m_databases.end(),
+    std::stable_sort(read.begin(), read.end(),
                      [&collator](Registration* a, Registration* b) { return collator.compare(a->Alias, b->Alias) < 0; });
-}
-
-template <class K>
-void TDatabaseListT<K>::AddRegisteredDatabase(Registration* database) {
-    if (database && std::find(m_databases.begin(), m_databases.end(), database) == m_databases.end())
-        m_databases.push_back(database);
-}
-
-template <class K>
-void TDatabaseListT<K>::RemoveRegisteredDatabase(Registration* database) {
-    const auto it = std::find(m_databases.begin(), m_databases.end(), database);
-    if (it == m_databases.end()) return;
-    m_databases.erase(it);
-    m_removed.push_back(database);
-    m_store.Forget(database->StoredSecretKey);
-}
-
-template <class K>
-void TDatabaseListT<K>::RemoveServerDatabases(TKLR_ServerRegistration* server) {
-    if (!server) return;
-    const std::vector<Registration*> all = m_databases;
-    for (Registration* d : all)
-        if (d->GetServerRegistration() == server || (!server->ID.isEmpty() && d->GetServerID() == server->ID))
-            RemoveRegisteredDatabase(d);
-    SaveList();
+    this->Append(std::move(read));
+    read.clear();
 }
 
 template <class K>
 void TDatabaseListT<K>::SaveList() {
     using namespace ibf_registration;
-    if (!m_store.Unreadable() && !m_store.CurrentExists()) {
+    if (!this->m_store.Unreadable() && !this->m_store.CurrentExists()) {
         // The entries of a legacy file are bound to their servers first
         if (TServerProjectManager* manager = ServerProjectManager())
             for (int i = 0; i < manager->GetProjectCount(); ++i) {
@@ -159,7 +127,7 @@ void TDatabaseListT<K>::SaveList() {
     }
     std::vector<TRegisteredDatabaseEntry> entries;
     std::vector<Registration*> written;
-    for (Registration* d : m_databases) {
+    for (Registration* d : this->Databases()) {
         const QString serverID = d->GetServerID();
         if (serverID.isEmpty()) continue;
         TRegisteredDatabaseEntry e;
@@ -178,7 +146,7 @@ void TDatabaseListT<K>::SaveList() {
     std::vector<TRegisteredDatabaseSecrets::TWrittenEntry> secrets;
     for (Registration* d : written)
         secrets.push_back({SecretKey(d->GetServerID(), d->GetDBFile(), d->Alias), d->Password, &d->StoredSecretKey});
-    m_store.Save(entries, secrets);
+    this->m_store.Save(entries, secrets);
 }
 
 // ---- TDatabaseRegistrationT
@@ -255,21 +223,6 @@ bool TDatabaseRegistrationT<K>::LoginNeeded() {
 // ---- TServerRegistrationT
 
 template <class K>
-TServerRegistrationT<K>::~TServerRegistrationT() {
-    // The databases stay in the module's list; none may point here any more
-    if (auto* list = K::TheList()) {
-        for (Registration* d : list->Databases())
-            if (d->GetServerRegistration() == this) {
-                d->ServerID = this->ID;
-                d->LegacyHost = this->Host;
-                d->SetServerRegistration(nullptr);
-            }
-        for (Registration* d : list->Removed())
-            if (d->GetServerRegistration() == this) d->SetServerRegistration(nullptr);
-    }
-}
-
-template <class K>
 int TServerRegistrationT<K>::Protocol() const {
     bool ok = false;
     const int p = this->Attributes.Values(QStringLiteral("PROTOCOL")).trimmed().toInt(&ok);
@@ -307,62 +260,6 @@ void TServerRegistrationT<K>::FillHintProps(KStringList& hintProps) {
     hintProps.Add(QStringLiteral("User=") + this->UserName);
     hintProps.Add(QStringLiteral("Protocol=") + IBProtocolName(Protocol()));
     hintProps.Add(QStringLiteral("Architecture=") + (IsClassic() ? QStringLiteral("Classic") : QStringLiteral("SuperServer")));
-}
-
-template <class K>
-void TServerRegistrationT<K>::GetRegisteredDatabases() {
-    m_databases.clear();
-    auto* list = K::TheList();
-    if (!list) return;
-    for (Registration* d : list->Databases()) {
-        bool mine = false;
-        TKLR_ServerRegistration* bound = d->GetServerRegistration();
-        const QString id = bound ? bound->ID : d->ServerID;
-        if (!id.isEmpty())
-            mine = id.compare(this->ID, Qt::CaseInsensitive) == 0;
-        else
-            mine = !d->LegacyHost.isEmpty() && d->LegacyHost.compare(this->Host, Qt::CaseInsensitive) == 0;
-        if (!mine) continue;
-        m_databases.push_back(d);
-        d->SetServerRegistration(this);
-    }
-}
-
-template <class K>
-const std::vector<typename K::Registration*>& TServerRegistrationT<K>::RegisteredDatabases() {
-    if (!m_databasesBuilt) {
-        GetRegisteredDatabases();
-        m_databasesBuilt = true;
-    }
-    return m_databases;
-}
-
-template <class K>
-const std::vector<TKLR_AvailableDatabaseConnection*>& TServerRegistrationT<K>::GetAvailableDatabases() {
-    const auto& databases = RegisteredDatabases();
-    m_available.assign(databases.begin(), databases.end());
-    return m_available;
-}
-
-template <class K>
-void TServerRegistrationT<K>::AddRegisteredDatabase(Registration* database) {
-    if (!database || !m_databasesBuilt) return;
-    if (std::find(m_databases.begin(), m_databases.end(), database) != m_databases.end()) return;
-    m_databases.push_back(database);
-    database->SetServerRegistration(this);
-    this->AddDatabaseNode(int(m_databases.size()) - 1);
-}
-
-template <class K>
-void TServerRegistrationT<K>::RemoveRegisteredDB(Registration* database) {
-    if (!database) return;
-    const auto it = std::find(m_databases.begin(), m_databases.end(), database);
-    if (it != m_databases.end()) m_databases.erase(it);
-    if (auto* list = K::TheList()) {
-        list->RemoveRegisteredDatabase(database);
-        list->SaveList();
-    }
-    this->RemoveFromTree(static_cast<TKLR_AvailableDatabaseConnection*>(database));
 }
 
 template <class K>
@@ -438,11 +335,6 @@ void TServerRegistrationT<K>::DoGetServerUsers(TKLR_InterfaceList* list) {
 }
 
 template <class K>
-TKLR_AvailableDatabaseConnection* TServerRegistrationT<K>::CreateAvailableDatabase() {
-    return new Registration(static_cast<typename K::Server*>(this));
-}
-
-template <class K>
 void TServerRegistrationT<K>::ProcessRestore(TRestoreProject* project) {
     TKLR_ServerRegistration::ProcessRestore(project);
     auto* dm = K::NodeActions();
@@ -479,13 +371,6 @@ void TServerRegistrationT<K>::AfterRegistration() {
 }
 
 template <class K>
-void TServerRegistrationT<K>::BeforeUnregister() {
-    TKLR_ServerRegistration::BeforeUnregister();
-    if (auto* list = K::TheList()) list->RemoveServerDatabases(this);
-    m_databases.clear();
-}
-
-template <class K>
 int TServerRegistrationT<K>::RestoreCount() {
     TRestoreProjectManager* m = AssignedRestoreProjectManager();
     return m ? int(m->ProjectsByServerID(this->ID, this->ServerType).size()) : 0;
@@ -502,12 +387,6 @@ QAction* TServerRegistrationT<K>::FolderDefault(int index) {
     QAction* defaults[5] = {dm->aDBRegister, dm->aServerBackupProjects, dm->aServerRestoreProjects, dm->aServerUserManager,
                             nullptr};
     return index >= 0 && index < 5 ? defaults[index] : nullptr;
-}
-
-template <class K>
-typename K::Registration* TServerRegistrationT<K>::DatabaseAt(int index) {
-    const auto& databases = RegisteredDatabases();
-    return index >= 0 && index < int(databases.size()) ? databases[size_t(index)] : nullptr;
 }
 
 template <class K>

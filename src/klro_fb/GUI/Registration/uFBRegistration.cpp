@@ -8,6 +8,7 @@
 
 template class TDatabaseListT<TFBGUIKinds>;
 template class TDatabaseRegistrationT<TFBGUIKinds>;
+template class TKLR_FileServerRegistrationT<TFBGUIKinds>;
 template class TServerRegistrationT<TFBGUIKinds>;
 template class TDatabaseSessionT<TFBGUIKinds>;
 template class TDatabaseFilesT<TFBGUIKinds>;

@@ -23,6 +23,8 @@
 #include "uModuleManager.h"
 #include "uMySQLNodeActions.h"
 #include "uMySQLServerUser.h"
+#include "uMySQLServerSession.h"
+#include "uMySQLServerUsers.h"
 #include "uServerNodeActions.h"
 #include "uServerNodes.h"
 #include "uServerProjectManager.h"
@@ -41,40 +43,6 @@ bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 // The folders below the server node: caption and image
 constexpr TKLR_ServerFolder kMyFolders[4] = {{"Databases", 3}, {"Backup", 46}, {"Server Administration", 210}, {"User Manager", 198}};
 constexpr TKLR_ServerFolder kMyAdministration[2] = {{"Processes", 226}, {"Properties & Status", 225}};
-
-// The privilege columns of the `user` table; from "Create_view_priv" on they exist on 5.0 and later
-struct TMyPrivilegeColumn {
-    const char* Column;
-    TMyServerUserPrivilege Privilege;
-};
-constexpr TMyPrivilegeColumn kPrivilegeColumns[] = {
-    {"Select_priv", mupSelect},
-    {"Insert_priv", mupInsert},
-    {"Update_priv", mupUpdate},
-    {"Delete_priv", mupDelete},
-    {"Create_priv", mupCreate},
-    {"Drop_priv", mupDrop},
-    {"Reload_priv", mupReload},
-    {"Shutdown_priv", mupShutdown},
-    {"Process_priv", mupProcess},
-    {"File_priv", mupFile},
-    {"References_priv", mupReferences},
-    {"Index_priv", mupIndex},
-    {"Alter_priv", mupAlter},
-    {"Show_db_priv", mupShowDatabases},
-    {"Super_priv", mupSuper},
-    {"Create_tmp_table_priv", mupCreateTemporaryTables},
-    {"Lock_tables_priv", mupLockTables},
-    {"Execute_priv", mupExecute},
-    {"Repl_slave_priv", mupReplicationSlave},
-    {"Repl_client_priv", mupReplicationClient},
-    {"Create_view_priv", mupCreateView},
-    {"Show_view_priv", mupShowView},
-    {"Create_routine_priv", mupCreateRoutine},
-    {"Alter_routine_priv", mupAlterRoutine},
-    {"Create_user_priv", mupCreateUser},
-};
-constexpr int kFirstViewColumn = 20;
 
 }  // namespace
 
@@ -102,15 +70,9 @@ QString TDatabaseRegistrationList::SecretKey(const QString& serverID, const QStr
     return TRegisteredDatabaseSecrets(QString::fromLatin1(kMySQLRegistration.SecretPrefix)).Key({serverID, database});
 }
 
-TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder) : TKLR_RegistrationList(folder, kMySQLRegistration) {
+TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder)
+    : TKLR_RegistrationObjectsT<TRegOptions>(folder, kMySQLRegistration) {
     Read();
-}
-
-TDatabaseRegistrationList::~TDatabaseRegistrationList() = default;
-
-TRegOptions* TDatabaseRegistrationList::Get(int index) const {
-    CheckIndex(index, Count());
-    return m_entries[size_t(index)].get();
 }
 
 void TDatabaseRegistrationList::Read() {
@@ -146,7 +108,9 @@ void TDatabaseRegistrationList::Read() {
         e->Options = entry.Options;
         read.push_back(std::move(e));
     }
-    m_entries = std::move(read);
+    std::vector<TRegOptions*> taken;
+    for (auto& e : read) taken.push_back(e.release());
+    Append(std::move(taken));
 }
 
 bool TDatabaseRegistrationList::Matches(const TRegOptions& entry, TAvailableDatabase* database) const {
@@ -157,8 +121,8 @@ bool TDatabaseRegistrationList::Matches(const TRegOptions& entry, TAvailableData
 }
 
 TRegOptions* TDatabaseRegistrationList::GetRegOptions(TAvailableDatabase* database) {
-    for (const auto& e : m_entries)
-        if (Matches(*e, database)) return e.get();
+    for (TRegOptions* e : Databases())
+        if (Matches(*e, database)) return e;
     auto e = std::make_unique<TRegOptions>();
     TKLR_ServerRegistration* server = database->GetServerRegistration();
     e->Host = database->GetHost();
@@ -168,8 +132,8 @@ TRegOptions* TDatabaseRegistrationList::GetRegOptions(TAvailableDatabase* databa
     e->User = database->UserName;
     e->Password = database->Password;
     e->Options = database->RegistrationOptions();
-    m_entries.push_back(std::move(e));
-    return m_entries.back().get();
+    AddRegisteredDatabase(e.get());
+    return e.release();
 }
 
 void TDatabaseRegistrationList::GetRegistrationOptions(TAvailableDatabase* database) {
@@ -189,20 +153,15 @@ void TDatabaseRegistrationList::SetRegistrationOptions(TAvailableDatabase* datab
 void TDatabaseRegistrationList::AddRegisteredDatabaseOptions(TAvailableDatabase* database) { GetRegOptions(database); }
 
 void TDatabaseRegistrationList::RemoveDatabase(TAvailableDatabase* database) {
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (Matches(**it, database)) {
-            m_store.Forget((*it)->StoredSecretKey);
-            it = m_entries.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const std::vector<TRegOptions*> all = Databases();
+    for (TRegOptions* e : all)
+        if (Matches(*e, database)) RemoveRegisteredDatabase(e);
     SaveList();
 }
 
 void TDatabaseRegistrationList::GetAdditionalRegisteredDatabases(TMySQLServerRegistration* server) {
     if (!server) return;
-    for (const auto& e : m_entries) {
+    for (TRegOptions* e : Databases()) {
         const bool mine = !e->ServerID.isEmpty()
                               ? e->ServerID == server->ID
                               : SameText(e->Host, server->Host) && (e->HostAlias.isEmpty() || SameText(e->HostAlias, server->Alias));
@@ -221,7 +180,7 @@ void TDatabaseRegistrationList::SaveList() {
     TServerProjectManager* manager = ServerProjectManager();
     std::vector<TRegisteredDatabaseEntry> entries;
     std::vector<TRegisteredDatabaseSecrets::TWrittenEntry> secrets;
-    for (const auto& e : m_entries) {
+    for (TRegOptions* e : Databases()) {
         // A legacy entry belongs to the first MySQL server of its host
         if (e->ServerID.isEmpty() && manager)
             if (TKLR_ServerRegistration* s = manager->ServerByHostAndType(ctMySQL, e->Host)) e->ServerID = s->ID;
@@ -297,14 +256,7 @@ void TMySQLServerRegistration::ConnectToServer() {
             m_version = info.Version;
             m_newerThan51 = info.NewerThan51;
         }
-        if (m_version >= klrmy::v41x) {
-            // utf8 is three bytes a letter: a server that knows the four-byte form gets it
-            try {
-                m_connection->ExecuteDirect(m_newerThan51 ? QStringLiteral("SET NAMES 'utf8mb4'") : QStringLiteral("SET NAMES 'utf8'"));
-            } catch (const std::exception&) {
-                // the server's own character set stays
-            }
-        }
+        if (m_version >= klrmy::v41x) MY_SetSessionCharset(m_connection.get(), m_newerThan51);
     } catch (...) {
         DisconnectFromServer();
         throw;
@@ -349,18 +301,7 @@ void TMySQLServerRegistration::OnServerConnection(const std::function<void()>& r
 
 QStringList TMySQLServerRegistration::ServerDatabaseNames() {
     QStringList names;
-    OnServerConnection([&] {
-        std::unique_ptr<TKLR_Cursor> q(m_connection->NewCursor(QStringLiteral("server databases")));
-        q->GetSQL().SetText(QStringLiteral("SHOW DATABASES"));
-        q->Open();
-        try {
-            for (; !q->GetEof(); q->Next()) names << q->GetFieldAsStringByName(QStringLiteral("Database"));
-        } catch (...) {
-            q->Close();
-            throw;
-        }
-        q->Close();
-    });
+    OnServerConnection([&] { names = MY_ServerDatabaseNames(m_connection.get()); });
     return names;
 }
 
@@ -496,48 +437,7 @@ void TMySQLServerRegistration::DoGetServerUsers(TKLR_InterfaceList* list) {
 }
 
 void TMySQLServerRegistration::ReadServerUsers(TKLR_InterfaceList* list) {
-    OnServerConnection([&] {
-        m_connection->ExecuteDirect(QStringLiteral("use `mysql`"));
-        std::unique_ptr<TKLR_Cursor> q(m_connection->NewCursor(QStringLiteral("server users")));
-        q->GetSQL().Add(QStringLiteral("select * "));
-        q->GetSQL().Add(QStringLiteral("from user "));
-        q->GetSQL().Add(QStringLiteral("order by Host, User "));
-        q->Open();
-        try {
-            const bool fiveColumns = q->FieldExists(QStringLiteral("Create_view_priv"));
-            // A role (MariaDB lists them in the same view) is no user
-            const bool roles = q->FieldExists(QStringLiteral("is_role"));
-            const int columns = fiveColumns ? int(std::size(kPrivilegeColumns)) : kFirstViewColumn;
-            while (!q->GetEof()) {
-                if (roles && q->GetFieldAsBooleanByName(QStringLiteral("is_role"))) {
-                    q->Next();
-                    continue;
-                }
-                auto* user = new TMySQLServerUser(this);
-                list->Add(static_cast<IKLR_User*>(user));
-                user->Loading();
-                user->SetServer(this);
-                user->SetName(q->GetFieldAsStringByName(QStringLiteral("User")));
-                user->SetHost(q->GetFieldAsStringByName(QStringLiteral("Host")));
-                user->SetPassword(q->GetFieldAsStringByName(QStringLiteral("password")));
-                user->SetWithGrantOption(q->GetFieldAsBooleanByName(QStringLiteral("Grant_priv")));
-                user->SetMaxQueriesPerHour(q->GetFieldAsIntegerByName(QStringLiteral("max_questions")));
-                user->SetMaxUpdatesPerHour(q->GetFieldAsIntegerByName(QStringLiteral("max_updates")));
-                user->SetMaxConnectionsPerHour(q->GetFieldAsIntegerByName(QStringLiteral("max_connections")));
-                TMyServerUserPrivileges privileges;
-                for (int i = 0; i < columns; ++i)
-                    if (q->GetFieldAsBooleanByName(QLatin1String(kPrivilegeColumns[i].Column)))
-                        privileges += kPrivilegeColumns[i].Privilege;
-                user->SetPrivilegeSet(privileges);
-                user->Loaded();
-                q->Next();
-            }
-        } catch (...) {
-            q->Close();
-            throw;
-        }
-        q->Close();
-    });
+    OnServerConnection([&] { MY_ReadServerUsers(m_connection.get(), this, this, list); });
 }
 
 void TMySQLServerRegistration::ReloadServerUsers() {

@@ -30,6 +30,7 @@
 #include "uKLR_DBSession.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
+#include "uKLR_FileRegistrationT.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_StringList.h"
 #include "uMySQLRegistrationRecord.h"
@@ -81,12 +82,11 @@ struct TRegOptions {
     bool PasswordUnknown = false;  // no keyring answered: asked at connect
 };
 
-class TDatabaseRegistrationList : public TKLR_RegistrationList {
+class TDatabaseRegistrationList : public TKLR_RegistrationObjectsT<TRegOptions> {
 public:
     // Reads the file from `folder` (empty: "EM" below KPaths::DataDir()); never raises for the
     // file (see Unreadable)
     explicit TDatabaseRegistrationList(const QString& folder = QString());
-    ~TDatabaseRegistrationList();
 
     // The entry of a database: the first whose server identifier and name equal the database's
     // exactly, or a legacy entry of the database's host and name (any case) whose alias is empty
@@ -104,10 +104,7 @@ public:
     void GetAdditionalRegisteredDatabases(TMySQLServerRegistration* server);
     // Legacy entries get the identifier of the first MySQL server of their host; entries still
     // without one are not written. Raises while the file is unreadable and when writing fails.
-    void SaveList();
-
-    int Count() const { return int(m_entries.size()); }
-    TRegOptions* Get(int index) const;
+    void SaveList() override;
 
     static QString SecretKey(const QString& serverID, const QString& database);
     // The folder of the file: "EM" below KPaths::DataDir() as it is now
@@ -116,8 +113,6 @@ public:
 private:
     void Read();
     bool Matches(const TRegOptions& entry, TAvailableDatabase* database) const;
-
-    std::vector<std::unique_ptr<TRegOptions>> m_entries;
 };
 
 // The module's list (made by the module's initialisation); nil before and after. It follows the
