@@ -295,6 +295,45 @@ TEST(MySQLRoutines, ParameterListsNewCopyAndChecks) {
     EXPECT_TRUE(Texts(hidden->SaveMessages()).last().contains(QLatin1String("replace it with an empty one")));
 }
 
+// The body, the characteristics, the comment and the sql_mode travel with a copy and come back
+// with the take-over of a changed copy; a procedure starts as its definer's, a function with the
+// server's default
+TEST(MySQLRoutines, CharacteristicsTravelThroughCopyAndTakeOver) {
+    RoutineFixture f;
+    Owned<TMySQLStoredProcedure> p = f.Routine<TMySQLStoredProcedure>(QStringLiteral("p"), {QStringLiteral("a int")}, QStringLiteral("SELECT 1"));
+    Owned<TMySQLStoredFunction> fn = f.Routine<TMySQLStoredFunction>(QStringLiteral("f"), {}, QStringLiteral("RETURN 1"), QStringLiteral("int"));
+    EXPECT_EQ(p->GetSQLSecurity(), rsecDefiner);
+    EXPECT_EQ(fn->GetSQLSecurity(), rsecDefault);
+    p->SetDeterministic(true);
+    p->SetSQLIndication(rsqlWritesSQL);
+    p->SetSQLSecurity(rsecInvoker);
+    p->SetDescription(QStringLiteral("c"));
+    p->SetSqlMode(QStringLiteral("ANSI"));
+    p->Loaded();
+
+    Owned<TObject> copyObject(p->Copy()->GetImplementor());
+    auto* copy = dynamic_cast<TMySQLStoredProcedure*>(copyObject.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->IsChanged());
+    EXPECT_EQ(copy->GetCreateSQL(), p->GetCreateSQL());
+    EXPECT_EQ(copy->GetSqlMode(), QStringLiteral("ANSI"));
+    EXPECT_EQ(copy->GetSQLSecurity(), rsecInvoker);
+
+    KStringList body;
+    body.SetText(QStringLiteral("SELECT 2"));
+    copy->SetProcedureSource(body);
+    copy->SetDeterministic(false);
+    copy->SetSQLIndication(rsqlNoSQL);
+    copy->SetDescription(QStringLiteral("d"));
+    EXPECT_TRUE(copy->IsChanged());
+    p->ModifyFromChangedCopy(copy);
+    EXPECT_EQ(p->GetCreateSQL(), copy->GetCreateSQL());
+    EXPECT_FALSE(p->GetDeterministic());
+    EXPECT_EQ(p->GetSQLIndication(), rsqlNoSQL);
+    EXPECT_EQ(p->GetDescription(), QStringLiteral("d"));
+    EXPECT_TRUE(p->GetSource().startsWith(QLatin1String("SELECT 2"))) << p->GetSource().toStdString();
+}
+
 TEST(MySQLRoutines, SearchNamesBodyAndParameters) {
     RoutineFixture f;
     Owned<TMySQLStoredProcedure> p = f.Routine<TMySQLStoredProcedure>(QStringLiteral("p_total"), {QStringLiteral("INOUT total int")},

@@ -105,6 +105,10 @@ public:
     void RemoveParameter(IKLR_RoutineParameter* parameter) override;
     IKLR_RoutineParameter* ParamByName(const QString& name, TKLR_RoutineParamType parameterType) override;
 
+protected:
+    // A kind's own SQL security before any edit (no change notice)
+    void StartSQLSecurity(TKLR_RoutineSQLSecurity value) { m_security = value; }
+
 private:
     // One line per parameter definition, then the source
     QStringList Definition();

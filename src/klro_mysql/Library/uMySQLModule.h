@@ -9,6 +9,7 @@
 
 class TMySQLSchema;
 class TMySQLPrimaryKeyConstraint;
+class TMySQLRoutineParameter;
 namespace klrmodel {
 template <class Mod>
 class TGranteeT;
@@ -27,6 +28,7 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
     static constexpr TKLR_SchemaType SchemaType = stMySQL;
     using Schema = TMySQLSchema;
     using PrimaryKey = TMySQLPrimaryKeyConstraint;
+    using Parameter = TMySQLRoutineParameter;
     // The schema's MySQL class; nullptr for another schema or none
     static TMySQLSchema* AsSchema(IKLR_Schema* schema);
     static constexpr const char* Unit = "klro_mysql";

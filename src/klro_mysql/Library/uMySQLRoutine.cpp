@@ -4,9 +4,11 @@
 #include "uKLR_DDLList.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_MessageList.h"
-#include "uKLR_ModelRecord.h"
+#include "uKLR_ModelRoutineImpl.h"
 #include "uMySQLRoutineParameter.h"
 #include "uSourceFile.h"
+
+template class klrmodel::TRoutineT<TMySQLDBObject, TMySQLModule>;
 
 namespace {
 const QString kRoutineCRLF = QStringLiteral("\r\n");
@@ -28,7 +30,8 @@ QString MySQLParameterClause(const std::vector<IKLR_RoutineParameter*>& paramete
     return items.join(QStringLiteral(", "));
 }
 
-TMySQLRoutine::TMySQLRoutine() = default;
+// A procedure runs with its definer's rights unless it says otherwise
+TMySQLRoutine::TMySQLRoutine() { StartSQLSecurity(rsecDefiner); }
 TMySQLRoutine::~TMySQLRoutine() = default;
 
 IInterface* TMySQLRoutine::QueryInterfaceObject(const TGUID& iid) {
@@ -41,17 +44,18 @@ void TMySQLRoutine::SetDescription(const QString& value) {
 }
 
 void TMySQLRoutine::SetSourceLines(const KStringList& lines) {
-    if (lines.Text().trimmed() == m_source.Text().trimmed()) return;
-    m_source.Assign(lines);
+    if (lines.Text().trimmed() == Source().Text().trimmed()) return;
+    Source().Assign(lines);
     Changed();
 }
 
 QString TMySQLRoutine::GetCharacteristicsSQL(bool forceComment, bool forAlter) {
     QString text;
     // ALTER PROCEDURE/FUNCTION takes no DETERMINISTIC: the server refuses the statement with it
-    if (m_deterministic && !forAlter) text += QStringLiteral("  DETERMINISTIC") + kRoutineCRLF;
-    if (m_sqlIndication != rsqlContainsSQL) text += QStringLiteral("  ") + QString::fromLatin1(SQLINDICATOR_STR[m_sqlIndication]) + kRoutineCRLF;
-    if (m_sqlSecurity == rsecInvoker) text += QStringLiteral("  ") + QString::fromLatin1(SQLSECURITY_STR[m_sqlSecurity]) + kRoutineCRLF;
+    if (GetDeterministic() && !forAlter) text += QStringLiteral("  DETERMINISTIC") + kRoutineCRLF;
+    if (GetSQLIndication() != rsqlContainsSQL)
+        text += QStringLiteral("  ") + QString::fromLatin1(SQLINDICATOR_STR[GetSQLIndication()]) + kRoutineCRLF;
+    if (GetSQLSecurity() == rsecInvoker) text += QStringLiteral("  ") + QString::fromLatin1(SQLSECURITY_STR[rsecInvoker]) + kRoutineCRLF;
     if (!m_comment.isEmpty() || forceComment)
         text += QStringLiteral("  COMMENT '") + QString(m_comment).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'') + kRoutineCRLF;
     return text;
@@ -86,7 +90,7 @@ TDDLList* TMySQLRoutine::ExtractDDL(TMetadataExtractOptions options) {
 }
 
 void TMySQLRoutine::Loaded() {
-    TMySQLDBObject::Loaded();
+    Routine::Loaded();
     RememberLoadedCreateSQL();
 }
 
@@ -96,23 +100,15 @@ void TMySQLRoutine::RememberLoadedCreateSQL() {
 }
 
 void TMySQLRoutine::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
-    TMySQLDBObject::ModifyFromChangedCopy(copyIntf);
+    Routine::ModifyFromChangedCopy(copyIntf);
     auto* copy = dynamic_cast<TMySQLRoutine*>(copyIntf ? copyIntf->GetImplementor() : nullptr);
     if (!copy) return;
-    m_deterministic = copy->m_deterministic;
-    m_sqlIndication = copy->m_sqlIndication;
-    m_sqlSecurity = copy->m_sqlSecurity;
-    m_source.Assign(copy->m_source);
     m_comment = copy->m_comment;
     m_sqlMode = copy->m_sqlMode;
     m_sourceHidden = copy->m_sourceHidden;
 }
 
 void TMySQLRoutine::CopyRoutineTo(TMySQLRoutine* copy) {
-    copy->m_source.Assign(m_source);
-    copy->m_sqlIndication = m_sqlIndication;
-    copy->m_deterministic = m_deterministic;
-    copy->m_sqlSecurity = m_sqlSecurity;
     copy->m_sqlMode = m_sqlMode;
     copy->m_sourceHidden = m_sourceHidden;
 }
@@ -122,7 +118,7 @@ void TMySQLRoutine::SaveToXMLFile(const QString& fileName) {
     TtvXMLNode* top = file.AddNode(FileElement());
     top->AddAttribute(QStringLiteral("NAME"), GetName());
     top->AddAttribute(QStringLiteral("SCHEMA_TYPE"), QString::number(kMySQLSourceFileType));
-    top->AddAttribute(QStringLiteral("SOURCE"), m_source.Text());
+    top->AddAttribute(QStringLiteral("SOURCE"), Source().Text());
     file.SaveToFile(fileName);
 }
 
@@ -136,7 +132,7 @@ void TMySQLRoutine::LoadFromXMLFile(const QString& fileName) {
         return a ? a->GetAsString() : QString();
     };
     SetName(text("NAME"));
-    m_source.SetText(text("SOURCE"));
+    Source().SetText(text("SOURCE"));
 }
 
 TMySQLRoutineParameter* TMySQLRoutine::MakeParameter(TKLR_RoutineParamType direction) {
@@ -155,7 +151,7 @@ void TMySQLRoutine::FreeParameters() { m_parameters.clear(); }
 
 void TMySQLRoutine::RoutineSaveMessages(const char* noSource, const std::vector<TMySQLRoutineParameter*>& parameters) {
     TMySQLDBObject::SaveMessages();
-    if (m_source.Text().trimmed().isEmpty()) AddMessage(mlError, QString::fromLatin1(noSource));
+    if (Source().Text().trimmed().isEmpty()) AddMessage(mlError, QString::fromLatin1(noSource));
     if (m_sourceHidden)
         AddMessage(mlError, QStringLiteral("The body of %1 \"%2\" is not visible to this user: saving it would replace it with an empty one.")
                                 .arg(KindWord().toLower(), GetName()));
@@ -164,7 +160,7 @@ void TMySQLRoutine::RoutineSaveMessages(const char* noSource, const std::vector<
 
 void TMySQLRoutine::SearchNameAndSource(const QString& text, TFindOptions options) {
     if (!m_searchResults) m_searchResults = std::make_unique<TSearchResults>();
-    MySQLSearchNameAndLines(*m_searchResults, this, m_source, text, options, 1);
+    MySQLSearchNameAndLines(*m_searchResults, this, Source(), text, options, 1);
 }
 
 void TMySQLRoutine::SearchParameters(const QString& text, TFindOptions options, const std::vector<IKLR_RoutineParameter*>& parameters) {

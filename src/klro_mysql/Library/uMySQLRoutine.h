@@ -1,7 +1,9 @@
-// TMySQLRoutine: what MySQL's stored procedures and functions share: the body, the comment, the
-// characteristics (deterministic, SQL data access, SQL security), the parameters they own, the
-// drop statement, the search and the source file. TMySQLStoredProcedure and TMySQLStoredFunction
-// (their own units) add the parameter lists and statements of their kind.
+// TMySQLRoutine: what MySQL's stored procedures and functions share, over the model's routine
+// (klrmodel::TRoutineT: the body, the characteristics deterministic, SQL data access and SQL
+// security, their copy and saved state): the comment, the parameters they own, the drop
+// statement, the search and the source file. TMySQLStoredProcedure and TMySQLStoredFunction
+// (their own units) add the parameter lists and statements of their kind: MySQL keeps them in
+// lists per direction, so each kind answers the model's parameter operations itself.
 //
 // A routine owns every parameter made for it (CreateParameter) from birth to its next New or
 // its end; the parameter lists only point at them, so an in-out parameter that stands in two
@@ -11,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "uKLR_ModelRecord.h"
+#include "uKLR_ModelRoutine.h"
+#include "uMySQLModule.h"
 #include "uKLR_MyInterfaces.h"
 #include "uMySQLGrantable.h"
 #include "uMySQLObject.h"
@@ -19,8 +22,9 @@
 class TMySQLRoutineParameter;
 class TSearchResults;
 
-class TMySQLRoutine : public TMySQLDBObject,
-                      public virtual IKLR_Routine,
+extern template class klrmodel::TRoutineT<TMySQLDBObject, TMySQLModule>;
+
+class TMySQLRoutine : public klrmodel::TRoutineT<TMySQLDBObject, TMySQLModule>,
                       public virtual IKLR_Describable,
                       public virtual IKLR_Dropable,
                       public virtual IKLR_Searchable {
@@ -31,14 +35,6 @@ public:
     // IKLR_Grantable is answered by the routine's grantable object, made on first request
     IInterface* QueryInterfaceObject(const TGUID& iid) override;
     IKLR_Grantable* GetGrantable() { return m_grantable.Get(GetSchema(), GetName(), GetObjectType()); }
-
-    // IKLR_Routine (the parameter operations are each kind's own)
-    TKLR_RoutineSQLIndication GetSQLIndication() override { return m_sqlIndication; }
-    void SetSQLIndication(TKLR_RoutineSQLIndication value) override { klrmodel::SetAndTell(*this, m_sqlIndication, value); }
-    TKLR_RoutineSQLSecurity GetSQLSecurity() override { return m_sqlSecurity; }
-    void SetSQLSecurity(TKLR_RoutineSQLSecurity value) override { klrmodel::SetAndTell(*this, m_sqlSecurity, value); }
-    bool GetDeterministic() override { return m_deterministic; }
-    void SetDeterministic(bool value) override { klrmodel::SetAndTell(*this, m_deterministic, value); }
 
     // IKLR_Describable: the comment
     QString GetDescription() override { return m_comment; }
@@ -67,10 +63,8 @@ public:
     // Takes over a parameter made elsewhere (a parameter's copy) and binds it to this routine
     void AdoptParameter(TMySQLRoutineParameter* parameter);
 
-    // The body, one line per item
-    KStringList& Source() { return m_source; }
     // The body's lines joined with CR LF after each
-    QString SourceText() const { return m_source.Text(); }
+    QString SourceText() { return Source().Text(); }
     // The characteristics, one line each ending in CR LF; the comment when it is not empty or
     // `forceComment`
     QString GetCharacteristicsSQL(bool forceComment, bool forAlter = false);
@@ -93,6 +87,7 @@ protected:
     virtual QString FileRefusal() const = 0;
     virtual QString CreateStatement() = 0;
 
+    // The body where its text differs beyond the blanks around it
     void SetSourceLines(const KStringList& lines);
     void RememberLoadedCreateSQL();
     // The parameter made, owned by this routine and bound to it
@@ -107,12 +102,9 @@ protected:
     void CopyRoutineTo(TMySQLRoutine* copy);
     TSearchResults* Results() { return m_searchResults.get(); }
 
-    TKLR_RoutineSQLIndication m_sqlIndication = rsqlContainsSQL;
-    TKLR_RoutineSQLSecurity m_sqlSecurity = rsecDefiner;
-    bool m_deterministic = false;
-
 private:
-    KStringList m_source;
+    using Routine = klrmodel::TRoutineT<TMySQLDBObject, TMySQLModule>;
+
     QString m_comment;
     QString m_sqlMode;
     bool m_sourceHidden = false;

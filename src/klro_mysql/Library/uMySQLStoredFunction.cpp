@@ -12,7 +12,7 @@ TMySQLRoutineParameter* FunctionParameter(IKLR_BaseInterface* item) {
 }
 }  // namespace
 
-TMySQLStoredFunction::TMySQLStoredFunction() { m_sqlSecurity = rsecDefault; }
+TMySQLStoredFunction::TMySQLStoredFunction() { StartSQLSecurity(rsecDefault); }
 
 TMySQLStoredFunction::~TMySQLStoredFunction() { m_params.Clear(); }
 
