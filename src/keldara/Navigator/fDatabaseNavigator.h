@@ -242,7 +242,7 @@ public:
     QAction* aShowDescriptionMenu = nullptr;
     QAction* aRecordStatements = nullptr;
 
-    // ---- the object commands (fDatabaseNavigatorCommands.cpp) ----
+    // ---- the object commands (uNavigatorCommands.cpp) ----
     // A request for an editor of a kind (uShowObjectEditor.h) from where the navigator stands:
     // owned by this navigator, on its connection, session and schema list, the active schema in
     // focus
