@@ -151,6 +151,7 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     m_description = new TNavigatorDescription(*this);
     m_listFollower = new TNavigatorListFollower(*this);
     m_printing = new TNavigatorPrinting(*this);
+    m_commands = new TNavigatorCommands(*this);
     // 2. the connection and its session
     m_connection.reset(connection);
     m_session = std::make_unique<TKLR_Session>(connection);
@@ -281,7 +282,7 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { pmForm->popup(mapToGlobal(at)); });
     resize(260, 480);
-    BuildCommandActions();
+    m_commands->BuildCommandActions();
     BuildPopupMenus();
 
     // 5. the icon of the server type

@@ -41,6 +41,7 @@
 #include "uNavTreeModel.h"
 #include "uNavigatorDescription.h"
 #include "uNavigatorListFollower.h"
+#include "uNavigatorCommands.h"
 #include "uNavigatorPrinting.h"
 
 class QAction;
@@ -130,7 +131,7 @@ public:
     void ExportDataMultiple() override;
     // Whether the session reads a generic data source: its objects are browsed only, nothing is
     // made, changed, dropped, granted or extracted through it
-    bool ReadOnlySource();
+    bool ReadOnlySource() { return m_commands->ReadOnlySource(); }
     // Re-reads one list: database-level and storage kinds through the database, every other kind
     // through the active schema (which must be set)
     void RefreshObjectList(TKLR_ObjectType objectType);
@@ -220,12 +221,8 @@ public:
     TNavTreeNode* MemberOwnerNode(TNavTreeNode* node);
     bool TriggerNodeAction(TNavTreeNode* node);
     bool BrowseOnDoubleClick(TNavTreeNode* node);
-    // The editor of the object, or of the folder's kind (list); the focused node's enclosing
-    // object gives the relation of indices, triggers and constraints
-    void OpenObjectEditor(IKLR_BaseInterface* object, TKLR_InterfaceList* list);
-    // The editor of a folder's kind; false when the folder's kind has none (the node's object
-    // is opened then)
-    bool OpenFolderEditor(TKLR_InterfaceList* list, IKLR_BaseInterface* enclosing);
+    // The editor of the object, or of the folder's kind (list): the commands' part
+    void OpenObjectEditor(IKLR_BaseInterface* object, TKLR_InterfaceList* list) { m_commands->OpenObjectEditor(object, list); }
     QAction* aEdit = nullptr;
 
     // ---- description and recording: their part (uNavigatorDescription.h) ----
@@ -242,10 +239,9 @@ public:
     QAction* aShowDescriptionMenu = nullptr;
     QAction* aRecordStatements = nullptr;
 
-    // ---- the object commands (uNavigatorCommands.cpp) ----
-    // A request for an editor of a kind (uShowObjectEditor.h) from where the navigator stands:
-    // owned by this navigator, on its connection, session and schema list, the active schema in
-    // focus
+    // ---- the object commands: their part (uNavigatorCommands.h) ----
+    TNavigatorCommands& Commands() { return *m_commands; }
+    // A request for an editor of a kind (uShowObjectEditor.h) from where the navigator stands
     TObjectEditorRequest EditorRequest(TKLR_ObjectType kind, TEditorOpen open);
     // The seams of the tools the commands hand over to; nothing happens while one is empty
     struct TCommandSlots {
@@ -265,37 +261,27 @@ public:
     };
     static TCommandSlots& CommandSlots();
 
-    void OpenDependencyEditor(IKLR_Dependency* dependency);
-    void aNewObjectExecute();
-    void aDuplicateExecute();
-    void aDropItemExecute();
-    void aRenameObjectExecute();
-    void aRefreshFromDBExecute();
-    void aRefreshFromMemExecute();
-    // The open nodes as caption paths, and opening them again after the tree was filled anew
-    QList<QStringList> OpenPaths() const;
-    void Reopen(const QList<QStringList>& paths);
-    // The "Refresh List" items: the handler names and their object types; a generic handler's
-    // type is the tag of its popup (0: nothing happens)
-    static const std::vector<std::pair<const char*, TKLR_ObjectType>>& RefreshListHandlers();
-    void RefreshListClick(TKLR_ObjectType objectType);
-    void miGenericRefreshListClick(int tag);
-    // aExtractDDL, aExtractDDLWithOptions or aCopyDDL
-    void aExtractDDLExecute(QAction* sender);
-    void ExtractObjectDDL(IKLR_BaseInterface* object, bool copyToClipboard, bool showOptions);
-    void ShowExtractMetadataList(TKLR_InterfaceList* list);
-    void TBXItem11Click();
-    void aExportDataExecute();
-    void aExportMultipleExecute();
+    void aNewObjectExecute() { m_commands->aNewObjectExecute(); }
+    void aDuplicateExecute() { m_commands->aDuplicateExecute(); }
+    void aDropItemExecute() { m_commands->aDropItemExecute(); }
+    void aRenameObjectExecute() { m_commands->aRenameObjectExecute(); }
+    void aRefreshFromDBExecute() { m_commands->aRefreshFromDBExecute(); }
+    void aRefreshFromMemExecute() { m_commands->aRefreshFromMemExecute(); }
+    static const std::vector<std::pair<const char*, TKLR_ObjectType>>& RefreshListHandlers() {
+        return TNavigatorCommands::RefreshListHandlers();
+    }
+    void RefreshListClick(TKLR_ObjectType objectType) { m_commands->RefreshListClick(objectType); }
+    void miGenericRefreshListClick(int tag) { m_commands->miGenericRefreshListClick(tag); }
+    void aExtractDDLExecute(QAction* sender) { m_commands->aExtractDDLExecute(sender); }
+    void ShowExtractMetadataList(TKLR_InterfaceList* list) { m_commands->ShowExtractMetadataList(list); }
+    void aExportDataExecute() { m_commands->aExportDataExecute(); }
     // The relation of the last table or view popup (the popup menus set it)
     void SetPopupRelation(IKLR_Relation* relation) { m_popupRelation = relation; }
     IKLR_Relation* PopupRelation() const { return m_popupRelation; }
-    void miBrowsedataTableClick();
-    void Counttablerows1Click();
-    void DeleteAllRows1Click();
-    void aFindObjectExecute();
-    void aPrintListExecute();
-    void aFormDockableExecute();
+    void miBrowsedataTableClick() { m_commands->miBrowsedataTableClick(); }
+    void Counttablerows1Click() { m_commands->Counttablerows1Click(); }
+    void DeleteAllRows1Click() { m_commands->DeleteAllRows1Click(); }
+    void aFindObjectExecute() { m_commands->aFindObjectExecute(); }
     QAction* aNewObject = nullptr;
     QAction* aDuplicate = nullptr;
     QAction* aRenameObject = nullptr;
@@ -403,15 +389,12 @@ protected:
     void ExpandFailed(TNavTreeNode* node, const std::exception& error) override;
 
 private:
-    // On a read-only source: one error naming the source, and true
-    bool RefusedOnReadOnlySource();
+    // On a read-only source: one error naming the source, and true (the commands' part)
+    bool RefusedOnReadOnlySource() { return m_commands->RefusedOnReadOnlySource(); }
     // Turns off the commands a read-only source cannot serve (after every choice of a node)
-    void DisableChangingCommands();
+    void DisableChangingCommands() { m_commands->DisableChangingCommands(); }
     // The popup items that change the source (marked so in the menus' table) kept off
     void TurnOffWritingItems();
-    // Whether a read-only source still answers: its relations read afresh into a schema of its
-    // own, so the lists shown stay as they are when it does not (one error then, and false)
-    bool ReadOnlySourceAnswers();
     // The close: owned windows first; false (the window stays) when one of them stayed open
     bool FormClose();
     // The message of a refused close (queued, so the close is over when it shows)
@@ -420,7 +403,6 @@ private:
     void PreloadObjects();
     void StartDDLLog();
     void ReleaseAll();
-    void BuildCommandActions();
     // The menus from their table (fDatabaseNavigatorMenus.cpp) and their connect-time steps
     void BuildPopupMenus();
     void AdjustMenusForServer();
@@ -431,15 +413,16 @@ private:
     // A new constraint, index or trigger of the menu node's relation (or its owner's); tables only
     // for constraints and indices
     void NewSubObjectOfMenuRelation(TKLR_ObjectType type, bool tablesOnly);
-    void EmptyTree();
     QString Text(const char* key, const QString& fallback) const;
 
     friend class TNavigatorDescription;
     friend class TNavigatorListFollower;
     friend class TNavigatorPrinting;
+    friend class TNavigatorCommands;
     TNavigatorDescription* m_description = nullptr;  // the navigator's children
     TNavigatorListFollower* m_listFollower = nullptr;
     TNavigatorPrinting* m_printing = nullptr;
+    TNavigatorCommands* m_commands = nullptr;
     // Fields in the order of their release
     TKLR_AvailableDatabaseConnection* m_databaseEntry = nullptr;
     std::unique_ptr<TKLR_Connection> m_connection;
