@@ -152,6 +152,7 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     m_listFollower = new TNavigatorListFollower(*this);
     m_printing = new TNavigatorPrinting(*this);
     m_commands = new TNavigatorCommands(*this);
+    m_popupMenus = new TNavigatorMenus(*this);
     // 2. the connection and its session
     m_connection.reset(connection);
     m_session = std::make_unique<TKLR_Session>(connection);
@@ -283,7 +284,7 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { pmForm->popup(mapToGlobal(at)); });
     resize(260, 480);
     m_commands->BuildCommandActions();
-    BuildPopupMenus();
+    m_popupMenus->BuildPopupMenus();
 
     // 5. the icon of the server type
     try {
@@ -362,8 +363,8 @@ void TfrmDatabaseNavigator::InitializeSession() {
     if (TKLR_ServerRegistration* registration = m_databaseEntry->GetServerRegistration())
         connection->GetConnectionInfo().AddStrings(registration->Attributes);
     // 4. - 5. the menus by server, the kinds' captions
-    AdjustMenusForServer();
-    CaptionKindMenus();
+    m_popupMenus->AdjustMenusForServer();
+    m_popupMenus->CaptionKindMenus();
     // 6. the navigator listens to every schema (a read-only one has no list events) and to the
     // database
     IKLR_Database* database = m_databaseSession->GetDatabase();
@@ -396,7 +397,7 @@ void TfrmDatabaseNavigator::InitializeSession() {
     StartDDLLog();
     FillTree();
     // 14. - 15. the server module's and the tool modules' menu entries
-    InitializeModulePopupMenus();
+    m_popupMenus->InitializeModulePopupMenus();
 }
 
 QString TfrmDatabaseNavigator::Text(const char* key, const QString& fallback) const {

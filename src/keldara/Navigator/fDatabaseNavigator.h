@@ -42,6 +42,7 @@
 #include "uNavigatorDescription.h"
 #include "uNavigatorListFollower.h"
 #include "uNavigatorCommands.h"
+#include "uNavigatorMenus.h"
 #include "uNavigatorPrinting.h"
 
 class QAction;
@@ -289,7 +290,7 @@ public:
     QAction* aExportMultiple = nullptr;
     QAction* aPrintList = nullptr;
     QAction* aFormDockable = nullptr;
-    // ---- popup menus and per-kind actions (fDatabaseNavigatorMenus.cpp) ----
+    // ---- popup menus and per-kind actions: their part (uNavigatorMenus.h) ----
     // The windows of other units the menus open; nothing happens while a slot is empty
     struct TMenuSlots {
         // A new routine editor on the routine, which runs it at once
@@ -305,59 +306,22 @@ public:
         std::function<void(TfrmDatabaseNavigator* owner, IKLR_StoredProcedure* procedure, IKLR_Schema* schema)> DebugProcedure;
     };
     static TMenuSlots& MenuSlots();
-    // The menu of that name ("pmTable", "pmIndices", ...); nil for none
-    QMenu* PopupMenu(const QString& name) const;
-    // Every object and list menu, by name
-    QStringList PopupMenuNames() const;
-    // A named item of the menus ("miActivateIndex", "miResetGenerator", ...); nil for none
-    QAction* MenuItem(const QString& name) const;
-    // The first item of the menu (its submenus included) with that caption, "&" ignored
-    static QAction* MenuItemByCaption(QMenu* menu, const QString& caption);
-    // Chooses the menu for the node, makes the node focused and sets the popup relation and the
-    // generic tags (pmForm without a node)
-    QMenu* tvstDatabaseGetPopupMenu(TNavTreeNode* node);
-    // What the menu does when it opens (captions, enabling, visibility); also run on aboutToShow
-    void RunPopupHandler(QMenu* menu);
-    int GenericTag() const { return m_genericTag; }
-    int GenericListTag() const { return m_genericListTag; }
-    void pmIndexPopup();
-    void pmTriggerPopup();
-    void pmIndicesPopup();
-    void pmTriggersPopup();
-    void pmProcedurePopup();
-    void pmConstraintsPopup();
-    void pmConstraintPopup();
-    void pmGenericPopup();
-    void pmGeneratorPopup();
-    void miActivateIndexClick();
-    void miActivateTriggerClick();
-    void miEnableDisableAllIndicesClick();
-    void Constraint1Click();
-    void Index1Click();
-    void miTableNewTriggerClick();
-    void aRecomputeIndexSelectivityExecute();
-    void miResetGeneratorClick();
-    void miResetGeneratorsClick();
-    void miExecuteProcClick();
-    void miDebugProcedureClick();
-    void miRecompileProcedureClick();
-    void miRecompileFunctionClick();
-    void miRecompileAllProceduresClick();
-    void miRecompileAllFunctionsClick();
-    void aCreateSUIDProceduresExecute();
-    // The "More DML" items on the popup relation
-    void miDMLUpdateClick();
-    void miDMLUpdateWhereClick(bool withParameters);
-    void miDMLInsertIntoClick();
-    void miDMLInsertIntoParametersClick();
-    void miDMLDeleteFromClick();
-    void miDMLDeleteFromWhereClick();
-    // The popup relation's primary-key WHERE clause; empty for a view or a table without key
-    QString BuildKeyWhere(bool withParameters);
-    // A new SQL editor on the single-statement page with the text, owned by the navigator
-    void OpenInSQLEditor(const QString& text);
-    // The navigator's statement, on its transaction
-    TKLR_Statement* GetStatement();
+    TNavigatorMenus& Menus() { return *m_popupMenus; }
+    QMenu* PopupMenu(const QString& name) const { return m_popupMenus->PopupMenu(name); }
+    QStringList PopupMenuNames() const { return m_popupMenus->PopupMenuNames(); }
+    QAction* MenuItem(const QString& name) const { return m_popupMenus->MenuItem(name); }
+    static QAction* MenuItemByCaption(QMenu* menu, const QString& caption) {
+        return TNavigatorMenus::MenuItemByCaption(menu, caption);
+    }
+    QMenu* tvstDatabaseGetPopupMenu(TNavTreeNode* node) { return m_popupMenus->tvstDatabaseGetPopupMenu(node); }
+    void RunPopupHandler(QMenu* menu) { m_popupMenus->RunPopupHandler(menu); }
+    void miEnableDisableAllIndicesClick() { m_popupMenus->miEnableDisableAllIndicesClick(); }
+    void Index1Click() { m_popupMenus->Index1Click(); }
+    void miResetGeneratorsClick() { m_popupMenus->miResetGeneratorsClick(); }
+    void miRecompileAllProceduresClick() { m_popupMenus->miRecompileAllProceduresClick(); }
+    void aRecomputeIndexSelectivityExecute() { m_popupMenus->aRecomputeIndexSelectivityExecute(); }
+    QString BuildKeyWhere(bool withParameters) { return m_popupMenus->BuildKeyWhere(withParameters); }
+    TKLR_Statement* GetStatement() { return m_popupMenus->GetStatement(); }
     QAction* aRecomputeIndexSelectivity = nullptr;
     QAction* aCreateSUIDProcedures = nullptr;
 
@@ -393,8 +357,6 @@ private:
     bool RefusedOnReadOnlySource() { return m_commands->RefusedOnReadOnlySource(); }
     // Turns off the commands a read-only source cannot serve (after every choice of a node)
     void DisableChangingCommands() { m_commands->DisableChangingCommands(); }
-    // The popup items that change the source (marked so in the menus' table) kept off
-    void TurnOffWritingItems();
     // The close: owned windows first; false (the window stays) when one of them stayed open
     bool FormClose();
     // The message of a refused close (queued, so the close is over when it shows)
@@ -403,26 +365,18 @@ private:
     void PreloadObjects();
     void StartDDLLog();
     void ReleaseAll();
-    // The menus from their table (fDatabaseNavigatorMenus.cpp) and their connect-time steps
-    void BuildPopupMenus();
-    void AdjustMenusForServer();
-    void CaptionKindMenus();
-    void InitializeModulePopupMenus();
-    // The focused node with its record filled (nil for none)
-    TNavTreeNode* FocusedMenuNode();
-    // A new constraint, index or trigger of the menu node's relation (or its owner's); tables only
-    // for constraints and indices
-    void NewSubObjectOfMenuRelation(TKLR_ObjectType type, bool tablesOnly);
     QString Text(const char* key, const QString& fallback) const;
 
     friend class TNavigatorDescription;
     friend class TNavigatorListFollower;
     friend class TNavigatorPrinting;
     friend class TNavigatorCommands;
+    friend class TNavigatorMenus;
     TNavigatorDescription* m_description = nullptr;  // the navigator's children
     TNavigatorListFollower* m_listFollower = nullptr;
     TNavigatorPrinting* m_printing = nullptr;
     TNavigatorCommands* m_commands = nullptr;
+    TNavigatorMenus* m_popupMenus = nullptr;
     // Fields in the order of their release
     TKLR_AvailableDatabaseConnection* m_databaseEntry = nullptr;
     std::unique_ptr<TKLR_Connection> m_connection;
@@ -479,12 +433,6 @@ private:
     TNavTreeNode* m_shadowFilesNode = nullptr;
     TNavTreeNode* m_directoriesNode = nullptr;
     TNavTreeNode* m_focusAfterDrop = nullptr;
-    std::map<QString, QMenu*> m_menus;
-    std::map<QString, QAction*> m_menuItems;
-    // The items of every popup that change the source; owned by their menus
-    std::vector<QAction*> m_writingItems;
-    int m_genericTag = 0;
-    int m_genericListTag = 0;
     // False once the window begins to go: what a queued call checks first
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_savingDescription = false;

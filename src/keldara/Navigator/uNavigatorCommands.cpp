@@ -297,7 +297,7 @@ void TNavigatorCommands::DisableChangingCommands() {
     for (QAction* a : {m_w.aNewObject, m_w.aDuplicate, m_w.aRenameObject, m_w.aDrop, m_w.aEdit, m_w.aExtractDDL, m_w.aExtractDDLWithOptions, m_w.aCopyDDL,
                        m_w.aExtractDatabaseDDL})
         if (a) a->setEnabled(false);
-    m_w.TurnOffWritingItems();
+    m_w.m_popupMenus->TurnOffWritingItems();
 }
 
 bool TNavigatorCommands::ReadOnlySourceAnswers() {
