@@ -184,7 +184,7 @@ public:
     // The window became the active one: its connection becomes the active session's
     void FormActivate();
 
-    // ---- the tree (fDatabaseNavigatorTree.cpp) ----
+    // ---- the tree (uNavigatorTree.cpp) ----
     // What the tree opens through slots of other units; nothing happens while one is empty
     struct TTreeSlots {
         // The preferences dialog, modal, at a page
@@ -403,7 +403,7 @@ private:
     QList<QPersistentModelIndex> m_expandFailures;
     bool m_dockFilterInstalled = false;
 
-    // The tree's state (fDatabaseNavigatorTree.cpp)
+    // The tree's state (uNavigatorTree.cpp)
     struct TChildRecord;
     void BuildTreeWidgets();
     std::vector<TChildRecord> ObjectChildren(TNavTreeNode* node);
