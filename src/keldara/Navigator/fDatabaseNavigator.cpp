@@ -153,6 +153,7 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     m_printing = new TNavigatorPrinting(*this);
     m_commands = new TNavigatorCommands(*this);
     m_popupMenus = new TNavigatorMenus(*this);
+    m_tree = new TNavigatorTree(*this);
     // 2. the connection and its session
     m_connection.reset(connection);
     m_session = std::make_unique<TKLR_Session>(connection);
@@ -238,7 +239,7 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     recordButton->setText(QStringLiteral("Record"));
     tbNavigator->addWidget(recordButton);
 
-    BuildTreeWidgets();
+    m_tree->BuildTreeWidgets();
     pnlDescription = new QGroupBox(QStringLiteral(" Object Description"), this);
     pnlDescription->setObjectName(QStringLiteral("pnlDescription"));
     memDescription = new QPlainTextEdit(pnlDescription);

@@ -17,12 +17,15 @@
 // disconnect of a connection that others still reference to the job queue's worker, and a
 // session that still has clones to a task of its own.
 //
-// The tree (FillTree), the menus from the server and tool modules and the object commands are
-// added by their own units; the description pane with the recording of the session's statements
-// (TNavigatorDescription), the tree's following of the object lists (TNavigatorListFollower) and
-// the printing (TNavigatorPrinting) are member objects. The tools the navigator starts (grant manager, print selection, metadata
-// extraction, the auto-increment wizard, data export) are reached through the creator slots
-// below, and nothing happens while a slot is empty. Main thread only.
+// The window's parts are member objects, each in a unit of its own, made once by the window and
+// reaching its controls as its friends: the tree and the handler of its model (TNavigatorTree),
+// the popup menus (TNavigatorMenus), the object commands (TNavigatorCommands), the description
+// pane with the recording of the session's statements (TNavigatorDescription), the tree's
+// following of the object lists (TNavigatorListFollower) and the printing (TNavigatorPrinting).
+// The window forwards to them what other units and tests call on it. The tools the navigator
+// starts (grant manager, print selection, metadata extraction, the auto-increment wizard, data
+// export) are reached through the creator slots below, and nothing happens while a slot is
+// empty. Main thread only.
 #pragma once
 
 #include <functional>
@@ -44,6 +47,7 @@
 #include "uNavigatorCommands.h"
 #include "uNavigatorMenus.h"
 #include "uNavigatorPrinting.h"
+#include "uNavigatorTree.h"
 
 class QAction;
 class QGroupBox;
@@ -66,8 +70,7 @@ enum class TEditorOpen;
 class TfrmDatabaseNavigator : public TfrmNavigator,
                               public TNonCountedObject,
                               public virtual IKLR_OpenWindow,
-                              public virtual IKLR_ListListener,
-                              public TNavTreeHandler {
+                              public virtual IKLR_ListListener {
     Q_OBJECT
 public:
     // The lists the preload reads, in its order
@@ -105,8 +108,8 @@ public:
     IKLR_Schema* GetActiveSchema() override { return m_activeSchema; }
     // Stores it and, when not nil, makes it the database layer's current schema
     void SetActiveSchema(IKLR_Schema* schema);
-    IKLR_BaseInterface* GetSelectedObject() override;
-    TKLR_InterfaceList* GetSelectedList() override;
+    IKLR_BaseInterface* GetSelectedObject() override { return m_tree->GetSelectedObject(); }
+    TKLR_InterfaceList* GetSelectedList() override { return m_tree->GetSelectedList(); }
     QString GetSessionIdentifier() override { return m_sessionCaption; }
     TKLR_Connection* GetConnection() override { return m_connection.get(); }
     TKLR_Transaction* GetTransaction() override { return m_transaction.get(); }
@@ -184,7 +187,7 @@ public:
     // The window became the active one: its connection becomes the active session's
     void FormActivate();
 
-    // ---- the tree (uNavigatorTree.cpp) ----
+    // ---- the tree: its part (uNavigatorTree.h) ----
     // What the tree opens through slots of other units; nothing happens while one is empty
     struct TTreeSlots {
         // The preferences dialog, modal, at a page
@@ -192,36 +195,24 @@ public:
     };
     static TTreeSlots& TreeSlots();
 
+    TNavigatorTree& Tree() { return *m_tree; }
     TNavTreeModel* TreeModel() const { return m_treeModel; }
-    // (Re)builds the root level
-    void FillTree();
-    // The folder node of an object type in the branch of a schema; nil when that branch has not
-    // been expanded yet. Exception for a type without folder.
-    TNavTreeNode* GetNodePointer(IKLR_Schema* schema, TKLR_ObjectType objectType);
-    // Gives a folder node without object its list
-    void AssignFolderList(TNavTreeNode* node);
-    // The object of the nearest ancestor (the node excluded) that has one
-    IKLR_BaseInterface* FindOwnerObject(TNavTreeNode* node);
-    // Stores the expanded state of every node of the object, collapses and resets it
-    void BeforeItemReload(IKLR_BaseInterface* object);
-    static void InitObjectNode(TNavNode& record, const QString& caption, int image, IKLR_BaseInterface* object);
-    static void InitFolderNode(TNavNode& record, const QString& caption, int image, TKLR_InterfaceList* list);
-    void SetActiveSchemaFromNode(TNavTreeNode* node);
-    // Expands a node, building its children first; an error collapses the node and passes on
-    void ExpandNode(TNavTreeNode* node);
-    void CollapseNode(TNavTreeNode* node);
-    // The node whose record has the caption among the node's children (nil for none)
-    TNavTreeNode* ChildByCaption(TNavTreeNode* node, const QString& caption) const;
+    void FillTree() { m_tree->FillTree(); }
+    TNavTreeNode* GetNodePointer(IKLR_Schema* schema, TKLR_ObjectType objectType) {
+        return m_tree->GetNodePointer(schema, objectType);
+    }
+    void AssignFolderList(TNavTreeNode* node) { m_tree->AssignFolderList(node); }
+    IKLR_BaseInterface* FindOwnerObject(TNavTreeNode* node) { return m_tree->FindOwnerObject(node); }
+    void BeforeItemReload(IKLR_BaseInterface* object) { m_tree->BeforeItemReload(object); }
+    static void InitObjectNode(TNavNode& record, const QString& caption, int image, IKLR_BaseInterface* object) {
+        TNavigatorTree::InitObjectNode(record, caption, image, object);
+    }
+    void SetActiveSchemaFromNode(TNavTreeNode* node) { m_tree->SetActiveSchemaFromNode(node); }
+    void ExpandNode(TNavTreeNode* node) { m_tree->ExpandNode(node); }
+    void CollapseNode(TNavTreeNode* node) { m_tree->CollapseNode(node); }
+    TNavTreeNode* ChildByCaption(TNavTreeNode* node, const QString& caption) const { return m_tree->ChildByCaption(node, caption); }
     // Double click (fromTree) and the Edit action
-    void tvDatabaseDblClick(bool fromTree);
-    // Its steps, each true when it handled the node: a table's constraint folder opens the
-    // constraint editor on the table; a role's or group's member stands for the role or group; a
-    // node without object or list (or an action node) runs its action; a relation is browsed
-    // where the settings say so
-    bool OpenConstraintFolderEditor(TNavTreeNode* node);
-    TNavTreeNode* MemberOwnerNode(TNavTreeNode* node);
-    bool TriggerNodeAction(TNavTreeNode* node);
-    bool BrowseOnDoubleClick(TNavTreeNode* node);
+    void tvDatabaseDblClick(bool fromTree) { m_tree->tvDatabaseDblClick(fromTree); }
     // The editor of the object, or of the folder's kind (list): the commands' part
     void OpenObjectEditor(IKLR_BaseInterface* object, TKLR_InterfaceList* list) { m_commands->OpenObjectEditor(object, list); }
     QAction* aEdit = nullptr;
@@ -344,13 +335,6 @@ protected:
     void OwnedWindowInserted(QWidget* window) override;
     void OwnedWindowRemoved(QObject* window) override;
 
-    // TNavTreeHandler
-    void InitNode(TNavTreeNode* node) override;
-    int CountChildren(TNavTreeNode* node) override;
-    QString StaticText(TNavTreeNode* node) override;
-    int ImageIndex(TNavTreeNode* node) override;
-    bool IsInvalid(TNavTreeNode* node) override;
-    void ExpandFailed(TNavTreeNode* node, const std::exception& error) override;
 
 private:
     // On a read-only source: one error naming the source, and true (the commands' part)
@@ -372,11 +356,13 @@ private:
     friend class TNavigatorPrinting;
     friend class TNavigatorCommands;
     friend class TNavigatorMenus;
+    friend class TNavigatorTree;
     TNavigatorDescription* m_description = nullptr;  // the navigator's children
     TNavigatorListFollower* m_listFollower = nullptr;
     TNavigatorPrinting* m_printing = nullptr;
     TNavigatorCommands* m_commands = nullptr;
     TNavigatorMenus* m_popupMenus = nullptr;
+    TNavigatorTree* m_tree = nullptr;
     // Fields in the order of their release
     TKLR_AvailableDatabaseConnection* m_databaseEntry = nullptr;
     std::unique_ptr<TKLR_Connection> m_connection;
@@ -399,39 +385,13 @@ private:
     std::vector<IKLR_Schema*> m_listenedSchemas;
     IKLR_Database* m_listenedDatabase = nullptr;
     bool m_inClose = false;
-    // Nodes whose failed expansion is being told: the view asks again before the collapse
-    QList<QPersistentModelIndex> m_expandFailures;
     bool m_dockFilterInstalled = false;
 
-    // The tree's state (uNavigatorTree.cpp)
-    struct TChildRecord;
-    void BuildTreeWidgets();
-    std::vector<TChildRecord> ObjectChildren(TNavTreeNode* node);
-    void InitListEntry(TNavTreeNode* node, IKLR_BaseInterface* entry, TKLR_InterfaceList* list);
-    void InitPlainFolderChild(TNavTreeNode* node);
-    void BuildSchemaFolderTable(IKLR_Schema* schema);
-    void BuildRootFolderTable(int rootKind);
-    bool IsParameterFolder(const TNavNode& record, int* which) const;
-    void FreeNode(TNavTreeNode* node);
-    void tvstDatabaseFocusChanging(TNavTreeNode* before, TNavTreeNode* now);
-    void tvstDatabaseChange(TNavTreeNode* node);
-    void tvstDatabaseExpanded(TNavTreeNode* node);
-    void tvstDatabaseCollapsed(TNavTreeNode* node);
-    QMimeData* tvstDatabaseStartDrag(TNavTreeNode* node);
-    bool LessByName(TNavTreeNode* a, TNavTreeNode* b) const;
+    // The tree's model and the nodes other parts keep (the list follower, the drop)
+    bool LessByName(TNavTreeNode* a, TNavTreeNode* b) const { return m_tree->LessByName(a, b); }
     TNavTreeModel* m_treeModel = nullptr;
-    std::vector<TKLR_ObjectType> m_schemaFolders;
-    std::vector<TKLR_ObjectType> m_dbObjectFolders, m_securityFolders, m_storageFolders;
-    std::vector<TKLR_ConstraintType> m_schemaConstraintKinds, m_tableConstraintKinds;
-    TNavTreeNode* m_dbObjectsNode = nullptr;
-    TNavTreeNode* m_securityNode = nullptr;
-    TNavTreeNode* m_storageNode = nullptr;
     TNavTreeNode* m_rolesNode = nullptr;
     TNavTreeNode* m_usersNode = nullptr;
-    TNavTreeNode* m_dataFilesNode = nullptr;
-    TNavTreeNode* m_logFilesNode = nullptr;
-    TNavTreeNode* m_shadowFilesNode = nullptr;
-    TNavTreeNode* m_directoriesNode = nullptr;
     TNavTreeNode* m_focusAfterDrop = nullptr;
     // False once the window begins to go: what a queued call checks first
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -19,7 +19,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 
-#include "uKLR_Types.h"
+#include "uKLR_DBTypes.h"
 
 class QAction;
 class IKLR_BaseInterface;

@@ -20,7 +20,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include "uKLR_Types.h"
+#include "uKLR_DBTypes.h"
 
 class QAction;
 class QMenu;
