@@ -406,6 +406,21 @@ QString TfrmDatabaseNavigator::Text(const char* key, const QString& fallback) co
     return text.isEmpty() ? fallback : text;
 }
 
+QString TfrmDatabaseNavigator::FormatText(QString text, const QStringList& args) {
+    if (text.contains(QLatin1String("%1"))) {
+        for (const QString& a : args) text = text.arg(a);
+        return text;
+    }
+    int from = 0;
+    for (const QString& a : args) {
+        const int at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0) break;
+        text.replace(at, 2, a);
+        from = at + int(a.size());
+    }
+    return text;
+}
+
 void TfrmDatabaseNavigator::CheckDialect() {
     const int dialect = m_connection->GetSQLDialect();
     if (dialect < 1) return;

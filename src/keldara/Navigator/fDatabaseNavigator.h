@@ -350,6 +350,8 @@ private:
     void StartDDLLog();
     void ReleaseAll();
     QString Text(const char* key, const QString& fallback) const;
+    // A language text with its arguments in order: "%s" placeholders, or numbered ones
+    static QString FormatText(QString text, const QStringList& args);
 
     friend class TNavigatorDescription;
     friend class TNavigatorListFollower;

@@ -129,22 +129,6 @@ void CollectOpenPaths(QTreeView* tree, const QModelIndex& parent, QStringList at
     }
 }
 
-// A language text with its arguments in order: "%s" placeholders, or numbered ones
-QString FormatText(QString text, const QStringList& args) {
-    if (text.contains(QLatin1String("%1"))) {
-        for (const QString& a : args) text = text.arg(a);
-        return text;
-    }
-    int from = 0;
-    for (const QString& a : args) {
-        const int at = text.indexOf(QLatin1String("%s"), from);
-        if (at < 0) break;
-        text.replace(at, 2, a);
-        from = at + int(a.size());
-    }
-    return text;
-}
-
 }  // namespace
 
 TNavigatorCommands::TNavigatorCommands(TfrmDatabaseNavigator& window) : QObject(&window), m_w(window) {
@@ -443,7 +427,7 @@ void TNavigatorCommands::aDropItemExecute() {
     if (auto* schema = Supports<IKLR_Schema>(object)) {
         const QString text = m_w.Text("text.nav.drop_schema",
                                   QStringLiteral("Drop the database \"%s\"?%sEvery object in it will be lost."));
-        const QString message = FormatText(text, {schema->GetName(), QStringLiteral("\r\n")});
+        const QString message = TfrmDatabaseNavigator::FormatText(text, {schema->GetName(), QStringLiteral("\r\n")});
         if (Prompter().MessageDlg(message, mtConfirmation, mbYesNoCancel, &m_w) != mrYes) return;
         {
             TScreenWaitScope cursor;
@@ -466,7 +450,7 @@ void TNavigatorCommands::aDropItemExecute() {
     // 6.
     const QString name = DatabaseNavigatorCommandsQualifiedNameOf(object);
     const QString typeText = ObjectTypeToString(object->GetObjectType(), m_w.m_activeSchema, false);
-    const QString text = FormatText(m_w.Text("text.nav.drop_object", QStringLiteral("Drop %s \"%s\"?")), {typeText, name});
+    const QString text = TfrmDatabaseNavigator::FormatText(m_w.Text("text.nav.drop_object", QStringLiteral("Drop %s \"%s\"?")), {typeText, name});
     if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.dropobject"), mrYes, &m_w) != mrYes)
         return;
     // 7.

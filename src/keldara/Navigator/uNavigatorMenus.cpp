@@ -261,22 +261,6 @@ void SetItemVisible(QAction* item, bool visible) {
     SyncItem(item);
 }
 
-// A language text with its arguments in order: "%s" placeholders, or numbered ones
-QString DatabaseNavigatorMenusFormatText(QString text, const QStringList& args) {
-    if (text.contains(QLatin1String("%1"))) {
-        for (const QString& a : args) text = text.arg(a);
-        return text;
-    }
-    int from = 0;
-    for (const QString& a : args) {
-        const int at = text.indexOf(QLatin1String("%s"), from);
-        if (at < 0) break;
-        text.replace(at, 2, a);
-        from = at + int(a.size());
-    }
-    return text;
-}
-
 TKLR_ObjectType DatabaseNavigatorMenusListType(TKLR_InterfaceList* list) { return list ? list->ObjectType() : otUnknown; }
 
 void RollbackQuietly(TKLR_Transaction* transaction) {
@@ -538,11 +522,11 @@ void TNavigatorMenus::CaptionKindMenus() {
     for (const TKind& k : kinds) {
         const QString singular = ObjectTypeToString(k.Type, schema, false);
         const QString plural = ObjectTypeToString(k.Type, schema, true);
-        caption(k.FolderNew, DatabaseNavigatorMenusFormatText(newText, {singular}));
-        caption(k.FolderEdit, DatabaseNavigatorMenusFormatText(editText, {plural}));
-        caption(k.New, DatabaseNavigatorMenusFormatText(newText, {singular}));
-        caption(k.Edit, DatabaseNavigatorMenusFormatText(editText, {singular}));
-        caption(k.Drop, DatabaseNavigatorMenusFormatText(dropText, {singular}));
+        caption(k.FolderNew, TfrmDatabaseNavigator::FormatText(newText, {singular}));
+        caption(k.FolderEdit, TfrmDatabaseNavigator::FormatText(editText, {plural}));
+        caption(k.New, TfrmDatabaseNavigator::FormatText(newText, {singular}));
+        caption(k.Edit, TfrmDatabaseNavigator::FormatText(editText, {singular}));
+        caption(k.Drop, TfrmDatabaseNavigator::FormatText(dropText, {singular}));
     }
 }
 
@@ -707,7 +691,7 @@ void TNavigatorMenus::pmIndexPopup() {
     if (!item || !index) return;
     const char* key = index->GetActive() ? "text.nav.object.menu.index.deactivate" : "text.nav.object.menu.index.activate";
     const QString fallback = index->GetActive() ? QStringLiteral("Deactivate Index %s") : QStringLiteral("Activate Index %s");
-    item->setText(DatabaseNavigatorMenusFormatText(m_w.Text(key, fallback), {index->GetName()}));
+    item->setText(TfrmDatabaseNavigator::FormatText(m_w.Text(key, fallback), {index->GetName()}));
     auto* activatable = Supports<IKLR_Activatable>(index);
     item->setEnabled(activatable && activatable->CanChangeActiveStatus());
     const TKLR_ConnectionType t = m_w.m_connection->GetConnectionType();
@@ -727,7 +711,7 @@ void TNavigatorMenus::pmTriggerPopup() {
     const bool active = activatable->GetActive();
     const char* key = active ? "text.nav.object.menu.trigger.deactivate" : "text.nav.object.menu.trigger.activate";
     const QString fallback = active ? QStringLiteral("Deactivate Trigger %s") : QStringLiteral("Activate Trigger %s");
-    item->setText(DatabaseNavigatorMenusFormatText(m_w.Text(key, fallback), {node->Data.SchemaObject->GetName()}));
+    item->setText(TfrmDatabaseNavigator::FormatText(m_w.Text(key, fallback), {node->Data.SchemaObject->GetName()}));
     item->setEnabled(activatable->CanChangeActiveStatus());
 }
 
@@ -764,7 +748,7 @@ void TNavigatorMenus::pmConstraintPopup() {
 void TNavigatorMenus::pmGenericPopup() {
     KLR_ASSERT(m_genericTag > 0, kDatabaseNavigatorMenusUnit, QStringLiteral("The generic menu has no object type"));
     if (QAction* item = MenuItem(QStringLiteral("miGenericDrop")))
-        item->setText(DatabaseNavigatorMenusFormatText(m_w.Text("text.nav.object.menu.drop", QStringLiteral("Drop %s")),
+        item->setText(TfrmDatabaseNavigator::FormatText(m_w.Text("text.nav.object.menu.drop", QStringLiteral("Drop %s")),
                                  {ObjectTypeToString(TKLR_ObjectType(m_genericTag), m_w.GetDefaultSchema(), false)}));
 }
 
@@ -780,7 +764,7 @@ void TNavigatorMenus::pmGeneratorPopup() {
         // a value the server would not give shows as unknown
         value = QStringLiteral("?");
     }
-    item->setText(DatabaseNavigatorMenusFormatText(m_w.Text("text.nav.object.sequence.show_current_value", QStringLiteral("Current Value: %s")), {value}));
+    item->setText(TfrmDatabaseNavigator::FormatText(m_w.Text("text.nav.object.sequence.show_current_value", QStringLiteral("Current Value: %s")), {value}));
 }
 
 // ---- one index, one trigger -------------------------------------------------------------------
@@ -965,7 +949,7 @@ void TNavigatorMenus::miResetGeneratorClick() {
     auto* extractable = Supports<IKLR_DDLExtractable>(sequence);
     if (!sequence || !extractable) return;
     // 1.
-    const QString question = DatabaseNavigatorMenusFormatText(m_w.Text("text.nav.object.sequence.confirm_reset", QStringLiteral("Reset %s to 0?")), {sequence->GetName()});
+    const QString question = TfrmDatabaseNavigator::FormatText(m_w.Text("text.nav.object.sequence.confirm_reset", QStringLiteral("Reset %s to 0?")), {sequence->GetName()});
     if (DSAIdentsMessageDlg(question, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.resetsequence"), mrYes, &m_w) != mrYes)
         return;
     // 2. what the sequence had goes back when the server refuses

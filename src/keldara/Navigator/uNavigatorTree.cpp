@@ -2,6 +2,7 @@
 #include "uNavigatorTree.h"
 
 #include <QtCore/QCollator>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QPlainTextEdit>
@@ -1123,12 +1124,11 @@ void TNavigatorTree::tvstDatabaseFocusChanging(TNavTreeNode* before, TNavTreeNod
                                          .arg(before->Data.SchemaObject->GetName());
                 // The save works on the node left: focus it for the save's time
                 if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.savedescription"), mrYes, &m_w) == mrYes) {
-                    m_w.m_savingDescription = true;
+                    const QScopedValueRollback saving(m_w.m_savingDescription, true);
                     const QSignalBlocker block(m_w.tvstDatabase->selectionModel());
                     m_w.tvstDatabase->selectionModel()->setCurrentIndex(m_w.m_treeModel->IndexOf(before), QItemSelectionModel::NoUpdate);
                     m_w.m_description->aSaveDescriptionExecute();
                     m_w.tvstDatabase->selectionModel()->setCurrentIndex(m_w.m_treeModel->IndexOf(now), QItemSelectionModel::NoUpdate);
-                    m_w.m_savingDescription = false;
                 }
             }
         }
