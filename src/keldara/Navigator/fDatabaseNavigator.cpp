@@ -151,6 +151,9 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     m_description = new TNavigatorDescription(*this);
     m_listFollower = new TNavigatorListFollower(*this);
     m_printing = new TNavigatorPrinting(*this);
+    m_commands = new TNavigatorCommands(*this);
+    m_popupMenus = new TNavigatorMenus(*this);
+    m_tree = new TNavigatorTree(*this);
     // 2. the connection and its session
     m_connection.reset(connection);
     m_session = std::make_unique<TKLR_Session>(connection);
@@ -236,7 +239,7 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     recordButton->setText(QStringLiteral("Record"));
     tbNavigator->addWidget(recordButton);
 
-    BuildTreeWidgets();
+    m_tree->BuildTreeWidgets();
     pnlDescription = new QGroupBox(QStringLiteral(" Object Description"), this);
     pnlDescription->setObjectName(QStringLiteral("pnlDescription"));
     memDescription = new QPlainTextEdit(pnlDescription);
@@ -281,8 +284,8 @@ TfrmDatabaseNavigator::TfrmDatabaseNavigator(QWidget* owner, TKLR_Connection* co
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { pmForm->popup(mapToGlobal(at)); });
     resize(260, 480);
-    BuildCommandActions();
-    BuildPopupMenus();
+    m_commands->BuildCommandActions();
+    m_popupMenus->BuildPopupMenus();
 
     // 5. the icon of the server type
     try {
@@ -361,8 +364,8 @@ void TfrmDatabaseNavigator::InitializeSession() {
     if (TKLR_ServerRegistration* registration = m_databaseEntry->GetServerRegistration())
         connection->GetConnectionInfo().AddStrings(registration->Attributes);
     // 4. - 5. the menus by server, the kinds' captions
-    AdjustMenusForServer();
-    CaptionKindMenus();
+    m_popupMenus->AdjustMenusForServer();
+    m_popupMenus->CaptionKindMenus();
     // 6. the navigator listens to every schema (a read-only one has no list events) and to the
     // database
     IKLR_Database* database = m_databaseSession->GetDatabase();
@@ -395,12 +398,27 @@ void TfrmDatabaseNavigator::InitializeSession() {
     StartDDLLog();
     FillTree();
     // 14. - 15. the server module's and the tool modules' menu entries
-    InitializeModulePopupMenus();
+    m_popupMenus->InitializeModulePopupMenus();
 }
 
 QString TfrmDatabaseNavigator::Text(const char* key, const QString& fallback) const {
     const QString text = LanguageText(QLatin1String(key));
     return text.isEmpty() ? fallback : text;
+}
+
+QString TfrmDatabaseNavigator::FormatText(QString text, const QStringList& args) {
+    if (text.contains(QLatin1String("%1"))) {
+        for (const QString& a : args) text = text.arg(a);
+        return text;
+    }
+    int from = 0;
+    for (const QString& a : args) {
+        const int at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0) break;
+        text.replace(at, 2, a);
+        from = at + int(a.size());
+    }
+    return text;
 }
 
 void TfrmDatabaseNavigator::CheckDialect() {

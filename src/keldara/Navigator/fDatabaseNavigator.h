@@ -17,12 +17,15 @@
 // disconnect of a connection that others still reference to the job queue's worker, and a
 // session that still has clones to a task of its own.
 //
-// The tree (FillTree), the menus from the server and tool modules and the object commands are
-// added by their own units; the description pane with the recording of the session's statements
-// (TNavigatorDescription), the tree's following of the object lists (TNavigatorListFollower) and
-// the printing (TNavigatorPrinting) are member objects. The tools the navigator starts (grant manager, print selection, metadata
-// extraction, the auto-increment wizard, data export) are reached through the creator slots
-// below, and nothing happens while a slot is empty. Main thread only.
+// The window's parts are member objects, each in a unit of its own, made once by the window and
+// reaching its controls as its friends: the tree and the handler of its model (TNavigatorTree),
+// the popup menus (TNavigatorMenus), the object commands (TNavigatorCommands), the description
+// pane with the recording of the session's statements (TNavigatorDescription), the tree's
+// following of the object lists (TNavigatorListFollower) and the printing (TNavigatorPrinting).
+// The window forwards to them what other units and tests call on it. The tools the navigator
+// starts (grant manager, print selection, metadata extraction, the auto-increment wizard, data
+// export) are reached through the creator slots below, and nothing happens while a slot is
+// empty. Main thread only.
 #pragma once
 
 #include <functional>
@@ -41,7 +44,10 @@
 #include "uNavTreeModel.h"
 #include "uNavigatorDescription.h"
 #include "uNavigatorListFollower.h"
+#include "uNavigatorCommands.h"
+#include "uNavigatorMenus.h"
 #include "uNavigatorPrinting.h"
+#include "uNavigatorTree.h"
 
 class QAction;
 class QGroupBox;
@@ -64,8 +70,7 @@ enum class TEditorOpen;
 class TfrmDatabaseNavigator : public TfrmNavigator,
                               public TNonCountedObject,
                               public virtual IKLR_OpenWindow,
-                              public virtual IKLR_ListListener,
-                              public TNavTreeHandler {
+                              public virtual IKLR_ListListener {
     Q_OBJECT
 public:
     // The lists the preload reads, in its order
@@ -103,8 +108,8 @@ public:
     IKLR_Schema* GetActiveSchema() override { return m_activeSchema; }
     // Stores it and, when not nil, makes it the database layer's current schema
     void SetActiveSchema(IKLR_Schema* schema);
-    IKLR_BaseInterface* GetSelectedObject() override;
-    TKLR_InterfaceList* GetSelectedList() override;
+    IKLR_BaseInterface* GetSelectedObject() override { return m_tree->GetSelectedObject(); }
+    TKLR_InterfaceList* GetSelectedList() override { return m_tree->GetSelectedList(); }
     QString GetSessionIdentifier() override { return m_sessionCaption; }
     TKLR_Connection* GetConnection() override { return m_connection.get(); }
     TKLR_Transaction* GetTransaction() override { return m_transaction.get(); }
@@ -130,7 +135,7 @@ public:
     void ExportDataMultiple() override;
     // Whether the session reads a generic data source: its objects are browsed only, nothing is
     // made, changed, dropped, granted or extracted through it
-    bool ReadOnlySource();
+    bool ReadOnlySource() { return m_commands->ReadOnlySource(); }
     // Re-reads one list: database-level and storage kinds through the database, every other kind
     // through the active schema (which must be set)
     void RefreshObjectList(TKLR_ObjectType objectType);
@@ -182,7 +187,7 @@ public:
     // The window became the active one: its connection becomes the active session's
     void FormActivate();
 
-    // ---- the tree (fDatabaseNavigatorTree.cpp) ----
+    // ---- the tree: its part (uNavigatorTree.h) ----
     // What the tree opens through slots of other units; nothing happens while one is empty
     struct TTreeSlots {
         // The preferences dialog, modal, at a page
@@ -190,42 +195,26 @@ public:
     };
     static TTreeSlots& TreeSlots();
 
+    TNavigatorTree& Tree() { return *m_tree; }
     TNavTreeModel* TreeModel() const { return m_treeModel; }
-    // (Re)builds the root level
-    void FillTree();
-    // The folder node of an object type in the branch of a schema; nil when that branch has not
-    // been expanded yet. Exception for a type without folder.
-    TNavTreeNode* GetNodePointer(IKLR_Schema* schema, TKLR_ObjectType objectType);
-    // Gives a folder node without object its list
-    void AssignFolderList(TNavTreeNode* node);
-    // The object of the nearest ancestor (the node excluded) that has one
-    IKLR_BaseInterface* FindOwnerObject(TNavTreeNode* node);
-    // Stores the expanded state of every node of the object, collapses and resets it
-    void BeforeItemReload(IKLR_BaseInterface* object);
-    static void InitObjectNode(TNavNode& record, const QString& caption, int image, IKLR_BaseInterface* object);
-    static void InitFolderNode(TNavNode& record, const QString& caption, int image, TKLR_InterfaceList* list);
-    void SetActiveSchemaFromNode(TNavTreeNode* node);
-    // Expands a node, building its children first; an error collapses the node and passes on
-    void ExpandNode(TNavTreeNode* node);
-    void CollapseNode(TNavTreeNode* node);
-    // The node whose record has the caption among the node's children (nil for none)
-    TNavTreeNode* ChildByCaption(TNavTreeNode* node, const QString& caption) const;
+    void FillTree() { m_tree->FillTree(); }
+    TNavTreeNode* GetNodePointer(IKLR_Schema* schema, TKLR_ObjectType objectType) {
+        return m_tree->GetNodePointer(schema, objectType);
+    }
+    void AssignFolderList(TNavTreeNode* node) { m_tree->AssignFolderList(node); }
+    IKLR_BaseInterface* FindOwnerObject(TNavTreeNode* node) { return m_tree->FindOwnerObject(node); }
+    void BeforeItemReload(IKLR_BaseInterface* object) { m_tree->BeforeItemReload(object); }
+    static void InitObjectNode(TNavNode& record, const QString& caption, int image, IKLR_BaseInterface* object) {
+        TNavigatorTree::InitObjectNode(record, caption, image, object);
+    }
+    void SetActiveSchemaFromNode(TNavTreeNode* node) { m_tree->SetActiveSchemaFromNode(node); }
+    void ExpandNode(TNavTreeNode* node) { m_tree->ExpandNode(node); }
+    void CollapseNode(TNavTreeNode* node) { m_tree->CollapseNode(node); }
+    TNavTreeNode* ChildByCaption(TNavTreeNode* node, const QString& caption) const { return m_tree->ChildByCaption(node, caption); }
     // Double click (fromTree) and the Edit action
-    void tvDatabaseDblClick(bool fromTree);
-    // Its steps, each true when it handled the node: a table's constraint folder opens the
-    // constraint editor on the table; a role's or group's member stands for the role or group; a
-    // node without object or list (or an action node) runs its action; a relation is browsed
-    // where the settings say so
-    bool OpenConstraintFolderEditor(TNavTreeNode* node);
-    TNavTreeNode* MemberOwnerNode(TNavTreeNode* node);
-    bool TriggerNodeAction(TNavTreeNode* node);
-    bool BrowseOnDoubleClick(TNavTreeNode* node);
-    // The editor of the object, or of the folder's kind (list); the focused node's enclosing
-    // object gives the relation of indices, triggers and constraints
-    void OpenObjectEditor(IKLR_BaseInterface* object, TKLR_InterfaceList* list);
-    // The editor of a folder's kind; false when the folder's kind has none (the node's object
-    // is opened then)
-    bool OpenFolderEditor(TKLR_InterfaceList* list, IKLR_BaseInterface* enclosing);
+    void tvDatabaseDblClick(bool fromTree) { m_tree->tvDatabaseDblClick(fromTree); }
+    // The editor of the object, or of the folder's kind (list): the commands' part
+    void OpenObjectEditor(IKLR_BaseInterface* object, TKLR_InterfaceList* list) { m_commands->OpenObjectEditor(object, list); }
     QAction* aEdit = nullptr;
 
     // ---- description and recording: their part (uNavigatorDescription.h) ----
@@ -242,10 +231,9 @@ public:
     QAction* aShowDescriptionMenu = nullptr;
     QAction* aRecordStatements = nullptr;
 
-    // ---- the object commands (fDatabaseNavigatorCommands.cpp) ----
-    // A request for an editor of a kind (uShowObjectEditor.h) from where the navigator stands:
-    // owned by this navigator, on its connection, session and schema list, the active schema in
-    // focus
+    // ---- the object commands: their part (uNavigatorCommands.h) ----
+    TNavigatorCommands& Commands() { return *m_commands; }
+    // A request for an editor of a kind (uShowObjectEditor.h) from where the navigator stands
     TObjectEditorRequest EditorRequest(TKLR_ObjectType kind, TEditorOpen open);
     // The seams of the tools the commands hand over to; nothing happens while one is empty
     struct TCommandSlots {
@@ -265,37 +253,27 @@ public:
     };
     static TCommandSlots& CommandSlots();
 
-    void OpenDependencyEditor(IKLR_Dependency* dependency);
-    void aNewObjectExecute();
-    void aDuplicateExecute();
-    void aDropItemExecute();
-    void aRenameObjectExecute();
-    void aRefreshFromDBExecute();
-    void aRefreshFromMemExecute();
-    // The open nodes as caption paths, and opening them again after the tree was filled anew
-    QList<QStringList> OpenPaths() const;
-    void Reopen(const QList<QStringList>& paths);
-    // The "Refresh List" items: the handler names and their object types; a generic handler's
-    // type is the tag of its popup (0: nothing happens)
-    static const std::vector<std::pair<const char*, TKLR_ObjectType>>& RefreshListHandlers();
-    void RefreshListClick(TKLR_ObjectType objectType);
-    void miGenericRefreshListClick(int tag);
-    // aExtractDDL, aExtractDDLWithOptions or aCopyDDL
-    void aExtractDDLExecute(QAction* sender);
-    void ExtractObjectDDL(IKLR_BaseInterface* object, bool copyToClipboard, bool showOptions);
-    void ShowExtractMetadataList(TKLR_InterfaceList* list);
-    void TBXItem11Click();
-    void aExportDataExecute();
-    void aExportMultipleExecute();
+    void aNewObjectExecute() { m_commands->aNewObjectExecute(); }
+    void aDuplicateExecute() { m_commands->aDuplicateExecute(); }
+    void aDropItemExecute() { m_commands->aDropItemExecute(); }
+    void aRenameObjectExecute() { m_commands->aRenameObjectExecute(); }
+    void aRefreshFromDBExecute() { m_commands->aRefreshFromDBExecute(); }
+    void aRefreshFromMemExecute() { m_commands->aRefreshFromMemExecute(); }
+    static const std::vector<std::pair<const char*, TKLR_ObjectType>>& RefreshListHandlers() {
+        return TNavigatorCommands::RefreshListHandlers();
+    }
+    void RefreshListClick(TKLR_ObjectType objectType) { m_commands->RefreshListClick(objectType); }
+    void miGenericRefreshListClick(int tag) { m_commands->miGenericRefreshListClick(tag); }
+    void aExtractDDLExecute(QAction* sender) { m_commands->aExtractDDLExecute(sender); }
+    void ShowExtractMetadataList(TKLR_InterfaceList* list) { m_commands->ShowExtractMetadataList(list); }
+    void aExportDataExecute() { m_commands->aExportDataExecute(); }
     // The relation of the last table or view popup (the popup menus set it)
     void SetPopupRelation(IKLR_Relation* relation) { m_popupRelation = relation; }
     IKLR_Relation* PopupRelation() const { return m_popupRelation; }
-    void miBrowsedataTableClick();
-    void Counttablerows1Click();
-    void DeleteAllRows1Click();
-    void aFindObjectExecute();
-    void aPrintListExecute();
-    void aFormDockableExecute();
+    void miBrowsedataTableClick() { m_commands->miBrowsedataTableClick(); }
+    void Counttablerows1Click() { m_commands->Counttablerows1Click(); }
+    void DeleteAllRows1Click() { m_commands->DeleteAllRows1Click(); }
+    void aFindObjectExecute() { m_commands->aFindObjectExecute(); }
     QAction* aNewObject = nullptr;
     QAction* aDuplicate = nullptr;
     QAction* aRenameObject = nullptr;
@@ -303,7 +281,7 @@ public:
     QAction* aExportMultiple = nullptr;
     QAction* aPrintList = nullptr;
     QAction* aFormDockable = nullptr;
-    // ---- popup menus and per-kind actions (fDatabaseNavigatorMenus.cpp) ----
+    // ---- popup menus and per-kind actions: their part (uNavigatorMenus.h) ----
     // The windows of other units the menus open; nothing happens while a slot is empty
     struct TMenuSlots {
         // A new routine editor on the routine, which runs it at once
@@ -319,59 +297,22 @@ public:
         std::function<void(TfrmDatabaseNavigator* owner, IKLR_StoredProcedure* procedure, IKLR_Schema* schema)> DebugProcedure;
     };
     static TMenuSlots& MenuSlots();
-    // The menu of that name ("pmTable", "pmIndices", ...); nil for none
-    QMenu* PopupMenu(const QString& name) const;
-    // Every object and list menu, by name
-    QStringList PopupMenuNames() const;
-    // A named item of the menus ("miActivateIndex", "miResetGenerator", ...); nil for none
-    QAction* MenuItem(const QString& name) const;
-    // The first item of the menu (its submenus included) with that caption, "&" ignored
-    static QAction* MenuItemByCaption(QMenu* menu, const QString& caption);
-    // Chooses the menu for the node, makes the node focused and sets the popup relation and the
-    // generic tags (pmForm without a node)
-    QMenu* tvstDatabaseGetPopupMenu(TNavTreeNode* node);
-    // What the menu does when it opens (captions, enabling, visibility); also run on aboutToShow
-    void RunPopupHandler(QMenu* menu);
-    int GenericTag() const { return m_genericTag; }
-    int GenericListTag() const { return m_genericListTag; }
-    void pmIndexPopup();
-    void pmTriggerPopup();
-    void pmIndicesPopup();
-    void pmTriggersPopup();
-    void pmProcedurePopup();
-    void pmConstraintsPopup();
-    void pmConstraintPopup();
-    void pmGenericPopup();
-    void pmGeneratorPopup();
-    void miActivateIndexClick();
-    void miActivateTriggerClick();
-    void miEnableDisableAllIndicesClick();
-    void Constraint1Click();
-    void Index1Click();
-    void miTableNewTriggerClick();
-    void aRecomputeIndexSelectivityExecute();
-    void miResetGeneratorClick();
-    void miResetGeneratorsClick();
-    void miExecuteProcClick();
-    void miDebugProcedureClick();
-    void miRecompileProcedureClick();
-    void miRecompileFunctionClick();
-    void miRecompileAllProceduresClick();
-    void miRecompileAllFunctionsClick();
-    void aCreateSUIDProceduresExecute();
-    // The "More DML" items on the popup relation
-    void miDMLUpdateClick();
-    void miDMLUpdateWhereClick(bool withParameters);
-    void miDMLInsertIntoClick();
-    void miDMLInsertIntoParametersClick();
-    void miDMLDeleteFromClick();
-    void miDMLDeleteFromWhereClick();
-    // The popup relation's primary-key WHERE clause; empty for a view or a table without key
-    QString BuildKeyWhere(bool withParameters);
-    // A new SQL editor on the single-statement page with the text, owned by the navigator
-    void OpenInSQLEditor(const QString& text);
-    // The navigator's statement, on its transaction
-    TKLR_Statement* GetStatement();
+    TNavigatorMenus& Menus() { return *m_popupMenus; }
+    QMenu* PopupMenu(const QString& name) const { return m_popupMenus->PopupMenu(name); }
+    QStringList PopupMenuNames() const { return m_popupMenus->PopupMenuNames(); }
+    QAction* MenuItem(const QString& name) const { return m_popupMenus->MenuItem(name); }
+    static QAction* MenuItemByCaption(QMenu* menu, const QString& caption) {
+        return TNavigatorMenus::MenuItemByCaption(menu, caption);
+    }
+    QMenu* tvstDatabaseGetPopupMenu(TNavTreeNode* node) { return m_popupMenus->tvstDatabaseGetPopupMenu(node); }
+    void RunPopupHandler(QMenu* menu) { m_popupMenus->RunPopupHandler(menu); }
+    void miEnableDisableAllIndicesClick() { m_popupMenus->miEnableDisableAllIndicesClick(); }
+    void Index1Click() { m_popupMenus->Index1Click(); }
+    void miResetGeneratorsClick() { m_popupMenus->miResetGeneratorsClick(); }
+    void miRecompileAllProceduresClick() { m_popupMenus->miRecompileAllProceduresClick(); }
+    void aRecomputeIndexSelectivityExecute() { m_popupMenus->aRecomputeIndexSelectivityExecute(); }
+    QString BuildKeyWhere(bool withParameters) { return m_popupMenus->BuildKeyWhere(withParameters); }
+    TKLR_Statement* GetStatement() { return m_popupMenus->GetStatement(); }
     QAction* aRecomputeIndexSelectivity = nullptr;
     QAction* aCreateSUIDProcedures = nullptr;
 
@@ -394,24 +335,12 @@ protected:
     void OwnedWindowInserted(QWidget* window) override;
     void OwnedWindowRemoved(QObject* window) override;
 
-    // TNavTreeHandler
-    void InitNode(TNavTreeNode* node) override;
-    int CountChildren(TNavTreeNode* node) override;
-    QString StaticText(TNavTreeNode* node) override;
-    int ImageIndex(TNavTreeNode* node) override;
-    bool IsInvalid(TNavTreeNode* node) override;
-    void ExpandFailed(TNavTreeNode* node, const std::exception& error) override;
 
 private:
-    // On a read-only source: one error naming the source, and true
-    bool RefusedOnReadOnlySource();
+    // On a read-only source: one error naming the source, and true (the commands' part)
+    bool RefusedOnReadOnlySource() { return m_commands->RefusedOnReadOnlySource(); }
     // Turns off the commands a read-only source cannot serve (after every choice of a node)
-    void DisableChangingCommands();
-    // The popup items that change the source (marked so in the menus' table) kept off
-    void TurnOffWritingItems();
-    // Whether a read-only source still answers: its relations read afresh into a schema of its
-    // own, so the lists shown stay as they are when it does not (one error then, and false)
-    bool ReadOnlySourceAnswers();
+    void DisableChangingCommands() { m_commands->DisableChangingCommands(); }
     // The close: owned windows first; false (the window stays) when one of them stayed open
     bool FormClose();
     // The message of a refused close (queued, so the close is over when it shows)
@@ -420,26 +349,22 @@ private:
     void PreloadObjects();
     void StartDDLLog();
     void ReleaseAll();
-    void BuildCommandActions();
-    // The menus from their table (fDatabaseNavigatorMenus.cpp) and their connect-time steps
-    void BuildPopupMenus();
-    void AdjustMenusForServer();
-    void CaptionKindMenus();
-    void InitializeModulePopupMenus();
-    // The focused node with its record filled (nil for none)
-    TNavTreeNode* FocusedMenuNode();
-    // A new constraint, index or trigger of the menu node's relation (or its owner's); tables only
-    // for constraints and indices
-    void NewSubObjectOfMenuRelation(TKLR_ObjectType type, bool tablesOnly);
-    void EmptyTree();
     QString Text(const char* key, const QString& fallback) const;
+    // A language text with its arguments in order: "%s" placeholders, or numbered ones
+    static QString FormatText(QString text, const QStringList& args);
 
     friend class TNavigatorDescription;
     friend class TNavigatorListFollower;
     friend class TNavigatorPrinting;
+    friend class TNavigatorCommands;
+    friend class TNavigatorMenus;
+    friend class TNavigatorTree;
     TNavigatorDescription* m_description = nullptr;  // the navigator's children
     TNavigatorListFollower* m_listFollower = nullptr;
     TNavigatorPrinting* m_printing = nullptr;
+    TNavigatorCommands* m_commands = nullptr;
+    TNavigatorMenus* m_popupMenus = nullptr;
+    TNavigatorTree* m_tree = nullptr;
     // Fields in the order of their release
     TKLR_AvailableDatabaseConnection* m_databaseEntry = nullptr;
     std::unique_ptr<TKLR_Connection> m_connection;
@@ -462,46 +387,14 @@ private:
     std::vector<IKLR_Schema*> m_listenedSchemas;
     IKLR_Database* m_listenedDatabase = nullptr;
     bool m_inClose = false;
-    // Nodes whose failed expansion is being told: the view asks again before the collapse
-    QList<QPersistentModelIndex> m_expandFailures;
     bool m_dockFilterInstalled = false;
 
-    // The tree's state (fDatabaseNavigatorTree.cpp)
-    struct TChildRecord;
-    void BuildTreeWidgets();
-    std::vector<TChildRecord> ObjectChildren(TNavTreeNode* node);
-    void InitListEntry(TNavTreeNode* node, IKLR_BaseInterface* entry, TKLR_InterfaceList* list);
-    void InitPlainFolderChild(TNavTreeNode* node);
-    void BuildSchemaFolderTable(IKLR_Schema* schema);
-    void BuildRootFolderTable(int rootKind);
-    bool IsParameterFolder(const TNavNode& record, int* which) const;
-    void FreeNode(TNavTreeNode* node);
-    void tvstDatabaseFocusChanging(TNavTreeNode* before, TNavTreeNode* now);
-    void tvstDatabaseChange(TNavTreeNode* node);
-    void tvstDatabaseExpanded(TNavTreeNode* node);
-    void tvstDatabaseCollapsed(TNavTreeNode* node);
-    QMimeData* tvstDatabaseStartDrag(TNavTreeNode* node);
-    bool LessByName(TNavTreeNode* a, TNavTreeNode* b) const;
+    // The tree's model and the nodes other parts keep (the list follower, the drop)
+    bool LessByName(TNavTreeNode* a, TNavTreeNode* b) const { return m_tree->LessByName(a, b); }
     TNavTreeModel* m_treeModel = nullptr;
-    std::vector<TKLR_ObjectType> m_schemaFolders;
-    std::vector<TKLR_ObjectType> m_dbObjectFolders, m_securityFolders, m_storageFolders;
-    std::vector<TKLR_ConstraintType> m_schemaConstraintKinds, m_tableConstraintKinds;
-    TNavTreeNode* m_dbObjectsNode = nullptr;
-    TNavTreeNode* m_securityNode = nullptr;
-    TNavTreeNode* m_storageNode = nullptr;
     TNavTreeNode* m_rolesNode = nullptr;
     TNavTreeNode* m_usersNode = nullptr;
-    TNavTreeNode* m_dataFilesNode = nullptr;
-    TNavTreeNode* m_logFilesNode = nullptr;
-    TNavTreeNode* m_shadowFilesNode = nullptr;
-    TNavTreeNode* m_directoriesNode = nullptr;
     TNavTreeNode* m_focusAfterDrop = nullptr;
-    std::map<QString, QMenu*> m_menus;
-    std::map<QString, QAction*> m_menuItems;
-    // The items of every popup that change the source; owned by their menus
-    std::vector<QAction*> m_writingItems;
-    int m_genericTag = 0;
-    int m_genericListTag = 0;
     // False once the window begins to go: what a queued call checks first
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_savingDescription = false;

@@ -1,7 +1,4 @@
-// The navigator's object commands: opening the editor of an object or folder, new objects,
-// duplicate, drop and rename, the refreshes, DDL extraction and copying, data export, browse,
-// count and delete all rows, the object search, printing and docking. Each acts on the focused
-// node and sets the active schema from it first. Main thread only.
+// The navigator's object commands (uNavigatorCommands.h).
 #include <algorithm>
 
 #include <QtGui/QAction>
@@ -10,6 +7,8 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+
+#include "uNavigatorCommands.h"
 
 #include "KPrompter.h"
 #include "fDatabaseNavigator.h"
@@ -130,23 +129,11 @@ void CollectOpenPaths(QTreeView* tree, const QModelIndex& parent, QStringList at
     }
 }
 
-// A language text with its arguments in order: "%s" placeholders, or numbered ones
-QString FormatText(QString text, const QStringList& args) {
-    if (text.contains(QLatin1String("%1"))) {
-        for (const QString& a : args) text = text.arg(a);
-        return text;
-    }
-    int from = 0;
-    for (const QString& a : args) {
-        const int at = text.indexOf(QLatin1String("%s"), from);
-        if (at < 0) break;
-        text.replace(at, 2, a);
-        from = at + int(a.size());
-    }
-    return text;
-}
-
 }  // namespace
+
+TNavigatorCommands::TNavigatorCommands(TfrmDatabaseNavigator& window) : QObject(&window), m_w(window) {
+    setObjectName(QStringLiteral("Commands"));
+}
 
 // ---- slots ------------------------------------------------------------------------------------
 
@@ -155,59 +142,63 @@ TfrmDatabaseNavigator::TCommandSlots& TfrmDatabaseNavigator::CommandSlots() {
     return commandSlots;
 }
 
-void TfrmDatabaseNavigator::BuildCommandActions() {
+void TNavigatorCommands::BuildCommandActions() {
     auto action = [this](const char* name, const QString& caption) {
-        auto* a = new QAction(caption, this);
+        auto* a = new QAction(caption, &m_w);
         a->setObjectName(QLatin1String(name));
-        addAction(a);
+        m_w.addAction(a);
         return a;
     };
-    aNewObject = action("aNewObject", QStringLiteral("New..."));
-    aDuplicate = action("aDuplicate", QStringLiteral("Duplicate..."));
-    aRenameObject = action("aRenameObject", QStringLiteral("Rename..."));
-    aExportData = action("aExportData", QStringLiteral("Export Data..."));
-    aExportMultiple = action("aExportMultiple", QStringLiteral("Export Multiple Tables or Views..."));
-    aPrintList = action("aPrintList", QStringLiteral("Print..."));
-    aFormDockable = action("aFormDockable", QStringLiteral("Dockable"));
-    aDrop->setToolTip(QStringLiteral("Drop Selected Item"));
-    aRefreshFromDatabase->setToolTip(QStringLiteral("Refresh From Database"));
-    aRefreshFromMemory->setToolTip(QStringLiteral("Refresh From Memory"));
-    aFindObject->setText(QStringLiteral("Find Object..."));
-    connect(aNewObject, &QAction::triggered, this, &TfrmDatabaseNavigator::aNewObjectExecute);
-    connect(aDuplicate, &QAction::triggered, this, &TfrmDatabaseNavigator::aDuplicateExecute);
-    connect(aRenameObject, &QAction::triggered, this, &TfrmDatabaseNavigator::aRenameObjectExecute);
-    connect(aExportData, &QAction::triggered, this, &TfrmDatabaseNavigator::aExportDataExecute);
-    connect(aExportMultiple, &QAction::triggered, this, &TfrmDatabaseNavigator::aExportMultipleExecute);
-    connect(aPrintList, &QAction::triggered, this, &TfrmDatabaseNavigator::aPrintListExecute);
-    connect(aFormDockable, &QAction::triggered, this, &TfrmDatabaseNavigator::aFormDockableExecute);
-    connect(aDrop, &QAction::triggered, this, &TfrmDatabaseNavigator::aDropItemExecute);
-    connect(aRefreshFromDatabase, &QAction::triggered, this, &TfrmDatabaseNavigator::aRefreshFromDBExecute);
-    connect(aRefreshFromMemory, &QAction::triggered, this, &TfrmDatabaseNavigator::aRefreshFromMemExecute);
-    connect(aFindObject, &QAction::triggered, this, &TfrmDatabaseNavigator::aFindObjectExecute);
-    for (QAction* a : {aExtractDDL, aExtractDDLWithOptions, aCopyDDL})
+    m_w.aNewObject = action("aNewObject", QStringLiteral("New..."));
+    m_w.aDuplicate = action("aDuplicate", QStringLiteral("Duplicate..."));
+    m_w.aRenameObject = action("aRenameObject", QStringLiteral("Rename..."));
+    m_w.aExportData = action("aExportData", QStringLiteral("Export Data..."));
+    m_w.aExportMultiple = action("aExportMultiple", QStringLiteral("Export Multiple Tables or Views..."));
+    m_w.aPrintList = action("aPrintList", QStringLiteral("Print..."));
+    m_w.aFormDockable = action("aFormDockable", QStringLiteral("Dockable"));
+    m_w.aDrop->setToolTip(QStringLiteral("Drop Selected Item"));
+    m_w.aRefreshFromDatabase->setToolTip(QStringLiteral("Refresh From Database"));
+    m_w.aRefreshFromMemory->setToolTip(QStringLiteral("Refresh From Memory"));
+    m_w.aFindObject->setText(QStringLiteral("Find Object..."));
+    connect(m_w.aNewObject, &QAction::triggered, this, &TNavigatorCommands::aNewObjectExecute);
+    connect(m_w.aDuplicate, &QAction::triggered, this, &TNavigatorCommands::aDuplicateExecute);
+    connect(m_w.aRenameObject, &QAction::triggered, this, &TNavigatorCommands::aRenameObjectExecute);
+    connect(m_w.aExportData, &QAction::triggered, this, &TNavigatorCommands::aExportDataExecute);
+    connect(m_w.aExportMultiple, &QAction::triggered, this, &TNavigatorCommands::aExportMultipleExecute);
+    connect(m_w.aPrintList, &QAction::triggered, this, &TNavigatorCommands::aPrintListExecute);
+    connect(m_w.aFormDockable, &QAction::triggered, this, &TNavigatorCommands::aFormDockableExecute);
+    connect(m_w.aDrop, &QAction::triggered, this, &TNavigatorCommands::aDropItemExecute);
+    connect(m_w.aRefreshFromDatabase, &QAction::triggered, this, &TNavigatorCommands::aRefreshFromDBExecute);
+    connect(m_w.aRefreshFromMemory, &QAction::triggered, this, &TNavigatorCommands::aRefreshFromMemExecute);
+    connect(m_w.aFindObject, &QAction::triggered, this, &TNavigatorCommands::aFindObjectExecute);
+    for (QAction* a : {m_w.aExtractDDL, m_w.aExtractDDLWithOptions, m_w.aCopyDDL})
         connect(a, &QAction::triggered, this, [this, a] { aExtractDDLExecute(a); });
-    connect(aExtractDatabaseDDL, &QAction::triggered, this, &TfrmDatabaseNavigator::TBXItem11Click);
+    connect(m_w.aExtractDatabaseDDL, &QAction::triggered, this, &TNavigatorCommands::TBXItem11Click);
 }
 
 // ---- opening editors --------------------------------------------------------------------------
 
 TObjectEditorRequest TfrmDatabaseNavigator::EditorRequest(TKLR_ObjectType kind, TEditorOpen open) {
+    return m_commands->EditorRequest(kind, open);
+}
+
+TObjectEditorRequest TNavigatorCommands::EditorRequest(TKLR_ObjectType kind, TEditorOpen open) {
     TObjectEditorRequest request;
     request.Kind = kind;
-    request.List = GetSchemaList();
-    request.Session = m_databaseSession.get();
+    request.List = m_w.GetSchemaList();
+    request.Session = m_w.m_databaseSession.get();
     request.Open = open;
-    request.Focus.Owner = this;
-    request.Focus.Schema = m_activeSchema;
-    request.Focus.Connection = m_connection.get();
+    request.Focus.Owner = &m_w;
+    request.Focus.Schema = m_w.m_activeSchema;
+    request.Focus.Connection = m_w.m_connection.get();
     return request;
 }
 
-bool TfrmDatabaseNavigator::OpenFolderEditor(TKLR_InterfaceList* list, IKLR_BaseInterface* enclosing) {
+bool TNavigatorCommands::OpenFolderEditor(TKLR_InterfaceList* list, IKLR_BaseInterface* enclosing) {
     TObjectEditorRequest request = EditorRequest(list->ObjectType(), TEditorOpen::Existing);
     const TObjectKindRow* kind = KLR_ObjectKind(request.Kind);
     if (!kind) return false;
-    request.Focus.SystemTables = list == m_activeSchema->GetSystemTables();
+    request.Focus.SystemTables = list == m_w.m_activeSchema->GetSystemTables();
     // the folder of a relation's sub-objects opens their editor on the relation (indices and
     // constraints on tables only); columns stand for their relation
     const bool tablesOnly = kind->Opening == TEditorOpening::SchemaAndRelation;
@@ -226,11 +217,11 @@ bool TfrmDatabaseNavigator::OpenFolderEditor(TKLR_InterfaceList* list, IKLR_Base
     return true;
 }
 
-void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_InterfaceList* list) {
+void TNavigatorCommands::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_InterfaceList* list) {
     TScreenWaitScope cursor;
-    KLR_ASSERT(m_activeSchema != nullptr, kDatabaseNavigatorCommandsUnit, QStringLiteral("No active schema to open an editor for"));
-    TNavTreeNode* focused = tvstDatabase->FocusedNode();
-    if (list && OpenFolderEditor(list, focused ? FindOwnerObject(focused) : nullptr)) return;
+    KLR_ASSERT(m_w.m_activeSchema != nullptr, kDatabaseNavigatorCommandsUnit, QStringLiteral("No active schema to open an editor for"));
+    TNavTreeNode* focused = m_w.tvstDatabase->FocusedNode();
+    if (list && OpenFolderEditor(list, focused ? m_w.FindOwnerObject(focused) : nullptr)) return;
     if (!object) return;
     if (auto* dependency = Supports<IKLR_Dependency>(object)) {
         OpenDependencyEditor(dependency);
@@ -243,13 +234,13 @@ void TfrmDatabaseNavigator::OpenObjectEditor(IKLR_BaseInterface* object, TKLR_In
     KLR_ShowObjectEditor(request);
 }
 
-void TfrmDatabaseNavigator::OpenDependencyEditor(IKLR_Dependency* dependency) {
-    KLR_ASSERT(m_activeSchema != nullptr, kDatabaseNavigatorCommandsUnit, QStringLiteral("No active schema to open a dependency for"));
+void TNavigatorCommands::OpenDependencyEditor(IKLR_Dependency* dependency) {
+    KLR_ASSERT(m_w.m_activeSchema != nullptr, kDatabaseNavigatorCommandsUnit, QStringLiteral("No active schema to open a dependency for"));
     if (!dependency) return;
-    IKLR_Schema* schema = m_activeSchema;
+    IKLR_Schema* schema = m_w.m_activeSchema;
     const QString schemaName = dependency->GetDependencySchemaName();
     if (!schemaName.isEmpty())
-        schema = Supports<IKLR_Schema>(GetSchemaList()->ByName(schemaName, QString(), false));
+        schema = Supports<IKLR_Schema>(m_w.GetSchemaList()->ByName(schemaName, QString(), false));
     KLR_ASSERT(schema != nullptr, kDatabaseNavigatorCommandsUnit, QStringLiteral("No schema \"%1\" for the dependency").arg(schemaName));
     TScreenWaitScope cursor;
     auto type = TKLR_ObjectType(int(dependency->GetObjectType()) & 0x7F);
@@ -268,38 +259,38 @@ void TfrmDatabaseNavigator::OpenDependencyEditor(IKLR_Dependency* dependency) {
 
 // ---- read-only sources --------------------------------------------------------------------------
 
-bool TfrmDatabaseNavigator::ReadOnlySource() {
-    for (IKLR_Schema* schema : m_listenedSchemas)
+bool TNavigatorCommands::ReadOnlySource() {
+    for (IKLR_Schema* schema : m_w.m_listenedSchemas)
         if (KLR_IsReadOnlySchema(schema)) return true;
     return false;
 }
 
-bool TfrmDatabaseNavigator::RefusedOnReadOnlySource() {
+bool TNavigatorCommands::RefusedOnReadOnlySource() {
     if (!ReadOnlySource()) return false;
-    const QString name = m_databaseEntry ? m_databaseEntry->GetName() : QString();
-    Prompter().MessageDlg(Text("text.nav.read_only_source",
+    const QString name = m_w.m_databaseEntry ? m_w.m_databaseEntry->GetName() : QString();
+    Prompter().MessageDlg(m_w.Text("text.nav.read_only_source",
                                QStringLiteral("\"%1\" is a read-only data source: its objects are browsed here, they "
                                               "cannot be created, edited, dropped, granted or extracted."))
                               .arg(name),
-                          mtError, mbOK, this);
+                          mtError, mbOK, &m_w);
     return true;
 }
 
-void TfrmDatabaseNavigator::DisableChangingCommands() {
+void TNavigatorCommands::DisableChangingCommands() {
     if (!ReadOnlySource()) return;
-    for (QAction* a : {aNewObject, aDuplicate, aRenameObject, aDrop, aEdit, aExtractDDL, aExtractDDLWithOptions, aCopyDDL,
-                       aExtractDatabaseDDL})
+    for (QAction* a : {m_w.aNewObject, m_w.aDuplicate, m_w.aRenameObject, m_w.aDrop, m_w.aEdit, m_w.aExtractDDL, m_w.aExtractDDLWithOptions, m_w.aCopyDDL,
+                       m_w.aExtractDatabaseDDL})
         if (a) a->setEnabled(false);
-    TurnOffWritingItems();
+    m_w.m_popupMenus->TurnOffWritingItems();
 }
 
-bool TfrmDatabaseNavigator::ReadOnlySourceAnswers() {
-    IKLR_Schema* schema = m_activeSchema ? m_activeSchema : GetDefaultSchema();
+bool TNavigatorCommands::ReadOnlySourceAnswers() {
+    IKLR_Schema* schema = m_w.m_activeSchema ? m_w.m_activeSchema : m_w.GetDefaultSchema();
     if (!KLR_IsReadOnlySchema(schema)) return true;
     IKLR_Schema* probe = KLR_GetSchema(schema->GetSchemaType());
     if (!probe) return true;
     try {
-        probe->SetConnection(m_connection.get());
+        probe->SetConnection(m_w.m_connection.get());
         probe->GetTables();
     } catch (const std::exception& e) {
         FreeObject(probe->GetImplementor());
@@ -312,14 +303,14 @@ bool TfrmDatabaseNavigator::ReadOnlySourceAnswers() {
 
 // ---- new and duplicate ------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::aNewObjectExecute() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+void TNavigatorCommands::aNewObjectExecute() {
+    TNavTreeNode* node = m_w.tvstDatabase->FocusedNode();
     if (!node || RefusedOnReadOnlySource()) return;
-    SetActiveSchemaFromNode(node);
-    AssignFolderList(node);
+    m_w.SetActiveSchemaFromNode(node);
+    m_w.AssignFolderList(node);
     IKLR_BaseInterface* object = node->Data.SchemaObject;
     TKLR_InterfaceList* list = node->Data.List;
-    IKLR_BaseInterface* enclosing = FindOwnerObject(node);
+    IKLR_BaseInterface* enclosing = m_w.FindOwnerObject(node);
     IKLR_BaseInterface* relation = nullptr;
     auto open = [&](TKLR_ObjectType type) {
         TObjectEditorRequest request = EditorRequest(type, TEditorOpen::New);
@@ -385,45 +376,45 @@ void TfrmDatabaseNavigator::aNewObjectExecute() {
     }
 }
 
-void TfrmDatabaseNavigator::aDuplicateExecute() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+void TNavigatorCommands::aDuplicateExecute() {
+    TNavTreeNode* node = m_w.tvstDatabase->FocusedNode();
     if (!node || RefusedOnReadOnlySource()) return;
     auto* object = Supports<IKLR_SchemaObject>(node->Data.SchemaObject);
     if (!object) return;
-    SetActiveSchemaFromNode(node);
+    m_w.SetActiveSchemaFromNode(node);
     // 1. - 2.
     bool editFirst = true;
     QString targetSchema = object->GetSchema() ? object->GetSchema()->GetName() : QString();
     QString newName = object->GetName();
-    if (!CommandSlots().GetNewObjectName || !CommandSlots().GetNewObjectName(object, newName, targetSchema, editFirst)) return;
+    if (!TfrmDatabaseNavigator::CommandSlots().GetNewObjectName || !TfrmDatabaseNavigator::CommandSlots().GetNewObjectName(object, newName, targetSchema, editFirst)) return;
     // 3.
     if (newName.trimmed().isEmpty()) return;
     // 4.
-    if (!CommandSlots().CreateDuplicate) return;
+    if (!TfrmDatabaseNavigator::CommandSlots().CreateDuplicate) return;
     IKLR_Schema* schema = object->GetSchema();
     IKLR_Database* database = schema && schema->GetSession() ? schema->GetSession()->GetDatabase() : nullptr;
-    IKLR_BaseInterface* copy = CommandSlots().CreateDuplicate(newName, object, database, targetSchema, editFirst, m_connection.get());
+    IKLR_BaseInterface* copy = TfrmDatabaseNavigator::CommandSlots().CreateDuplicate(newName, object, database, targetSchema, editFirst, m_w.m_connection.get());
     if (!copy) return;
     // 5.
     if (!editFirst &&
-        DSAIdentsMessageDlg(Text("text.nav.edit_duplicated_object", QStringLiteral("Open the duplicated object in its editor?")),
+        DSAIdentsMessageDlg(m_w.Text("text.nav.edit_duplicated_object", QStringLiteral("Open the duplicated object in its editor?")),
                             mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.duplicateobject.edit"), mrYes,
-                            this) != mrYes)
+                            &m_w) != mrYes)
         return;
     OpenObjectEditor(copy, nullptr);
 }
 
 // ---- drop -------------------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::aDropItemExecute() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+void TNavigatorCommands::aDropItemExecute() {
+    TNavTreeNode* node = m_w.tvstDatabase->FocusedNode();
     if (!node || RefusedOnReadOnlySource()) return;
     // 1.
-    m_focusAfterDrop = node->PrevSibling() ? node->PrevSibling() : node->Parent();
+    m_w.m_focusAfterDrop = node->PrevSibling() ? node->PrevSibling() : node->Parent();
     // 2.
     IKLR_BaseInterface* object = node->Data.SchemaObject;
     if (!object && node->Data.List) {
-        object = FindOwnerObject(node);
+        object = m_w.FindOwnerObject(node);
         // A folder stands for no schema: the database is dropped only from its own node
         if (Supports<IKLR_Schema>(object)) object = nullptr;
     }
@@ -431,21 +422,21 @@ void TfrmDatabaseNavigator::aDropItemExecute() {
     if (auto* header = Supports<IKLR_StoredModuleHeader>(object)) object = header->GetModule();
     if (!object) return;
     // 3.
-    SetActiveSchemaFromNode(node);
+    m_w.SetActiveSchemaFromNode(node);
     // 4. the whole database
     if (auto* schema = Supports<IKLR_Schema>(object)) {
-        const QString text = Text("text.nav.drop_schema",
+        const QString text = m_w.Text("text.nav.drop_schema",
                                   QStringLiteral("Drop the database \"%s\"?%sEvery object in it will be lost."));
-        const QString message = FormatText(text, {schema->GetName(), QStringLiteral("\r\n")});
-        if (Prompter().MessageDlg(message, mtConfirmation, mbYesNoCancel, this) != mrYes) return;
+        const QString message = TfrmDatabaseNavigator::FormatText(text, {schema->GetName(), QStringLiteral("\r\n")});
+        if (Prompter().MessageDlg(message, mtConfirmation, mbYesNoCancel, &m_w) != mrYes) return;
         {
             TScreenWaitScope cursor;
             TDesktopLock lock;
-            m_connection->DropDatabase();
-            if (m_databaseEntry) m_databaseEntry->DropDatabase();
-            if (IsDockable()) MakeMDIChild();
+            m_w.m_connection->DropDatabase();
+            if (m_w.m_databaseEntry) m_w.m_databaseEntry->DropDatabase();
+            if (m_w.IsDockable()) m_w.MakeMDIChild();
         }
-        CloseNavigator();
+        m_w.CloseNavigator();
         return;
     }
     // 5.
@@ -453,34 +444,34 @@ void TfrmDatabaseNavigator::aDropItemExecute() {
     if (!dropable) return;
     if (auto* role = Supports<IKLR_Role>(object); role && role->GetSystemRole()) {
         Prompter().MessageDlg(QStringLiteral("Role \"%1\" is a system defined role and cannot be dropped.").arg(role->GetName()),
-                              mtWarning, mbOK, this);
+                              mtWarning, mbOK, &m_w);
         return;
     }
     // 6.
     const QString name = DatabaseNavigatorCommandsQualifiedNameOf(object);
-    const QString typeText = ObjectTypeToString(object->GetObjectType(), m_activeSchema, false);
-    const QString text = FormatText(Text("text.nav.drop_object", QStringLiteral("Drop %s \"%s\"?")), {typeText, name});
-    if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.dropobject"), mrYes, this) != mrYes)
+    const QString typeText = ObjectTypeToString(object->GetObjectType(), m_w.m_activeSchema, false);
+    const QString text = TfrmDatabaseNavigator::FormatText(m_w.Text("text.nav.drop_object", QStringLiteral("Drop %s \"%s\"?")), {typeText, name});
+    if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.dropobject"), mrYes, &m_w) != mrYes)
         return;
     // 7.
-    if (Supports<IKLR_Relation>(object)) m_popupRelation = nullptr;
+    if (Supports<IKLR_Relation>(object)) m_w.m_popupRelation = nullptr;
     const QString sql = dropable->GetDropSQL();
-    std::unique_ptr<TKLR_Statement> statement(KLR_GetStatement(m_connection.get(), QStringLiteral("fNavigator.Drop")));
-    statement->SetTransaction(m_transaction.get());
+    std::unique_ptr<TKLR_Statement> statement(KLR_GetStatement(m_w.m_connection.get(), QStringLiteral("fNavigator.Drop")));
+    statement->SetTransaction(m_w.m_transaction.get());
     KStringList lines;
     lines.SetText(sql);
     statement->SetSQL(lines);
-    const bool noTransaction = m_connection->GetConnectionType() == ctMSSQL && Supports<IKLR_Role>(object);
+    const bool noTransaction = m_w.m_connection->GetConnectionType() == ctMSSQL && Supports<IKLR_Role>(object);
     // 8. - 10.
     TNavTreeNode* parent = node->Parent();
     const int row = node->Index();
     TScreenWaitScope cursor;
-    TTreeUpdatesScope updates(tvstDatabase);
+    TTreeUpdatesScope updates(m_w.tvstDatabase);
     try {
-        if (!noTransaction) m_transaction->StartTransaction();
+        if (!noTransaction) m_w.m_transaction->StartTransaction();
         statement->Execute();
-        if (!noTransaction) m_transaction->Commit();
-        if (RecorderManager()) RecorderManager()->RecordStatement(m_connection.get(), sql, stDDL);
+        if (!noTransaction) m_w.m_transaction->Commit();
+        if (RecorderManager()) RecorderManager()->RecordStatement(m_w.m_connection.get(), sql, stDDL);
         // 9.
         TObject* implementor = object->GetImplementor();
         if (auto* so = Supports<IKLR_SchemaObject>(object)) {
@@ -488,23 +479,23 @@ void TfrmDatabaseNavigator::aDropItemExecute() {
             if (IKLR_Schema* schema = so->GetSchema()) schema->DeleteItemByName(object);
         } else if (auto* dbo = Supports<IKLR_DatabaseObject>(object)) {
             dbo->ObjectDropped();
-            if (IKLR_Database* database = m_databaseSession ? m_databaseSession->GetDatabase() : nullptr)
+            if (IKLR_Database* database = m_w.m_databaseSession ? m_w.m_databaseSession->GetDatabase() : nullptr)
                 database->DeleteItemByName(object);
         }
         // 10.
-        if (implementor) m_droppedObjects.emplace_back(implementor);
+        if (implementor) m_w.m_droppedObjects.emplace_back(implementor);
         // A body's node is ours to delete, unless the list's removal took it already
         if (Supports<IKLR_StoredModuleBody>(object) && parent && row < parent->ChildCount() && parent->Child(row) == node) {
-            if (node == m_focusAfterDrop) m_focusAfterDrop = nullptr;
-            m_treeModel->DeleteNode(node);
+            if (node == m_w.m_focusAfterDrop) m_w.m_focusAfterDrop = nullptr;
+            m_w.m_treeModel->DeleteNode(node);
         }
-        if (m_focusAfterDrop) {
-            tvstDatabase->SetFocusedNode(m_focusAfterDrop);
+        if (m_w.m_focusAfterDrop) {
+            m_w.tvstDatabase->SetFocusedNode(m_w.m_focusAfterDrop);
         }
     } catch (const std::exception& e) {
         // 11.
         try {
-            if (m_transaction->GetInTransaction()) m_transaction->Rollback();
+            if (m_w.m_transaction->GetInTransaction()) m_w.m_transaction->Rollback();
         } catch (...) {
         }
         TfrmMessage::Execute(e);
@@ -513,14 +504,14 @@ void TfrmDatabaseNavigator::aDropItemExecute() {
 
 // ---- rename -----------------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::aRenameObjectExecute() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+void TNavigatorCommands::aRenameObjectExecute() {
+    TNavTreeNode* node = m_w.tvstDatabase->FocusedNode();
     if (!node || RefusedOnReadOnlySource()) return;
     auto* object = Supports<IKLR_SchemaObject>(node->Data.SchemaObject);
     if (!object) return;
-    SetActiveSchemaFromNode(node);
+    m_w.SetActiveSchemaFromNode(node);
     try {
-        RenameObject(object, GetSchemaList());
+        RenameObject(object, m_w.GetSchemaList());
     } catch (const std::exception& e) {
         TfrmMessage::Execute(e);
     }
@@ -528,45 +519,45 @@ void TfrmDatabaseNavigator::aRenameObjectExecute() {
 
 // ---- refresh ----------------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::EmptyTree() {
-    TTreeUpdatesScope updates(tvstDatabase);
-    tvstDatabase->collapseAll();
+void TNavigatorCommands::EmptyTree() {
+    TTreeUpdatesScope updates(m_w.tvstDatabase);
+    m_w.tvstDatabase->collapseAll();
     KLR_ProcessMessages();
-    m_focusAfterDrop = nullptr;
-    m_treeModel->Clear();
+    m_w.m_focusAfterDrop = nullptr;
+    m_w.m_treeModel->Clear();
     KLR_ProcessMessages();
 }
 
-void TfrmDatabaseNavigator::aRefreshFromDBExecute() {
-    if (!m_databaseSession || GetSchemaList()->Count() == 0 || !m_activeSchema) return;
+void TNavigatorCommands::aRefreshFromDBExecute() {
+    if (!m_w.m_databaseSession || m_w.GetSchemaList()->Count() == 0 || !m_w.m_activeSchema) return;
     bool go = true;
     // 1. the grant manager
-    if (m_grantManager) {
-        if (Prompter().MessageDlg(Text("text.nav.close_grant_manager",
+    if (m_w.m_grantManager) {
+        if (Prompter().MessageDlg(m_w.Text("text.nav.close_grant_manager",
                                        QStringLiteral("The grant manager must be closed to refresh. Close it now?")),
-                                  mtConfirmation, mbYesNoCancel, this) == mrYes) {
-            KLR_ContainerOf(m_grantManager)->close();
-            m_grantManager->close();
+                                  mtConfirmation, mbYesNoCancel, &m_w) == mrYes) {
+            KLR_ContainerOf(m_w.m_grantManager)->close();
+            m_w.m_grantManager->close();
             KLR_ProcessMessages();
-            if (m_grantManager && m_grantManager->isVisible()) go = false;
+            if (m_w.m_grantManager && m_w.m_grantManager->isVisible()) go = false;
         } else {
             go = false;
         }
     }
     // 2. the tool windows
-    if (!ToolWindows().isEmpty()) {
-        if (Prompter().MessageDlg(Text("text.nav.attempt_close_of_tools",
+    if (!m_w.ToolWindows().isEmpty()) {
+        if (Prompter().MessageDlg(m_w.Text("text.nav.attempt_close_of_tools",
                                        QStringLiteral("The open tool windows of this database must be closed to refresh. "
                                                       "Close them now?")),
-                                  mtConfirmation, mbYesNoCancel, this) == mrYes) {
-            QList<QWidget*> tools = ToolWindows();
+                                  mtConfirmation, mbYesNoCancel, &m_w) == mrYes) {
+            QList<QWidget*> tools = m_w.ToolWindows();
             for (int i = tools.size() - 1; i >= 0; --i) {
                 QPointer<QWidget> w = tools[i];
                 if (!w) continue;
                 w->close();
                 KLR_ProcessMessages();
             }
-            for (QWidget* w : ToolWindows())
+            for (QWidget* w : m_w.ToolWindows())
                 if (w->isVisible()) go = false;
         } else {
             go = false;
@@ -574,13 +565,13 @@ void TfrmDatabaseNavigator::aRefreshFromDBExecute() {
     }
     // 3. editors with unsaved changes
     bool pending = false;
-    for (QWidget* w : OwnedWindows())
+    for (QWidget* w : m_w.OwnedWindows())
         if (auto* editor = qobject_cast<TfrmIBSEditorForm*>(w); editor && editor->IsObjectModified()) pending = true;
     if (pending &&
-        Prompter().MessageDlg(Text("text.nav.warn_editors_with_pending_changes",
+        Prompter().MessageDlg(m_w.Text("text.nav.warn_editors_with_pending_changes",
                                    QStringLiteral("There are editors with unsaved changes. Refreshing will discard what "
                                                   "they show of the database. Refresh anyway?")),
-                              mtWarning, mbYesNoCancel, this) != mrYes)
+                              mtWarning, mbYesNoCancel, &m_w) != mrYes)
         go = false;
     // 4.
     if (!go) return;
@@ -588,26 +579,26 @@ void TfrmDatabaseNavigator::aRefreshFromDBExecute() {
     if (!ReadOnlySourceAnswers()) return;
     // 5.
     TScreenWaitScope cursor;
-    m_popupRelation = nullptr;
+    m_w.m_popupRelation = nullptr;
     const QList<QStringList> open = OpenPaths();
     EmptyTree();
-    m_droppedObjects.clear();
-    TKLR_InterfaceList* schemas = GetSchemaList();
+    m_w.m_droppedObjects.clear();
+    TKLR_InterfaceList* schemas = m_w.GetSchemaList();
     for (int i = 0; i < schemas->Count(); ++i)
         if (auto* schema = Supports<IKLR_Schema>(schemas->Get(i))) schema->Clear();
-    if (IKLR_Database* database = m_databaseSession->GetDatabase()) database->Clear();
-    FillTree();
+    if (IKLR_Database* database = m_w.m_databaseSession->GetDatabase()) database->Clear();
+    m_w.FillTree();
     Reopen(open);
 }
 
-QList<QStringList> TfrmDatabaseNavigator::OpenPaths() const {
+QList<QStringList> TNavigatorCommands::OpenPaths() const {
     QList<QStringList> paths;
-    CollectOpenPaths(tvstDatabase, QModelIndex(), QStringList(), paths);
+    CollectOpenPaths(m_w.tvstDatabase, QModelIndex(), QStringList(), paths);
     return paths;
 }
 
-void TfrmDatabaseNavigator::Reopen(const QList<QStringList>& paths) {
-    QAbstractItemModel* model = tvstDatabase->model();
+void TNavigatorCommands::Reopen(const QList<QStringList>& paths) {
+    QAbstractItemModel* model = m_w.tvstDatabase->model();
     for (const QStringList& path : paths) {
         QModelIndex at;
         for (const QString& caption : path) {
@@ -616,31 +607,31 @@ void TfrmDatabaseNavigator::Reopen(const QList<QStringList>& paths) {
                 if (model->index(r, 0, at).data(Qt::DisplayRole).toString() == caption) found = model->index(r, 0, at);
             if (!found.isValid()) break;  // gone from the database meanwhile
             at = found;
-            if (tvstDatabase->isExpanded(at)) continue;
+            if (m_w.tvstDatabase->isExpanded(at)) continue;
             try {
-                ExpandNode(m_treeModel->NodeOf(at));
+                m_w.ExpandNode(m_w.m_treeModel->NodeOf(at));
             } catch (...) {
                 break;  // a folder that cannot be read stays closed
             }
-            tvstDatabase->setExpanded(at, true);
+            m_w.tvstDatabase->setExpanded(at, true);
         }
     }
 }
 
-void TfrmDatabaseNavigator::aRefreshFromMemExecute() {
-    if (!m_databaseSession) return;
+void TNavigatorCommands::aRefreshFromMemExecute() {
+    if (!m_w.m_databaseSession) return;
     TScreenWaitScope cursor;
     const QList<QStringList> open = OpenPaths();
     EmptyTree();
-    m_droppedObjects.clear();
-    TKLR_InterfaceList* schemas = GetSchemaList();
+    m_w.m_droppedObjects.clear();
+    TKLR_InterfaceList* schemas = m_w.GetSchemaList();
     for (int i = 0; i < schemas->Count(); ++i)
         if (auto* schema = Supports<IKLR_Schema>(schemas->Get(i))) schema->SortLists();
-    FillTree();
+    m_w.FillTree();
     Reopen(open);
 }
 
-const std::vector<std::pair<const char*, TKLR_ObjectType>>& TfrmDatabaseNavigator::RefreshListHandlers() {
+const std::vector<std::pair<const char*, TKLR_ObjectType>>& TNavigatorCommands::RefreshListHandlers() {
     static const std::vector<std::pair<const char*, TKLR_ObjectType>> handlers{
         {"miRefreshTablesClick", otTable},
         {"miRefreshViewsClick", otView},
@@ -665,56 +656,56 @@ const std::vector<std::pair<const char*, TKLR_ObjectType>>& TfrmDatabaseNavigato
     return handlers;
 }
 
-void TfrmDatabaseNavigator::RefreshListClick(TKLR_ObjectType objectType) {
+void TNavigatorCommands::RefreshListClick(TKLR_ObjectType objectType) {
     // A read-only source re-reads its lists only as a whole
     if (ReadOnlySource()) {
         aRefreshFromDBExecute();
         return;
     }
-    if (TNavTreeNode* node = tvstDatabase->FocusedNode()) SetActiveSchemaFromNode(node);
-    if (!m_activeSchema) SetActiveSchema(GetDefaultSchema());
-    RefreshObjectList(objectType);
+    if (TNavTreeNode* node = m_w.tvstDatabase->FocusedNode()) m_w.SetActiveSchemaFromNode(node);
+    if (!m_w.m_activeSchema) m_w.SetActiveSchema(m_w.GetDefaultSchema());
+    m_w.RefreshObjectList(objectType);
 }
 
-void TfrmDatabaseNavigator::miGenericRefreshListClick(int tag) {
+void TNavigatorCommands::miGenericRefreshListClick(int tag) {
     if (tag > 0) RefreshListClick(TKLR_ObjectType(tag));
 }
 
 // ---- DDL --------------------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::TBXItem11Click() { ShowExtractMetadata(nullptr); }
+void TNavigatorCommands::TBXItem11Click() { m_w.ShowExtractMetadata(nullptr); }
 
-void TfrmDatabaseNavigator::ShowExtractMetadataList(TKLR_InterfaceList* list) {
+void TNavigatorCommands::ShowExtractMetadataList(TKLR_InterfaceList* list) {
     if (RefusedOnReadOnlySource()) return;
-    if (CommandSlots().ExtractMetadataList) CommandSlots().ExtractMetadataList(this, list, m_activeSchema);
+    if (TfrmDatabaseNavigator::CommandSlots().ExtractMetadataList) TfrmDatabaseNavigator::CommandSlots().ExtractMetadataList(&m_w, list, m_w.m_activeSchema);
 }
 
-void TfrmDatabaseNavigator::aExtractDDLExecute(QAction* sender) {
+void TNavigatorCommands::aExtractDDLExecute(QAction* sender) {
     if (RefusedOnReadOnlySource()) return;
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    TNavTreeNode* node = m_w.tvstDatabase->FocusedNode();
     // 1.
     if (!node) {
-        ShowExtractMetadata(nullptr);
+        m_w.ShowExtractMetadata(nullptr);
         return;
     }
     // 2.
-    SetActiveSchemaFromNode(node);
+    m_w.SetActiveSchemaFromNode(node);
     if (!node->Data.SchemaObject) {
-        const bool wasExpanded = tvstDatabase->IsExpanded(node);
-        ExpandNode(node);
-        AssignFolderList(node);
-        if (!wasExpanded) CollapseNode(node);
+        const bool wasExpanded = m_w.tvstDatabase->IsExpanded(node);
+        m_w.ExpandNode(node);
+        m_w.AssignFolderList(node);
+        if (!wasExpanded) m_w.CollapseNode(node);
     }
     IKLR_BaseInterface* object = node->Data.SchemaObject;
     // 3.
     if (!object && node->Data.Code == kConstraintsFolder) {
-        if (auto* table = Supports<IKLR_Table>(FindOwnerObject(node))) ShowExtractMetadataList(table->GetConstraints());
-        else ShowExtractMetadataList(m_activeSchema->GetConstraints());
+        if (auto* table = Supports<IKLR_Table>(m_w.FindOwnerObject(node))) ShowExtractMetadataList(table->GetConstraints());
+        else ShowExtractMetadataList(m_w.m_activeSchema->GetConstraints());
         return;
     }
     // 4.
-    if (object && m_activeSchema && object->GetImplementor() == m_activeSchema->GetImplementor()) {
-        ShowExtractMetadata(m_activeSchema);
+    if (object && m_w.m_activeSchema && object->GetImplementor() == m_w.m_activeSchema->GetImplementor()) {
+        m_w.ShowExtractMetadata(m_w.m_activeSchema);
         return;
     }
     if (!object && node->Data.List) {
@@ -724,11 +715,11 @@ void TfrmDatabaseNavigator::aExtractDDLExecute(QAction* sender) {
     if (!object) return;
     if (auto* column = Supports<IKLR_Column>(object)) object = column->GetRelation();
     if (!Supports<IKLR_DDLExtractable>(object)) return;
-    const bool showOptions = sender == aExtractDDLWithOptions || CommandSettingOn("NavExtractDDLShowOptions", false);
-    ExtractObjectDDL(object, sender == aCopyDDL, showOptions);
+    const bool showOptions = sender == m_w.aExtractDDLWithOptions || CommandSettingOn("NavExtractDDLShowOptions", false);
+    ExtractObjectDDL(object, sender == m_w.aCopyDDL, showOptions);
 }
 
-void TfrmDatabaseNavigator::ExtractObjectDDL(IKLR_BaseInterface* object, bool copyToClipboard, bool showOptions) {
+void TNavigatorCommands::ExtractObjectDDL(IKLR_BaseInterface* object, bool copyToClipboard, bool showOptions) {
     // 1.
     TMetadataSelection lists{};
     InitLists(lists);
@@ -741,7 +732,7 @@ void TfrmDatabaseNavigator::ExtractObjectDDL(IKLR_BaseInterface* object, bool co
     // 3.
     auto* schemaObject = Supports<IKLR_SchemaObject>(object);
     if (showOptions && schemaObject) {
-        KModalDialog<TfrmExtractOptions> dialog(KLR_CreateForm<TfrmExtractOptions>(this, schemaObject));
+        KModalDialog<TfrmExtractOptions> dialog(KLR_CreateForm<TfrmExtractOptions>(&m_w, schemaObject));
         if (dialog->Execute() != mrOk || !dialog) return;
         dialog->AddObjectToExtract(lists, options, schemaObject);
     } else {
@@ -752,12 +743,12 @@ void TfrmDatabaseNavigator::ExtractObjectDDL(IKLR_BaseInterface* object, bool co
     KStringList copied;
     KStringList* target = &copied;
     if (!copyToClipboard) {
-        TfrmEditSQL* editor = KLR_MainWindow() ? MainWindowServices().GetCurrentSQLEditor() : GetSQLEditor();
+        TfrmEditSQL* editor = KLR_MainWindow() ? MainWindowServices().GetCurrentSQLEditor() : m_w.GetSQLEditor();
         if (!editor) return;
         target = editor->ScriptLines();
         if (!target) return;
     }
-    std::unique_ptr<KStringList> ddl = ExtractDDL(GetDefaultSchema(), options, lists, nullptr, false);
+    std::unique_ptr<KStringList> ddl = ExtractDDL(m_w.GetDefaultSchema(), options, lists, nullptr, false);
     if (ddl) {
         for (const QString& line : ddl->Lines()) target->Add(line);
     }
@@ -766,10 +757,10 @@ void TfrmDatabaseNavigator::ExtractObjectDDL(IKLR_BaseInterface* object, bool co
 
 // ---- data -------------------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::aExportDataExecute() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+void TNavigatorCommands::aExportDataExecute() {
+    TNavTreeNode* node = m_w.tvstDatabase->FocusedNode();
     if (!node) return;
-    SetActiveSchemaFromNode(node);
+    m_w.SetActiveSchemaFromNode(node);
     IKLR_Relation* relation = nullptr;
     if (auto* column = Supports<IKLR_Column>(node->Data.SchemaObject)) relation = column->GetRelation();
     else if (ListType(node->Data.List) == otColumn && node->Data.List->Count() > 0) {
@@ -781,30 +772,30 @@ void TfrmDatabaseNavigator::aExportDataExecute() {
     // Qualified: with schemas, the bare name would export the default schema's table of that name
     const QString sql = QStringLiteral("select * from ") + relation->GetQualifiedDelimitedName() + QStringLiteral("\r\n") +
                         GetQuickBrowseOrderBy(relation);
-    if (CommandSlots().ExportRelation) CommandSlots().ExportRelation(this, sql, relation->GetDelimitedName(), relation->GetSchema());
+    if (TfrmDatabaseNavigator::CommandSlots().ExportRelation) TfrmDatabaseNavigator::CommandSlots().ExportRelation(&m_w, sql, relation->GetDelimitedName(), relation->GetSchema());
 }
 
-void TfrmDatabaseNavigator::aExportMultipleExecute() { ExportDataMultiple(); }
+void TNavigatorCommands::aExportMultipleExecute() { m_w.ExportDataMultiple(); }
 
-void TfrmDatabaseNavigator::miBrowsedataTableClick() {
-    if (!m_popupRelation) return;
+void TNavigatorCommands::miBrowsedataTableClick() {
+    if (!m_w.m_popupRelation) return;
     TScreenWaitScope cursor;
-    if (TfrmEditSQL::CreateBrowseSlot) TfrmEditSQL::CreateBrowseSlot(this, m_popupRelation, m_connection.get());
+    if (TfrmEditSQL::CreateBrowseSlot) TfrmEditSQL::CreateBrowseSlot(&m_w, m_w.m_popupRelation, m_w.m_connection.get());
 }
 
-void TfrmDatabaseNavigator::Counttablerows1Click() {
-    if (!m_popupRelation) return;
+void TNavigatorCommands::Counttablerows1Click() {
+    if (!m_w.m_popupRelation) return;
     try {
-        CountRows(m_connection.get(), m_popupRelation);
+        CountRows(m_w.m_connection.get(), m_w.m_popupRelation);
     } catch (const std::exception& e) {
         TfrmMessage::Execute(e);
     }
 }
 
-void TfrmDatabaseNavigator::DeleteAllRows1Click() {
-    if (!m_popupRelation || RefusedOnReadOnlySource()) return;
+void TNavigatorCommands::DeleteAllRows1Click() {
+    if (!m_w.m_popupRelation || RefusedOnReadOnlySource()) return;
     try {
-        DeleteAllRows(m_connection.get(), m_popupRelation);
+        DeleteAllRows(m_w.m_connection.get(), m_w.m_popupRelation);
     } catch (const std::exception& e) {
         TfrmMessage::Execute(e);
     }
@@ -812,15 +803,15 @@ void TfrmDatabaseNavigator::DeleteAllRows1Click() {
 
 // ---- find, print, docking ---------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::aFindObjectExecute() {
+void TNavigatorCommands::aFindObjectExecute() {
     // 1.
-    IKLR_Schema* schema = GetDefaultSchema();
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+    IKLR_Schema* schema = m_w.GetDefaultSchema();
+    TNavTreeNode* node = m_w.tvstDatabase->FocusedNode();
     TKLR_ObjectType proposed = otUnknown;
     if (node) {
-        SetActiveSchemaFromNode(node);
-        schema = m_activeSchema;
-        AssignFolderList(node);
+        m_w.SetActiveSchemaFromNode(node);
+        schema = m_w.m_activeSchema;
+        m_w.AssignFolderList(node);
         // 2.
         TKLR_InterfaceList* list = node->Data.List;
         if (!node->Data.SchemaObject && node->Data.Code == kConstraintsFolder && CommandSettingOn("NavSeperateConstraintNodes", true))
@@ -835,7 +826,7 @@ void TfrmDatabaseNavigator::aFindObjectExecute() {
         }
     }
     // 3.
-    KModalDialog<TfrmSearchNavigator> dialog(KLR_CreateForm<TfrmSearchNavigator>(this, schema, proposed));
+    KModalDialog<TfrmSearchNavigator> dialog(KLR_CreateForm<TfrmSearchNavigator>(&m_w, schema, proposed));
     if (Prompter().ExecDialog(*dialog) != mrOk || !dialog) return;
     const TKLR_ObjectType type = dialog->SelectedObjectType();
     const QString text = dialog->SearchText().trimmed().toUpper();
@@ -844,20 +835,20 @@ void TfrmDatabaseNavigator::aFindObjectExecute() {
     // 4.
     TNavTreeNode* folder = nullptr;
     try {
-        folder = GetNodePointer(schema, type);
+        folder = m_w.GetNodePointer(schema, type);
     } catch (const std::exception&) {
         return;
     }
     if (!folder) return;
-    ExpandNode(folder);
+    m_w.ExpandNode(folder);
     auto search = [&](TNavTreeNode* parent) -> bool {
         for (int i = 0; i < parent->ChildCount(); ++i) {
             TNavTreeNode* child = parent->Child(i);
-            m_treeModel->ReinitNode(child);
+            m_w.m_treeModel->ReinitNode(child);
             if (!child->Data.SchemaObject) continue;
             if (child->Data.SchemaObject->GetName().toUpper().startsWith(text)) {
-                tvstDatabase->SetFocusedNode(child);
-                tvstDatabase->scrollTo(m_treeModel->IndexOf(child), QAbstractItemView::PositionAtCenter);
+                m_w.tvstDatabase->SetFocusedNode(child);
+                m_w.tvstDatabase->scrollTo(m_w.m_treeModel->IndexOf(child), QAbstractItemView::PositionAtCenter);
                 return true;
             }
         }
@@ -868,7 +859,7 @@ void TfrmDatabaseNavigator::aFindObjectExecute() {
         for (int group = 0; group < 4; ++group) {
             if (group >= folder->ChildCount()) return;
             TNavTreeNode* g = folder->Child(group);
-            ExpandNode(g);
+            m_w.ExpandNode(g);
             if (search(g)) return;
         }
         return;
@@ -877,9 +868,9 @@ void TfrmDatabaseNavigator::aFindObjectExecute() {
     search(folder);
 }
 
-void TfrmDatabaseNavigator::aPrintListExecute() { PrintSelection(); }
+void TNavigatorCommands::aPrintListExecute() { m_w.PrintSelection(); }
 
-void TfrmDatabaseNavigator::aFormDockableExecute() {
+void TNavigatorCommands::aFormDockableExecute() {
     TDesktopLock lock;
-    ToggleDockable();
+    m_w.ToggleDockable();
 }

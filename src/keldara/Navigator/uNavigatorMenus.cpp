@@ -1,11 +1,6 @@
-// The navigator's popup menus and the actions only they offer. The menus are built from one
-// table (kMenus): each item carries one of the window's actions (its enabled and visible state
-// follow the action's, its caption is the item's own or the action's) or a handler by name, or is
-// a separator or a submenu; hidden items are made invisible and nothing here shows them again.
-// Which menu a node gets is decided in tvstDatabaseGetPopupMenu; each menu's opening handler
-// recomputes its captions, enabling and visibility. The per-kind actions (toggle an index or a
-// trigger, recompute index selectivity, reset one generator, the batch items, the DML skeletons)
-// run on the navigator's own statement and transaction. Main thread only.
+// The navigator's popup menus (uNavigatorMenus.h).
+#include "uNavigatorMenus.h"
+
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtWidgets/QMainWindow>
@@ -266,22 +261,6 @@ void SetItemVisible(QAction* item, bool visible) {
     SyncItem(item);
 }
 
-// A language text with its arguments in order: "%s" placeholders, or numbered ones
-QString DatabaseNavigatorMenusFormatText(QString text, const QStringList& args) {
-    if (text.contains(QLatin1String("%1"))) {
-        for (const QString& a : args) text = text.arg(a);
-        return text;
-    }
-    int from = 0;
-    for (const QString& a : args) {
-        const int at = text.indexOf(QLatin1String("%s"), from);
-        if (at < 0) break;
-        text.replace(at, 2, a);
-        from = at + int(a.size());
-    }
-    return text;
-}
-
 TKLR_ObjectType DatabaseNavigatorMenusListType(TKLR_InterfaceList* list) { return list ? list->ObjectType() : otUnknown; }
 
 void RollbackQuietly(TKLR_Transaction* transaction) {
@@ -303,12 +282,16 @@ bool IsInterBaseConnection(TKLR_ConnectionType t) { return t == ctInterBase || t
 
 }  // namespace
 
+TNavigatorMenus::TNavigatorMenus(TfrmDatabaseNavigator& window) : QObject(&window), m_w(window) {
+    setObjectName(QStringLiteral("Menus"));
+}
+
 // ---- building ---------------------------------------------------------------------------------
 
-TNavTreeNode* TfrmDatabaseNavigator::FocusedMenuNode() {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+TNavTreeNode* TNavigatorMenus::FocusedMenuNode() {
+    TNavTreeNode* node = m_w.tvstDatabase->FocusedNode();
     // A list change may have reset the node's record since; it is read again from its list
-    if (node) m_treeModel->EnsureInitialized(node);
+    if (node) m_w.m_treeModel->EnsureInitialized(node);
     return node;
 }
 
@@ -317,29 +300,29 @@ TfrmDatabaseNavigator::TMenuSlots& TfrmDatabaseNavigator::MenuSlots() {
     return menuSlots;
 }
 
-void TfrmDatabaseNavigator::BuildPopupMenus() {
-    aRecomputeIndexSelectivity = new QAction(QStringLiteral("Recompute Index Selectivity"), this);
-    aRecomputeIndexSelectivity->setObjectName(QStringLiteral("aRecomputeIndexSelectivity"));
-    aCreateSUIDProcedures = new QAction(QStringLiteral("Create SUID Procedures..."), this);
-    aCreateSUIDProcedures->setObjectName(QStringLiteral("aCreateSUIDProcedures"));
-    connect(aRecomputeIndexSelectivity, &QAction::triggered, this, &TfrmDatabaseNavigator::aRecomputeIndexSelectivityExecute);
-    connect(aCreateSUIDProcedures, &QAction::triggered, this, &TfrmDatabaseNavigator::aCreateSUIDProceduresExecute);
+void TNavigatorMenus::BuildPopupMenus() {
+    m_w.aRecomputeIndexSelectivity = new QAction(QStringLiteral("Recompute Index Selectivity"), &m_w);
+    m_w.aRecomputeIndexSelectivity->setObjectName(QStringLiteral("aRecomputeIndexSelectivity"));
+    m_w.aCreateSUIDProcedures = new QAction(QStringLiteral("Create SUID Procedures..."), &m_w);
+    m_w.aCreateSUIDProcedures->setObjectName(QStringLiteral("aCreateSUIDProcedures"));
+    connect(m_w.aRecomputeIndexSelectivity, &QAction::triggered, this, &TNavigatorMenus::aRecomputeIndexSelectivityExecute);
+    connect(m_w.aCreateSUIDProcedures, &QAction::triggered, this, &TNavigatorMenus::aCreateSUIDProceduresExecute);
     // The actions the items may carry; the main window's two come from it when it has them
     std::map<QString, QAction*> actions{
-        {QStringLiteral("aEdit"), aEdit},
-        {QStringLiteral("aNewObject"), aNewObject},
-        {QStringLiteral("aDrop"), aDrop},
-        {QStringLiteral("aDuplicate"), aDuplicate},
-        {QStringLiteral("aRenameObject"), aRenameObject},
-        {QStringLiteral("aCopyDDL"), aCopyDDL},
-        {QStringLiteral("aExtractDDL"), aExtractDDL},
-        {QStringLiteral("aPrintList"), aPrintList},
-        {QStringLiteral("aShowDescriptionMenu"), aShowDescriptionMenu},
-        {QStringLiteral("aExportData"), aExportData},
-        {QStringLiteral("aExportMultiple"), aExportMultiple},
-        {QStringLiteral("aFindObject"), aFindObject},
-        {QStringLiteral("aRecomputeIndexSelectivity"), aRecomputeIndexSelectivity},
-        {QStringLiteral("aCreateSUIDProcedures"), aCreateSUIDProcedures},
+        {QStringLiteral("aEdit"), m_w.aEdit},
+        {QStringLiteral("aNewObject"), m_w.aNewObject},
+        {QStringLiteral("aDrop"), m_w.aDrop},
+        {QStringLiteral("aDuplicate"), m_w.aDuplicate},
+        {QStringLiteral("aRenameObject"), m_w.aRenameObject},
+        {QStringLiteral("aCopyDDL"), m_w.aCopyDDL},
+        {QStringLiteral("aExtractDDL"), m_w.aExtractDDL},
+        {QStringLiteral("aPrintList"), m_w.aPrintList},
+        {QStringLiteral("aShowDescriptionMenu"), m_w.aShowDescriptionMenu},
+        {QStringLiteral("aExportData"), m_w.aExportData},
+        {QStringLiteral("aExportMultiple"), m_w.aExportMultiple},
+        {QStringLiteral("aFindObject"), m_w.aFindObject},
+        {QStringLiteral("aRecomputeIndexSelectivity"), m_w.aRecomputeIndexSelectivity},
+        {QStringLiteral("aCreateSUIDProcedures"), m_w.aCreateSUIDProcedures},
     };
     for (const char* mainAction : {"aSearchSearchDB", "aToolsImportData"})
         if (KLR_MainWindow())
@@ -349,9 +332,9 @@ void TfrmDatabaseNavigator::BuildPopupMenus() {
         {QStringLiteral("Constraint1Click"), [this] { Constraint1Click(); }},
         {QStringLiteral("Index1Click"), [this] { Index1Click(); }},
         {QStringLiteral("miTableNewTriggerClick"), [this] { miTableNewTriggerClick(); }},
-        {QStringLiteral("miBrowsedataTableClick"), [this] { miBrowsedataTableClick(); }},
-        {QStringLiteral("Counttablerows1Click"), [this] { Counttablerows1Click(); }},
-        {QStringLiteral("DeleteAllRows1Click"), [this] { DeleteAllRows1Click(); }},
+        {QStringLiteral("miBrowsedataTableClick"), [this] { m_w.m_commands->miBrowsedataTableClick(); }},
+        {QStringLiteral("Counttablerows1Click"), [this] { m_w.m_commands->Counttablerows1Click(); }},
+        {QStringLiteral("DeleteAllRows1Click"), [this] { m_w.m_commands->DeleteAllRows1Click(); }},
         {QStringLiteral("miDMLUpdateClick"), [this] { miDMLUpdateClick(); }},
         {QStringLiteral("miDMLUpdateWhereClick"), [this] { miDMLUpdateWhereClick(false); }},
         {QStringLiteral("miDMLUpdateWhereParametersClick"), [this] { miDMLUpdateWhereClick(true); }},
@@ -371,12 +354,12 @@ void TfrmDatabaseNavigator::BuildPopupMenus() {
         {QStringLiteral("miRecompileAllProceduresClick"), [this] { miRecompileAllProceduresClick(); }},
         {QStringLiteral("miRecompileAllFunctionsClick"), [this] { miRecompileAllFunctionsClick(); }},
         {QStringLiteral("miEnableDisableAllIndicesClick"), [this] { miEnableDisableAllIndicesClick(); }},
-        {QStringLiteral("miGenericRefreshListClick"), [this] { miGenericRefreshListClick(m_genericTag); }},
-        {QStringLiteral("miGenericListRefreshListClick"), [this] { miGenericRefreshListClick(m_genericListTag); }},
+        {QStringLiteral("miGenericRefreshListClick"), [this] { m_w.m_commands->miGenericRefreshListClick(m_genericTag); }},
+        {QStringLiteral("miGenericListRefreshListClick"), [this] { m_w.m_commands->miGenericRefreshListClick(m_genericListTag); }},
     };
-    for (const auto& [name, type] : RefreshListHandlers()) {
+    for (const auto& [name, type] : TfrmDatabaseNavigator::RefreshListHandlers()) {
         const TKLR_ObjectType t = type;
-        handlers[QLatin1String(name)] = [this, t] { RefreshListClick(t); };
+        handlers[QLatin1String(name)] = [this, t] { m_w.m_commands->RefreshListClick(t); };
     }
 
     std::function<void(QMenu*, const std::vector<TItemDef>&, const QString&)> fill;
@@ -429,18 +412,18 @@ void TfrmDatabaseNavigator::BuildPopupMenus() {
         }
     };
     for (const TMenuDef& def : MenuTable()) {
-        auto* menu = new QMenu(this);
+        auto* menu = new QMenu(&m_w);
         const QString name = QLatin1String(def.Name);
         menu->setObjectName(name);
         fill(menu, def.Items, name);
         m_menus[name] = menu;
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { RunPopupHandler(menu); });
     }
-    m_menus[QStringLiteral("pmForm")] = pmForm;
+    m_menus[QStringLiteral("pmForm")] = m_w.pmForm;
     // The tree asks for its menu; the status bar shows the window's own
-    tvstDatabase->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tvstDatabase, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        TNavTreeNode* node = m_treeModel->NodeOf(tvstDatabase->indexAt(at));
+    m_w.tvstDatabase->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_w.tvstDatabase, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        TNavTreeNode* node = m_w.m_treeModel->NodeOf(m_w.tvstDatabase->indexAt(at));
         QPointer<QMenu> menu;
         try {
             // Making the node's list ready may ask the server
@@ -449,37 +432,37 @@ void TfrmDatabaseNavigator::BuildPopupMenus() {
             TfrmMessage::Execute(e);
             return;
         }
-        if (menu) menu->popup(tvstDatabase->viewport()->mapToGlobal(at));
+        if (menu) menu->popup(m_w.tvstDatabase->viewport()->mapToGlobal(at));
     });
-    sbNavigator->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(sbNavigator, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { pmForm->popup(sbNavigator->mapToGlobal(at)); });
+    m_w.sbNavigator->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_w.sbNavigator, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_w.pmForm->popup(m_w.sbNavigator->mapToGlobal(at)); });
 }
 
-void TfrmDatabaseNavigator::TurnOffWritingItems() {
+void TNavigatorMenus::TurnOffWritingItems() {
     for (QAction* item : m_writingItems) {
         item->setProperty(kWritesOffProperty, true);
         item->setEnabled(false);
     }
 }
 
-QMenu* TfrmDatabaseNavigator::PopupMenu(const QString& name) const {
+QMenu* TNavigatorMenus::PopupMenu(const QString& name) const {
     auto it = m_menus.find(name);
     return it == m_menus.end() ? nullptr : it->second;
 }
 
-QStringList TfrmDatabaseNavigator::PopupMenuNames() const {
+QStringList TNavigatorMenus::PopupMenuNames() const {
     QStringList names;
     for (const TMenuDef& def : MenuTable()) names << QLatin1String(def.Name);
     return names;
 }
 
-QAction* TfrmDatabaseNavigator::MenuItem(const QString& name) const {
+QAction* TNavigatorMenus::MenuItem(const QString& name) const {
     auto it = m_menuItems.find(name);
     return it == m_menuItems.end() ? nullptr : it->second;
 }
 
-QAction* TfrmDatabaseNavigator::MenuItemByCaption(QMenu* menu, const QString& caption) {
+QAction* TNavigatorMenus::MenuItemByCaption(QMenu* menu, const QString& caption) {
     if (!menu) return nullptr;
     for (QAction* a : menu->actions()) {
         if (QString(a->text()).remove(QLatin1Char('&')) == caption) return a;
@@ -490,14 +473,14 @@ QAction* TfrmDatabaseNavigator::MenuItemByCaption(QMenu* menu, const QString& ca
 
 // ---- connect time -----------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::AdjustMenusForServer() {
-    const TKLR_ConnectionType connection = m_connection->GetConnectionType();
-    IKLR_Schema* schema = GetDefaultSchema();
+void TNavigatorMenus::AdjustMenusForServer() {
+    const TKLR_ConnectionType connection = m_w.m_connection->GetConnectionType();
+    IKLR_Schema* schema = m_w.GetDefaultSchema();
     IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
     auto supports = [options](TKLR_ObjectType t) { return options && options->SupportsObjectType(t); };
     const bool procedures = supports(otStoredProcedure);
-    aRecomputeIndexSelectivity->setVisible(IsInterBaseConnection(connection));
-    aCreateSUIDProcedures->setVisible(procedures && (IsInterBaseConnection(connection) || connection == ctMSSQL ||
+    m_w.aRecomputeIndexSelectivity->setVisible(IsInterBaseConnection(connection));
+    m_w.aCreateSUIDProcedures->setVisible(procedures && (IsInterBaseConnection(connection) || connection == ctMSSQL ||
                                                      connection == ctMySQL || connection == ctNexusDB));
     SetItemVisible(MenuItem(QStringLiteral("miSchemaRecompileAllProcedures")), procedures);
     SetItemVisible(MenuItem(QStringLiteral("miSchemaRecompileAllFunctions")), supports(otStoredFunction));
@@ -516,11 +499,11 @@ void TfrmDatabaseNavigator::AdjustMenusForServer() {
         SetItemVisible(MenuItem(QLatin1String(item)), options && options->SupportsGeneralFeatureForObjectType(type, feRenameObject));
 }
 
-void TfrmDatabaseNavigator::CaptionKindMenus() {
-    IKLR_Schema* schema = GetDefaultSchema();
-    const QString newText = Text("text.nav.object.menu.new", QStringLiteral("New %s..."));
-    const QString editText = Text("text.nav.object.menu.edit", QStringLiteral("Edit %s..."));
-    const QString dropText = Text("text.nav.object.menu.drop", QStringLiteral("Drop %s"));
+void TNavigatorMenus::CaptionKindMenus() {
+    IKLR_Schema* schema = m_w.GetDefaultSchema();
+    const QString newText = m_w.Text("text.nav.object.menu.new", QStringLiteral("New %s..."));
+    const QString editText = m_w.Text("text.nav.object.menu.edit", QStringLiteral("Edit %s..."));
+    const QString dropText = m_w.Text("text.nav.object.menu.drop", QStringLiteral("Drop %s"));
     struct TKind {
         TKLR_ObjectType Type;
         const char *FolderNew, *FolderEdit, *New, *Edit, *Drop;
@@ -539,16 +522,16 @@ void TfrmDatabaseNavigator::CaptionKindMenus() {
     for (const TKind& k : kinds) {
         const QString singular = ObjectTypeToString(k.Type, schema, false);
         const QString plural = ObjectTypeToString(k.Type, schema, true);
-        caption(k.FolderNew, DatabaseNavigatorMenusFormatText(newText, {singular}));
-        caption(k.FolderEdit, DatabaseNavigatorMenusFormatText(editText, {plural}));
-        caption(k.New, DatabaseNavigatorMenusFormatText(newText, {singular}));
-        caption(k.Edit, DatabaseNavigatorMenusFormatText(editText, {singular}));
-        caption(k.Drop, DatabaseNavigatorMenusFormatText(dropText, {singular}));
+        caption(k.FolderNew, TfrmDatabaseNavigator::FormatText(newText, {singular}));
+        caption(k.FolderEdit, TfrmDatabaseNavigator::FormatText(editText, {plural}));
+        caption(k.New, TfrmDatabaseNavigator::FormatText(newText, {singular}));
+        caption(k.Edit, TfrmDatabaseNavigator::FormatText(editText, {singular}));
+        caption(k.Drop, TfrmDatabaseNavigator::FormatText(dropText, {singular}));
     }
 }
 
-void TfrmDatabaseNavigator::InitializeModulePopupMenus() {
-    IKLR_Schema* schema = GetDefaultSchema();
+void TNavigatorMenus::InitializeModulePopupMenus() {
+    IKLR_Schema* schema = m_w.GetDefaultSchema();
     const std::pair<TKLR_ObjectType, std::pair<const char*, const char*>> pairs[] = {
         {otSchema, {nullptr, "pmSchema"}},          {otDomain, {"pmDomains", "pmDomain"}},
         {otTable, {"pmTables", "pmTable"}},         {otView, {"pmViews", "pmView"}},
@@ -580,34 +563,34 @@ void TfrmDatabaseNavigator::InitializeModulePopupMenus() {
 
 // ---- choosing and opening ---------------------------------------------------------------------
 
-QMenu* TfrmDatabaseNavigator::tvstDatabaseGetPopupMenu(TNavTreeNode* node) {
+QMenu* TNavigatorMenus::tvstDatabaseGetPopupMenu(TNavTreeNode* node) {
     // Whichever menu is chosen, a read-only source keeps its changing commands off
     struct TReadOnlyCommandsOff {
         TfrmDatabaseNavigator* Navigator;
         ~TReadOnlyCommandsOff() { Navigator->DisableChangingCommands(); }
-    } readOnlyOff{this};
+    } readOnlyOff{&m_w};
     // 1.
-    QMenu* result = pmForm;
+    QMenu* result = m_w.pmForm;
     if (!node) return result;
     // 2.
-    SetActiveSchemaFromNode(node);
-    AssignFolderList(node);
-    if (tvstDatabase->FocusedNode() != node) tvstDatabase->SetFocusedNode(node);
+    m_w.SetActiveSchemaFromNode(node);
+    m_w.AssignFolderList(node);
+    if (m_w.tvstDatabase->FocusedNode() != node) m_w.tvstDatabase->SetFocusedNode(node);
     // Duplicate is turned off for system tables and unique constraints only while their menu
     // shows: every choice starts with it on
-    aDuplicate->setEnabled(true);
+    m_w.aDuplicate->setEnabled(true);
     IKLR_BaseInterface* object = node->Data.SchemaObject;
     TKLR_InterfaceList* list = node->Data.List;
     const TKLR_ObjectType listType = object ? otUnknown : DatabaseNavigatorMenusListType(list);
-    IKLR_BaseInterface* enclosing = FindOwnerObject(node);
+    IKLR_BaseInterface* enclosing = m_w.FindOwnerObject(node);
     // 3.
     if (listType == otConstraint || (!object && node->Data.Code == kDatabaseNavigatorMenusConstraintsFolder)) return PopupMenu(QStringLiteral("pmConstraints"));
     auto tableMenu = [&](IKLR_Table* table) {
         const bool system = table->GetSystemRelation();
-        aDrop->setEnabled(!system);
-        aDuplicate->setEnabled(!system);
+        m_w.aDrop->setEnabled(!system);
+        m_w.aDuplicate->setEnabled(!system);
         result = PopupMenu(QStringLiteral("pmTable"));
-        m_popupRelation = table;
+        m_w.m_popupRelation = table;
     };
     // 4.1 - 4.2
     if (auto* table = Supports<IKLR_Table>(object)) tableMenu(table);
@@ -616,12 +599,12 @@ QMenu* TfrmDatabaseNavigator::tvstDatabaseGetPopupMenu(TNavTreeNode* node) {
     // 4.3 - 4.4
     if (auto* view = Supports<IKLR_View>(object)) {
         result = PopupMenu(QStringLiteral("pmView"));
-        m_popupRelation = view;
+        m_w.m_popupRelation = view;
     }
     if (auto* view = Supports<IKLR_View>(enclosing)) {
         result = PopupMenu(QStringLiteral("pmView"));
-        aDrop->setEnabled(true);
-        m_popupRelation = view;
+        m_w.aDrop->setEnabled(true);
+        m_w.m_popupRelation = view;
     }
     // 4.5 - 4.6
     if (Supports<IKLR_Index>(object)) result = PopupMenu(QStringLiteral("pmIndex"));
@@ -685,7 +668,7 @@ QMenu* TfrmDatabaseNavigator::tvstDatabaseGetPopupMenu(TNavTreeNode* node) {
     return objectMenu ? objectMenu : result;
 }
 
-void TfrmDatabaseNavigator::RunPopupHandler(QMenu* menu) {
+void TNavigatorMenus::RunPopupHandler(QMenu* menu) {
     if (!menu) return;
     const QString name = menu->objectName();
     if (name == QLatin1String("pmIndex")) pmIndexPopup();
@@ -697,25 +680,25 @@ void TfrmDatabaseNavigator::RunPopupHandler(QMenu* menu) {
     else if (name == QLatin1String("pmConstraint")) pmConstraintPopup();
     else if (name == QLatin1String("pmGeneric")) pmGenericPopup();
     else if (name == QLatin1String("pmGenerator")) pmGeneratorPopup();
-    else if (menu == pmForm) pmFormPopup();
-    DisableChangingCommands();
+    else if (menu == m_w.pmForm) m_w.pmFormPopup();
+    m_w.m_commands->DisableChangingCommands();
 }
 
-void TfrmDatabaseNavigator::pmIndexPopup() {
+void TNavigatorMenus::pmIndexPopup() {
     QAction* item = MenuItem(QStringLiteral("miActivateIndex"));
     TNavTreeNode* node = FocusedMenuNode();
     auto* index = node ? Supports<IKLR_Index>(node->Data.SchemaObject) : nullptr;
     if (!item || !index) return;
     const char* key = index->GetActive() ? "text.nav.object.menu.index.deactivate" : "text.nav.object.menu.index.activate";
     const QString fallback = index->GetActive() ? QStringLiteral("Deactivate Index %s") : QStringLiteral("Activate Index %s");
-    item->setText(DatabaseNavigatorMenusFormatText(Text(key, fallback), {index->GetName()}));
+    item->setText(TfrmDatabaseNavigator::FormatText(m_w.Text(key, fallback), {index->GetName()}));
     auto* activatable = Supports<IKLR_Activatable>(index);
     item->setEnabled(activatable && activatable->CanChangeActiveStatus());
-    const TKLR_ConnectionType t = m_connection->GetConnectionType();
+    const TKLR_ConnectionType t = m_w.m_connection->GetConnectionType();
     SetItemVisible(item, t == ctInterBase || t == ctFirebird || t == ctOracle);
 }
 
-void TfrmDatabaseNavigator::pmTriggerPopup() {
+void TNavigatorMenus::pmTriggerPopup() {
     QAction* item = MenuItem(QStringLiteral("miActivateTrigger"));
     TNavTreeNode* node = FocusedMenuNode();
     if (!item || !node) return;
@@ -728,48 +711,48 @@ void TfrmDatabaseNavigator::pmTriggerPopup() {
     const bool active = activatable->GetActive();
     const char* key = active ? "text.nav.object.menu.trigger.deactivate" : "text.nav.object.menu.trigger.activate";
     const QString fallback = active ? QStringLiteral("Deactivate Trigger %s") : QStringLiteral("Activate Trigger %s");
-    item->setText(DatabaseNavigatorMenusFormatText(Text(key, fallback), {node->Data.SchemaObject->GetName()}));
+    item->setText(TfrmDatabaseNavigator::FormatText(m_w.Text(key, fallback), {node->Data.SchemaObject->GetName()}));
     item->setEnabled(activatable->CanChangeActiveStatus());
 }
 
-void TfrmDatabaseNavigator::pmIndicesPopup() {
-    const TKLR_ConnectionType t = m_connection->GetConnectionType();
+void TNavigatorMenus::pmIndicesPopup() {
+    const TKLR_ConnectionType t = m_w.m_connection->GetConnectionType();
     SetItemVisible(MenuItem(QStringLiteral("miIndicesActivateAll")), t == ctInterBase || t == ctFirebird || t == ctOracle);
 }
 
-void TfrmDatabaseNavigator::pmTriggersPopup() {
-    const TKLR_ConnectionType t = m_connection->GetConnectionType();
+void TNavigatorMenus::pmTriggersPopup() {
+    const TKLR_ConnectionType t = m_w.m_connection->GetConnectionType();
     SetItemVisible(MenuItem(QStringLiteral("miTriggersActivateAll")),
                    t == ctInterBase || t == ctFirebird || t == ctMSSQL || t == ctOracle);
 }
 
-void TfrmDatabaseNavigator::pmProcedurePopup() {
-    const TKLR_ConnectionType t = m_connection->GetConnectionType();
+void TNavigatorMenus::pmProcedurePopup() {
+    const TKLR_ConnectionType t = m_w.m_connection->GetConnectionType();
     SetItemVisible(MenuItem(QStringLiteral("miDebugProcedure")), t == ctInterBase || t == ctFirebird);
 }
 
-void TfrmDatabaseNavigator::pmConstraintsPopup() {
+void TNavigatorMenus::pmConstraintsPopup() {
     TNavTreeNode* node = FocusedMenuNode();
     if (QAction* item = MenuItem(QStringLiteral("miNewConstraint")))
-        item->setEnabled(node && Supports<IKLR_Table>(FindOwnerObject(node)) != nullptr);
+        item->setEnabled(node && Supports<IKLR_Table>(m_w.FindOwnerObject(node)) != nullptr);
 }
 
-void TfrmDatabaseNavigator::pmConstraintPopup() {
+void TNavigatorMenus::pmConstraintPopup() {
     SetItemVisible(MenuItem(QStringLiteral("miDeactiveFKIndex")), false);
     TNavTreeNode* node = FocusedMenuNode();
     IKLR_BaseInterface* object = node ? node->Data.SchemaObject : nullptr;
     // A primary key is a unique constraint as well
-    aDuplicate->setEnabled(!Supports<IKLR_UniqueConstraint>(object));
+    m_w.aDuplicate->setEnabled(!Supports<IKLR_UniqueConstraint>(object));
 }
 
-void TfrmDatabaseNavigator::pmGenericPopup() {
+void TNavigatorMenus::pmGenericPopup() {
     KLR_ASSERT(m_genericTag > 0, kDatabaseNavigatorMenusUnit, QStringLiteral("The generic menu has no object type"));
     if (QAction* item = MenuItem(QStringLiteral("miGenericDrop")))
-        item->setText(DatabaseNavigatorMenusFormatText(Text("text.nav.object.menu.drop", QStringLiteral("Drop %s")),
-                                 {ObjectTypeToString(TKLR_ObjectType(m_genericTag), GetDefaultSchema(), false)}));
+        item->setText(TfrmDatabaseNavigator::FormatText(m_w.Text("text.nav.object.menu.drop", QStringLiteral("Drop %s")),
+                                 {ObjectTypeToString(TKLR_ObjectType(m_genericTag), m_w.GetDefaultSchema(), false)}));
 }
 
-void TfrmDatabaseNavigator::pmGeneratorPopup() {
+void TNavigatorMenus::pmGeneratorPopup() {
     QAction* item = MenuItem(QStringLiteral("miCurrentValue"));
     TNavTreeNode* node = FocusedMenuNode();
     auto* sequence = node ? Supports<IKLR_Sequence>(node->Data.SchemaObject) : nullptr;
@@ -781,12 +764,12 @@ void TfrmDatabaseNavigator::pmGeneratorPopup() {
         // a value the server would not give shows as unknown
         value = QStringLiteral("?");
     }
-    item->setText(DatabaseNavigatorMenusFormatText(Text("text.nav.object.sequence.show_current_value", QStringLiteral("Current Value: %s")), {value}));
+    item->setText(TfrmDatabaseNavigator::FormatText(m_w.Text("text.nav.object.sequence.show_current_value", QStringLiteral("Current Value: %s")), {value}));
 }
 
 // ---- one index, one trigger -------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::miActivateIndexClick() {
+void TNavigatorMenus::miActivateIndexClick() {
     TNavTreeNode* node = FocusedMenuNode();
     auto* index = node ? Supports<IKLR_Index>(node->Data.SchemaObject) : nullptr;
     auto* activatable = Supports<IKLR_Activatable>(index);
@@ -799,19 +782,19 @@ void TfrmDatabaseNavigator::miActivateIndexClick() {
     const QString sql = active ? activatable->GetDeactivateSQL() : activatable->GetActivateSQL();
     TScreenWaitScope cursor;
     try {
-        m_transaction->StartTransaction();
+        m_w.m_transaction->StartTransaction();
         RunText(GetStatement(), sql);
-        m_transaction->Commit();
+        m_w.m_transaction->Commit();
         index->SetActive(!active);
         if (IKLR_Schema* schema = index->GetSchema()) schema->GetIndices()->ModifyItem(index, index);
-        if (RecorderManager()) RecorderManager()->RecordStatement(m_connection.get(), sql, stDDL);
+        if (RecorderManager()) RecorderManager()->RecordStatement(m_w.m_connection.get(), sql, stDDL);
     } catch (const std::exception& e) {
-        RollbackQuietly(m_transaction.get());
+        RollbackQuietly(m_w.m_transaction.get());
         TfrmMessage::Execute(e);
     }
 }
 
-void TfrmDatabaseNavigator::miActivateTriggerClick() {
+void TNavigatorMenus::miActivateTriggerClick() {
     TNavTreeNode* node = FocusedMenuNode();
     auto* trigger = node ? Supports<IKLR_Trigger>(node->Data.SchemaObject) : nullptr;
     auto* activatable = Supports<IKLR_Activatable>(trigger);
@@ -820,34 +803,34 @@ void TfrmDatabaseNavigator::miActivateTriggerClick() {
     const QString sql = active ? activatable->GetDeactivateSQL() : activatable->GetActivateSQL();
     TScreenWaitScope cursor;
     try {
-        m_transaction->StartTransaction();
+        m_w.m_transaction->StartTransaction();
         RunText(GetStatement(), sql);
-        m_transaction->Commit();
+        m_w.m_transaction->Commit();
         trigger->SetActive(!trigger->GetActive());
         if (IKLR_Schema* schema = trigger->GetSchema()) schema->GetTriggers()->ModifyItem(trigger, trigger);
-        if (RecorderManager()) RecorderManager()->RecordStatement(m_connection.get(), sql, stDDL);
+        if (RecorderManager()) RecorderManager()->RecordStatement(m_w.m_connection.get(), sql, stDDL);
     } catch (const std::exception& e) {
-        RollbackQuietly(m_transaction.get());
+        RollbackQuietly(m_w.m_transaction.get());
         TfrmMessage::Execute(e);
     }
 }
 
-void TfrmDatabaseNavigator::miEnableDisableAllIndicesClick() {
+void TNavigatorMenus::miEnableDisableAllIndicesClick() {
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
-    AssignFolderList(node);
+    m_w.AssignFolderList(node);
     TKLR_InterfaceList* list = node->Data.List;
     if (!list || list->Count() == 0) return;
     auto* first = Supports<IKLR_SchemaObject>(list->Get(0));
-    IKLR_Schema* schema = first && first->GetSchema() ? first->GetSchema() : GetActiveSchema();
-    ActivateDeactivateAll(schema, list, GetStatement(), m_transaction.get());
-    tvstDatabase->viewport()->update();
+    IKLR_Schema* schema = first && first->GetSchema() ? first->GetSchema() : m_w.GetActiveSchema();
+    ActivateDeactivateAll(schema, list, GetStatement(), m_w.m_transaction.get());
+    m_w.tvstDatabase->viewport()->update();
 }
 
 // ---- new sub-objects of a relation ------------------------------------------------------------
 
-void TfrmDatabaseNavigator::NewSubObjectOfMenuRelation(TKLR_ObjectType type, bool tablesOnly) {
-    if (RefusedOnReadOnlySource()) return;
+void TNavigatorMenus::NewSubObjectOfMenuRelation(TKLR_ObjectType type, bool tablesOnly) {
+    if (m_w.m_commands->RefusedOnReadOnlySource()) return;
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     auto relationOf = [tablesOnly](IKLR_BaseInterface* object) -> IKLR_Relation* {
@@ -855,28 +838,28 @@ void TfrmDatabaseNavigator::NewSubObjectOfMenuRelation(TKLR_ObjectType type, boo
         return Supports<IKLR_Relation>(object);
     };
     IKLR_Relation* relation = relationOf(node->Data.SchemaObject);
-    if (!relation) relation = relationOf(FindOwnerObject(node));
+    if (!relation) relation = relationOf(m_w.FindOwnerObject(node));
     if (!relation) return;
-    TObjectEditorRequest request = EditorRequest(type, TEditorOpen::New);
+    TObjectEditorRequest request = m_w.m_commands->EditorRequest(type, TEditorOpen::New);
     request.Focus.Relation = relation;
     KLR_ShowObjectEditor(request);
 }
 
-void TfrmDatabaseNavigator::Constraint1Click() { NewSubObjectOfMenuRelation(otConstraint, true); }
+void TNavigatorMenus::Constraint1Click() { NewSubObjectOfMenuRelation(otConstraint, true); }
 
-void TfrmDatabaseNavigator::Index1Click() { NewSubObjectOfMenuRelation(otIndex, true); }
+void TNavigatorMenus::Index1Click() { NewSubObjectOfMenuRelation(otIndex, true); }
 
-void TfrmDatabaseNavigator::miTableNewTriggerClick() { NewSubObjectOfMenuRelation(otTrigger, false); }
+void TNavigatorMenus::miTableNewTriggerClick() { NewSubObjectOfMenuRelation(otTrigger, false); }
 
 // ---- index selectivity ------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::aRecomputeIndexSelectivityExecute() {
+void TNavigatorMenus::aRecomputeIndexSelectivityExecute() {
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     // 1.
-    SetActiveSchemaFromNode(node);
-    AssignFolderList(node);
-    IKLR_Schema* schema = GetActiveSchema();
+    m_w.SetActiveSchemaFromNode(node);
+    m_w.AssignFolderList(node);
+    IKLR_Schema* schema = m_w.GetActiveSchema();
     IKLR_BaseInterface* object = node->Data.SchemaObject;
     TKLR_InterfaceList* list = object ? nullptr : node->Data.List;
     IKLR_Table* table = nullptr;
@@ -884,13 +867,13 @@ void TfrmDatabaseNavigator::aRecomputeIndexSelectivityExecute() {
     const bool schemaTarget = Supports<IKLR_Schema>(object) != nullptr;
     if (!schemaTarget) {
         if (DatabaseNavigatorMenusListType(list) != otIndex) return;
-        table = Supports<IKLR_Table>(FindOwnerObject(node));
+        table = Supports<IKLR_Table>(m_w.FindOwnerObject(node));
         if (!table) listTarget = list;
     }
     if (!schema) return;
     // 2.
     if (Prompter().MessageDlg(QStringLiteral("Recomputed selectivity of all indices?\r\n(this might take a while)"), mtConfirmation,
-                              mbYesNoCancel, this) != mrYes)
+                              mbYesNoCancel, &m_w) != mrYes)
         return;
     // 3. - 7. the commit, the cursor and the wait window on every path
     struct TEnd {
@@ -905,9 +888,9 @@ void TfrmDatabaseNavigator::aRecomputeIndexSelectivityExecute() {
             EndWaitCursor();
         }
     };
-    m_transaction->StartTransaction();
+    m_w.m_transaction->StartTransaction();
     StartWaitCursor();
-    TEnd end{m_transaction.get()};
+    TEnd end{m_w.m_transaction.get()};
     try {
         // 4.
         QStringList names;
@@ -924,16 +907,16 @@ void TfrmDatabaseNavigator::aRecomputeIndexSelectivityExecute() {
             }
             KStringList lines;
             lines.SetText(sql);
-            m_dataset->SetSQL(lines);
-            m_dataset->Open();
-            while (!m_dataset->GetEof()) {
-                names << m_dataset->GetFieldAsStringByName(QStringLiteral("rdb$index_name")).trimmed();
-                m_dataset->Next();
+            m_w.m_dataset->SetSQL(lines);
+            m_w.m_dataset->Open();
+            while (!m_w.m_dataset->GetEof()) {
+                names << m_w.m_dataset->GetFieldAsStringByName(QStringLiteral("rdb$index_name")).trimmed();
+                m_w.m_dataset->Next();
             }
-            m_dataset->Close();
+            m_w.m_dataset->Close();
         }
         // 5.
-        TfrmWaitAMoment::ShowForm(Text("text.general.gui.dlg.pleasewait", QStringLiteral("Please wait...")),
+        TfrmWaitAMoment::ShowForm(m_w.Text("text.general.gui.dlg.pleasewait", QStringLiteral("Please wait...")),
                                   QStringLiteral("Computing Index Selectivity..."), true, int(names.size()));
         TfrmWaitAMoment::EnableCancel();
         // 6. a failing index is skipped; Cancel stops after the current one
@@ -950,7 +933,7 @@ void TfrmDatabaseNavigator::aRecomputeIndexSelectivityExecute() {
         }
     } catch (const std::exception& e) {
         try {
-            if (m_dataset->GetActive()) m_dataset->Close();
+            if (m_w.m_dataset->GetActive()) m_w.m_dataset->Close();
         } catch (...) {
         }
         TfrmWaitAMoment::HideForm();
@@ -960,14 +943,14 @@ void TfrmDatabaseNavigator::aRecomputeIndexSelectivityExecute() {
 
 // ---- sequences --------------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::miResetGeneratorClick() {
+void TNavigatorMenus::miResetGeneratorClick() {
     TNavTreeNode* node = FocusedMenuNode();
     auto* sequence = node ? Supports<IKLR_Sequence>(node->Data.SchemaObject) : nullptr;
     auto* extractable = Supports<IKLR_DDLExtractable>(sequence);
     if (!sequence || !extractable) return;
     // 1.
-    const QString question = DatabaseNavigatorMenusFormatText(Text("text.nav.object.sequence.confirm_reset", QStringLiteral("Reset %s to 0?")), {sequence->GetName()});
-    if (DSAIdentsMessageDlg(question, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.resetsequence"), mrYes, this) != mrYes)
+    const QString question = TfrmDatabaseNavigator::FormatText(m_w.Text("text.nav.object.sequence.confirm_reset", QStringLiteral("Reset %s to 0?")), {sequence->GetName()});
+    if (DSAIdentsMessageDlg(question, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.resetsequence"), mrYes, &m_w) != mrYes)
         return;
     // 2. what the sequence had goes back when the server refuses
     int64_t before = 0;
@@ -981,15 +964,15 @@ void TfrmDatabaseNavigator::miResetGeneratorClick() {
         if (!ddl || ddl->Count() == 0) throw Exception(QStringLiteral("The sequence gives no statement to reset it."));
         const QString sql = ddl->Get(0)->SQL;
         // 3.
-        m_transaction->StartTransaction();
+        m_w.m_transaction->StartTransaction();
         RunText(GetStatement(), sql);
-        m_transaction->Commit();
+        m_w.m_transaction->Commit();
         sequence->Loaded();
         if (IKLR_Schema* schema = sequence->GetSchema()) schema->GetSequences()->ModifyItem(sequence, sequence);
-        if (RecorderManager()) RecorderManager()->RecordStatement(m_connection.get(), sql, stDDL);
-        tvstDatabase->viewport()->update();
+        if (RecorderManager()) RecorderManager()->RecordStatement(m_w.m_connection.get(), sql, stDDL);
+        m_w.tvstDatabase->viewport()->update();
     } catch (const std::exception& e) {
-        RollbackQuietly(m_transaction.get());
+        RollbackQuietly(m_w.m_transaction.get());
         try {
             sequence->Loading();
             sequence->SetCurrentValue(before);
@@ -1001,121 +984,121 @@ void TfrmDatabaseNavigator::miResetGeneratorClick() {
     }
 }
 
-void TfrmDatabaseNavigator::miResetGeneratorsClick() {
+void TNavigatorMenus::miResetGeneratorsClick() {
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
-    SetActiveSchemaFromNode(node);
-    KLR_ASSERT(GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to reset the sequences of"));
-    ResetAllSequences(GetActiveSchema(), GetStatement(), m_transaction.get());
-    tvstDatabase->viewport()->update();
+    m_w.SetActiveSchemaFromNode(node);
+    KLR_ASSERT(m_w.GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to reset the sequences of"));
+    ResetAllSequences(m_w.GetActiveSchema(), GetStatement(), m_w.m_transaction.get());
+    m_w.tvstDatabase->viewport()->update();
 }
 
 // ---- routines ---------------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::miExecuteProcClick() {
+void TNavigatorMenus::miExecuteProcClick() {
     TNavTreeNode* node = FocusedMenuNode();
     IKLR_BaseInterface* object = node ? node->Data.SchemaObject : nullptr;
     if (auto* procedure = Supports<IKLR_StoredProcedure>(object)) {
-        if (MenuSlots().ExecuteProcedure) MenuSlots().ExecuteProcedure(this, procedure, GetSchemaList(), procedure->GetSchema());
+        if (TfrmDatabaseNavigator::MenuSlots().ExecuteProcedure) TfrmDatabaseNavigator::MenuSlots().ExecuteProcedure(&m_w, procedure, m_w.GetSchemaList(), procedure->GetSchema());
     } else if (auto* function = Supports<IKLR_StoredFunction>(object)) {
-        if (MenuSlots().ExecuteFunction) MenuSlots().ExecuteFunction(this, function, GetSchemaList(), function->GetSchema());
+        if (TfrmDatabaseNavigator::MenuSlots().ExecuteFunction) TfrmDatabaseNavigator::MenuSlots().ExecuteFunction(&m_w, function, m_w.GetSchemaList(), function->GetSchema());
     }
 }
 
-void TfrmDatabaseNavigator::miDebugProcedureClick() {
+void TNavigatorMenus::miDebugProcedureClick() {
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
-    SetActiveSchemaFromNode(node);
-    KLR_ASSERT(GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to debug in"));
+    m_w.SetActiveSchemaFromNode(node);
+    KLR_ASSERT(m_w.GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to debug in"));
     if (auto* procedure = Supports<IKLR_StoredProcedure>(node->Data.SchemaObject))
-        if (MenuSlots().DebugProcedure) MenuSlots().DebugProcedure(this, procedure, GetActiveSchema());
+        if (TfrmDatabaseNavigator::MenuSlots().DebugProcedure) TfrmDatabaseNavigator::MenuSlots().DebugProcedure(&m_w, procedure, m_w.GetActiveSchema());
 }
 
-void TfrmDatabaseNavigator::miRecompileProcedureClick() {
+void TNavigatorMenus::miRecompileProcedureClick() {
     TNavTreeNode* node = FocusedMenuNode();
     if (auto* procedure = node ? Supports<IKLR_StoredProcedure>(node->Data.SchemaObject) : nullptr) {
-        RecompileProcedure(procedure, GetStatement(), m_transaction.get());
-        tvstDatabase->viewport()->update();
+        RecompileProcedure(procedure, GetStatement(), m_w.m_transaction.get());
+        m_w.tvstDatabase->viewport()->update();
     }
 }
 
-void TfrmDatabaseNavigator::miRecompileFunctionClick() {
+void TNavigatorMenus::miRecompileFunctionClick() {
     TNavTreeNode* node = FocusedMenuNode();
     if (auto* function = node ? Supports<IKLR_StoredFunction>(node->Data.SchemaObject) : nullptr) {
-        RecompileFunction(function, GetStatement(), m_transaction.get());
-        tvstDatabase->viewport()->update();
+        RecompileFunction(function, GetStatement(), m_w.m_transaction.get());
+        m_w.tvstDatabase->viewport()->update();
     }
 }
 
-void TfrmDatabaseNavigator::miRecompileAllProceduresClick() {
+void TNavigatorMenus::miRecompileAllProceduresClick() {
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
-    SetActiveSchemaFromNode(node);
-    KLR_ASSERT(GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to re-compile the procedures of"));
-    RecompileAllProcedures(GetActiveSchema(), GetStatement(), m_transaction.get());
-    tvstDatabase->viewport()->update();
+    m_w.SetActiveSchemaFromNode(node);
+    KLR_ASSERT(m_w.GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to re-compile the procedures of"));
+    RecompileAllProcedures(m_w.GetActiveSchema(), GetStatement(), m_w.m_transaction.get());
+    m_w.tvstDatabase->viewport()->update();
 }
 
-void TfrmDatabaseNavigator::miRecompileAllFunctionsClick() {
+void TNavigatorMenus::miRecompileAllFunctionsClick() {
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
-    SetActiveSchemaFromNode(node);
-    KLR_ASSERT(GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to re-compile the functions of"));
-    RecompileAllFunctions(GetActiveSchema(), GetStatement(), m_transaction.get());
-    tvstDatabase->viewport()->update();
+    m_w.SetActiveSchemaFromNode(node);
+    KLR_ASSERT(m_w.GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to re-compile the functions of"));
+    RecompileAllFunctions(m_w.GetActiveSchema(), GetStatement(), m_w.m_transaction.get());
+    m_w.tvstDatabase->viewport()->update();
 }
 
-void TfrmDatabaseNavigator::aCreateSUIDProceduresExecute() {
-    if (TNavTreeNode* node = FocusedMenuNode()) SetActiveSchemaFromNode(node);
-    KLR_ASSERT(GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema for the SUID procedures"));
+void TNavigatorMenus::aCreateSUIDProceduresExecute() {
+    if (TNavTreeNode* node = FocusedMenuNode()) m_w.SetActiveSchemaFromNode(node);
+    KLR_ASSERT(m_w.GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema for the SUID procedures"));
     // The table editor's unit fills the slot of the SUID-procedures window
-    if (!m_popupRelation || !MenuSlots().CreateSUIDProcs) return;
-    if (QWidget* window = MenuSlots().CreateSUIDProcs(this, GetActiveSchema(), m_popupRelation)) {
-        InsertOwnedWindow(window);
+    if (!m_w.m_popupRelation || !TfrmDatabaseNavigator::MenuSlots().CreateSUIDProcs) return;
+    if (QWidget* window = TfrmDatabaseNavigator::MenuSlots().CreateSUIDProcs(&m_w, m_w.GetActiveSchema(), m_w.m_popupRelation)) {
+        m_w.InsertOwnedWindow(window);
         MainWindowServices().AddMDIChild(window);
     }
 }
 
 // ---- the DML skeletons ------------------------------------------------------------------------
 
-QString TfrmDatabaseNavigator::BuildKeyWhere(bool withParameters) { return ::BuildKeyWhere(DMLRelationOf(m_popupRelation), withParameters); }
+QString TNavigatorMenus::BuildKeyWhere(bool withParameters) { return ::BuildKeyWhere(DMLRelationOf(m_w.m_popupRelation), withParameters); }
 
-void TfrmDatabaseNavigator::miDMLUpdateClick() {
-    if (m_popupRelation) OpenInSQLEditor(BuildUpdate(DMLRelationOf(m_popupRelation)));
+void TNavigatorMenus::miDMLUpdateClick() {
+    if (m_w.m_popupRelation) OpenInSQLEditor(BuildUpdate(DMLRelationOf(m_w.m_popupRelation)));
 }
 
-void TfrmDatabaseNavigator::miDMLUpdateWhereClick(bool withParameters) {
-    if (m_popupRelation) OpenInSQLEditor(BuildUpdateWhere(DMLRelationOf(m_popupRelation), withParameters));
+void TNavigatorMenus::miDMLUpdateWhereClick(bool withParameters) {
+    if (m_w.m_popupRelation) OpenInSQLEditor(BuildUpdateWhere(DMLRelationOf(m_w.m_popupRelation), withParameters));
 }
 
-void TfrmDatabaseNavigator::miDMLInsertIntoClick() {
-    if (m_popupRelation) OpenInSQLEditor(BuildInsert(DMLRelationOf(m_popupRelation), false));
+void TNavigatorMenus::miDMLInsertIntoClick() {
+    if (m_w.m_popupRelation) OpenInSQLEditor(BuildInsert(DMLRelationOf(m_w.m_popupRelation), false));
 }
 
-void TfrmDatabaseNavigator::miDMLInsertIntoParametersClick() {
-    if (m_popupRelation) OpenInSQLEditor(BuildInsert(DMLRelationOf(m_popupRelation), true));
+void TNavigatorMenus::miDMLInsertIntoParametersClick() {
+    if (m_w.m_popupRelation) OpenInSQLEditor(BuildInsert(DMLRelationOf(m_w.m_popupRelation), true));
 }
 
-void TfrmDatabaseNavigator::miDMLDeleteFromClick() {
-    if (m_popupRelation) OpenInSQLEditor(BuildDelete(DMLRelationOf(m_popupRelation)));
+void TNavigatorMenus::miDMLDeleteFromClick() {
+    if (m_w.m_popupRelation) OpenInSQLEditor(BuildDelete(DMLRelationOf(m_w.m_popupRelation)));
 }
 
-void TfrmDatabaseNavigator::miDMLDeleteFromWhereClick() {
-    if (m_popupRelation) OpenInSQLEditor(BuildDeleteWhere(DMLRelationOf(m_popupRelation)));
+void TNavigatorMenus::miDMLDeleteFromWhereClick() {
+    if (m_w.m_popupRelation) OpenInSQLEditor(BuildDeleteWhere(DMLRelationOf(m_w.m_popupRelation)));
 }
 
-void TfrmDatabaseNavigator::OpenInSQLEditor(const QString& text) {
+void TNavigatorMenus::OpenInSQLEditor(const QString& text) {
     if (!TfrmEditSQL::CreateWithLinesSlot) return;
     KStringList lines;
     lines.SetText(text);
     // Not run at once; the editor follows its own rule for cloning the connection
-    if (TfrmEditSQL* editor = TfrmEditSQL::CreateWithLinesSlot(this, false, lines, m_connection.get())) InsertOwnedWindow(editor);
+    if (TfrmEditSQL* editor = TfrmEditSQL::CreateWithLinesSlot(&m_w, false, lines, m_w.m_connection.get())) m_w.InsertOwnedWindow(editor);
 }
 
-TKLR_Statement* TfrmDatabaseNavigator::GetStatement() {
-    if (!m_statement) {
-        m_statement.reset(KLR_GetStatement(m_connection.get(), QStringLiteral("fNavigator")));
-        m_statement->SetTransaction(m_transaction.get());
+TKLR_Statement* TNavigatorMenus::GetStatement() {
+    if (!m_w.m_statement) {
+        m_w.m_statement.reset(KLR_GetStatement(m_w.m_connection.get(), QStringLiteral("fNavigator")));
+        m_w.m_statement->SetTransaction(m_w.m_transaction.get());
     }
-    return m_statement.get();
+    return m_w.m_statement.get();
 }

@@ -1,7 +1,8 @@
-// The navigator's tree: the shape of the tree (root kinds, folder tables, the children of each
-// kind of parent), how nodes are counted, captioned, pictured, compared and searched, and what
-// the tree does on focus changes, expansion, collapse, drags, Enter and double clicks.
+// The navigator's tree (uNavigatorTree.h).
+#include "uNavigatorTree.h"
+
 #include <QtCore/QCollator>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QPlainTextEdit>
@@ -125,8 +126,12 @@ bool SameObject(IKLR_BaseInterface* a, IKLR_BaseInterface* b) {
 
 }  // namespace
 
+TNavigatorTree::TNavigatorTree(TfrmDatabaseNavigator& window) : QObject(&window), m_w(window) {
+    setObjectName(QStringLiteral("Tree"));
+}
+
 // One child of an object node, as counting and initialising both see it
-struct TfrmDatabaseNavigator::TChildRecord {
+struct TNavigatorTree::TChildRecord {
     TNavNode Record;
     bool HasChildren = true;
 };
@@ -136,79 +141,79 @@ TfrmDatabaseNavigator::TTreeSlots& TfrmDatabaseNavigator::TreeSlots() {
     return treeSlots;
 }
 
-void TfrmDatabaseNavigator::BuildTreeWidgets() {
-    tvstDatabase = new TNavTreeView(this);
-    tvstDatabase->setObjectName(QStringLiteral("tvstDatabase"));
-    m_treeModel = new TNavTreeModel(this, this);
-    m_treeModel->setObjectName(QStringLiteral("mdlDatabase"));
-    tvstDatabase->setModel(m_treeModel);
-    m_treeModel->OnFreeNode = [this](TNavTreeNode* node) { FreeNode(node); };
-    m_treeModel->MakeMimeData = [this](TNavTreeNode* node) { return tvstDatabaseStartDrag(node); };
-    tvstDatabase->OnFocusChanging = [this](TNavTreeNode* before, TNavTreeNode* now) { tvstDatabaseFocusChanging(before, now); };
-    tvstDatabase->OnChange = [this](TNavTreeNode* now) { tvstDatabaseChange(now); };
-    tvstDatabase->OnDblClick = [this](bool fromTree) { tvDatabaseDblClick(fromTree); };
-    tvstDatabase->OnExpanded = [this](TNavTreeNode* node) { tvstDatabaseExpanded(node); };
-    tvstDatabase->OnCollapsed = [this](TNavTreeNode* node) { tvstDatabaseCollapsed(node); };
-    tvstDatabase->IsMultiDrag = [](TNavTreeNode* node) {
+void TNavigatorTree::BuildTreeWidgets() {
+    m_w.tvstDatabase = new TNavTreeView(&m_w);
+    m_w.tvstDatabase->setObjectName(QStringLiteral("tvstDatabase"));
+    m_w.m_treeModel = new TNavTreeModel(this, &m_w);
+    m_w.m_treeModel->setObjectName(QStringLiteral("mdlDatabase"));
+    m_w.tvstDatabase->setModel(m_w.m_treeModel);
+    m_w.m_treeModel->OnFreeNode = [this](TNavTreeNode* node) { FreeNode(node); };
+    m_w.m_treeModel->MakeMimeData = [this](TNavTreeNode* node) { return tvstDatabaseStartDrag(node); };
+    m_w.tvstDatabase->OnFocusChanging = [this](TNavTreeNode* before, TNavTreeNode* now) { tvstDatabaseFocusChanging(before, now); };
+    m_w.tvstDatabase->OnChange = [this](TNavTreeNode* now) { tvstDatabaseChange(now); };
+    m_w.tvstDatabase->OnDblClick = [this](bool fromTree) { tvDatabaseDblClick(fromTree); };
+    m_w.tvstDatabase->OnExpanded = [this](TNavTreeNode* node) { tvstDatabaseExpanded(node); };
+    m_w.tvstDatabase->OnCollapsed = [this](TNavTreeNode* node) { tvstDatabaseCollapsed(node); };
+    m_w.tvstDatabase->IsMultiDrag = [](TNavTreeNode* node) {
         if (!node) return false;
         const TNavNode& r = node->Data;
         if (r.Code == KLR_NAVKIND_INPUTPARAMS || r.Code == KLR_NAVKIND_OUTPUTPARAMS) return true;
         return !r.SchemaObject && r.List && r.List->ObjectType() == otColumn;
     };
-    if (auto* delegate = qobject_cast<TNavTreeDelegate*>(tvstDatabase->itemDelegate())) {
+    if (auto* delegate = qobject_cast<TNavTreeDelegate*>(m_w.tvstDatabase->itemDelegate())) {
         const QColor c = KLR_ColorToQColor(KLR_StringToColor(TreeSetting("NavColor3", QStringLiteral("clGray")), 0x808080));
         if (c.isValid()) delegate->SetStaticTextColor(c);
     }
-    aEdit = new QAction(QStringLiteral("Edit"), this);
-    aEdit->setObjectName(QStringLiteral("aEdit"));
-    connect(aEdit, &QAction::triggered, this, [this] { tvDatabaseDblClick(false); });
-    aShowDescription->setToolTip(QStringLiteral("Toggle Description"));
-    connect(aShowDescription, &QAction::triggered, this, [this] { m_description->aShowDescriptionExecute(); });
-    aShowDescriptionMenu = new QAction(QStringLiteral("Show Description"), this);
-    aShowDescriptionMenu->setObjectName(QStringLiteral("aShowDescriptionMenu"));
-    aShowDescriptionMenu->setToolTip(QStringLiteral("Show Object Description"));
-    connect(aShowDescriptionMenu, &QAction::triggered, this, [this] { m_description->aShowDescriptionMenuExecute(); });
-    aSaveDescription->setToolTip(QStringLiteral("Save Description"));
-    aSaveDescription->setEnabled(false);
-    connect(aSaveDescription, &QAction::triggered, this, [this] { m_description->aSaveDescriptionExecute(); });
-    connect(aRecordSessionStatements, &QAction::triggered, this, [this] { m_description->miRecordToFileClick(); });
-    connect(aShowRecordedStatements, &QAction::triggered, this, [this] { m_description->miShowStatementsClick(); });
-    connect(aClearRecordedStatements, &QAction::triggered, this, [this] { m_description->miClearRecordedStatementsClick(); });
-    connect(aRecordingOptions, &QAction::triggered, this, [this] { m_description->miRecordingOptionsClick(); });
-    connect(aRecordStatements, &QAction::triggered, this, [this] { m_description->aRecordStatementsExecute(); });
+    m_w.aEdit = new QAction(QStringLiteral("Edit"), &m_w);
+    m_w.aEdit->setObjectName(QStringLiteral("aEdit"));
+    connect(m_w.aEdit, &QAction::triggered, this, [this] { tvDatabaseDblClick(false); });
+    m_w.aShowDescription->setToolTip(QStringLiteral("Toggle Description"));
+    connect(m_w.aShowDescription, &QAction::triggered, this, [this] { m_w.m_description->aShowDescriptionExecute(); });
+    m_w.aShowDescriptionMenu = new QAction(QStringLiteral("Show Description"), &m_w);
+    m_w.aShowDescriptionMenu->setObjectName(QStringLiteral("aShowDescriptionMenu"));
+    m_w.aShowDescriptionMenu->setToolTip(QStringLiteral("Show Object Description"));
+    connect(m_w.aShowDescriptionMenu, &QAction::triggered, this, [this] { m_w.m_description->aShowDescriptionMenuExecute(); });
+    m_w.aSaveDescription->setToolTip(QStringLiteral("Save Description"));
+    m_w.aSaveDescription->setEnabled(false);
+    connect(m_w.aSaveDescription, &QAction::triggered, this, [this] { m_w.m_description->aSaveDescriptionExecute(); });
+    connect(m_w.aRecordSessionStatements, &QAction::triggered, this, [this] { m_w.m_description->miRecordToFileClick(); });
+    connect(m_w.aShowRecordedStatements, &QAction::triggered, this, [this] { m_w.m_description->miShowStatementsClick(); });
+    connect(m_w.aClearRecordedStatements, &QAction::triggered, this, [this] { m_w.m_description->miClearRecordedStatementsClick(); });
+    connect(m_w.aRecordingOptions, &QAction::triggered, this, [this] { m_w.m_description->miRecordingOptionsClick(); });
+    connect(m_w.aRecordStatements, &QAction::triggered, this, [this] { m_w.m_description->aRecordStatementsExecute(); });
 }
 
 // ---- the root -------------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::FillTree() {
+void TNavigatorTree::FillTree() {
     m_dbObjectsNode = m_securityNode = m_storageNode = nullptr;
-    m_rolesNode = m_usersNode = m_dataFilesNode = m_logFilesNode = m_shadowFilesNode = m_directoriesNode = nullptr;
-    m_focusAfterDrop = nullptr;
+    m_w.m_rolesNode = m_w.m_usersNode = m_dataFilesNode = m_logFilesNode = m_shadowFilesNode = m_directoriesNode = nullptr;
+    m_w.m_focusAfterDrop = nullptr;
     std::vector<int> kinds;
-    TKLR_InterfaceList* schemas = GetSchemaList();
+    TKLR_InterfaceList* schemas = m_w.GetSchemaList();
     for (int i = 0; i < schemas->Count(); ++i) kinds.push_back(1);
     for (int kind : {5, 10, 20, 30})
-        if (m_databaseSession && m_databaseSession->GetSupportsDBNavRootNode(kind)) kinds.push_back(kind);
-    m_treeModel->SetRoots(kinds);
+        if (m_w.m_databaseSession && m_w.m_databaseSession->GetSupportsDBNavRootNode(kind)) kinds.push_back(kind);
+    m_w.m_treeModel->SetRoots(kinds);
     // No node refers to a dropped object any more
-    m_droppedObjects.clear();
+    m_w.m_droppedObjects.clear();
     // The root records now: the remembered root nodes are known before anything is shown
-    for (int i = 0; i < m_treeModel->RootCount(); ++i) m_treeModel->EnsureInitialized(m_treeModel->Root(i));
+    for (int i = 0; i < m_w.m_treeModel->RootCount(); ++i) m_w.m_treeModel->EnsureInitialized(m_w.m_treeModel->Root(i));
     if (schemas->Count() == 1) {
-        ExpandNode(m_treeModel->Root(0));
+        ExpandNode(m_w.m_treeModel->Root(0));
     } else if (schemas->Count() > 1) {
-        const QString user = m_connection->GetUserName();
+        const QString user = m_w.m_connection->GetUserName();
         for (int i = 0; i < schemas->Count(); ++i) {
             auto* s = dynamic_cast<IKLR_Schema*>(schemas->Get(i));
             if (s && s->GetName().compare(user, Qt::CaseInsensitive) == 0) {
-                ExpandNode(m_treeModel->Root(i));
+                ExpandNode(m_w.m_treeModel->Root(i));
                 break;
             }
         }
     }
 }
 
-void TfrmDatabaseNavigator::InitObjectNode(TNavNode& record, const QString& caption, int image, IKLR_BaseInterface* object) {
+void TNavigatorTree::InitObjectNode(TNavNode& record, const QString& caption, int image, IKLR_BaseInterface* object) {
     record.Caption = caption;
     record.ImageIndex = image;
     record.SchemaObject = object;
@@ -219,7 +224,7 @@ void TfrmDatabaseNavigator::InitObjectNode(TNavNode& record, const QString& capt
     record.IsAction = false;
 }
 
-void TfrmDatabaseNavigator::InitFolderNode(TNavNode& record, const QString& caption, int image, TKLR_InterfaceList* list) {
+void TNavigatorTree::InitFolderNode(TNavNode& record, const QString& caption, int image, TKLR_InterfaceList* list) {
     record.Caption = caption;
     record.ImageIndex = image;
     record.SchemaObject = nullptr;
@@ -228,29 +233,29 @@ void TfrmDatabaseNavigator::InitFolderNode(TNavNode& record, const QString& capt
     record.NodeType = ntObjectRelated;
 }
 
-void TfrmDatabaseNavigator::SetActiveSchemaFromNode(TNavTreeNode* node) {
+void TNavigatorTree::SetActiveSchemaFromNode(TNavTreeNode* node) {
     TNavTreeNode* root = node;
     while (root && root->Parent()) root = root->Parent();
     IKLR_Schema* schema = nullptr;
     if (root && root->RootKind == 1) schema = Supports<IKLR_Schema>(root->Data.SchemaObject);
-    if (!schema && root) schema = GetDefaultSchema();
-    if (schema) SetActiveSchema(schema);
+    if (!schema && root) schema = m_w.GetDefaultSchema();
+    if (schema) m_w.SetActiveSchema(schema);
 }
 
-IKLR_BaseInterface* TfrmDatabaseNavigator::FindOwnerObject(TNavTreeNode* node) {
+IKLR_BaseInterface* TNavigatorTree::FindOwnerObject(TNavTreeNode* node) {
     for (TNavTreeNode* p = node ? node->Parent() : nullptr; p; p = p->Parent())
         if (p->Data.SchemaObject) return p->Data.SchemaObject;
     return nullptr;
 }
 
-TNavTreeNode* TfrmDatabaseNavigator::ChildByCaption(TNavTreeNode* node, const QString& caption) const {
+TNavTreeNode* TNavigatorTree::ChildByCaption(TNavTreeNode* node, const QString& caption) const {
     if (!node) return nullptr;
     for (int i = 0; i < node->ChildCount(); ++i)
         if (node->Child(i)->Data.Caption == caption) return node->Child(i);
     return nullptr;
 }
 
-void TfrmDatabaseNavigator::BuildSchemaFolderTable(IKLR_Schema* schema) {
+void TNavigatorTree::BuildSchemaFolderTable(IKLR_Schema* schema) {
     m_schemaFolders.clear();
     IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
     if (!options) return;
@@ -269,8 +274,8 @@ void TfrmDatabaseNavigator::BuildSchemaFolderTable(IKLR_Schema* schema) {
     if (options->SupportsGeneralFeature(feSystemTables)) m_schemaFolders.push_back(otUnknown);
 }
 
-void TfrmDatabaseNavigator::BuildRootFolderTable(int rootKind) {
-    IKLR_Database* database = m_databaseSession ? m_databaseSession->GetDatabase() : nullptr;
+void TNavigatorTree::BuildRootFolderTable(int rootKind) {
+    IKLR_Database* database = m_w.m_databaseSession ? m_w.m_databaseSession->GetDatabase() : nullptr;
     auto databaseSupports = [database](TKLR_ObjectType t) { return database && database->SupportsObjectType(t); };
     if (rootKind == 5) {
         m_dbObjectFolders.clear();
@@ -278,7 +283,7 @@ void TfrmDatabaseNavigator::BuildRootFolderTable(int rootKind) {
             if (databaseSupports(t)) m_dbObjectFolders.push_back(t);
     } else if (rootKind == 10) {
         m_securityFolders.clear();
-        IKLR_SchemaOptions* options = GetSchemaOptions();
+        IKLR_SchemaOptions* options = m_w.GetSchemaOptions();
         for (TKLR_ObjectType t : {otRole, otGroup, otUser})
             if (options && options->SupportsObjectType(t)) m_securityFolders.push_back(t);
         if (databaseSupports(otDatabaseSchema)) m_securityFolders.push_back(otDatabaseSchema);
@@ -291,21 +296,21 @@ void TfrmDatabaseNavigator::BuildRootFolderTable(int rootKind) {
 
 // ---- initialising nodes ---------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::InitNode(TNavTreeNode* node) {
+void TNavigatorTree::InitNode(TNavTreeNode* node) {
     TNavNode& r = node->Data;
     const int level = node->Level();
-    IKLR_Schema* defaultSchema = GetDefaultSchema();
+    IKLR_Schema* defaultSchema = m_w.GetDefaultSchema();
     if (level == 0) {
         switch (node->RootKind) {
         case 1: {
-            TKLR_InterfaceList* schemas = GetSchemaList();
+            TKLR_InterfaceList* schemas = m_w.GetSchemaList();
             auto* schema = dynamic_cast<IKLR_Schema*>(schemas->Get(node->Index()));
             QString caption = schema ? schema->GetName() : QString();
             // A schema without a name of its own (a data source's) goes by the source's name
-            if (caption.isEmpty() && m_databaseEntry) caption = m_databaseEntry->GetName();
-            const int dialect = m_connection ? m_connection->GetSQLDialect() : 0;
-            if (dialect >= 1 && m_databaseEntry)
-                caption = m_databaseEntry->GetName() + QStringLiteral(" (dialect ") + QString::number(dialect) + QLatin1Char(')');
+            if (caption.isEmpty() && m_w.m_databaseEntry) caption = m_w.m_databaseEntry->GetName();
+            const int dialect = m_w.m_connection ? m_w.m_connection->GetSQLDialect() : 0;
+            if (dialect >= 1 && m_w.m_databaseEntry)
+                caption = m_w.m_databaseEntry->GetName() + QStringLiteral(" (dialect ") + QString::number(dialect) + QLatin1Char(')');
             if (schemas->Count() == 1) caption = QStringLiteral("Schema: ") + caption;
             InitObjectNode(r, caption, 3, schema);
             break;
@@ -337,7 +342,7 @@ void TfrmDatabaseNavigator::InitNode(TNavTreeNode* node) {
         int states = 1;
         const int kind = level == 1 ? 1000 + node->Index() : 2000 + parent->Index() * 100 + node->Index();
         InitNavNode(r);
-        m_databaseSession->InitDBNavChildNode(tvstDatabase, kind, r, states);
+        m_w.m_databaseSession->InitDBNavChildNode(m_w.tvstDatabase, kind, r, states);
         node->SetMayHaveChildren(level == 1 ? (states & 1) != 0 : false);
         return;
     }
@@ -369,9 +374,9 @@ void TfrmDatabaseNavigator::InitNode(TNavTreeNode* node) {
         switch (type) {
         case otDatabaseDotNetAssembly: r.ImageIndex = 281; break;
         case otDatabaseTrigger: r.ImageIndex = 86; break;
-        case otRole: r.ImageIndex = 83; m_rolesNode = node; break;
+        case otRole: r.ImageIndex = 83; m_w.m_rolesNode = node; break;
         case otGroup: r.ImageIndex = 218; break;
-        case otUser: r.ImageIndex = 218; m_usersNode = node; break;
+        case otUser: r.ImageIndex = 218; m_w.m_usersNode = node; break;
         case otDataFile: r.ImageIndex = 89; m_dataFilesNode = node; break;
         case otLogFile: r.ImageIndex = 91; m_logFilesNode = node; break;
         case otShadowFile: r.ImageIndex = 91; m_shadowFilesNode = node; break;
@@ -402,10 +407,10 @@ void TfrmDatabaseNavigator::InitNode(TNavTreeNode* node) {
     InitPlainFolderChild(node);
 }
 
-void TfrmDatabaseNavigator::InitListEntry(TNavTreeNode* node, IKLR_BaseInterface* entry, TKLR_InterfaceList* list) {
+void TNavigatorTree::InitListEntry(TNavTreeNode* node, IKLR_BaseInterface* entry, TKLR_InterfaceList* list) {
     TNavNode& r = node->Data;
     if (!entry) return;
-    IKLR_Schema* active = GetActiveSchema();
+    IKLR_Schema* active = m_w.GetActiveSchema();
     const TKLR_ObjectType listType = list->ObjectType();
     auto requireSchemaObject = [&]() -> IKLR_SchemaObject* {
         auto* so = Supports<IKLR_SchemaObject>(entry);
@@ -467,7 +472,7 @@ void TfrmDatabaseNavigator::InitListEntry(TNavTreeNode* node, IKLR_BaseInterface
     if (listType == otIndex && Supports<IKLR_Schema>(FindOwnerObject(node))) {
         const TKLR_SchemaType st = so->GetSchema() ? so->GetSchema()->GetSchemaType() : TKLR_SchemaType(255);
         const bool withTable = st == stMSSQL || st == stMySQL || st == stNexusDB ||
-                               (st == stInterBase && m_connection && m_connection->GetConnectionType() == ctInterBase
+                               (st == stInterBase && m_w.m_connection && m_w.m_connection->GetConnectionType() == ctInterBase
                                     ? TreeSettingOn("IBShowTableNameWithIndex", false) || TreeSettingOn("FBShowTableNameWithIndex", false)
                                     : false);
         if (withTable)
@@ -480,17 +485,17 @@ void TfrmDatabaseNavigator::InitListEntry(TNavTreeNode* node, IKLR_BaseInterface
     node->SetMayHaveChildren(children);
 }
 
-bool TfrmDatabaseNavigator::IsParameterFolder(const TNavNode& record, int* which) const {
+bool TNavigatorTree::IsParameterFolder(const TNavNode& record, int* which) const {
     if (record.SchemaObject || record.List) return false;
     int w = -1;
-    if (record.Caption == InputParamsCaption(this)) w = 0;
-    else if (record.Caption == OutputParamsCaption(this)) w = 1;
-    else if (record.Caption == ReturnsCaption(this)) w = 2;
+    if (record.Caption == InputParamsCaption(&m_w)) w = 0;
+    else if (record.Caption == OutputParamsCaption(&m_w)) w = 1;
+    else if (record.Caption == ReturnsCaption(&m_w)) w = 2;
     if (which) *which = w;
     return w >= 0;
 }
 
-void TfrmDatabaseNavigator::InitPlainFolderChild(TNavTreeNode* node) {
+void TNavigatorTree::InitPlainFolderChild(TNavTreeNode* node) {
     TNavNode& r = node->Data;
     TNavTreeNode* parent = node->Parent();
     int which = -1;
@@ -526,7 +531,7 @@ void TfrmDatabaseNavigator::InitPlainFolderChild(TNavTreeNode* node) {
         auto* table = Supports<IKLR_Table>(owner);
         const std::vector<TKLR_ConstraintType>& kinds = table ? m_tableConstraintKinds : m_schemaConstraintKinds;
         if (node->Index() >= int(kinds.size())) return;
-        IKLR_Schema* schema = GetActiveSchema();
+        IKLR_Schema* schema = m_w.GetActiveSchema();
         switch (kinds[size_t(node->Index())]) {
         case ctCheckConstraint:
             InitFolderNode(r, kCheckConstraints, 77, table ? table->GetCheckConstraints() : schema->GetCheckConstraints());
@@ -550,12 +555,12 @@ void TfrmDatabaseNavigator::InitPlainFolderChild(TNavTreeNode* node) {
     }
 }
 
-std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectChildren(TNavTreeNode* node) {
+std::vector<TNavigatorTree::TChildRecord> TNavigatorTree::ObjectChildren(TNavTreeNode* node) {
     std::vector<TChildRecord> out;
     IKLR_BaseInterface* object = node->Data.SchemaObject;
     if (!object) return out;
-    IKLR_Schema* active = GetActiveSchema() ? GetActiveSchema() : GetDefaultSchema();
-    IKLR_Schema* defaultSchema = GetDefaultSchema();
+    IKLR_Schema* active = m_w.GetActiveSchema() ? m_w.GetActiveSchema() : m_w.GetDefaultSchema();
+    IKLR_Schema* defaultSchema = m_w.GetDefaultSchema();
     IKLR_SchemaOptions* options = active ? active->GetSchemaOptions() : nullptr;
     auto folder = [&](const QString& caption, int image, int code = 0, bool children = true, TKLR_InterfaceList* list = nullptr) {
         TChildRecord s;
@@ -593,13 +598,13 @@ std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectCh
         dependencyFolders();
     } else if (auto* sp = Supports<IKLR_StoredProcedure>(object)) {
         TScreenWaitScope cursor;
-        folder(InputParamsCaption(this), 130, KLR_NAVKIND_INPUTPARAMS, sp->GetInputCount() > 0);
-        folder(OutputParamsCaption(this), 129, KLR_NAVKIND_OUTPUTPARAMS, sp->GetOutputCount() > 0);
+        folder(InputParamsCaption(&m_w), 130, KLR_NAVKIND_INPUTPARAMS, sp->GetInputCount() > 0);
+        folder(OutputParamsCaption(&m_w), 129, KLR_NAVKIND_OUTPUTPARAMS, sp->GetOutputCount() > 0);
         dependencyFolders();
     } else if (auto* sf = Supports<IKLR_StoredFunction>(object)) {
         TScreenWaitScope cursor;
-        folder(InputParamsCaption(this), 130, KLR_NAVKIND_INPUTPARAMS, sf->GetInputCount() > 0);
-        folder(ReturnsCaption(this), 129, 0, sf->GetResult() != nullptr);
+        folder(InputParamsCaption(&m_w), 130, KLR_NAVKIND_INPUTPARAMS, sf->GetInputCount() > 0);
+        folder(ReturnsCaption(&m_w), 129, 0, sf->GetResult() != nullptr);
         dependencyFolders();
     } else if (auto* module = Supports<IKLR_StoredModule>(object)) {
         TScreenWaitScope cursor;
@@ -653,18 +658,18 @@ std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectCh
             if (list || !names) folder(caption, 85, 0, true, list);
             else folder(caption, 85, kColumnNamesFolder, names->Count() > 0);
         };
-        columnsFolder(NavText(this, "text.nav.fk.referring_cols", "Referring Columns"), fk->GetReferringColumns(),
+        columnsFolder(NavText(&m_w, "text.nav.fk.referring_cols", "Referring Columns"), fk->GetReferringColumns(),
                       fk->GetReferringColumnNames());
         IKLR_Relation* rel = fk->GetRelation();
         objectNode(rel ? rel->GetDisplayName() : fk->GetRelationName(), 1, rel, rel != nullptr);
-        columnsFolder(NavText(this, "text.nav.fk.referred_cols", "Referred Columns"), fk->GetReferredColumns(),
+        columnsFolder(NavText(&m_w, "text.nav.fk.referred_cols", "Referred Columns"), fk->GetReferredColumns(),
                       fk->GetReferredColumnNames());
         // The referenced table: in the schema the key names, else in the key's own schema
         IKLR_Schema* own = fk->GetSchema();
         IKLR_Schema* refSchema = own;
         const QString refSchemaName = fk->GetRefRelationSchemaName();
         if (!refSchemaName.isEmpty() && own && refSchemaName != own->GetName()) {
-            TKLR_InterfaceList* schemas = GetSchemaList();
+            TKLR_InterfaceList* schemas = m_w.GetSchemaList();
             for (int i = 0; i < schemas->Count(); ++i)
                 if (auto* s = dynamic_cast<IKLR_Schema*>(schemas->Get(i)); s && s->GetName() == refSchemaName) refSchema = s;
         }
@@ -708,7 +713,7 @@ std::vector<TfrmDatabaseNavigator::TChildRecord> TfrmDatabaseNavigator::ObjectCh
     return out;
 }
 
-int TfrmDatabaseNavigator::CountChildren(TNavTreeNode* node) {
+int TNavigatorTree::CountChildren(TNavTreeNode* node) {
     TScreenWaitScope cursor;
     TNavNode& r = node->Data;
     const int level = node->Level();
@@ -723,14 +728,14 @@ int TfrmDatabaseNavigator::CountChildren(TNavTreeNode* node) {
             BuildRootFolderTable(node->RootKind);
             return int(node->RootKind == 5 ? m_dbObjectFolders.size() : node->RootKind == 10 ? m_securityFolders.size() : m_storageFolders.size());
         case 30:
-            return m_databaseSession->GetDBNavChildNodeCount(tvstDatabase, reinterpret_cast<void*>(quintptr(0)));
+            return m_w.m_databaseSession->GetDBNavChildNodeCount(m_w.tvstDatabase, reinterpret_cast<void*>(quintptr(0)));
         default: return 0;
         }
     }
     TNavTreeNode* root = node;
     while (root->Parent()) root = root->Parent();
     if (root->RootKind == 30 && level <= 2) {
-        if (level == 1) return m_databaseSession->GetDBNavChildNodeCount(tvstDatabase, reinterpret_cast<void*>(quintptr(1000 + node->Index())));
+        if (level == 1) return m_w.m_databaseSession->GetDBNavChildNodeCount(m_w.tvstDatabase, reinterpret_cast<void*>(quintptr(1000 + node->Index())));
         return 0;
     }
     if (!r.SchemaObject) AssignFolderList(node);
@@ -784,18 +789,18 @@ void ReadColumnsWithSiblings(TNavTreeNode* fields, IKLR_Relation* relation) {
 
 }  // namespace
 
-void TfrmDatabaseNavigator::AssignFolderList(TNavTreeNode* node) {
+void TNavigatorTree::AssignFolderList(TNavTreeNode* node) {
     if (!node || node->Data.SchemaObject) return;
     TScreenWaitScope cursor;
     struct TClearStatus {
         TfrmDatabaseNavigator* n;
         ~TClearStatus() { n->SetStatusText(QString()); }
-    } clearStatus{this};
+    } clearStatus{&m_w};
     SetActiveSchemaFromNode(node);
     TNavNode& r = node->Data;
     IKLR_BaseInterface* owner = node->Parent() && node->Parent()->Data.SchemaObject ? node->Parent()->Data.SchemaObject : FindOwnerObject(node);
-    IKLR_Schema* schema = GetActiveSchema();
-    IKLR_Database* database = m_databaseSession ? m_databaseSession->GetDatabase() : nullptr;
+    IKLR_Schema* schema = m_w.GetActiveSchema();
+    IKLR_Database* database = m_w.m_databaseSession ? m_w.m_databaseSession->GetDatabase() : nullptr;
     auto* table = Supports<IKLR_Table>(owner);
     auto* relation = Supports<IKLR_Relation>(owner);
     const bool separate = TreeSettingOn("NavSeperateConstraintNodes", true);
@@ -883,7 +888,7 @@ void TfrmDatabaseNavigator::AssignFolderList(TNavTreeNode* node) {
     r.List = table ? table->GetConstraints() : schema->GetConstraints();
 }
 
-TNavTreeNode* TfrmDatabaseNavigator::GetNodePointer(IKLR_Schema* schema, TKLR_ObjectType objectType) {
+TNavTreeNode* TNavigatorTree::GetNodePointer(IKLR_Schema* schema, TKLR_ObjectType objectType) {
     const int code = FolderCode(objectType);
     if (code == 0)
         throw Exception(QStringLiteral("Unhandled objecttype \"%1\" in method TfrmNavigator.GetNodePointer.")
@@ -894,15 +899,15 @@ TNavTreeNode* TfrmDatabaseNavigator::GetNodePointer(IKLR_Schema* schema, TKLR_Ob
     else if (DatabaseObjects.Contains(objectType)) main = m_dbObjectsNode;
     else if (StorageObjects.Contains(objectType)) main = m_storageNode;
     else {
-        for (int i = 0; i < m_treeModel->RootCount(); ++i) {
-            TNavTreeNode* root = m_treeModel->Root(i);
+        for (int i = 0; i < m_w.m_treeModel->RootCount(); ++i) {
+            TNavTreeNode* root = m_w.m_treeModel->Root(i);
             if (root->RootKind == 1 && root->Initialized() && SameObject(root->Data.SchemaObject, schema)) main = root;
         }
     }
     // Roles and users may also stand in the schema's own folders
     if (!main && schema && (objectType == otRole || objectType == otGroup || objectType == otUser)) {
-        for (int i = 0; i < m_treeModel->RootCount(); ++i) {
-            TNavTreeNode* root = m_treeModel->Root(i);
+        for (int i = 0; i < m_w.m_treeModel->RootCount(); ++i) {
+            TNavTreeNode* root = m_w.m_treeModel->Root(i);
             if (root->RootKind == 1 && SameObject(root->Data.SchemaObject, schema)) main = root;
         }
     }
@@ -918,11 +923,11 @@ TNavTreeNode* TfrmDatabaseNavigator::GetNodePointer(IKLR_Schema* schema, TKLR_Ob
 
 // ---- texts, pictures, colours ---------------------------------------------------------------
 
-QString TfrmDatabaseNavigator::StaticText(TNavTreeNode* node) {
+QString TNavigatorTree::StaticText(TNavTreeNode* node) {
     IKLR_BaseInterface* o = node->Data.SchemaObject;
     if (!o) return QString();
     if (auto* seq = Supports<IKLR_Sequence>(o)) {
-        QString t = Text("text.nav.object.sequence.seqvalue", QStringLiteral("(value: %d)"));
+        QString t = m_w.Text("text.nav.object.sequence.seqvalue", QStringLiteral("(value: %d)"));
         const QString v = QString::number(qlonglong(seq->GetCurrentValue()));
         return t.contains(QLatin1String("%d")) ? t.replace(QLatin1String("%d"), v) : t.arg(v);
     }
@@ -957,18 +962,18 @@ QString TfrmDatabaseNavigator::StaticText(TNavTreeNode* node) {
     return o->GetExtendedText();
 }
 
-int TfrmDatabaseNavigator::ImageIndex(TNavTreeNode* node) {
+int TNavigatorTree::ImageIndex(TNavTreeNode* node) {
     IKLR_BaseInterface* o = node->Data.SchemaObject;
     if (o && Supports<IKLR_Column>(o)) return KLR_GetObjectImage(o, o->GetCurrentSchema());
     return node->Data.ImageIndex;
 }
 
-bool TfrmDatabaseNavigator::IsInvalid(TNavTreeNode* node) {
+bool TNavigatorTree::IsInvalid(TNavTreeNode* node) {
     auto* so = Supports<IKLR_SchemaObject>(node->Data.SchemaObject);
     return so && !Supports<IKLR_Schema>(node->Data.SchemaObject) && !so->GetValid();
 }
 
-bool TfrmDatabaseNavigator::LessByName(TNavTreeNode* a, TNavTreeNode* b) const {
+bool TNavigatorTree::LessByName(TNavTreeNode* a, TNavTreeNode* b) const {
     KLR_ASSERT(a->Data.SchemaObject && b->Data.SchemaObject, kDatabaseNavigatorTreeUnit, QStringLiteral("Comparing nodes without objects"));
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -977,36 +982,36 @@ bool TfrmDatabaseNavigator::LessByName(TNavTreeNode* a, TNavTreeNode* b) const {
 
 // ---- expansion ------------------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::ExpandNode(TNavTreeNode* node) {
+void TNavigatorTree::ExpandNode(TNavTreeNode* node) {
     if (!node) return;
     try {
-        m_treeModel->BuildChildren(node);
+        m_w.m_treeModel->BuildChildren(node);
     } catch (...) {
         CollapseNode(node);
         throw;
     }
-    tvstDatabase->SetExpanded(node, true);
+    m_w.tvstDatabase->SetExpanded(node, true);
 }
 
-void TfrmDatabaseNavigator::CollapseNode(TNavTreeNode* node) {
-    if (node) tvstDatabase->SetExpanded(node, false);
+void TNavigatorTree::CollapseNode(TNavTreeNode* node) {
+    if (node) m_w.tvstDatabase->SetExpanded(node, false);
 }
 
-void TfrmDatabaseNavigator::ExpandFailed(TNavTreeNode* node, const std::exception& error) {
+void TNavigatorTree::ExpandFailed(TNavTreeNode* node, const std::exception& error) {
     // The view expands the node after its fetch: the collapse waits for that
-    const QPersistentModelIndex at = m_treeModel->IndexOf(node);
+    const QPersistentModelIndex at = m_w.m_treeModel->IndexOf(node);
     // The view fetches again while it lays out the expansion: one failed expansion, one message
     if (m_expandFailures.contains(at)) return;
     m_expandFailures.append(at);
     // The message waits too: no dialog runs inside the view's expansion
     QTimer::singleShot(0, this, [this, at, text = QString::fromUtf8(error.what())] {
-        if (at.isValid()) tvstDatabase->collapse(at);
+        if (at.isValid()) m_w.tvstDatabase->collapse(at);
         TfrmMessage::Execute(text, mlError);
         m_expandFailures.removeAll(at);
     });
 }
 
-void TfrmDatabaseNavigator::tvstDatabaseExpanded(TNavTreeNode* node) {
+void TNavigatorTree::tvstDatabaseExpanded(TNavTreeNode* node) {
     if (!node || !node->Data.SchemaObject) return;
     IKLR_BaseInterface* o = node->Data.SchemaObject;
     auto expandChild = [&](int i) {
@@ -1031,7 +1036,7 @@ void TfrmDatabaseNavigator::tvstDatabaseExpanded(TNavTreeNode* node) {
     }
 }
 
-void TfrmDatabaseNavigator::tvstDatabaseCollapsed(TNavTreeNode* node) {
+void TNavigatorTree::tvstDatabaseCollapsed(TNavTreeNode* node) {
     if (!node || !node->Parent()) return;
     const TNavNode& r = node->Data;
     const bool dependencyFolder = !r.SchemaObject && ((r.List && r.List->ObjectType() == otDependency) || r.Caption == kDependingObjects || r.Caption == kDependsOn);
@@ -1040,44 +1045,44 @@ void TfrmDatabaseNavigator::tvstDatabaseCollapsed(TNavTreeNode* node) {
     if (!d) return;
     const bool depending = r.Caption == kDependingObjects;
     // The nodes go before the lists they show
-    QTimer::singleShot(0, this, [this, at = QPersistentModelIndex(m_treeModel->IndexOf(node)), depending] {
-        TNavTreeNode* n = m_treeModel->NodeOf(at);
+    QTimer::singleShot(0, this, [this, at = QPersistentModelIndex(m_w.m_treeModel->IndexOf(node)), depending] {
+        TNavTreeNode* n = m_w.m_treeModel->NodeOf(at);
         if (!n || !n->Parent()) return;
         auto* dep = Supports<IKLR_Dependable>(n->Parent()->Data.SchemaObject);
-        m_treeModel->ResetNode(n);
+        m_w.m_treeModel->ResetNode(n);
         if (!dep) return;
         if (depending) dep->ClearDependencies();
         else dep->ClearDependsOn();
     });
 }
 
-void TfrmDatabaseNavigator::BeforeItemReload(IKLR_BaseInterface* object) {
+void TNavigatorTree::BeforeItemReload(IKLR_BaseInterface* object) {
     if (!object) return;
     // The object is read again from the server as this returns (an editor's save): the pane
     // shows what it has then, unless the user has typed into it
-    if (TNavTreeNode* focused = tvstDatabase->FocusedNode(); focused && SameObject(focused->Data.SchemaObject, object) &&
-                                                             !m_description->DescriptionTypedInPane())
-        QTimer::singleShot(0, this, [this, alive = m_alive] {
-            if (!*alive || m_description->DescriptionTypedInPane() || !m_description->DescriptionsAvailable()) return;
-            if (TNavTreeNode* n = tvstDatabase->FocusedNode())
-                if (auto* d = Supports<IKLR_Describable>(n->Data.SchemaObject)) m_description->ShowObjectDescription(d);
+    if (TNavTreeNode* focused = m_w.tvstDatabase->FocusedNode(); focused && SameObject(focused->Data.SchemaObject, object) &&
+                                                             !m_w.m_description->DescriptionTypedInPane())
+        QTimer::singleShot(0, this, [this, alive = m_w.m_alive] {
+            if (!*alive || m_w.m_description->DescriptionTypedInPane() || !m_w.m_description->DescriptionsAvailable()) return;
+            if (TNavTreeNode* n = m_w.tvstDatabase->FocusedNode())
+                if (auto* d = Supports<IKLR_Describable>(n->Data.SchemaObject)) m_w.m_description->ShowObjectDescription(d);
         });
-    TNavTreeNode* first = m_treeModel->FirstNode();
-    for (TNavTreeNode* n = m_treeModel->NextNode(first); n;) {
+    TNavTreeNode* first = m_w.m_treeModel->FirstNode();
+    for (TNavTreeNode* n = m_w.m_treeModel->NextNode(first); n;) {
         if (SameObject(n->Data.SchemaObject, object)) {
-            n->Data.WasExpanded = tvstDatabase->IsExpanded(n) ? 1 : 0;
+            n->Data.WasExpanded = m_w.tvstDatabase->IsExpanded(n) ? 1 : 0;
             CollapseNode(n);
-            m_treeModel->ResetNode(n);
-            n = m_treeModel->NextNode(n, true);
+            m_w.m_treeModel->ResetNode(n);
+            n = m_w.m_treeModel->NextNode(n, true);
         } else {
-            n = m_treeModel->NextNode(n);
+            n = m_w.m_treeModel->NextNode(n);
         }
     }
 }
 
-void TfrmDatabaseNavigator::FreeNode(TNavTreeNode* node) {
-    if (node == m_focusAfterDrop) m_focusAfterDrop = node->PrevSibling() ? node->PrevSibling() : node->Parent();
-    TNavTreeNode** remembered[] = {&m_dbObjectsNode, &m_securityNode,     &m_storageNode,      &m_rolesNode,  &m_usersNode,
+void TNavigatorTree::FreeNode(TNavTreeNode* node) {
+    if (node == m_w.m_focusAfterDrop) m_w.m_focusAfterDrop = node->PrevSibling() ? node->PrevSibling() : node->Parent();
+    TNavTreeNode** remembered[] = {&m_dbObjectsNode, &m_securityNode,     &m_storageNode,      &m_w.m_rolesNode,  &m_w.m_usersNode,
                                    &m_dataFilesNode, &m_logFilesNode,     &m_shadowFilesNode, &m_directoriesNode};
     for (TNavTreeNode** r : remembered)
         if (*r == node) *r = nullptr;
@@ -1085,19 +1090,19 @@ void TfrmDatabaseNavigator::FreeNode(TNavTreeNode* node) {
 
 // ---- focus, change, selection ---------------------------------------------------------------
 
-IKLR_BaseInterface* TfrmDatabaseNavigator::GetSelectedObject() {
-    if (!tvstDatabase) return nullptr;
-    TNavTreeNode* n = tvstDatabase->FocusedNode();
+IKLR_BaseInterface* TNavigatorTree::GetSelectedObject() {
+    if (!m_w.tvstDatabase) return nullptr;
+    TNavTreeNode* n = m_w.tvstDatabase->FocusedNode();
     return n ? n->Data.SchemaObject : nullptr;
 }
 
-TKLR_InterfaceList* TfrmDatabaseNavigator::GetSelectedList() {
-    if (!tvstDatabase) return nullptr;
-    TNavTreeNode* n = tvstDatabase->FocusedNode();
+TKLR_InterfaceList* TNavigatorTree::GetSelectedList() {
+    if (!m_w.tvstDatabase) return nullptr;
+    TNavTreeNode* n = m_w.tvstDatabase->FocusedNode();
     if (!n) return nullptr;
     if (!n->Data.List && !n->Data.SchemaObject) {
         // An unfilled folder is given its list by one expansion, then shown as it was
-        const bool wasExpanded = tvstDatabase->IsExpanded(n);
+        const bool wasExpanded = m_w.tvstDatabase->IsExpanded(n);
         try {
             ExpandNode(n);
         } catch (...) {
@@ -1108,23 +1113,22 @@ TKLR_InterfaceList* TfrmDatabaseNavigator::GetSelectedList() {
     return n->Data.List;
 }
 
-void TfrmDatabaseNavigator::tvstDatabaseFocusChanging(TNavTreeNode* before, TNavTreeNode* now) {
-    const bool available = m_description->DescriptionsAvailable();
-    if (before && available && !m_savingDescription) {
+void TNavigatorTree::tvstDatabaseFocusChanging(TNavTreeNode* before, TNavTreeNode* now) {
+    const bool available = m_w.m_description->DescriptionsAvailable();
+    if (before && available && !m_w.m_savingDescription) {
         if (auto* d = Supports<IKLR_Describable>(before->Data.SchemaObject)) {
             // Only what was typed into the pane is asked about: a description saved elsewhere
             // (an editor) while the pane showed the old one is not the user's to save over
-            if (m_description->DescriptionTypedInPane()) {
-                const QString text = Text("text.nav.object.description.confirmsave", QStringLiteral("Save the changed description of %1?"))
+            if (m_w.m_description->DescriptionTypedInPane()) {
+                const QString text = m_w.Text("text.nav.object.description.confirmsave", QStringLiteral("Save the changed description of %1?"))
                                          .arg(before->Data.SchemaObject->GetName());
                 // The save works on the node left: focus it for the save's time
-                if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.savedescription"), mrYes, this) == mrYes) {
-                    m_savingDescription = true;
-                    const QSignalBlocker block(tvstDatabase->selectionModel());
-                    tvstDatabase->selectionModel()->setCurrentIndex(m_treeModel->IndexOf(before), QItemSelectionModel::NoUpdate);
-                    m_description->aSaveDescriptionExecute();
-                    tvstDatabase->selectionModel()->setCurrentIndex(m_treeModel->IndexOf(now), QItemSelectionModel::NoUpdate);
-                    m_savingDescription = false;
+                if (DSAIdentsMessageDlg(text, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.savedescription"), mrYes, &m_w) == mrYes) {
+                    const QScopedValueRollback saving(m_w.m_savingDescription, true);
+                    const QSignalBlocker block(m_w.tvstDatabase->selectionModel());
+                    m_w.tvstDatabase->selectionModel()->setCurrentIndex(m_w.m_treeModel->IndexOf(before), QItemSelectionModel::NoUpdate);
+                    m_w.m_description->aSaveDescriptionExecute();
+                    m_w.tvstDatabase->selectionModel()->setCurrentIndex(m_w.m_treeModel->IndexOf(now), QItemSelectionModel::NoUpdate);
                 }
             }
         }
@@ -1133,46 +1137,46 @@ void TfrmDatabaseNavigator::tvstDatabaseFocusChanging(TNavTreeNode* before, TNav
         TScreenWaitScope cursor;
         auto* d = available ? Supports<IKLR_Describable>(now->Data.SchemaObject) : nullptr;
         if (d) {
-            m_description->ShowObjectDescription(d);
-            tvstDatabase->scrollTo(m_treeModel->IndexOf(now), QAbstractItemView::EnsureVisible);
+            m_w.m_description->ShowObjectDescription(d);
+            m_w.tvstDatabase->scrollTo(m_w.m_treeModel->IndexOf(now), QAbstractItemView::EnsureVisible);
             return;
         }
     }
     // A node without a description leaves the pane where it is, empty: hiding it would move the
     // tree under the pointer between the two clicks of a double click
-    m_description->ForgetShownDescription();
-    memDescription->clear();
-    memDescription->setEnabled(false);
-    aSaveDescription->setEnabled(false);
+    m_w.m_description->ForgetShownDescription();
+    m_w.memDescription->clear();
+    m_w.memDescription->setEnabled(false);
+    m_w.aSaveDescription->setEnabled(false);
 }
 
-void TfrmDatabaseNavigator::tvstDatabaseChange(TNavTreeNode* node) {
-    SetStatusText(QString());
+void TNavigatorTree::tvstDatabaseChange(TNavTreeNode* node) {
+    m_w.SetStatusText(QString());
     if (!node) {
-        m_description->SetDescriptionPanel(true);
+        m_w.m_description->SetDescriptionPanel(true);
         return;
     }
     IKLR_BaseInterface* o = node->Data.SchemaObject;
     TKLR_InterfaceList* list = node->Data.List;
     auto* dropable = Supports<IKLR_Dropable>(o);
-    aDrop->setEnabled(dropable && dropable->GetCanDrop());
+    m_w.aDrop->setEnabled(dropable && dropable->GetCanDrop());
     const bool extractable = Supports<IKLR_DDLExtractable>(o) != nullptr;
     const bool folderList = !o && list && list->ObjectType() != otColumn;
     const bool constraintFolder = !o && node->Data.Code == 17;
     const bool schemaNode = (!list || list->ObjectType() == otColumn) && Supports<IKLR_Schema>(o);
-    aExtractDDL->setEnabled(extractable || folderList || constraintFolder || schemaNode);
-    aCopyDDL->setEnabled(extractable);
-    aExtractDDLWithOptions->setEnabled(extractable);
+    m_w.aExtractDDL->setEnabled(extractable || folderList || constraintFolder || schemaNode);
+    m_w.aCopyDDL->setEnabled(extractable);
+    m_w.aExtractDDLWithOptions->setEnabled(extractable);
     SetActiveSchemaFromNode(node);
     if (list) {
         const int count = list->Count();
-        const QString kind = ObjectTypeToString(list->ObjectType(), GetActiveSchema(), count != 1);
-        SetStatusText(QString::asprintf("%d %s", count, kind.toUtf8().constData()));
+        const QString kind = ObjectTypeToString(list->ObjectType(), m_w.GetActiveSchema(), count != 1);
+        m_w.SetStatusText(QString::asprintf("%d %s", count, kind.toUtf8().constData()));
     }
-    DisableChangingCommands();
+    m_w.m_commands->DisableChangingCommands();
 }
 
-QMimeData* TfrmDatabaseNavigator::tvstDatabaseStartDrag(TNavTreeNode* node) {
+QMimeData* TNavigatorTree::tvstDatabaseStartDrag(TNavTreeNode* node) {
     auto* data = new TEditorDragMimeData;
     data->SourceTag = KLR_DRAGSOURCE_NAVIGATOR;
     if (!node) return data;
@@ -1188,13 +1192,13 @@ QMimeData* TfrmDatabaseNavigator::tvstDatabaseStartDrag(TNavTreeNode* node) {
 
 // ---- double click and Edit ------------------------------------------------------------------
 
-void TfrmDatabaseNavigator::tvDatabaseDblClick(bool fromTree) {
-    TNavTreeNode* node = tvstDatabase->FocusedNode();
+void TNavigatorTree::tvDatabaseDblClick(bool fromTree) {
+    TNavTreeNode* node = m_w.tvstDatabase->FocusedNode();
     if (!node) return;
     SetActiveSchemaFromNode(node);
     // A read-only source has no editors: a double click only opens the node, Edit says why
-    if (ReadOnlySource()) {
-        if (!fromTree) RefusedOnReadOnlySource();
+    if (m_w.m_commands->ReadOnlySource()) {
+        if (!fromTree) m_w.m_commands->RefusedOnReadOnlySource();
         return;
     }
     if (OpenConstraintFolderEditor(node)) return;
@@ -1202,36 +1206,36 @@ void TfrmDatabaseNavigator::tvDatabaseDblClick(bool fromTree) {
     AssignFolderList(node);
     if (TriggerNodeAction(node)) return;
     if (fromTree && BrowseOnDoubleClick(node)) return;
-    OpenObjectEditor(node->Data.SchemaObject, node->Data.List);
+    m_w.m_commands->OpenObjectEditor(node->Data.SchemaObject, node->Data.List);
 }
 
-bool TfrmDatabaseNavigator::OpenConstraintFolderEditor(TNavTreeNode* node) {
+bool TNavigatorTree::OpenConstraintFolderEditor(TNavTreeNode* node) {
     if (node->Data.SchemaObject || node->Data.Code != 17) return false;
-    TObjectEditorRequest request = EditorRequest(otConstraint, TEditorOpen::Existing);
+    TObjectEditorRequest request = m_w.m_commands->EditorRequest(otConstraint, TEditorOpen::Existing);
     request.Focus.Relation = Supports<IKLR_Table>(FindOwnerObject(node));
     KLR_ShowObjectEditor(request);
     return true;
 }
 
-TNavTreeNode* TfrmDatabaseNavigator::MemberOwnerNode(TNavTreeNode* node) {
+TNavTreeNode* TNavigatorTree::MemberOwnerNode(TNavTreeNode* node) {
     TNavTreeNode* parent = node->Parent();
     if (node->Data.SchemaObject || !parent) return node;
     IKLR_BaseInterface* owner = parent->Data.SchemaObject;
     return Supports<IKLR_Role>(owner) || Supports<IKLR_Group>(owner) ? parent : node;
 }
 
-bool TfrmDatabaseNavigator::TriggerNodeAction(TNavTreeNode* node) {
+bool TNavigatorTree::TriggerNodeAction(TNavTreeNode* node) {
     if ((node->Data.SchemaObject || node->Data.List) && node->Data.NodeType != ntActionRelated) return false;
     if (node->Data.Action) node->Data.Action->trigger();
     return true;
 }
 
-bool TfrmDatabaseNavigator::BrowseOnDoubleClick(TNavTreeNode* node) {
+bool TNavigatorTree::BrowseOnDoubleClick(TNavTreeNode* node) {
     if (TreeSetting("NavDefaultTableDblClickAction", QStringLiteral("Edit")) != QLatin1String("Browse")) return false;
     auto* relation = Supports<IKLR_Relation>(node->Data.SchemaObject);
     if (!relation) return false;
     TScreenWaitScope cursor;
-    if (TfrmEditSQL::CreateBrowseSlot) TfrmEditSQL::CreateBrowseSlot(this, relation, m_connection.get());
+    if (TfrmEditSQL::CreateBrowseSlot) TfrmEditSQL::CreateBrowseSlot(&m_w, relation, m_w.m_connection.get());
     return true;
 }
 
