@@ -115,8 +115,7 @@ QWidget* TfrmEditSQLSimple::BuildParamsPanel() {
         if (item->column() == colParamNull) SetParamNullFlag(row, item->checkState() == Qt::Checked);
         else if (item->column() == colParamValue) {
             if (p.Editor == speBoolean) {
-                const Qt::CheckState s = item->checkState();
-                SetParamValue(row, s == Qt::Checked ? QStringLiteral("1") : s == Qt::PartiallyChecked ? QStringLiteral("2") : QStringLiteral("0"));
+                SetParamValue(row, SQLPARAM_ValueOfCheckState(item->checkState()));
             } else {
                 SetParamValue(row, item->text());
             }
@@ -185,9 +184,7 @@ void TfrmEditSQLSimple::FillParamsGrid() {
         auto* value = new QTableWidgetItem;
         if (p.Editor == speBoolean) {
             value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsUserTristate);
-            value->setCheckState(p.Value == QLatin1String("1") ? Qt::Checked
-                                 : p.Value == QLatin1String("2") ? Qt::PartiallyChecked
-                                                                 : Qt::Unchecked);
+            value->setCheckState(SQLPARAM_CheckStateOf(p.Value));
         } else {
             value->setText(p.Value);
             if (p.Editor == speUnsupported) value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -22,6 +22,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
+#include <QtCore/qnamespace.h>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -96,6 +97,14 @@ void SQLPARAM_EditNull(TSQLParamRow& row, bool null);
 void SQLPARAM_SetFile(TSQLParamRow& row, const QString& fileName);
 // Whether the row offers the button that chooses a file
 inline bool SQLPARAM_TakesFile(const TSQLParamRow& row) { return row.Editor == speFile || row.Untyped; }
+// A Boolean row's value as its grid cell's check box shows it ("1" ticked, "2" grey, else clear),
+// and the value a check box gives
+inline Qt::CheckState SQLPARAM_CheckStateOf(const QString& value) {
+    return value == QLatin1String("1") ? Qt::Checked : value == QLatin1String("2") ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+inline QString SQLPARAM_ValueOfCheckState(Qt::CheckState state) {
+    return state == Qt::Checked ? QStringLiteral("1") : state == Qt::PartiallyChecked ? QStringLiteral("2") : QStringLiteral("0");
+}
 
 // The date and time forms of the options
 QString SQLPARAM_DateFormat(const TSQLParamOptions& options);

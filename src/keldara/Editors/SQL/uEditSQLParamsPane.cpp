@@ -202,8 +202,7 @@ QWidget* TEditSQLParamsPane::Build() {
         switch (item->column()) {
         case colEditSQLParamsValue:
             if (p.Editor == speBoolean) {
-                const Qt::CheckState s = item->checkState();
-                SetValue(row, s == Qt::Checked ? QStringLiteral("1") : s == Qt::PartiallyChecked ? QStringLiteral("2") : QStringLiteral("0"));
+                SetValue(row, SQLPARAM_ValueOfCheckState(item->checkState()));
             } else {
                 SetValue(row, item->text());
             }
@@ -238,9 +237,7 @@ void TEditSQLParamsPane::FillRows() {
         auto* value = new QStandardItem;
         if (p.Editor == speBoolean) {
             value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsUserTristate);
-            value->setCheckState(p.Value == QLatin1String("1")   ? Qt::Checked
-                                 : p.Value == QLatin1String("2") ? Qt::PartiallyChecked
-                                                                 : Qt::Unchecked);
+            value->setCheckState(SQLPARAM_CheckStateOf(p.Value));
         } else {
             value->setText(p.Value);
             value->setFlags(p.Editor == speUnsupported ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
