@@ -345,3 +345,42 @@ TEST(MSSQLDBObjects, ATableListsTheForeignKeysThatReferToIt) {
     EXPECT_EQ(entries[4], (TEntry{QStringLiteral("FK_Lines_Orders"), QStringLiteral("shop"), otConstraint, ctForeignKeyConstraint,
                                   {QStringLiteral("Branch"), QStringLiteral("OrderNo")}}));
 }
+
+// The statements around a re-created object: the temporary name in the object's own owner, the
+// new name of sp_rename plain, every name in a literal with its quotes doubled
+TEST(MSSQLDBObjects, RecreationThroughATemporaryNameKeepsTheOwnerAndDoublesQuotes) {
+    struct TCase {
+        const char* server;
+        const char* owner;
+        const char* name;
+        const char* kind;
+        const char* terminator;
+        bool blank;
+        const char* moveAside;
+        const char* dropOrRestore;
+    };
+    const TCase cases[] = {
+        {"ms65.replay", "dbo", "p1", "PROCEDURE", "", true, "EXEC sp_rename 'dbo.p1', 'KLR$TEMP', OBJECT ",
+         "IF OBJECT_ID('dbo.p1') IS NOT NULL \r\n  DROP PROCEDURE dbo.KLR$TEMP\r\nELSE\r\n  EXEC sp_rename 'dbo.KLR$TEMP', 'p1', OBJECT"},
+        {"ms2000.replay", "sales", "r1", "RULE", "\r\nGO\r\n", false, "EXEC sp_rename 'sales.r1', 'KLR$TEMP', OBJECT\r\nGO\r\n",
+         "IF OBJECT_ID('sales.r1') IS NOT NULL \r\n  DROP RULE sales.KLR$TEMP\r\nELSE\r\n  EXEC sp_rename 'sales.KLR$TEMP', 'r1', OBJECT\r\nGO\r\n"},
+        // delimited parts inside the literals, their quotes doubled; the plain name as it is
+        {"ms2000.replay", "jo'e", "it's Zürich", "RULE", "", false, "EXEC sp_rename '\"jo''e\".\"it''s Zürich\"', 'KLR$TEMP', OBJECT",
+         "IF OBJECT_ID('\"jo''e\".\"it''s Zürich\"') IS NOT NULL \r\n  DROP RULE \"jo'e\".KLR$TEMP\r\nELSE\r\n"
+         "  EXEC sp_rename '\"jo''e\".KLR$TEMP', 'it''s Zürich', OBJECT"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TServer server(c.server, "ids.replay");
+        auto schema = server.NewSchema();
+        TKindObject o;
+        o.Kind = otRule;
+        o.SetSchema(schema.get());
+        o.SetOwnerName(QString::fromUtf8(c.owner));
+        o.SetName(QString::fromUtf8(c.name));
+        const TMSSQLRecreation r = MSSQLRecreationStatements(&o, QStringLiteral("KLR$TEMP"), QString::fromLatin1(c.kind),
+                                                             QString::fromLatin1(c.terminator), c.blank);
+        EXPECT_EQ(r.MoveAside, QString::fromUtf8(c.moveAside));
+        EXPECT_EQ(r.DropOrRestore, QString::fromUtf8(c.dropOrRestore));
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "tvSettings.h"
 #include "uSQLNameMessages.h"
+#include "uSQLText.h"
 #include "uSettings.h"
 
 namespace {
@@ -26,6 +27,22 @@ void MSSQLAddNameMessages(TKLR_BaseObject& object) {
 bool MSSQLHasSchemas(IKLR_Schema* schema) {
     IKLR_SchemaOptions* options = schema ? schema->GetSchemaOptions() : nullptr;
     return options && options->SupportsGeneralFeature(feMultipleSchemas);
+}
+
+TMSSQLRecreation MSSQLRecreationStatements(IKLR_SchemaObject* object, const QString& temporaryName, const QString& kindWord,
+                                           const QString& terminator, bool blankBeforeTerminator) {
+    static const QString crlf = QStringLiteral("\r\n");
+    const QString qualified = object->GetQualifiedDelimitedName();
+    const QString owner = object->GetOwnerName();
+    const QString temporary = owner.isEmpty() ? temporaryName : TMSSQLModule::DelimitedPart(owner) + QLatin1Char('.') + temporaryName;
+    TMSSQLRecreation r;
+    r.MoveAside = QStringLiteral("EXEC sp_rename ") + SQLQuotedString(qualified) + QStringLiteral(", ") + SQLQuotedString(temporaryName) +
+                  QStringLiteral(", OBJECT") + (blankBeforeTerminator ? QStringLiteral(" ") : QString()) + terminator;
+    r.DropOrRestore = QStringLiteral("IF OBJECT_ID(") + SQLQuotedString(qualified) + QStringLiteral(") IS NOT NULL ") + crlf +
+                      QStringLiteral("  DROP ") + kindWord + QLatin1Char(' ') + temporary + crlf + QStringLiteral("ELSE") + crlf +
+                      QStringLiteral("  EXEC sp_rename ") + SQLQuotedString(temporary) + QStringLiteral(", ") +
+                      SQLQuotedString(object->GetName()) + QStringLiteral(", OBJECT") + terminator;
+    return r;
 }
 
 TMessageList* TMSSQLObject::SaveMessages() {

@@ -53,3 +53,17 @@ public:
 void MSSQLAddNameMessages(TKLR_BaseObject& object);
 // Whether the schema (its options) has several schemas in one database: SQL Server 2005
 bool MSSQLHasSchemas(IKLR_Schema* schema);
+
+// An object the server cannot alter (a procedure on 6.5, a rule on every version) is re-created:
+// moved aside under a fixed temporary name in its own owner, created anew, then the temporary
+// one dropped when the new one exists, or given its own name back when it does not. These are
+// the two statements around the create, each ending with the terminator ("OBJECT" followed by
+// a blank in the first where blankBeforeTerminator). The temporary name carries the object's
+// owner; names in string literals have their quotes doubled; the new name that sp_rename takes
+// is the plain name, since a qualified one would become the name itself.
+struct TMSSQLRecreation {
+    QString MoveAside;
+    QString DropOrRestore;
+};
+TMSSQLRecreation MSSQLRecreationStatements(IKLR_SchemaObject* object, const QString& temporaryName, const QString& kindWord,
+                                           const QString& terminator, bool blankBeforeTerminator);
