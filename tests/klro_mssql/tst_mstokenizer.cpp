@@ -66,6 +66,32 @@ TEST(MSSQLTokenizer, AViewHeaderWithADoubleQuotedName) {
     EXPECT_EQ(tokens[5], MsW("AS"));
 }
 
+// The header of a stored definition: the comment before CREATE <kind>, the body after the first
+// AS of the header (not that of an EXECUTE AS clause, nor one in a comment, a literal or a name)
+TEST(MSSQLText, ADefinitionSplitsAtItsHeadersAS) {
+    const struct {
+        const char* text;
+        const char* kind;
+        const char* comment;
+        const char* body;
+        bool header;
+    } cases[] = {
+        {"-- totals\nCREATE VIEW v AS SELECT 1 AS n", "VIEW", "-- totals", " SELECT 1 AS n", true},
+        {"CREATE VIEW [a as b] /* AS */ AS\nSELECT 'AS'", "VIEW", "", "\nSELECT 'AS'", true},
+        {"CREATE TRIGGER t ON s.T WITH EXECUTE AS CALLER FOR INSERT AS\nSET NOCOUNT ON", "TRIGGER", "", "\nSET NOCOUNT ON", true},
+        // the comment only before CREATE of the kind asked for
+        {"/* c */ CREATE PROCEDURE p AS\nRETURN", "VIEW", "", "\nRETURN", true},
+        {"CREATE VIEW v (x) SELECT 1", "VIEW", "", "CREATE VIEW v (x) SELECT 1", false},
+        {"-- Zürich\nCREATE VIEW \"Zürich\" AS SELECT 2", "view", "-- Zürich", " SELECT 2", true},
+    };
+    for (const auto& c : cases) {
+        const TMSSQLDefinitionParts parts = MSSQLSplitDefinition(QString::fromUtf8(c.text), QString::fromLatin1(c.kind));
+        EXPECT_EQ(parts.Comment, QString::fromUtf8(c.comment)) << c.text;
+        EXPECT_EQ(parts.Body, QString::fromUtf8(c.body)) << c.text;
+        EXPECT_EQ(parts.HasHeader, c.header) << c.text;
+    }
+}
+
 TEST(MSSQLText, FindsAndReplacesOutsideCommentsAndQuotes) {
     const TSQLTextDialect& d = TMSSQLModule::TextDialect();
     const struct {

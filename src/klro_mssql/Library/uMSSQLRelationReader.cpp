@@ -160,24 +160,11 @@ void TMSSQLSchema::LoadViewSource(IKLR_View* view) {
                   text += q->GetFieldAsStringByName(QStringLiteral("view_source"));
               }); },
         [&] { CloseAndCommit(); }, [&] { CloseAndRollback(); });
-    QString comment, body = text;
-    std::unique_ptr<TMSSQLSQLTokenizer> tokenizer = TTokenizer::Create<TMSSQLSQLTokenizer>(text);
-    TTokenString tokens(*tokenizer, TTokenStringOptions{tsoSkipWhitespace});
-    // token positions count the bytes of the UTF-8 text
-    const QByteArray bytes = text.toUtf8();
-    for (int i = 0; i < tokens.Count(); ++i) {
-        const QString word = tokens[i]->GetValueUpperCase();
-        if (word == QLatin1String("CREATE") && i > 0 && i + 2 < tokens.Count() && tokens[i + 1]->GetValueUpperCase() == QLatin1String("VIEW"))
-            comment = QString::fromUtf8(bytes.left(tokens[i]->Position)).trimmed();
-        if (word == QLatin1String("AS")) {
-            body = QString::fromUtf8(bytes.mid(tokens[i]->Position + 2));
-            break;
-        }
-    }
+    const TMSSQLDefinitionParts parts = MSSQLSplitDefinition(text, QStringLiteral("VIEW"));
     view->Loading();
-    ms->SetScriptComment(comment);
+    ms->SetScriptComment(parts.Comment);
     KStringList lines;
-    lines.SetText(body.trimmed());
+    lines.SetText(parts.Body.trimmed());
     view->SetViewSource(lines);
     view->Loaded();
 }

@@ -1,5 +1,8 @@
 #include "uMSSQLTokenizer.h"
 
+#include <memory>
+
+
 TMSSQLWordFactory::TMSSQLWordFactory(TTokenizer* tokenizer) : TWordFactory(tokenizer) {
     SetIdentifierStartEndChars('"', '"');
     SetIdentifierStartEndChars('[', ']');
@@ -15,4 +18,25 @@ void TMSSQLSQLTokenizer::Construct() {
     TSQLTokenizer::Construct();
     SetTokenFactory('"', QuotedFactory());
     SetTokenFactory('[', WordFactory());
+}
+
+TMSSQLDefinitionParts MSSQLSplitDefinition(const QString& text, const QString& kindWord) {
+    TMSSQLDefinitionParts parts;
+    parts.Body = text;
+    std::unique_ptr<TMSSQLSQLTokenizer> tokenizer = TTokenizer::Create<TMSSQLSQLTokenizer>(text);
+    TTokenString tokens(*tokenizer, TTokenStringOptions{tsoSkipWhitespace});
+    // token positions count the bytes of the UTF-8 text
+    const QByteArray bytes = text.toUtf8();
+    const QString kind = kindWord.toUpper();
+    for (int i = 0; i < tokens.Count(); ++i) {
+        const QString word = tokens[i]->GetValueUpperCase();
+        if (word == QLatin1String("CREATE") && i > 0 && i + 2 < tokens.Count() && tokens[i + 1]->GetValueUpperCase() == kind)
+            parts.Comment = QString::fromUtf8(bytes.left(tokens[i]->Position)).trimmed();
+        if (word == QLatin1String("AS") && !(i > 0 && tokens[i - 1]->GetValueUpperCase() == QLatin1String("EXECUTE"))) {
+            parts.Body = QString::fromUtf8(bytes.mid(tokens[i]->Position + 2));
+            parts.HasHeader = true;
+            break;
+        }
+    }
+    return parts;
 }

@@ -27,3 +27,16 @@ protected:
     // word factory
     void Construct() override;
 };
+
+// A definition as the catalogue stores it (a view, trigger, procedure or function), split at
+// its header. The comment is the text before "CREATE <kind>" (trimmed; empty where CREATE is
+// the first token or fewer than two tokens follow it). The body is the text after the first AS
+// token, where an AS right after EXECUTE belongs to an EXECUTE AS clause of the header and ends
+// nothing; HasHeader is false and the body the whole text when no such AS is found. Comments and
+// quoted texts are single tokens: an AS or CREATE inside them is never taken.
+struct TMSSQLDefinitionParts {
+    QString Comment;
+    QString Body;
+    bool HasHeader = false;
+};
+TMSSQLDefinitionParts MSSQLSplitDefinition(const QString& text, const QString& kindWord);
