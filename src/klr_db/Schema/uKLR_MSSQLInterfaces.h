@@ -115,3 +115,23 @@ public:
     virtual bool GetIsMaterializedView() = 0;
     virtual void SetIsMaterializedView(bool value) = 0;
 };
+
+// --- Defaults, rules, extended procedures, synonyms and XML schema collections ---
+
+// An extended stored procedure (registered in master from a library): the library's file name
+class IKLR_MSExtendedProcedure : public virtual IKLR_ExternalFunction {
+public:
+    static constexpr TGUID IID = KLR_GUID("{9D4148C4-5749-4A59-AC37-ADCDD3578D5F}");
+    virtual void SetDLLName(const QString& value) = 0;
+};
+
+// A synonym (2005) with the database and the linked server of its target beside the schema and
+// the name of IKLR_Alias; an empty server is the local one
+class IKLR_MSSynonym : public virtual IKLR_Alias {
+public:
+    static constexpr TGUID IID = KLR_GUID("{51D0280A-E497-458B-8EF4-523CB84A0EF9}");
+    virtual QString GetRefDatabaseName() = 0;
+    virtual void SetRefDatabaseName(const QString& value) = 0;
+    virtual QString GetRefServerName() = 0;
+    virtual void SetRefServerName(const QString& value) = 0;
+};
