@@ -58,6 +58,9 @@ public:
     TKLR_Cursor* Getq() { return m_query.Getq(); }
     TKLR_Transaction* GetTrans() { return m_query.Gettrans(); }
     void CloseAndCommit() { m_query.CloseAndCommit(); }
+    // The lines read row by row on the object's own query, closed and committed (rolled back
+    // on an error, which goes on)
+    void ForEachRow(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row) { m_query.ForEachRow(lines, row); }
 
     // IKLR_Dependable (the lists are the model's, TDependableT)
     bool GetCanHaveDependencies() override;
