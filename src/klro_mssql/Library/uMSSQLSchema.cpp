@@ -8,9 +8,13 @@
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
 #include "uMSSQLColumn.h"
+#include "uMSSQLDefaultRule.h"
+#include "uMSSQLExtendedProcedure.h"
+#include "uMSSQLSynonym.h"
 #include "uMSSQLTable.h"
 #include "uMSSQLUserDefinedDatatype.h"
 #include "uMSSQLView.h"
+#include "uMSSQLXMLSchemaCollection.h"
 #include "uSQLText.h"
 
 using namespace klrms;
@@ -121,7 +125,12 @@ const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TMSSQLSc
     static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {
         {otDomain, &KLR_FactoryMake<TMSSQLUserDefinedDatatype, IKLR_SchemaObject>},
         {otTable, &KLR_FactoryMake<TMSSQLTable, IKLR_SchemaObject>},
-        {otView, &KLR_FactoryMake<TMSSQLView, IKLR_SchemaObject>}};
+        {otView, &KLR_FactoryMake<TMSSQLView, IKLR_SchemaObject>},
+        {otDefault, &KLR_FactoryMake<TMSSQLDefault, IKLR_SchemaObject>},
+        {otRule, &KLR_FactoryMake<TMSSQLRule, IKLR_SchemaObject>},
+        {otExternalFunction, &KLR_FactoryMake<TMSSQLExtendedProcedure, IKLR_SchemaObject>},
+        {otAlias, &KLR_FactoryMake<TMSSQLSynonym, IKLR_SchemaObject>},
+        {otXMLSchemaCollection, &KLR_FactoryMake<TMSSQLXMLSchemaCollection, IKLR_SchemaObject>}};
     return rows;
 }
 

@@ -150,6 +150,21 @@ protected:
     void DoLoadTable(const QString& name) override { DoLoadRelation(name); }
     void DoLoadView(const QString& name) override { DoLoadRelation(name); }
 
+    // Defaults, rules, extended procedures (a session of master only), synonyms and XML schema
+    // collections (2005), collations (from 2000), and the ones by their owner-qualified names
+    // (uMSSQLObjectReader.cpp)
+    void DoGetDefaults() override;
+    void DoGetRules() override;
+    void DoGetExternalFunctions() override;
+    void DoGetAliasses() override;
+    void DoGetXMLSchemaCollections() override;
+    // The cursor's parameter check off for the read ("::" is no parameter) and back on every path
+    void DoGetCollations() override;
+    void DoLoadDefault(const QString& name) override;
+    void DoLoadRule(const QString& name) override;
+    void DoLoadAlias(const QString& name) override;
+    void DoLoadXMLSchemaCollection(const QString& name) override;
+
 private:
     // The list statement of the version with a condition line (none for the whole list), then
     // its ordering; every row to FillDomain
@@ -157,6 +172,13 @@ private:
     // The type of the row's id, made and listed where it is not yet, with the row's values
     void FillDomain(TKLR_Cursor* q);
     QString DomainNamesQuery();
+    // The name list statements of defaults, rules, synonyms and XML schema collections; empty
+    // for another kind (uMSSQLObjectReader.cpp)
+    QString ObjectNamesQuery(TKLR_ObjectType objectType);
+    // The defaults or rules of the statement's lines, the rows of one text joined
+    void ReadDefaultsOrRules(TKLR_ObjectType objectType, const QStringList& lines);
+    void ReadSynonyms(const QString& condition);
+    void ReadXMLSchemaCollections(const QString& condition);
     // The table or view of the row, made, filled and listed (a row of a listed one is an
     // internal error); a system table goes to the system tables only
     IKLR_SchemaObject* FillRelation(TKLR_Cursor* q);
