@@ -225,6 +225,15 @@ TEST(MSSQLDefaultsRules, TheReadersPerVersion) {
         EXPECT_EQ(zero->GetDefaultValue(), QStringLiteral("0"));
         EXPECT_EQ(zero->GetQualifiedName(), QStringLiteral("sales.d_zero"));
         EXPECT_EQ(ItemsOf(zero->ExtractDDL({})), QStringList{QStringLiteral("Create Default: CREATE DEFAULT sales.d_zero AS 0")});
+        server.replay->ClearLog();
+        schema->LoadSchemaObject(QStringLiteral("sales.d_one"), otDefault);
+        ASSERT_EQ(server.replay->Statements().size(), 1);
+        EXPECT_TRUE(klrreplay::KReplay::Normalized(server.replay->Statements()[0])
+                        .endsWith(QStringLiteral("and schema_name(o.schema_id) = 'sales' and (schema_name(o.schema_id) + '.' + o.name) = 'sales.d_one'")));
+        EXPECT_EQ(ListedTextObject<TMSSQLDefault>(schema->GetDefaults(), "d_one")->GetDefaultValue(), QStringLiteral("1"));
+        KStringList defaultNames;
+        schema->GetObjectNames(otDefault, defaultNames);
+        EXPECT_EQ(defaultNames.Lines(), (QStringList{QStringLiteral("sales.d_one"), QStringLiteral("sales.d_zero")}));
         TKLR_InterfaceList* rules = schema->GetRules();
         EXPECT_EQ(ListedTextObject<TMSSQLRule>(rules, "r_has")->GetRuleSource(), QStringLiteral("@x like '%has'"));
         server.replay->ClearLog();

@@ -152,7 +152,11 @@ TEST(MSSQLSynonyms, TheReaderSplitsBracketedPartsAndSkipsUnknownTargets) {
     TSynonymServer server;
     TMSSQLSchema* sales = server.Schema("sales");
     TKLR_InterfaceList* list = sales->GetAliasses();
-    ASSERT_EQ(server.replay->Statements().size(), 1);
+    // the lines as the server receives them, without blanks at their ends
+    EXPECT_EQ(server.replay->Statements(),
+              QStringList{QStringLiteral("select s.name, s.object_id as id, schema_name(s.schema_id) as schema_name,\r\n"
+                                         "s.base_object_name, objectpropertyex(s.object_id, 'BaseType') as base_type\r\n"
+                                         "from sys.synonyms s\r\nwhere s.type = 'SN'\r\n and schema_name(s.schema_id) = 'sales'")});
     const struct {
         const char* name;
         TKLR_ObjectType type;
