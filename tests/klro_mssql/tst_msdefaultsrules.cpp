@@ -200,7 +200,7 @@ TEST(MSSQLDefaultsRules, TheReadersPerVersion) {
         schema->LoadSchemaObject(QStringLiteral("dbo.d_new"), otDefault);
         ASSERT_EQ(server.replay->Statements().size(), 1);
         EXPECT_TRUE(klrreplay::KReplay::Normalized(server.replay->Statements()[0])
-                        .endsWith(QStringLiteral("where o.type = 'D' and o.parent_obj = 0 AND (user_name(o.uid) + '.' + o.name) = 'dbo.d_new'")));
+                        .endsWith(QStringLiteral("where o.type = 'D' and o.parent_obj = 0 AND (user_name(o.uid) + '.' + o.name) = 'dbo.d_new' order by c.colid")));
         ASSERT_EQ(defaults->Count(), 3);
         EXPECT_EQ(ListedTextObject<TMSSQLDefault>(defaults, "d_new")->GetDefaultValue(), QStringLiteral("'n/a'"));
         // a row of a listed default is left alone

@@ -107,18 +107,30 @@ void TMSSQLSchema::ReadDefaultsOrRules(TKLR_ObjectType objectType, const QString
     KLR_ReadCommitted([&] { KLR_ForEachRow(Getq(), lines, fill); }, [&] { CloseAndCommit(); }, [&] { CloseAndRollback(); });
 }
 
-void TMSSQLSchema::DoGetDefaults() { ReadDefaultsOrRules(otDefault, DefaultListLines(m_version, GetName()) << QStringLiteral("order by o.name")); }
+namespace {
 
-void TMSSQLSchema::DoGetRules() { ReadDefaultsOrRules(otRule, RuleListLines(m_version, GetName()) << QStringLiteral("order by o.name")); }
+// Before 2005 a text longer than one syscomments row comes in several, joined in their order
+QString TextRowOrder(TVersion version, bool list) {
+    if (version == vSQL9) return list ? QStringLiteral("order by o.name") : QString();
+    return list ? QStringLiteral("order by o.name, c.colid") : QStringLiteral(" order by c.colid");
+}
+
+}  // namespace
+
+void TMSSQLSchema::DoGetDefaults() { ReadDefaultsOrRules(otDefault, DefaultListLines(m_version, GetName()) << TextRowOrder(m_version, true)); }
+
+void TMSSQLSchema::DoGetRules() { ReadDefaultsOrRules(otRule, RuleListLines(m_version, GetName()) << TextRowOrder(m_version, true)); }
 
 void TMSSQLSchema::DoLoadDefault(const QString& name) {
     TKLR_Schema::DoLoadDefault(name);
-    ReadDefaultsOrRules(otDefault, DefaultListLines(m_version, GetName()) << DefaultRuleCondition(m_version, otDefault, name));
+    ReadDefaultsOrRules(otDefault, DefaultListLines(m_version, GetName()) << DefaultRuleCondition(m_version, otDefault, name)
+                                                                         << TextRowOrder(m_version, false));
 }
 
 void TMSSQLSchema::DoLoadRule(const QString& name) {
     TKLR_Schema::DoLoadRule(name);
-    ReadDefaultsOrRules(otRule, RuleListLines(m_version, GetName()) << DefaultRuleCondition(m_version, otRule, name));
+    ReadDefaultsOrRules(otRule, RuleListLines(m_version, GetName()) << DefaultRuleCondition(m_version, otRule, name)
+                                                                   << TextRowOrder(m_version, false));
 }
 
 // ---------------------------------------------------------------------------------------------
