@@ -7,6 +7,7 @@
 #include "uFBAdminSlots.h"
 #include "uIBFNodeModuleImpl.h"
 
+template class TKLR_NodeModuleT<TFBGUIKinds>;
 template class TNodeModuleT<TFBGUIKinds>;
 
 namespace {

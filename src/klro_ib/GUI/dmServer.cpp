@@ -8,6 +8,7 @@
 #include "uIBFNodeModuleImpl.h"
 #include "uIBMonitorWindows.h"
 
+template class TKLR_NodeModuleT<TIBGUIKinds>;
 template class TNodeModuleT<TIBGUIKinds>;
 
 namespace {

@@ -6,6 +6,11 @@
 #include "uFBUser.h"
 #include "uIBFRegistrationImpl.h"
 
+// the neutral bases too: instantiating a class does not instantiate its bases
+template class TKLR_RegistrationObjectsT<TFBGUIKinds::Registration>;
+template class TKLR_DatabaseRegistrationT<TFBGUIKinds>;
+template class TKLR_ServerRegistrationT<TFBGUIKinds>;
+template class TKLR_RegisteredSessionT<TFBGUIKinds>;
 template class TDatabaseListT<TFBGUIKinds>;
 template class TDatabaseRegistrationT<TFBGUIKinds>;
 template class TKLR_FileServerRegistrationT<TFBGUIKinds>;

@@ -20,4 +20,5 @@ TDatabaseList::~TDatabaseList() {
     if (g_list.Current() == this) g_list.Set(nullptr);
 }
 
+template class TKLR_RegistrationObjectsT<TIBGUIKinds::Registration>;
 template class TDatabaseListT<TIBGUIKinds>;

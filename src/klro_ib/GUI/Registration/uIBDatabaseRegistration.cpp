@@ -7,6 +7,9 @@
 #include "uIBSFile.h"
 #include "uIBServerRegistration.h"
 
+// the neutral bases too: instantiating a class does not instantiate its bases
+template class TKLR_DatabaseRegistrationT<TIBGUIKinds>;
+template class TKLR_RegisteredSessionT<TIBGUIKinds>;
 template class TDatabaseRegistrationT<TIBGUIKinds>;
 template class TDatabaseSessionT<TIBGUIKinds>;
 template class TDatabaseFilesT<TIBGUIKinds>;

@@ -6,6 +6,7 @@
 #include "uIBNodeActions.h"
 #include "uIBSUser.h"
 
+template class TKLR_ServerRegistrationT<TIBGUIKinds>;
 template class TKLR_FileServerRegistrationT<TIBGUIKinds>;
 template class TServerRegistrationT<TIBGUIKinds>;
 
