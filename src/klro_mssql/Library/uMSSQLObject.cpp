@@ -81,3 +81,8 @@ TMessageList* TMSSQLDatabaseObject::SaveMessages() {
     MSSQLAddNameMessages(*this);
     return Messages();
 }
+
+IKLR_Schema* TMSSQLDatabaseObject::GetCurrentSchema() {
+    IKLR_Database* database = GetDatabase();
+    return database ? database->GetDefaultSchema() : nullptr;
+}

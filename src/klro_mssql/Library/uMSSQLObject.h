@@ -47,6 +47,10 @@ public:
 class TMSSQLDatabaseObject : public TKLR_DatabaseObject {
 public:
     TMessageList* SaveMessages() override;
+    // The default schema of the database's session (nullptr without one)
+    IKLR_Schema* GetCurrentSchema() override;
+    // The name as one part (a database-level object's name has no owner before it)
+    QString GetDelimitedName() override { return TMSSQLModule::DelimitedPart(GetName()); }
 };
 
 // The name messages of a new object (the three classes' SaveMessages after the base's)
