@@ -10,6 +10,7 @@
 #include "uKLR_InterfaceList.h"
 #include "uMSSQLDatabase.h"
 #include "uMSSQLDatabaseSchema.h"
+#include "uMSSQLDotNetAssembly.h"
 #include "uMSSQLDatabaseTrigger.h"
 
 using namespace klrms;

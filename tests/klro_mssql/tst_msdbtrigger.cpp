@@ -7,6 +7,7 @@
 #include "uKLR_DBExceptions.h"
 #include "uKLR_DDLList.h"
 #include "uMSSQLDatabaseSchema.h"
+#include "uMSSQLDotNetAssembly.h"
 #include "uMSSQLDatabaseTrigger.h"
 
 namespace {

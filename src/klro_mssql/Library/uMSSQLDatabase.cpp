@@ -5,6 +5,7 @@
 #include "uKLR_ObjectQuery.h"
 #include "uKLR_Statement.h"
 #include "uMSSQLDatabaseSchema.h"
+#include "uMSSQLDotNetAssembly.h"
 #include "uMSSQLDatabaseTrigger.h"
 #include "uSQLText.h"
 

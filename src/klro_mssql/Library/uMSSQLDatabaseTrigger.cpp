@@ -125,10 +125,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString Terminator(TMetadataExtractOptions options) {
-    return options.Contains(meoScript) ? QStringLiteral("\r\nGO\r\n") : QString();
-}
-
 // Enough passes for completeness to climb from the events to the tree's root. The folding
 // starts below tegNone, which stands for no group (a complete database level stays itself).
 constexpr int kFoldPasses = 5;
@@ -270,7 +266,7 @@ QString TMSSQLDatabaseTrigger::GetDropSQL() { return QStringLiteral("DROP TRIGGE
 
 TDDLList* TMSSQLDatabaseTrigger::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* ddl = TMSSQLDatabaseObject::ExtractDDL(options);
-    const QString terminator = Terminator(options);
+    const QString terminator = MSSQLScriptTerminator(options);
     if (IsMarkedForDeletion()) {
         AddDDLItem(GetDropSQL() + terminator, QStringLiteral("Drop Trigger"));
         return ddl;

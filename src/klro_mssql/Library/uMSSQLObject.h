@@ -53,6 +53,9 @@ public:
     QString GetDelimitedName() override { return TMSSQLModule::DelimitedPart(GetName()); }
 };
 
+// The end of each statement of a DDL list: CR LF, GO, CR LF with meoScript, else nothing
+QString MSSQLScriptTerminator(TMetadataExtractOptions options);
+
 // The name messages of a new object (the three classes' SaveMessages after the base's)
 void MSSQLAddNameMessages(TKLR_BaseObject& object);
 // Whether the schema (its options) has several schemas in one database: SQL Server 2005

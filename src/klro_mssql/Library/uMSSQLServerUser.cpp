@@ -14,10 +14,6 @@ QString MSSQLBracketedName(const QString& name) {
     return QLatin1Char('[') + inner + QLatin1Char(']');
 }
 
-QString MSSQLScriptTerminator(TMetadataExtractOptions options) {
-    return options.Contains(meoScript) ? QStringLiteral("\r\nGO\r\n") : QString();
-}
-
 void MSSQLWithServerConnected(IKLR_Server* server, const std::function<void()>& work) {
     KLR_ASSERT(server, "uMSSQLServerUser", "The object has no server");
     server->Connect();

@@ -103,7 +103,5 @@ private:
 
 // A database name as USE writes it: in square brackets, a "]" inside doubled
 QString MSSQLBracketedName(const QString& name);
-// The statements' terminator: CR LF, GO, CR LF with meoScript, else empty
-QString MSSQLScriptTerminator(TMetadataExtractOptions options);
 // The server's Connect, `work`, and its Disconnect also when the work fails
 void MSSQLWithServerConnected(IKLR_Server* server, const std::function<void()>& work);
