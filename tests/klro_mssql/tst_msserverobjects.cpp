@@ -1,6 +1,8 @@
 // The server objects of SQL Server: a login's script (with the server roles the server says it
 // holds), a server role, a linked server's script with its options, default mapping and login
 // mappings read from a replayed server, and the masking of the passwords they carry.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "KlrInterfaceStubs.h"
@@ -79,6 +81,16 @@ TMSSQLServerUser* NewLogin(IKLR_Server* server, const QString& name, TLoginType 
     login->SetDefaultLanguage(language);
     login->SetDefaultLanguageAlias(alias);
     return login;
+}
+
+// A stored linked server as the registration fills it; `fill` sets more while it loads
+void LoadLinked(TMSSQLLinkedServer& linked, const QString& name, const QString& product = QString(),
+                const std::function<void()>& fill = nullptr) {
+    linked.Loading();
+    linked.SetName(name);
+    linked.SetSrvProduct(product);
+    if (fill) fill();
+    linked.Loaded();
 }
 
 const QStringList kOptionsOff = {"EXEC sp_serveroption %1, 'rpc', 'False' ", "EXEC sp_serveroption %1, 'rpc out', 'False' ",
@@ -223,10 +235,7 @@ TEST(MSSQLLinkedServers, ANewSQLServerTakesItsDefinitionWhenLoaded) {
     EXPECT_TRUE(linked.IsClean());
     // a stored one keeps what it has; the product in any case makes it a SQL Server
     TMSSQLLinkedServer other(&server);
-    other.Loading();
-    other.SetName(QStringLiteral("X"));
-    other.SetSrvProduct(QStringLiteral("sql server"));
-    other.Loaded();
+    LoadLinked(other, QStringLiteral("X"), QStringLiteral("sql server"));
     EXPECT_EQ(other.GetProvider(), QString());
     EXPECT_TRUE(other.GetIsSQLServer());
     EXPECT_EQ(other.GetDropSQL(), QStringLiteral("EXEC sp_dropserver 'X', 'droplogins'"));
@@ -235,13 +244,11 @@ TEST(MSSQLLinkedServers, ANewSQLServerTakesItsDefinitionWhenLoaded) {
 TEST(MSSQLLinkedServers, AGenericLinkedServersScriptWithItsOptionsAndTheDefaultMappingReadLast) {
     TServerLevel level;
     TMSSQLLinkedServer linked(&level.server);
-    linked.Loading();
-    linked.SetName(QStringLiteral("LEGACY"));
-    linked.SetSrvProduct(QStringLiteral("Access"));
-    linked.SetProvider(QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
-    linked.SetDataSource(QStringLiteral("C:\\data\\legacy.mdb"));
-    linked.GetOptions()->SetValue(QStringLiteral("rpc"), QStringLiteral("1"));
-    linked.Loaded();
+    LoadLinked(linked, QStringLiteral("LEGACY"), QStringLiteral("Access"), [&] {
+        linked.SetProvider(QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
+        linked.SetDataSource(QStringLiteral("C:\\data\\legacy.mdb"));
+        linked.GetOptions()->SetValue(QStringLiteral("rpc"), QStringLiteral("1"));
+    });
     QStringList want{"EXEC sp_addlinkedserver 'LEGACY', 'Access', 'Microsoft.Jet.OLEDB.4.0', 'C:\\data\\legacy.mdb', '', '', '' ", "GO",
                      "EXEC sp_serveroption 'LEGACY', 'rpc', 'True' ", "GO"};
     for (int i = 1; i < 4; ++i) want << kOptionsOff[i].arg(QStringLiteral("'LEGACY'")) << "GO";
@@ -259,10 +266,7 @@ TEST(MSSQLLinkedServers, AGenericLinkedServersScriptWithItsOptionsAndTheDefaultM
 TEST(MSSQLLinkedServers, TheMappingsReadAndAnAlterReAddsTheDefaultMappingOnlyWhenItChanged) {
     TServerLevel level;
     TMSSQLLinkedServer linked(&level.server);
-    linked.Loading();
-    linked.SetName(QStringLiteral("ARCHIVE"));
-    linked.SetSrvProduct(QStringLiteral("sql server"));
-    linked.Loaded();
+    LoadLinked(linked, QStringLiteral("ARCHIVE"), QStringLiteral("sql server"));
     TMSSQLLoginMappingList* mappings = linked.GetMappedLogins();
     EXPECT_EQ(linked.GetMappedLogins(), mappings);
     EXPECT_EQ(level.server.Connects, 1);
@@ -313,9 +317,7 @@ TEST(MSSQLLinkedServers, TheMappingsReadAndAnAlterReAddsTheDefaultMappingOnlyWhe
 TEST(MSSQLLinkedServers, MappingChangesAreDroppedByTheirLoadedNameAndAddedWithQuotedValues) {
     TServerLevel level;
     TMSSQLLinkedServer linked(&level.server);
-    linked.Loading();
-    linked.SetName(QStringLiteral("ARCHIVE"));
-    linked.Loaded();
+    LoadLinked(linked, QStringLiteral("ARCHIVE"));
     TMSSQLLoginMappingList* mappings = linked.GetMappedLogins();
     EXPECT_EQ(mappings->GetModifiedSQL()->Lines(), QStringList());
     mappings->ByLocalName(QStringLiteral("SHOP\\ann"))->SetRemotePassword(QStringLiteral("pw'1"));
@@ -355,9 +357,7 @@ TEST(MSSQLLinkedServers, MappingChangesAreDroppedByTheirLoadedNameAndAddedWithQu
 TEST(MSSQLLinkedServers, AFailedMappingReadPassesOnAfterTheServerIsDisconnectedAndIsReadAgain) {
     TServerLevel level;
     TMSSQLLinkedServer linked(&level.server);
-    linked.Loading();
-    linked.SetName(QStringLiteral("O'Brien"));
-    linked.Loaded();
+    LoadLinked(linked, QStringLiteral("O'Brien"));
     EXPECT_THROW(linked.GetMappedLogins(), Exception);
     EXPECT_EQ(level.server.Connects, 1);
     EXPECT_EQ(level.server.Disconnects, 1);
@@ -365,9 +365,7 @@ TEST(MSSQLLinkedServers, AFailedMappingReadPassesOnAfterTheServerIsDisconnectedA
     EXPECT_EQ(level.server.Disconnects, 2);
     // the current security default of another
     TMSSQLLinkedServer current(&level.server);
-    current.Loading();
-    current.SetName(QStringLiteral("CURRENT"));
-    current.Loaded();
+    LoadLinked(current, QStringLiteral("CURRENT"));
     current.GetMappedLogins();
     EXPECT_EQ(current.GetUnmappedLoginAccessType(), uaCurrentSecurity);
     EXPECT_EQ(current.GetMappedLogins()->Count(), 0);

@@ -76,7 +76,8 @@ IKLR_DatabaseObject* TMSSQLDatabase::CreateDatabaseObject(TKLR_ObjectType object
     return object;
 }
 
-void TMSSQLDatabase::ReadRows(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row) {
+void TMSSQLDatabase::ReadRows(QStringList lines, const QString& condition, const std::function<void(TKLR_Cursor*)>& row) {
+    if (!condition.isEmpty()) lines << condition;
     KLR_ReadCommitted([&] { KLR_ForEachRow(GetQ(), lines, row); }, [&] { CloseAndCommit(); }, [&] { CloseAndRollback(); });
 }
 
@@ -84,7 +85,7 @@ void TMSSQLDatabase::ReadRows(const QStringList& lines, const std::function<void
 
 void TMSSQLDatabase::ReadFiles(bool logFiles) {
     TKLR_InterfaceList* list = List(logFiles ? lkLogFiles : lkDataFiles);
-    ReadRows(MSSQLFileQueryLines(Version(), logFiles), [&](TKLR_Cursor* q) {
+    ReadRows(MSSQLFileQueryLines(Version(), logFiles), QString(), [&](TKLR_Cursor* q) {
         IKLR_DatabaseObject* object = CreateDatabaseObject(logFiles ? otLogFile : otDataFile);
         auto* file = dynamic_cast<TMSSQLFile*>(object->GetImplementor());
         file->Loading();
@@ -110,9 +111,7 @@ void TMSSQLDatabase::DoGetLogFiles() {
 
 void TMSSQLDatabase::ReadTriggers(const QString& condition) {
     TKLR_InterfaceList* list = List(lkTriggers);
-    QStringList lines = MSSQLDatabaseTriggerQueryLines();
-    if (!condition.isEmpty()) lines << condition;
-    ReadRows(lines, [&](TKLR_Cursor* q) {
+    ReadRows(MSSQLDatabaseTriggerQueryLines(), condition, [&](TKLR_Cursor* q) {
         const int64_t id = q->GetFieldAsInt64ByName(QStringLiteral("id"));
         auto* trigger = dynamic_cast<IKLR_DatabaseTrigger*>(list->ByID(id));
         if (!trigger) {
@@ -130,7 +129,7 @@ void TMSSQLDatabase::ReadTriggers(const QString& condition) {
 }
 
 void TMSSQLDatabase::ReadTriggerSource(IKLR_DatabaseTrigger* trigger) {
-    ReadRows(MSSQLDatabaseTriggerSourceLines(trigger->GetID()), [&](TKLR_Cursor* q) {
+    ReadRows(MSSQLDatabaseTriggerSourceLines(trigger->GetID()), QString(), [&](TKLR_Cursor* q) {
         trigger->Loading();
         trigger->SetSource(q->GetFieldAsStringByName(QStringLiteral("definition")));
         trigger->Loaded();
@@ -160,9 +159,7 @@ void TMSSQLDatabase::DoLoadTrigger(const QString& name) {
 
 void TMSSQLDatabase::ReadAssemblies(const QString& condition) {
     TKLR_InterfaceList* list = List(lkDotNetAssemblies);
-    QStringList lines = MSSQLAssemblyQueryLines();
-    if (!condition.isEmpty()) lines << condition;
-    ReadRows(lines, [&](TKLR_Cursor* q) {
+    ReadRows(MSSQLAssemblyQueryLines(), condition, [&](TKLR_Cursor* q) {
         const TKLR_DotNetAssemblyPermission permissionSet =
             MSSQLPermissionSetOf(q->GetFieldAsIntegerByName(QStringLiteral("permission_set")));
         auto* assembly = dynamic_cast<IKLR_DatabaseDotNetAssembly*>(CreateDatabaseObject(otDatabaseDotNetAssembly));
@@ -190,9 +187,7 @@ void TMSSQLDatabase::DoLoadDotNetAssembly(const QString& name) {
 
 void TMSSQLDatabase::ReadSchemas(const QString& condition) {
     TKLR_InterfaceList* list = List(lkSchemas);
-    QStringList lines = MSSQLDatabaseSchemaQueryLines();
-    if (!condition.isEmpty()) lines << condition;
-    ReadRows(lines, [&](TKLR_Cursor* q) {
+    ReadRows(MSSQLDatabaseSchemaQueryLines(), condition, [&](TKLR_Cursor* q) {
         const int64_t id = q->GetFieldAsInt64ByName(QStringLiteral("id"));
         if (list->ByID(id)) return;
         IKLR_DatabaseObject* schema = CreateDatabaseObject(otDatabaseSchema);
@@ -240,5 +235,5 @@ void TMSSQLDatabase::GetObjectNames(TKLR_ObjectType objectType, KStringList& nam
     default:
         throw Exception(QStringLiteral("Unhandled object type in TMSSQLDatabase.GetObjectNames (%1)").arg(int(objectType)));
     }
-    ReadRows({query}, [&](TKLR_Cursor* q) { names.Add(q->GetFieldAsString(0)); });
+    ReadRows({query}, QString(), [&](TKLR_Cursor* q) { names.Add(q->GetFieldAsString(0)); });
 }

@@ -77,8 +77,9 @@ protected:
     void DoLoadDotNetAssembly(const QString& name) override;
 
 private:
-    // The statement's rows to `row`, closed and ended also when the read fails
-    void ReadRows(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row);
+    // The statement's rows (its lines, then the condition line where there is one) to `row`,
+    // closed and ended also when the read fails
+    void ReadRows(QStringList lines, const QString& condition, const std::function<void(TKLR_Cursor*)>& row);
     void ReadFiles(bool logFiles);
     // The triggers' rows merged into the list (a trigger per id, its events collected)
     void ReadTriggers(const QString& condition);

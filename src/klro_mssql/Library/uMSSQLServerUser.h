@@ -6,7 +6,8 @@
 // password masked); for a Windows login sp_grantlogin, its default database and language, a
 // user of its name in its default database (left out without one), and the server roles the
 // server says it holds, read over the server's connection between its Connect and Disconnect.
-// Values stand in the statements as string literals, the database as a bracketed name.
+// Values stand in the statements as string literals, the database as a bracketed name. A login
+// has no first, middle or last name (the record ignores them: TMSSQLModule::EditOf).
 //
 // TMSSQLServerRole: a fixed server role with its long name, description and permissions; its
 // members are not kept.
@@ -31,14 +32,6 @@ public:
     TKLR_ObjectType GetObjectType() override { return otServerUser; }
     IKLR_Schema* GetCurrentSchema() override { return nullptr; }
     IKLR_Server* Server() const { return m_server; }
-
-    // A login has no first, middle or last name: empty, and the setters do nothing
-    QString GetFirstName() override { return QString(); }
-    void SetFirstName(const QString&) override {}
-    QString GetLastName() override { return QString(); }
-    void SetLastName(const QString&) override {}
-    QString GetMiddleName() override { return QString(); }
-    void SetMiddleName(const QString&) override {}
 
     // IKLR_MSLogin; the setters of a different value mark the login changed, but those of the
     // system flag (only while loading) and of the language alias (only while loading or new),
