@@ -303,6 +303,13 @@ TEST(MSSQLDotNetAssembly, CreateAlterAndDrop) {
               QStringList{"Create Assembly: CREATE ASSEMBLY \"O'Brien Tools\"\r\n AUTHORIZATION dbo\r\nFROM 'C:\\lib\\O''Brien Tools.dll'\r\n"
                           "WITH PERMISSION_SET = EXTERNAL_ACCESS\r\nGO\r\n"});
     EXPECT_EQ(a.GetDropSQL(), QStringLiteral("DROP ASSEMBLY \"O'Brien Tools\" WITH NO DEPENDENTS"));
+    TMSSQLDotNetAssembly tools;
+    tools.New();
+    tools.SetLocation(QStringLiteral("C:\\lib\\Tools.dll"));
+    tools.SetOwnerName(QStringLiteral("dbo"));
+    tools.SetPermissionSet(dnetpExternal);
+    EXPECT_EQ(tools.ExtractDDL({})->Get(0)->SQL.split(QStringLiteral("\r\n")),
+              (QStringList{"CREATE ASSEMBLY Tools", " AUTHORIZATION dbo", "FROM 'C:\\lib\\Tools.dll'", "WITH PERMISSION_SET = EXTERNAL_ACCESS"}));
 
     // a stored one: no location; an alter always names its permission set
     TMSSQLDotNetAssembly stored;

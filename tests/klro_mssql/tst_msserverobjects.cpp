@@ -150,6 +150,9 @@ TEST(MSSQLLogins, AWindowsLoginGetsItsDatabaseUserAndTheRolesTheServerSaysItHold
     // with meoScript every statement ends in GO
     for (const QString& line : ItemsWithDisplay(login->ExtractDDL({meoScript}))) EXPECT_TRUE(line.endsWith(QStringLiteral("\r\nGO\r\n"))) << line.toStdString();
     EXPECT_EQ(level.server.Disconnects, 2);
+    // an alter of a login is not scripted here, and asks the server nothing
+    EXPECT_EQ(login->ExtractDDL({meoModified})->Count(), 0);
+    EXPECT_EQ(level.server.Connects, 2);
 }
 
 TEST(MSSQLLogins, AWindowsGroupWithoutDefaultDatabaseHasNoDatabaseSteps) {
