@@ -53,7 +53,7 @@ struct TDatabaseServer : mstest::TReplayedServer {
 
 QString Normal(const QStringList& lines) { return klrreplay::KReplay::Normalized(lines.join(QLatin1Char('\n'))); }
 
-QStringList NamesOf(TKLR_InterfaceList* list) {
+QStringList ListedNames(TKLR_InterfaceList* list) {
     QStringList out;
     for (int i = 0; list && i < list->Count(); ++i) out << list->Get(i)->GetName();
     return out;
@@ -163,7 +163,7 @@ TEST(MSSQLDatabase, SupportedKindsAndTheObjectsItMakesPerVersion) {
 TEST(MSSQLDatabase, DatabaseTriggersCollectTheirEventsAndKeepOnlyTheirBodies) {
     TDatabaseServer server("ms2005.replay");
     TKLR_InterfaceList* triggers = server.database->GetTriggers();
-    EXPECT_EQ(NamesOf(triggers), (QStringList{"audit_ddl", "no_drops"}));
+    EXPECT_EQ(ListedNames(triggers), (QStringList{"audit_ddl", "no_drops"}));
     auto* audit = Item<TMSSQLDatabaseTrigger>(triggers, QStringLiteral("audit_ddl"));
     auto* noDrops = Item<TMSSQLDatabaseTrigger>(triggers, QStringLiteral("no_drops"));
     ASSERT_TRUE(audit && noDrops);
@@ -193,7 +193,7 @@ TEST(MSSQLDatabase, ARefreshLoadsTheTriggersTheListLacksAndAMissingOneIsAnError)
     TKLR_InterfaceList* triggers = server.database->GetTriggers();
     server.replay->ClearLog();
     server.database->RefreshObjectList(otDatabaseTrigger);
-    EXPECT_EQ(NamesOf(triggers), (QStringList{"audit_ddl", "no_drops", "late_one"}));
+    EXPECT_EQ(ListedNames(triggers), (QStringList{"audit_ddl", "no_drops", "late_one"}));
     auto* late = Item<TMSSQLDatabaseTrigger>(triggers, QStringLiteral("late_one"));
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->GetSource(), QStringLiteral("SELECT 1 AS one"));
@@ -212,7 +212,7 @@ TEST(MSSQLDatabase, ARefreshLoadsTheTriggersTheListLacksAndAMissingOneIsAnError)
 TEST(MSSQLDatabase, AssembliesTakeTheirPermissionSetAndTheirPrincipalAsOwner) {
     TDatabaseServer server("ms2005.replay");
     TKLR_InterfaceList* assemblies = server.database->GetDotNetAssemblies();
-    EXPECT_EQ(NamesOf(assemblies), (QStringList{"FileTools", "Geo.Types", "Native"}));
+    EXPECT_EQ(ListedNames(assemblies), (QStringList{"FileTools", "Geo.Types", "Native"}));
     const struct {
         const char* name;
         TKLR_DotNetAssemblyPermission set;
@@ -244,7 +244,7 @@ TEST(MSSQLDatabase, AssembliesTakeTheirPermissionSetAndTheirPrincipalAsOwner) {
 TEST(MSSQLDatabase, SchemasAreListedOnceAndARefreshAddsTheNewOne) {
     TDatabaseServer server("ms2005.replay");
     TKLR_InterfaceList* schemas = server.database->GetSchemas();
-    EXPECT_EQ(NamesOf(schemas), (QStringList{"dbo", "guest", "sales"}));
+    EXPECT_EQ(ListedNames(schemas), (QStringList{"dbo", "guest", "sales"}));
     auto* sales = Item<TMSSQLDatabaseSchema>(schemas, QStringLiteral("sales"));
     ASSERT_NE(sales, nullptr);
     EXPECT_EQ(sales->GetOwnerName(), QStringLiteral("sales team"));
@@ -255,7 +255,7 @@ TEST(MSSQLDatabase, SchemasAreListedOnceAndARefreshAddsTheNewOne) {
     EXPECT_EQ(schemas->Count(), 3);
     server.replay->ClearLog();
     server.database->RefreshObjectList(otDatabaseSchema);
-    EXPECT_EQ(NamesOf(schemas), (QStringList{"dbo", "guest", "sales", "hr"}));
+    EXPECT_EQ(ListedNames(schemas), (QStringList{"dbo", "guest", "sales", "hr"}));
     EXPECT_EQ(server.Sent(), (QStringList{Normal({QStringLiteral("select s.name as name from sys.schemas s ")}),
                                           Normal(MSSQLDatabaseSchemaQueryLines() << QStringLiteral(" where s.name = 'hr'"))}));
     // the assemblies' refresh too
