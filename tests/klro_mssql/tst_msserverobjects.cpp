@@ -11,6 +11,7 @@
 #include "uKLR_DDLList.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_PasswordMask.h"
+#include "uMSSQLDatabase.h"
 #include "uMSSQLLinkedServer.h"
 #include "uMSSQLServerUser.h"
 
@@ -206,7 +207,7 @@ TEST(MSSQLLogins, SettersMarkChangesAndTheLoadingOnlyOnesRefuseLater) {
     EXPECT_EQ(login.Server(), &server);
 }
 
-TEST(MSSQLServerRoles, ARoleKeepsItsTextsAndPermissionsAndNoMembers) {
+TEST(MSSQLServerRoles, ARoleKeepsItsTextsAndPermissionsAndNoMembersAndALanguageItsAlias) {
     TServerDouble server;
     TMSSQLServerRole role(&server);
     role.Loading();
@@ -223,6 +224,16 @@ TEST(MSSQLServerRoles, ARoleKeepsItsTextsAndPermissionsAndNoMembers) {
     EXPECT_EQ(role.GetMembers(), nullptr);
     EXPECT_EQ(role.GetServer(), &server);
     EXPECT_EQ(role.GetObjectType(), otServerRole);
+    // a language of the server: the catalogue's name and id, its alias stored without a mark
+    TMSSQLServerLanguage language;
+    language.Loading();
+    language.SetName(QStringLiteral("us_english"));
+    language.SetID(0);
+    language.Loaded();
+    language.SetAlias(QStringLiteral("English"));
+    EXPECT_EQ(language.GetAlias(), QStringLiteral("English"));
+    EXPECT_TRUE(language.IsClean());
+    EXPECT_NE(Supports<IKLR_MSServerLanguage>(static_cast<IKLR_BaseInterface*>(&language)), nullptr);
 }
 
 TEST(MSSQLLinkedServers, ANewSQLServerTakesItsDefinitionWhenLoaded) {
