@@ -176,6 +176,7 @@ std::vector<Secret> Secrets(const QString& sql, bool mysql) {
         {"sp_addapprole", 1u << 1, {"@password", nullptr}},
         {"sp_setapprole", 1u << 1, {"@password", nullptr}},
         {"sp_approlepassword", 1u << 1, {"@newpwd", nullptr}},
+        {"sp_addlinkedsrvlogin", 1u << 4, {"@rmtpassword", nullptr}},
     };
     auto procedureAt = [&](size_t i) -> const PasswordProcedure* {
         if (i >= n || t[i].kind != Token::Word) return nullptr;

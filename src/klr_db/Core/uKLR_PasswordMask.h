@@ -20,7 +20,9 @@ QString PasswordMask();
 // VALUES] ..., the authentication strings of IDENTIFIED {WITH | VIA} plugin {USING | AS} '...'
 // [OR ...], SET PASSWORD [FOR user] = '...', SET PASSWORDS ADD '...' (a table password), the
 // current password after REPLACE and the replication passwords (MASTER_PASSWORD,
-// SOURCE_PASSWORD). Comments, other literals and columns
+// SOURCE_PASSWORD), and the password arguments of SQL Server's system procedures, by position or
+// by parameter name (sp_addlogin, sp_password, the application role procedures, the remote
+// password of sp_addlinkedsrvlogin). Comments, other literals and columns
 // named password (qualified, compared or assigned in a data change) are left alone; the text of
 // an executable comment (/*! ... */, /*!50000 ... */, /*M! ... */) is read as statement text.
 // `mysql` reads the text by MySQL's rules: a backslash escapes the next character inside

@@ -1,6 +1,7 @@
 #include "uKLR_DDLList.h"
 
 #include "uKLR_DBExceptions.h"
+#include "uKLR_PasswordMask.h"
 
 static void CheckIndex(int index, int count) {
     if (index < 0 || index >= count) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
@@ -147,4 +148,12 @@ void DDLRunWithRecovery(const TDDLList& list, const std::function<void(const QSt
         }
         throw;
     }
+}
+
+TDDLItem* DDLAddMaskedItem(TDDLList& list, const QString& title, const QString& sql, bool mysql) {
+    auto* item = new TDDLItem(title, sql);
+    const QString masked = MaskPasswordLiterals(sql, mysql);
+    if (masked != sql) item->DisplaySQL = masked;
+    list.Add(item);
+    return item;
 }

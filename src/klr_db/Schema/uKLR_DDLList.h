@@ -45,6 +45,10 @@ private:
     std::vector<TDDLItem*> m_items;
 };
 
+// A new item of the statement appended to the list; where the statement holds a password
+// literal (MaskPasswordLiterals, `mysql` its reading rules), its DisplaySQL is the masked text
+TDDLItem* DDLAddMaskedItem(TDDLList& list, const QString& title, const QString& sql, bool mysql = false);
+
 // Runs the statements in order through `run`. When one fails, the recovery statements of the
 // items already run are run, last first (their own failures are passed over), and then the
 // first error is raised again: DDL that the server commits at once is undone this way.

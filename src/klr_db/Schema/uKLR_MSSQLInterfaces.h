@@ -135,3 +135,101 @@ public:
     virtual QString GetRefServerName() = 0;
     virtual void SetRefServerName(const QString& value) = 0;
 };
+
+// --- The database level and the server objects: data and log files, server languages, logins,
+// server roles and linked servers
+class TMSSQLLoginMappingList;
+
+namespace klrms {
+// How a database file grows: by a number of megabytes or by a percentage
+enum TGrowType : uint8_t { gtMB, gtPercent };
+// A login of the server: a Windows group, a Windows user or a SQL Server login with a password
+enum TLoginType : uint8_t { ltNTGroup, ltNTUser, ltStandard };
+// Whether a Windows login was granted or denied access
+enum TNTAccessType : uint8_t { ntUnknown, ntDeny, ntGrant, ntNonNTLogin };
+// How logins without a mapping of their own connect to a linked server: not defined, without a
+// login, with their own credentials, as a given remote login
+enum TUnmappedAccessType : uint8_t { uaNone, uaWithoutSecurity, uaCurrentSecurity, uaGivenSecurity };
+}  // namespace klrms
+
+// A data file (a log file too) with its growth: the catalogue's growth value unchanged, a
+// percentage where the grow type is gtPercent
+class IKLR_MSDataFile : public virtual IKLR_DataFile {
+public:
+    static constexpr TGUID IID = KLR_GUID("{415411DE-08E1-463D-8546-1DD1EB0C5D13}");
+    virtual klrms::TGrowType GetGrowType() = 0;
+    virtual void SetGrowType(klrms::TGrowType value) = 0;
+    virtual int GetGrowth() = 0;
+    virtual void SetGrowth(int value) = 0;
+};
+
+// A language of the server: the catalogue's name ("us_english") and its alias ("English")
+class IKLR_MSServerLanguage : public virtual IKLR_BaseInterface {
+public:
+    static constexpr TGUID IID = KLR_GUID("{CD49D4B7-1084-4D7A-9E2F-5C23CA1DE672}");
+    virtual QString GetAlias() = 0;
+    virtual void SetAlias(const QString& value) = 0;
+};
+
+// A login of the server
+class IKLR_MSLogin : public virtual IKLR_User {
+public:
+    static constexpr TGUID IID = KLR_GUID("{B18162BA-E50F-4470-ADEC-9FD043E73A04}");
+    virtual QString GetDefaultDatabase() = 0;
+    virtual void SetDefaultDatabase(const QString& value) = 0;
+    virtual QString GetDefaultLanguage() = 0;
+    virtual void SetDefaultLanguage(const QString& value) = 0;
+    virtual QString GetDefaultLanguageAlias() = 0;
+    virtual void SetDefaultLanguageAlias(const QString& value) = 0;
+    virtual bool GetSystemLogin() = 0;
+    virtual void SetSystemLogin(bool value) = 0;
+    virtual klrms::TLoginType GetLoginType() = 0;
+    virtual void SetLoginType(klrms::TLoginType value) = 0;
+    virtual klrms::TNTAccessType GetNTAccessType() = 0;
+    virtual void SetNTAccessType(klrms::TNTAccessType value) = 0;
+    virtual bool GetDenyNTLogin() = 0;
+    virtual void SetDenyNTLogin(bool value) = 0;
+};
+
+// A fixed server role: its long name, description and permissions
+class IKLR_MSServerRole : public virtual IKLR_ServerRole {
+public:
+    static constexpr TGUID IID = KLR_GUID("{41298D5D-B73E-45C6-82A8-A9C8A5579212}");
+    virtual QString GetFullName() = 0;
+    virtual void SetFullName(const QString& value) = 0;
+    virtual QString GetDescription() = 0;
+    virtual void SetDescription(const QString& value) = 0;
+    virtual KStringList* GetPermissions() = 0;
+    virtual void SetPermissions(const KStringList& value) = 0;
+};
+
+// A linked server: its definition, its options ("rpc", "rpc out", "collation compatible", "data
+// access" set to "1" where on) and its login mappings (read from the server on first use)
+class IKLR_MSLinkedServer : public virtual IKLR_BaseInterface {
+public:
+    static constexpr TGUID IID = KLR_GUID("{D0C92E8F-0BCE-4F9D-A49F-6F48C4297715}");
+    virtual QString GetProvider() = 0;
+    virtual void SetProvider(const QString& value) = 0;
+    virtual QString GetSrvProduct() = 0;
+    virtual void SetSrvProduct(const QString& value) = 0;
+    virtual QString GetSrvNetName() = 0;
+    virtual void SetSrvNetName(const QString& value) = 0;
+    virtual QString GetDataSource() = 0;
+    virtual void SetDataSource(const QString& value) = 0;
+    virtual QString GetLocation() = 0;
+    virtual void SetLocation(const QString& value) = 0;
+    virtual QString GetProviderString() = 0;
+    virtual void SetProviderString(const QString& value) = 0;
+    virtual QString GetCatalog() = 0;
+    virtual void SetCatalog(const QString& value) = 0;
+    virtual bool GetIsSQLServer() = 0;
+    virtual void SetIsSQLServer(bool value) = 0;
+    virtual klrms::TUnmappedAccessType GetUnmappedLoginAccessType() = 0;
+    virtual void SetUnmappedLoginAccessType(klrms::TUnmappedAccessType value) = 0;
+    virtual QString GetUnmappedRemoteUser() = 0;
+    virtual void SetUnmappedRemoteUser(const QString& value) = 0;
+    virtual QString GetUnmappedRemotePassword() = 0;
+    virtual void SetUnmappedRemotePassword(const QString& value) = 0;
+    virtual TMSSQLLoginMappingList* GetMappedLogins() = 0;
+    virtual KStringList* GetOptions() = 0;
+};

@@ -86,6 +86,10 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     static constexpr const char* ShowOwnerSetting = "MSShowOwnerInDBNav";
     // The owner of an object that was given none
     static constexpr const char* DefaultOwner = "dbo";
+
+    // The database level and the server objects: a login (and a user) has no first, middle or
+    // last name, so those setters do nothing
+    static klrmodel::TEdit EditOf(klrmodel::TAttr a) { return a == klrmodel::TAttr::UserNames ? klrmodel::teIgnore : klrmodel::teKeep; }
 };
 
 // The unit functions of the catalogue readers, under the names the readers use

@@ -19,6 +19,10 @@ bool ShowOwnerInNavigator() {
 
 }  // namespace
 
+QString MSSQLScriptTerminator(TMetadataExtractOptions options) {
+    return options.Contains(meoScript) ? QStringLiteral("\r\nGO\r\n") : QString();
+}
+
 void MSSQLAddNameMessages(TKLR_BaseObject& object) {
     if (!object.IsNew()) return;
     AddNameCheckMessages(object, object.GetName(), TMSSQLModule::SchemaType, TMSSQLModule::TextDialect());
@@ -80,4 +84,9 @@ TMessageList* TMSSQLDatabaseObject::SaveMessages() {
     TKLR_DatabaseObject::SaveMessages();
     MSSQLAddNameMessages(*this);
     return Messages();
+}
+
+IKLR_Schema* TMSSQLDatabaseObject::GetCurrentSchema() {
+    IKLR_Database* database = GetDatabase();
+    return database ? database->GetDefaultSchema() : nullptr;
 }

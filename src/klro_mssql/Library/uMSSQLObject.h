@@ -47,7 +47,14 @@ public:
 class TMSSQLDatabaseObject : public TKLR_DatabaseObject {
 public:
     TMessageList* SaveMessages() override;
+    // The default schema of the database's session (nullptr without one)
+    IKLR_Schema* GetCurrentSchema() override;
+    // The name as one part (a database-level object's name has no owner before it)
+    QString GetDelimitedName() override { return TMSSQLModule::DelimitedPart(GetName()); }
 };
+
+// The end of each statement of a DDL list: CR LF, GO, CR LF with meoScript, else nothing
+QString MSSQLScriptTerminator(TMetadataExtractOptions options);
 
 // The name messages of a new object (the three classes' SaveMessages after the base's)
 void MSSQLAddNameMessages(TKLR_BaseObject& object);
