@@ -6,6 +6,7 @@
 
 #include <QtCore/QString>
 
+#include "uKLR_DBInterfaces.h"
 #include "uKLR_Exceptions.h"
 
 // One kind the schema factory makes: a creator of a new, empty object
@@ -32,3 +33,26 @@ I* KLR_FactoryCreate(const std::vector<TKLR_FactoryRow<K, I>>& rows, K kind, S* 
         }
     throw Exception(QString::fromLatin1(message));
 }
+
+// The object factory of a module's schema (`Self`) over the schema's three row tables
+// (static SchemaObjectClasses, ObjectClasses, ConstraintClasses) and the factory's messages of
+// the module's record (`Mod`: CreateSchemaObjectMessage, CreateObjectMessage,
+// CreateConstraintMessage). Schema objects and constraints are bound to the schema, the other
+// objects (columns) to none; ctUnknown makes nothing.
+template <class Self, class Mod>
+class TKLR_RowFactoryT : public virtual IKLR_SchemaObjectFactory {
+public:
+    IKLR_SchemaObject* CreateSchemaObject(TKLR_ObjectType objectType) override {
+        return KLR_FactoryCreate(Self::SchemaObjectClasses(), objectType, AsSchema(), Mod::CreateSchemaObjectMessage);
+    }
+    IKLR_BaseInterface* CreateObject(TKLR_ObjectType objectType) override {
+        return KLR_FactoryCreate(Self::ObjectClasses(), objectType, static_cast<IKLR_Schema*>(nullptr), Mod::CreateObjectMessage);
+    }
+    IKLR_Constraint* CreateConstraintObject(TKLR_ConstraintType constraintType) override {
+        if (constraintType == ctUnknown) return nullptr;
+        return KLR_FactoryCreate(Self::ConstraintClasses(), constraintType, AsSchema(), Mod::CreateConstraintMessage);
+    }
+
+private:
+    IKLR_Schema* AsSchema() { return static_cast<IKLR_Schema*>(static_cast<Self*>(this)); }
+};

@@ -15,6 +15,8 @@ bool StartsWithNonDelimitedSpecial(const QString& name) {
     return c == QLatin1Char('#') || c == QLatin1Char('@') || c == QLatin1Char('_');
 }
 
+bool IsMixedCase(const QString& name) { return name != name.toUpper(); }
+
 bool HasExtraOrdinaryCharacters(const QString& name, const TSQLTextDialect& dialect) {
     for (QChar c : name) {
         const bool ordinary = c == QLatin1Char('$') || c == QLatin1Char('_') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||

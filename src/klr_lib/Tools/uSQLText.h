@@ -24,6 +24,9 @@ bool StartsWithAlpha(const QString& name);
 // True for an empty name, else whether it starts with "#", "@" or "_" (names that dialects with
 // such plain characters leave without quotes)
 bool StartsWithNonDelimitedSpecial(const QString& name);
+// True when the name differs, case-sensitively, from its upper-case form (it holds a lower-case
+// letter): for dialects that fold plain names to upper case, such a name must be delimited
+bool IsMixedCase(const QString& name);
 // True when a character is none of "$", a digit, an ASCII letter, "_" or the dialect's extra
 // plain characters
 bool HasExtraOrdinaryCharacters(const QString& name, const TSQLTextDialect& dialect = {});
