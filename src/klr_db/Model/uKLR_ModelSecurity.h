@@ -243,6 +243,13 @@ public:
     IKLR_Schema* GetGranteeSchema() override { return m_schema; }
     TObject* GetImplementor() override { return this; }
 
+protected:
+    // The grantee's statement list, emptied (an answer without statements)
+    KStringList* NoStatements() {
+        m_statements.Clear();
+        return &m_statements;
+    }
+
 private:
     template <class F>
     void ForEach(IKLR_Grantable* grantable, TPrivileges privileges, F&& change);

@@ -336,3 +336,8 @@ TSearchResults* TMSSQLRelation::SearchRelation(const QString& text, TFindOptions
         if (norm((*source)[i]).contains(needle)) results.AddResult(this, srSource, nullptr, i + 1, (*source)[i]);
     return &results;
 }
+
+IInterface* TMSSQLRelation::QueryInterfaceObject(const TGUID& iid) {
+    if (iid == IKLR_Grantable::IID) return m_grantable.Get(this);
+    return Model::QueryInterfaceObject(iid);
+}

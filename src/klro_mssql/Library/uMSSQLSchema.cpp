@@ -8,6 +8,8 @@
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
 #include "uMSSQLColumn.h"
+#include "uMSSQLDBRole.h"
+#include "uMSSQLDBUser.h"
 #include "uMSSQLTable.h"
 #include "uMSSQLUserDefinedDatatype.h"
 #include "uMSSQLView.h"
@@ -121,7 +123,10 @@ const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TMSSQLSc
     static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {
         {otDomain, &KLR_FactoryMake<TMSSQLUserDefinedDatatype, IKLR_SchemaObject>},
         {otTable, &KLR_FactoryMake<TMSSQLTable, IKLR_SchemaObject>},
-        {otView, &KLR_FactoryMake<TMSSQLView, IKLR_SchemaObject>}};
+        {otView, &KLR_FactoryMake<TMSSQLView, IKLR_SchemaObject>},
+        {otUser, &KLR_FactoryMake<TMSSQLDBUser, IKLR_SchemaObject>},
+        {otGroup, &KLR_FactoryMake<TMSSQLDBGroup, IKLR_SchemaObject>},
+        {otRole, &KLR_FactoryMake<TMSSQLDBRole, IKLR_SchemaObject>}};
     return rows;
 }
 
