@@ -137,6 +137,16 @@ QStringList MSSQLGrantableQueryLines(const QString& owner, const QString& name, 
                                QStringLiteral("order by 3, 5 "));
 }
 
+QStringList MSSQLRegrantStatements(IKLR_Grantable* grantable, const QString& terminator) {
+    QStringList out;
+    KStringList* lines = grantable ? grantable->GetGrantStatements() : nullptr;
+    for (int i = 0; lines && i < lines->Count(); ++i) {
+        const QString line = (*lines)[i].trimmed();
+        if (!line.isEmpty() && line != QLatin1String("GO")) out << line + terminator;
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The record's entries
 

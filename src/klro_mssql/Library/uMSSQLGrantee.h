@@ -83,6 +83,12 @@ struct TMSSQLPrivilegeRow {
 // error, an unknown action or protect type goes to the caller) and answers its rows
 std::vector<TMSSQLPrivilegeRow> MSSQLReadPrivilegeRows(IKLR_Schema* schema, const QStringList& lines, const QString& caller);
 
+// The statements that give an object its grants back after it was re-created (a procedure on
+// 6.5 is moved aside, made anew and the old one dropped, and its grants go with the dropped
+// one): every grant in force on the object, one statement each ending in `terminator`. Read
+// before the old object is dropped (the grantable keeps what it read).
+QStringList MSSQLRegrantStatements(IKLR_Grantable* grantable, const QString& terminator);
+
 class TMSSQLGranteeImpl : public klrmodel::TGranteeT<TMSSQLModule> {
 public:
     // `loadOnAccess`: the privileges are read when the records are first made

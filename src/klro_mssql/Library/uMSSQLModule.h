@@ -100,6 +100,9 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     // are REVOKE, GRANT, DENY, each ending in a line "GO".
     static void LoadGrants(klrmodel::TGranteeT<TMSSQLModule>& grantee);
     static QString GrantableKey(IKLR_Grantable* grantable);
+    // Objects of one owner share one namespace: the key alone tells a record (the catalogue's
+    // rows do not say the kind)
+    static bool SameGrantable(TKLR_ObjectType, TKLR_ObjectType) { return true; }
     static QString GrantableText(IKLR_Schema*, const QString& key, TKLR_ObjectType) { return key; }
     static QString GranteeText(IKLR_Schema*, const QString& name, TGranteeType) { return DelimitedPart(name); }
     static QString PrivilegeWord(TPrivilege privilege);

@@ -55,12 +55,14 @@ QString PrivilegesQuery(TPrincipalKind kind, TVersion version, const QString& na
                            QStringLiteral("and perm.grantee_principal_id = DATABASE_PRINCIPAL_ID(%1) ").arg(literal)}
             .join(QStringLiteral("\r\n"));
     if (version >= vSQL8) return QStringLiteral("EXEC sp_helprotect NULL, ") + literal + QStringLiteral(",NULL,'S' ");
-    const QString tail = QStringLiteral(") AND p.action IN (203,233,222,236,198,207,228,235) AND a.type='T' AND a.number=p.action ORDER BY "
-                                        "p.protecttype DESC,p.action,p.uid ");
     if (kind == TPrincipalKind::Group)
         return QStringLiteral("SELECT P.protecttype,UPPER(A.name) as Action,USER_NAME(P.grantor)  FROM sysprotects P,master.dbo.spt_values A "
                               "WHERE P.uid=USER_ID(") +
-               literal + QString(tail).replace(QLatin1String("p."), QLatin1String("P.")).replace(QLatin1String("a."), QLatin1String("A."));
+               literal +
+               QStringLiteral(") AND P.action IN (203,233,222,236,198,207,228,235) AND A.type='T' AND A.number=P.action ORDER BY "
+                              "P.protecttype DESC,P.action,P.uid ");
+    const QString tail = QStringLiteral(") AND p.action IN (203,233,222,236,198,207,228,235) AND a.type='T' AND a.number=p.action ORDER BY "
+                                        "p.protecttype DESC,p.action,p.uid ");
     const QString from = kind == TPrincipalKind::Role ? QStringLiteral("sysprotects p, master.dbo.spt_values a")
                                                       : QStringLiteral("sysprotects p,master.dbo.spt_values a");
     return QStringLiteral("SELECT p.protecttype,UPPER(a.name) as Action,USER_NAME(p.grantor)  FROM ") + from +

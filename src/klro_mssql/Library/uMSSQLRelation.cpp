@@ -3,6 +3,7 @@
 #include "uKLR_CatalogueRead.h"
 #include "uKLR_Connection.h"
 #include "uKLR_MessageList.h"
+#include "uKLR_ModelRecordImpl.h"
 #include "uKLR_ModelRelationImpl.h"
 #include "uKLR_Statement.h"
 #include "uMSSQLColumn.h"
