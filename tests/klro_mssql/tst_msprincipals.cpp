@@ -345,8 +345,9 @@ TEST(MSSQLPrincipals, RoleStatementsByKindAndVersion) {
         EXPECT_EQ(ddl->Get(0)->Title, "Create Role");
         EXPECT_EQ(ddl->Get(0)->SQL, QString::fromUtf8(c.create) + "\r\nGO\r\n");
         EXPECT_EQ(ddl->Get(0)->DisplaySQL, c.shown ? QString::fromUtf8(c.shown) + "\r\nGO\r\n" : QString());
-        // the text shown never holds the password
+        // neither the text shown nor what a log keeps of the statement holds the password
         EXPECT_FALSE(ddl->Get(0)->DisplaySQL.contains("cret"));
+        EXPECT_FALSE(MaskPasswordLiterals(ddl->Get(0)->SQL).contains("cret"));
         EXPECT_EQ(role->GetDropSQL(), QString::fromUtf8(c.drop));
     }
 }
