@@ -84,11 +84,6 @@ IInterface* TMSSQLDBGroup::QueryInterfaceObject(const TGUID& iid) {
     return TMSSQLDBObject::QueryInterfaceObject(iid);
 }
 
-TMSSQLGranteeImpl* TMSSQLDBGroup::Grantee() {
-    if (!m_grantee) m_grantee = std::make_unique<TMSSQLGranteeImpl>(GetSchema(), GetName(), GetID(), gtGroup, true);
-    return m_grantee.get();
-}
-
 TInterfaceList* TMSSQLDBGroup::GetMembers() {
     if (!m_members.Filled()) {
         m_members.SetFilled(true);
@@ -225,11 +220,6 @@ TMSSQLDBRole::~TMSSQLDBRole() = default;
 IInterface* TMSSQLDBRole::QueryInterfaceObject(const TGUID& iid) {
     if (iid == IKLR_Grantee::IID) return Grantee();
     return Model::QueryInterfaceObject(iid);
-}
-
-TMSSQLGranteeImpl* TMSSQLDBRole::Grantee() {
-    if (!m_grantee) m_grantee = std::make_unique<TMSSQLGranteeImpl>(GetSchema(), GetName(), GetID(), gtRole, true);
-    return m_grantee.get();
 }
 
 QString TMSSQLDBRole::GetExtendedText() {

@@ -22,8 +22,7 @@
 
 #include "uKLR_ModelSecurity.h"
 #include "uMSSQLDBObject.h"
-
-class TMSSQLGranteeImpl;
+#include "uMSSQLGrantee.h"
 
 class TMSSQLDBGroup : public TMSSQLDBObject, public virtual IKLR_MSGroup, public virtual IKLR_Dropable {
 public:
@@ -32,7 +31,7 @@ public:
     ~TMSSQLDBGroup() override;
 
     IInterface* QueryInterfaceObject(const TGUID& iid) override;
-    TMSSQLGranteeImpl* Grantee();
+    TMSSQLGranteeImpl* Grantee() { return m_grantee.Get(this, gtGroup); }
 
     TKLR_ObjectType GetObjectType() override { return otGroup; }
     // Outside loading: the added users leave their previous group and every member user gets
@@ -64,7 +63,7 @@ private:
     klrmodel::TMemberList m_members;
     bool m_system = false;
     klrms::TSystemPrivileges m_privileges, m_loadedPrivileges;
-    std::unique_ptr<TMSSQLGranteeImpl> m_grantee;
+    TMSSQLGranteeHolder m_grantee;
 };
 
 class TMSSQLDBRole : public klrmodel::TRoleT<TMSSQLDBObject, TMSSQLModule>,
@@ -79,7 +78,7 @@ public:
     ~TMSSQLDBRole() override;
 
     IInterface* QueryInterfaceObject(const TGUID& iid) override;
-    TMSSQLGranteeImpl* Grantee();
+    TMSSQLGranteeImpl* Grantee() { return m_grantee.Get(this, gtRole); }
 
     QString GetName() override { return Model::GetName(); }
     TKLR_ObjectType GetObjectType() override { return otRole; }
@@ -127,7 +126,7 @@ private:
     klrms::TRoleType m_type = klrms::rtSQLRole;
     QString m_password, m_defaultSchema, m_loadedDefaultSchema;
     klrms::TSystemPrivileges m_privileges, m_loadedPrivileges;
-    std::unique_ptr<TMSSQLGranteeImpl> m_grantee;
+    TMSSQLGranteeHolder m_grantee;
 };
 
 extern template class klrmodel::TRoleT<TMSSQLDBObject, TMSSQLModule>;

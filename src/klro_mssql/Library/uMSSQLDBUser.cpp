@@ -38,11 +38,6 @@ IInterface* TMSSQLDBUser::QueryInterfaceObject(const TGUID& iid) {
     return Model::QueryInterfaceObject(iid);
 }
 
-TMSSQLGranteeImpl* TMSSQLDBUser::Grantee() {
-    if (!m_grantee) m_grantee = std::make_unique<TMSSQLGranteeImpl>(GetSchema(), GetName(), GetID(), gtUser, true);
-    return m_grantee.get();
-}
-
 KStringList* TMSSQLDBUser::GetRoles() {
     if (!m_roles) {
         m_roles = std::make_unique<KStringList>(QStringList{QStringLiteral("public")});

@@ -18,8 +18,7 @@
 
 #include "uKLR_ModelSecurity.h"
 #include "uMSSQLDBObject.h"
-
-class TMSSQLGranteeImpl;
+#include "uMSSQLGrantee.h"
 
 class TMSSQLDBUser : public klrmodel::TUserT<TMSSQLDBObject, TMSSQLModule>,
                      public virtual IKLR_MSUser,
@@ -34,7 +33,7 @@ public:
 
     // IKLR_Grantee is answered by the user's grantee
     IInterface* QueryInterfaceObject(const TGUID& iid) override;
-    TMSSQLGranteeImpl* Grantee();
+    TMSSQLGranteeImpl* Grantee() { return m_grantee.Get(this, gtUser); }
 
     // The base's, then the roles, the group and the privileges are the loaded ones
     void Loaded() override;
@@ -86,7 +85,7 @@ private:
     QString m_login, m_group, m_loadedGroup;
     std::unique_ptr<KStringList> m_roles, m_loadedRoles;
     klrms::TSystemPrivileges m_privileges, m_loadedPrivileges;
-    std::unique_ptr<TMSSQLGranteeImpl> m_grantee;
+    TMSSQLGranteeHolder m_grantee;
 };
 
 // The name of the database a schema object's session works in (the connection's where there is

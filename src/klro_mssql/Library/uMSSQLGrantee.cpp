@@ -306,3 +306,12 @@ IKLR_Grantable* TMSSQLGrantableHolder::Get(IKLR_SchemaObject* object) {
                                                             object->GetObjectType());
     return m_grantable.get();
 }
+
+TMSSQLGranteeHolder::TMSSQLGranteeHolder() = default;
+TMSSQLGranteeHolder::~TMSSQLGranteeHolder() = default;
+
+TMSSQLGranteeImpl* TMSSQLGranteeHolder::Get(IKLR_SchemaObject* principal, TGranteeType granteeType) {
+    if (!m_grantee)
+        m_grantee = std::make_unique<TMSSQLGranteeImpl>(principal->GetSchema(), principal->GetName(), principal->GetID(), granteeType, true);
+    return m_grantee.get();
+}

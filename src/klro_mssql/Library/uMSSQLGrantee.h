@@ -162,4 +162,18 @@ private:
     std::unique_ptr<TMSSQLGrantableImpl> m_grantable;
 };
 
+// What a user, group or role keeps: its grantee, made on the first request with the object's
+// schema, name and id, reading the principal's privileges when its records are first made
+class TMSSQLGranteeHolder {
+public:
+    TMSSQLGranteeHolder();
+    ~TMSSQLGranteeHolder();
+    TMSSQLGranteeHolder(const TMSSQLGranteeHolder&) = delete;
+    TMSSQLGranteeHolder& operator=(const TMSSQLGranteeHolder&) = delete;
+    TMSSQLGranteeImpl* Get(IKLR_SchemaObject* principal, TGranteeType granteeType);
+
+private:
+    std::unique_ptr<TMSSQLGranteeImpl> m_grantee;
+};
+
 extern template class klrmodel::TGranteeT<TMSSQLModule>;

@@ -4,6 +4,8 @@
 // Names go into the catalogue queries as string literals (quotes doubled). The 6.5 group list
 // is read without the table hint of 7.0 and later, which 6.5 does not know. A user without a
 // role on 2005 comes in one row with an empty role name: that is no role.
+#include <functional>
+
 #include "uKLR_CatalogueRead.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
@@ -104,28 +106,30 @@ TSystemPrivileges TMSSQLSchema::ReadSystemPrivileges(int kind, const QString& na
     return set;
 }
 
-void TMSSQLSchema::LoadUserPrivileges(IKLR_User* user) {
-    auto* ms = dynamic_cast<IKLR_MSUser*>(user);
+namespace {
+
+// The set read into the principal while it loads (not an edit)
+template <class MS>
+void StoreSystemPrivileges(IKLR_BaseInterface* principal, const std::function<TSystemPrivileges(const QString&)>& read) {
+    auto* ms = dynamic_cast<MS*>(principal);
     if (!ms) return;
-    user->Loading();
-    ms->SetSystemPrivileges(ReadSystemPrivileges(int(TPrincipalKind::User), user->GetName()));
-    user->Loaded();
+    principal->Loading();
+    ms->SetSystemPrivileges(read(principal->GetName()));
+    principal->Loaded();
+}
+
+}  // namespace
+
+void TMSSQLSchema::LoadUserPrivileges(IKLR_User* user) {
+    StoreSystemPrivileges<IKLR_MSUser>(user, [this](const QString& n) { return ReadSystemPrivileges(int(TPrincipalKind::User), n); });
 }
 
 void TMSSQLSchema::LoadGroupPrivileges(IKLR_Group* group) {
-    auto* ms = dynamic_cast<IKLR_MSGroup*>(group);
-    if (!ms) return;
-    group->Loading();
-    ms->SetSystemPrivileges(ReadSystemPrivileges(int(TPrincipalKind::Group), group->GetName()));
-    group->Loaded();
+    StoreSystemPrivileges<IKLR_MSGroup>(group, [this](const QString& n) { return ReadSystemPrivileges(int(TPrincipalKind::Group), n); });
 }
 
 void TMSSQLSchema::LoadRolePrivileges(IKLR_Role* role) {
-    auto* ms = dynamic_cast<IKLR_MSRole*>(role);
-    if (!ms) return;
-    role->Loading();
-    ms->SetSystemPrivileges(ReadSystemPrivileges(int(TPrincipalKind::Role), role->GetName()));
-    role->Loaded();
+    StoreSystemPrivileges<IKLR_MSRole>(role, [this](const QString& n) { return ReadSystemPrivileges(int(TPrincipalKind::Role), n); });
 }
 
 void TMSSQLSchema::DoGetUsers() {
