@@ -15,12 +15,12 @@ template class klrmodel::TRoleT<TMSSQLDBObject, TMSSQLModule>;
 
 namespace {
 
-const QString kGo = QStringLiteral("\r\nGO\r\n");
+const QString kPrincipalGo = QStringLiteral("\r\nGO\r\n");
 
-QString TerminatorOf(TMetadataExtractOptions options) { return options.Contains(meoScript) ? kGo : QString(); }
+QString PrincipalTerminator(TMetadataExtractOptions options) { return options.Contains(meoScript) ? kPrincipalGo : QString(); }
 
 // "EXEC <procedure> '<first>', '<second>'"
-QString Exec2(const char* procedure, const QString& first, const QString& second) {
+QString ExecWithTwoNames(const char* procedure, const QString& first, const QString& second) {
     return QStringLiteral("EXEC %1 %2, %3").arg(QLatin1String(procedure), SQLQuotedString(first), SQLQuotedString(second));
 }
 
@@ -47,7 +47,7 @@ void ReadMemberRows(TMSSQLDBObject& object, const QString& sql, const QString& c
 }
 
 // Lines each begun by CR LF, the whole trimmed
-QString Lines(const QStringList& lines) {
+QString JoinedStatementLines(const QStringList& lines) {
     QString text;
     for (const QString& l : lines) text += QStringLiteral("\r\n") + l;
     return text.trimmed();
@@ -171,23 +171,23 @@ QString TMSSQLDBGroup::GetDropSQL() { return QStringLiteral("EXEC sp_dropgroup "
 
 QString TMSSQLDBGroup::GetGrantSQL() {
     QStringList lines;
-    for (const QString& m : m_members.Added().Lines()) lines << Exec2("sp_changegroup", GetName(), m);
+    for (const QString& m : m_members.Added().Lines()) lines << ExecWithTwoNames("sp_changegroup", GetName(), m);
     lines << MSSQLSystemPrivilegeStatements(m_privileges - m_loadedPrivileges, Version(), GetName(), true);
-    return Lines(lines);
+    return JoinedStatementLines(lines);
 }
 
 QString TMSSQLDBGroup::GetRevokeSQL() {
     QStringList lines;
-    for (const QString& m : m_members.Removed().Lines()) lines << Exec2("sp_changegroup", QStringLiteral("public"), m);
+    for (const QString& m : m_members.Removed().Lines()) lines << ExecWithTwoNames("sp_changegroup", QStringLiteral("public"), m);
     lines << MSSQLSystemPrivilegeStatements(m_loadedPrivileges - m_privileges, Version(), GetName(), false);
-    return Lines(lines);
+    return JoinedStatementLines(lines);
 }
 
 TDDLList* TMSSQLDBGroup::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TMSSQLDBObject::ExtractDDL(options);
-    const QString end = TerminatorOf(options);
+    const QString end = PrincipalTerminator(options);
     const TVersion version = Version();
-    const auto join = [&](const QString& member) { return Exec2("sp_changegroup", GetName(), member); };
+    const auto join = [&](const QString& member) { return ExecWithTwoNames("sp_changegroup", GetName(), member); };
     if (!options.Contains(meoModified)) {
         if (m_system) AddDDLItem(QStringLiteral("/* %1 is a system defined group - no \"sp_addgroup\" statement */").arg(GetName()), QString());
         else AddDDLItem(GetCreateSQL() + end, QStringLiteral("Create Group"));
@@ -200,7 +200,7 @@ TDDLList* TMSSQLDBGroup::ExtractDDL(TMetadataExtractOptions options) {
     }
     AddMemberItems(*this, m_members.Added(), join, end, "Adding a group member");
     AddMemberItems(
-        *this, m_members.Removed(), [](const QString& m) { return Exec2("sp_changegroup", QStringLiteral("public"), m); }, end,
+        *this, m_members.Removed(), [](const QString& m) { return ExecWithTwoNames("sp_changegroup", QStringLiteral("public"), m); }, end,
         "Dropping a group member");
     for (const auto& [sql, grant] : MSSQLSystemPrivilegeChanges(m_privileges, m_loadedPrivileges, version, GetName()))
         AddDDLItem(sql + end, grant ? QStringLiteral("Grant Privilege") : QStringLiteral("Revoke Privilege"));
@@ -294,9 +294,9 @@ QString TMSSQLDBRole::CreateSQL(const QString& password) {
     const bool v9 = Version() >= vSQL9;
     if (m_type == rtSQLRole) {
         if (v9) return QStringLiteral("CREATE ROLE %1 AUTHORIZATION %2").arg(GetDelimitedName(), TMSSQLModule::DelimitedPart(GetOwnerName()));
-        return Exec2("sp_addrole", GetName(), GetOwnerName());
+        return ExecWithTwoNames("sp_addrole", GetName(), GetOwnerName());
     }
-    if (!v9) return Exec2("sp_addapprole", GetName(), password);
+    if (!v9) return ExecWithTwoNames("sp_addapprole", GetName(), password);
     QString sql = QStringLiteral("CREATE APPLICATION ROLE ") + GetDelimitedName() + QStringLiteral(" WITH PASSWORD = ") + SQLQuotedString(password);
     if (!m_defaultSchema.isEmpty()) sql += QStringLiteral(", DEFAULT_SCHEMA = ") + TMSSQLModule::DelimitedPart(m_defaultSchema);
     return sql;
@@ -314,23 +314,23 @@ QString TMSSQLDBRole::GetDropSQL() {
 
 QString TMSSQLDBRole::GetGrantSQL() {
     QStringList lines;
-    for (const QString& m : Members().Added().Lines()) lines << Exec2("sp_addrolemember", GetName(), m);
+    for (const QString& m : Members().Added().Lines()) lines << ExecWithTwoNames("sp_addrolemember", GetName(), m);
     lines << MSSQLSystemPrivilegeStatements(m_privileges - m_loadedPrivileges, Version(), GetName(), true);
-    return Lines(lines);
+    return JoinedStatementLines(lines);
 }
 
 QString TMSSQLDBRole::GetRevokeSQL() {
     QStringList lines;
-    for (const QString& m : Members().Removed().Lines()) lines << Exec2("sp_droprolemember", GetName(), m);
+    for (const QString& m : Members().Removed().Lines()) lines << ExecWithTwoNames("sp_droprolemember", GetName(), m);
     lines << MSSQLSystemPrivilegeStatements(m_loadedPrivileges - m_privileges, Version(), GetName(), false);
-    return Lines(lines);
+    return JoinedStatementLines(lines);
 }
 
 TDDLList* TMSSQLDBRole::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = Model::ExtractDDL(options);
-    const QString end = TerminatorOf(options);
+    const QString end = PrincipalTerminator(options);
     const TVersion version = Version();
-    const auto add = [&](const QString& m) { return Exec2("sp_addrolemember", GetName(), m); };
+    const auto add = [&](const QString& m) { return ExecWithTwoNames("sp_addrolemember", GetName(), m); };
     if (!options.Contains(meoModified)) {
         if (GetSystemRole()) {
             AddDDLItem(QStringLiteral("/* %1 is a system defined role - no \"sp_addrole\" statement */").arg(GetName()), QString());
@@ -353,7 +353,7 @@ TDDLList* TMSSQLDBRole::ExtractDDL(TMetadataExtractOptions options) {
                    QStringLiteral("Alter Role"));
     AddMemberItems(*this, Members().Added(), add, end, "Adding a role member");
     AddMemberItems(
-        *this, Members().Removed(), [this](const QString& m) { return Exec2("sp_droprolemember", GetName(), m); }, end,
+        *this, Members().Removed(), [this](const QString& m) { return ExecWithTwoNames("sp_droprolemember", GetName(), m); }, end,
         "Dropping a role member");
     for (const auto& [sql, grant] : MSSQLSystemPrivilegeChanges(m_privileges, m_loadedPrivileges, version, GetName()))
         AddDDLItem(sql + end, grant ? QStringLiteral("Grant Privilege") : QStringLiteral("Revoke Privilege"));

@@ -13,7 +13,7 @@ using namespace klrms;
 namespace {
 
 // A role list as the user keeps it: sorted, without duplicates (any case), no empty name
-void Normalize(KStringList& roles) {
+void NormalizeRoleNames(KStringList& roles) {
     QStringList kept;
     for (const QString& r : roles.Lines())
         if (!r.isEmpty() && !kept.contains(r, Qt::CaseInsensitive)) kept << r;
@@ -48,19 +48,19 @@ KStringList* TMSSQLDBUser::GetRoles() {
 
 void TMSSQLDBUser::SetRoles(const KStringList& value) {
     GetRoles()->Assign(value);
-    Normalize(*m_roles);
+    NormalizeRoleNames(*m_roles);
 }
 
 void TMSSQLDBUser::AddRoleName(const QString& role) {
     if (role.isEmpty()) return;
     GetRoles()->Add(role);
-    Normalize(*m_roles);
+    NormalizeRoleNames(*m_roles);
 }
 
 void TMSSQLDBUser::Loaded() {
     Model::Loaded();
     if (m_roles) {
-        Normalize(*m_roles);
+        NormalizeRoleNames(*m_roles);
         m_loadedRoles->Assign(*m_roles);
     }
     m_loadedGroup = m_group;

@@ -38,11 +38,11 @@ const char* const SQL_PRIVILEGES_9[SystemPrivilegeCount] = {
 
 namespace {
 
-constexpr std::pair<int, TPrivilege> kActions[] = {{193, prSelect}, {195, prInsert}, {197, prUpdate},
+constexpr std::pair<int, TPrivilege> kPrivilegeActions[] = {{193, prSelect}, {195, prInsert}, {197, prUpdate},
                                                    {196, prDelete}, {26, prReference}, {224, prExecute}};
 
 // The names the servers before 2005 give their nine statement privileges
-constexpr std::pair<const char*, TSystemPrivilege> kOldNames[] = {
+constexpr std::pair<const char*, TSystemPrivilege> kOldSystemPrivilegeNames[] = {
     {"CREATE DATABASE", spCreateDatabase}, {"CREATE FUNCTION", spCreateFunction}, {"CREATE DEFAULT", spCreateDefault},
     {"CREATE TABLE", spCreateTable},       {"CREATE VIEW", spCreateView},         {"CREATE PROCEDURE", spCreateProcedure},
     {"CREATE RULE", spCreateRule},         {"BACKUP DATABASE", spBackupDatabase}, {"DUMP DATABASE", spBackupDatabase},
@@ -69,7 +69,7 @@ QStringList PrivilegeQueryLines(TVersion version, const QString& condition, cons
 }  // namespace
 
 TPrivilege MSSQLIntToPrivilege(int action) {
-    for (const auto& [code, privilege] : kActions)
+    for (const auto& [code, privilege] : kPrivilegeActions)
         if (code == action) return privilege;
     throw Exception(QStringLiteral("uMSSQLGrantee-IntToPrivilege: Unknown privilege: ") + QString::number(action));
 }
@@ -97,7 +97,7 @@ TSystemPrivilege PrivStrToPrivilege(const QString& text, TVersion version) {
         for (int i = 0; i < SystemPrivilegeCount; ++i)
             if (text.compare(QLatin1String(SQL_PRIVILEGES_9[i]), Qt::CaseInsensitive) == 0) return TSystemPrivilege(i);
     } else {
-        for (const auto& [name, privilege] : kOldNames)
+        for (const auto& [name, privilege] : kOldSystemPrivilegeNames)
             if (text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return privilege;
     }
     throw Exception(QStringLiteral("Unknown system privilege: %1").arg(text));

@@ -21,7 +21,7 @@ using namespace klrms;
 
 namespace {
 
-QString UsersQuery(TVersion version) {
+QString PrincipalUsersQuery(TVersion version) {
     if (version >= vSQL9)
         return QStringLiteral(
             "select user_name(a.owning_principal_id) as owner_name, a.principal_id as userid, a.name as username, suser_name(a.sid) as "
@@ -35,7 +35,7 @@ QString UsersQuery(TVersion version) {
     return QStringLiteral("EXEC sp_helpuser");
 }
 
-QString RolesQuery(TVersion version) {
+QString PrincipalRolesQuery(TVersion version) {
     if (version >= vSQL9)
         return QStringLiteral(
             "select user_name(a.owning_principal_id) as owner_name, a.principal_id as id, a.name, a.default_schema_name, a.is_fixed_role, "
@@ -138,7 +138,7 @@ void TMSSQLSchema::DoGetUsers() {
     const bool v65 = m_version == vSQL6_5;
     KLR_ReadCommitted(
         [&] {
-            KLR_ForEachRow(Getq(), {UsersQuery(m_version)}, [&](TKLR_Cursor* q) {
+            KLR_ForEachRow(Getq(), {PrincipalUsersQuery(m_version)}, [&](TKLR_Cursor* q) {
                 const auto text = [q](const char* field) { return q->GetFieldAsStringByName(QLatin1String(field)).trimmed(); };
                 const QString name = text("UserName");
                 IKLR_BaseInterface* listed = users->ByName(name, QString(), false);
@@ -199,7 +199,7 @@ void TMSSQLSchema::DoGetRoles() {
     const bool v9 = IsVersion9AndUp();
     KLR_ReadCommitted(
         [&] {
-            KLR_ForEachRow(Getq(), {RolesQuery(m_version), QStringLiteral("order by a.name ")}, [&](TKLR_Cursor* q) {
+            KLR_ForEachRow(Getq(), {PrincipalRolesQuery(m_version), QStringLiteral("order by a.name ")}, [&](TKLR_Cursor* q) {
                 const auto number = [q](const char* field) { return q->GetFieldAsIntegerByName(QLatin1String(field)); };
                 IKLR_SchemaObject* object = CreateSchemaObject(otRole);
                 auto* role = dynamic_cast<TMSSQLDBRole*>(object->GetImplementor());
