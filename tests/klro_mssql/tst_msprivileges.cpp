@@ -193,6 +193,12 @@ TEST(MSSQLPrivileges, ATableAndAProcedureGiveTheGrantsOnThem) {
     server.replay->ClearLog();
     grantable->GetGrantStatements();
     EXPECT_TRUE(server.replay->Statements().isEmpty());
+    // renamed, the same grantable reads the grants under the new name
+    table->Loading();
+    table->SetName("add_order");
+    table->Loaded();
+    EXPECT_EQ(Supports<IKLR_Grantable>(table.get()), grantable);
+    EXPECT_EQ(PrivLines(grantable->GetGrantStatements()), QStringList({"GRANT EXECUTE ON dbo.add_order TO ann", "GO"}));
 
     // a procedure holds its grantable the same way
     TPrivProcedure procedure;

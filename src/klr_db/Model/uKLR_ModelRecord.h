@@ -22,8 +22,11 @@
 //   the DDL texts                      ColumnDefinition, CreateTable, AddColumn, DropColumn,
 //                                      AlterColumn, CreateIndex, DropIndex, AddConstraint,
 //                                      DropConstraint, CreateTrigger, DropTrigger, CreateRoutine,
-//                                      DropObject, RuleWords, GrantSQL, RevokeSQL (uKLR_ModelDDL.h
-//                                      writes the neutral forms)
+//                                      DropObject, RuleWords, GrantSQL, RevokeSQL, DenySQL,
+//                                      RecordStatements (uKLR_ModelDDL.h writes the neutral forms)
+//   grants                             GrantableKey, SameGrantable, Toggled (a server with DENY
+//                                      cycles through it), PrivilegeWord, GrantableText,
+//                                      GranteeText
 //   the classes the shared code makes  using Column = ...; Parameter = ...; PrimaryKey = ...
 //                                      (only the kinds a module has; a template asks for the
 //                                      ones it makes)

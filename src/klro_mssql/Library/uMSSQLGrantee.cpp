@@ -257,6 +257,14 @@ TMSSQLGrantableImpl::TMSSQLGrantableImpl(IKLR_Schema* schema, const QString& nam
 
 TMSSQLGrantableImpl::~TMSSQLGrantableImpl() = default;
 
+void TMSSQLGrantableImpl::Follow(const QString& name, const QString& owner) {
+    if (name == m_name && owner == m_owner) return;
+    m_name = name;
+    m_owner = owner;
+    m_read = false;
+    m_grantees.clear();
+}
+
 TMSSQLGranteeImpl* TMSSQLGrantableImpl::GranteeByName(const QString& name) {
     for (const auto& g : m_grantees)
         if (g->GetName() == name) return g.get();
@@ -304,6 +312,7 @@ IKLR_Grantable* TMSSQLGrantableHolder::Get(IKLR_SchemaObject* object) {
     if (!m_grantable)
         m_grantable = std::make_unique<TMSSQLGrantableImpl>(object->GetSchema(), object->GetName(), object->GetOwnerName(),
                                                             object->GetObjectType());
+    else m_grantable->Follow(object->GetName(), object->GetOwnerName());
     return m_grantable.get();
 }
 

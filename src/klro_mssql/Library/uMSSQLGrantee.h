@@ -126,6 +126,9 @@ public:
     // grantee; the list is the grantable's
     KStringList* GetGrantStatements() override;
 
+    // The object's name and owner now: a renamed object's grants are read again under its new
+    // name on the next statement request (the object is the same one the callers hold)
+    void Follow(const QString& name, const QString& owner);
     QString Owner() const { return m_owner; }
     QString Key() const { return MSSQLGrantableKey(m_owner, m_name); }
     int GranteeCount() const { return int(m_grantees.size()); }
@@ -144,7 +147,8 @@ private:
 };
 
 // What an object that answers IKLR_Grantable keeps: its grantable, made on the first request
-// with the object's schema, name, owner and kind, and freed with the holder. An object answers
+// with the object's schema, name, owner and kind (followed when they change), and freed with the
+// holder. An object answers
 //     IInterface* QueryInterfaceObject(const TGUID& iid) override {
 //         if (iid == IKLR_Grantable::IID) return m_grantable.Get(this);
 //         return Base::QueryInterfaceObject(iid);
