@@ -240,6 +240,13 @@ TEST(MSSQLPrivileges, GrantableReadsPerVersionAndFailures) {
         EXPECT_ANY_THROW(locked.GetGrantStatements());
         EXPECT_ANY_THROW(locked.GetGrantStatements());
         EXPECT_EQ(locked.GranteeCount(), 0);
+        // a grantee's likewise, whether it reads on access or on its first full statement list
+        for (bool onAccess : {false, true}) {
+            TMSSQLGranteeImpl joe(schema.get(), "joe", 13, gtUser, onAccess);
+            EXPECT_ANY_THROW(joe.GetGrantStatements(stAll));
+            EXPECT_FALSE(joe.HasRecords());
+            EXPECT_ANY_THROW(joe.GetGrantStatements(stAll));
+        }
     }
 }
 
