@@ -421,3 +421,21 @@ TEST(MSSQLPrincipals, GroupStatementPrivilegesPerVersion) {
         EXPECT_EQ(group->GetDropSQL(), "EXEC sp_dropgroup 'O''Hara''s'");
     }
 }
+
+TEST(MSSQLPrincipals, MemberQueriesDoubleTheQuotesOfNames) {
+    {
+        TPrincServer server("ms65.replay");
+        auto schema = server.NewSchema();
+        auto group = PrincMake<TMSSQLDBGroup>(*schema, otGroup, "O'Hara's staff");
+        EXPECT_EQ(PrincNames(group->GetMembers()), QStringList{"ann"});
+    }
+    TPrincServer server("ms2000.replay");
+    auto schema = server.NewSchema();
+    auto role = PrincMake<TMSSQLDBRole>(*schema, otRole, "O'Hara's role");
+    server.replay->ClearLog();
+    EXPECT_EQ(PrincNames(role->GetMembers()), QStringList{"O'Hara Jr"});
+    EXPECT_TRUE(server.replay->Statements().contains("EXEC sp_helprolemember 'O''Hara''s role'"));
+    // a group outside 6.5 reads no members
+    auto group = PrincMake<TMSSQLDBGroup>(*schema, otGroup, "O'Hara's staff");
+    EXPECT_EQ(group->GetMembers()->Count(), 0);
+}

@@ -203,8 +203,8 @@ void TMSSQLModule::LoadGrants(klrmodel::TGranteeT<TMSSQLModule>& grantee) {
 KStringList* TMSSQLGranteeImpl::GetGrantStatements(TGrantStatementType statementType, const QString& grantableName) {
     if (!HasRecords()) {
         if (statementType != stAll) return NoStatements();
-        Records();
-        if (!m_loadOnAccess) ReadPrivileges();
+        if (m_loadOnAccess) Records();
+        else ReadPrivileges();
     }
     return TGranteeT::GetGrantStatements(statementType, grantableName);
 }
@@ -244,9 +244,10 @@ void TMSSQLGranteeImpl::AddRows(const std::vector<TMSSQLPrivilegeRow>& rows) {
 
 void TMSSQLGranteeImpl::ReadPrivileges() {
     IKLR_Schema* schema = GetGranteeSchema();
-    Records();
-    AddRows(MSSQLReadPrivilegeRows(schema, MSSQLGranteeQueryLines(m_id, TMSSQLModule::VersionOf(schema)),
-                                   QStringLiteral("TMSSQLGranteeImpl")));
+    // the rows first: a failed read makes no records, so that the next request reads again
+    const std::vector<TMSSQLPrivilegeRow> rows =
+        MSSQLReadPrivilegeRows(schema, MSSQLGranteeQueryLines(m_id, TMSSQLModule::VersionOf(schema)), QStringLiteral("TMSSQLGranteeImpl"));
+    AddRows(rows);
 }
 
 // ---------------------------------------------------------------------------------------------
