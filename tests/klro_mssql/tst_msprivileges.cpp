@@ -297,3 +297,20 @@ TEST(MSSQLPrivileges, AProcedureRecreatedOn65GetsItsGrantsBack) {
               QStringList({"GRANT EXECUTE ON joe.add_order TO ann\r\nGO\r\n", "DENY EXECUTE ON joe.add_order TO \"public\"\r\nGO\r\n"}));
     EXPECT_TRUE(MSSQLRegrantStatements(nullptr, QString()).isEmpty());
 }
+
+// The schema's grantables begin with its tables and views (functions, procedures and extended
+// procedures follow where the schema reads them)
+TEST(MSSQLPrivileges, TheSchemasGrantablesBeginWithItsRelations) {
+    TPrivServer server("ms2000.replay", "relations.replay");
+    // the kinds read after the relations are not this scenario's
+    server.replay->SetStrict(false);
+    auto schema = server.NewSchema();
+    TKLR_InterfaceList* grantables = schema->GetGrantables();
+    TKLR_InterfaceList* relations = schema->GetRelations();
+    ASSERT_GE(relations->Count(), 2);
+    ASSERT_GE(grantables->Count(), relations->Count());
+    for (int i = 0; i < relations->Count(); ++i) {
+        EXPECT_EQ(grantables->Get(i), relations->Get(i));
+        EXPECT_NE(Supports<IKLR_Grantable>(grantables->Get(i)), nullptr);
+    }
+}
