@@ -249,6 +249,7 @@ TEST(MSSQLPrincipals, UserStatements) {
     user->SetLoginName("o'hara");
     user->GetRoles()->Add("clerk's");
     user->GetRoles()->Add("");
+    user->GetRoles()->Add("Clerk's");
     user->SetGroup("staff");
     user->SetSystemPrivileges(TSystemPrivileges{spCreateTable, spBackupTransactionLog});
     EXPECT_EQ(ItemsOf(user->ExtractDDL(TMetadataExtractOptions{meoScript})),
@@ -438,4 +439,24 @@ TEST(MSSQLPrincipals, MemberQueriesDoubleTheQuotesOfNames) {
     // a group outside 6.5 reads no members
     auto group = PrincMake<TMSSQLDBGroup>(*schema, otGroup, "O'Hara's staff");
     EXPECT_EQ(group->GetMembers()->Count(), 0);
+}
+
+TEST(MSSQLPrincipals, AnEditedRoleCopyIsTakenOver) {
+    TPrincServer server("ms2000.replay");
+    auto schema = server.NewSchema();
+    auto* clerks = PrincNamed<TMSSQLDBRole>(schema->GetRoles(), "clerks");
+    auto* guest = PrincNamed<TMSSQLDBUser>(schema->GetUsers(), "guest");
+    std::unique_ptr<IKLR_BaseInterface, void (*)(IKLR_BaseInterface*)> copy(clerks->Copy(), [](IKLR_BaseInterface* o) {
+        FreeObject(o->GetImplementor());
+    });
+    auto* c = dynamic_cast<TMSSQLDBRole*>(copy->GetImplementor());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetSystemPrivileges(), TSystemPrivileges{spCreateDefault});
+    // the copy reads its members itself
+    EXPECT_EQ(PrincNames(c->GetMembers()), QStringList({"ann", "sales"}));
+    c->AddMember(guest);
+    EXPECT_EQ(PrincSQL(c->ExtractDDL(TMetadataExtractOptions{meoModified})), QStringList{"EXEC sp_addrolemember 'clerks', 'guest'"});
+    clerks->ModifyFromChangedCopy(copy.get());
+    EXPECT_EQ(PrincNames(clerks->GetMembers()), QStringList({"ann", "sales", "guest"}));
+    EXPECT_TRUE(clerks->ExtractDDL(TMetadataExtractOptions{meoModified})->Count() == 0);
 }

@@ -110,6 +110,8 @@ bool TMSSQLDBUser::GetCanDrop() {
 
 TDDLList* TMSSQLDBUser::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = Model::ExtractDDL(options);
+    // the live list as callers left it: sorted, each role once
+    if (m_roles) NormalizeRoleNames(*m_roles);
     const QString end = options.Contains(meoScript) ? QStringLiteral("\r\nGO\r\n") : QString();
     const auto add = [&](const QString& sql, const char* title) { AddDDLItem(sql + end, QString::fromLatin1(title)); };
     const QString user = SQLQuotedString(GetName());
