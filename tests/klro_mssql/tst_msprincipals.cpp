@@ -333,7 +333,8 @@ TEST(MSSQLPrincipals, RoleStatementsByKindAndVersion) {
          "CREATE APPLICATION ROLE \"clerk's\" WITH PASSWORD = '********', DEFAULT_SCHEMA = \"my sales\"", "DROP APPLICATION ROLE \"clerk's\""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.server) + " " + c.create);
+        // the statements hold a password: a failure shows them masked
+        SCOPED_TRACE(std::string(c.server) + " " + MaskPasswordLiterals(QString::fromUtf8(c.create)).toStdString());
         TPrincServer server(c.server);
         auto schema = server.NewSchema(QString::fromLatin1(c.server).contains("2005") ? "dbo" : QString());
         auto role = PrincMake<TMSSQLDBRole>(*schema, otRole, "clerk's", true);
@@ -344,7 +345,7 @@ TEST(MSSQLPrincipals, RoleStatementsByKindAndVersion) {
         TDDLList* ddl = role->ExtractDDL(TMetadataExtractOptions{meoScript});
         ASSERT_EQ(ddl->Count(), 1);
         EXPECT_EQ(ddl->Get(0)->Title, "Create Role");
-        EXPECT_EQ(ddl->Get(0)->SQL, QString::fromUtf8(c.create) + "\r\nGO\r\n");
+        EXPECT_TRUE(ddl->Get(0)->SQL == QString::fromUtf8(c.create) + "\r\nGO\r\n") << MaskPasswordLiterals(ddl->Get(0)->SQL).toStdString();
         EXPECT_EQ(ddl->Get(0)->DisplaySQL, c.shown ? QString::fromUtf8(c.shown) + "\r\nGO\r\n" : QString());
         // neither the text shown nor what a log keeps of the statement holds the password
         EXPECT_FALSE(ddl->Get(0)->DisplaySQL.contains("cret"));
