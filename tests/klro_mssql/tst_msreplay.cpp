@@ -151,6 +151,8 @@ TEST(MSSQLReplayedServers, ExtendedProceduresOnlyInASessionNamedMaster) {
 
 TEST(MSSQLReplayedServers, PossibleOwnersAreTheSchemasOwnList) {
     TReplayedServer server(Scenario("ms2000.replay"));
+    // the users and roles the owners are made of
+    server.replay->Load(QStringLiteral("klro_mssql/fixtures/principals.replay"));
     auto schema = server.Schema();
     TKLR_InterfaceList* owners = schema->GetPossibleOwners();
     ASSERT_NE(owners, nullptr);

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "uKLR_ModelIndex.h"
+// the record's default bodies, which these bodies call: a unit instantiating them has them all
+#include "uKLR_ModelRecordImpl.h"
 
 namespace klrmodel {
 

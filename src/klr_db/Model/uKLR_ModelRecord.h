@@ -22,8 +22,11 @@
 //   the DDL texts                      ColumnDefinition, CreateTable, AddColumn, DropColumn,
 //                                      AlterColumn, CreateIndex, DropIndex, AddConstraint,
 //                                      DropConstraint, CreateTrigger, DropTrigger, CreateRoutine,
-//                                      DropObject, RuleWords, GrantSQL, RevokeSQL (uKLR_ModelDDL.h
-//                                      writes the neutral forms)
+//                                      DropObject, RuleWords, GrantSQL, RevokeSQL, DenySQL,
+//                                      RecordStatements (uKLR_ModelDDL.h writes the neutral forms)
+//   grants                             GrantableKey, SameGrantable, Toggled (a server with DENY
+//                                      cycles through it), PrivilegeWord, GrantableText,
+//                                      GranteeText
 //   the classes the shared code makes  using Column = ...; Parameter = ...; PrimaryKey = ...
 //                                      (only the kinds a module has; a template asks for the
 //                                      ones it makes)
@@ -78,6 +81,7 @@ enum TEdit : uint8_t { teKeep, teIgnore, teRefuse, teQuiet };
 enum class TIndexOrder : uint8_t { OneForAll, PerSegment };
 
 struct TColumnState;
+struct TGrantWords;
 
 // The neutral answers; a module's record derives from it, naming itself (struct TMyModule :
 // klrmodel::TModuleRecordT<TMyModule>), and hides what differs: an entry written here that asks
@@ -110,6 +114,8 @@ struct TModuleRecordT {
     static void LoadPrimaryKey(IKLR_Table*) {}
     template <class Grantee>
     static void LoadGrants(Grantee&) {}
+    // A role's members (into the list) on the first request of a role that is not new
+    static void LoadMembers(IKLR_Role&, TInterfaceList&) {}
     // The primary key a table makes of its key columns (SetPrimaryKeyInfo)
     static IKLR_PrimaryKeyConstraint* NewPrimaryKey() { return new typename Self::PrimaryKey(); }
     // A column name of an index, a key or a foreign key that its table lacks: left out (a module
@@ -130,6 +136,12 @@ struct TModuleRecordT {
     static constexpr const char* FolderColumns = "";
     // Whether two kinds of grantable are one to the grant records
     static bool SameGrantable(TKLR_ObjectType a, TKLR_ObjectType b) { return a == b; }
+    // The name a grantee's records know a grantable by: the neutral answer, its name
+    static QString GrantableKey(IKLR_Grantable* grantable) { return grantable->GetName(); }
+    // The state a toggle moves a privilege to from `current` (`saved` as last read or saved).
+    // The neutral answer knows no DENY: not granted and granted swap through their pending
+    // states (a server with DENY cycles through it, see uKLR_ModelSecurity.h).
+    static TPrivilegeState Toggled(TPrivilegeState current, TPrivilegeState saved);
     // Whether a caller selects from a procedure: the neutral answer, it has outputs
     static bool ProcedureSelectable(IKLR_StoredProcedure& procedure) { return procedure.GetOutputCount() > 0; }
 
@@ -168,9 +180,15 @@ struct TModuleRecordT {
     static QString CreateRoutine(IKLR_Routine& routine, const KStringList& source);
     // DROP <kind word> <name>
     static QString DropObject(const QString& kindWord, const QString& delimitedName);
-    // GRANT <privileges> ON <object> TO <grantee>, REVOKE ... FROM ...
+    // GRANT <privileges> ON <object> TO <grantee>, REVOKE ... FROM ..., DENY ... TO ...
     static QString GrantSQL(const QStringList& privileges, const QString& object, const QString& grantee);
     static QString RevokeSQL(const QStringList& privileges, const QString& object, const QString& grantee);
+    static QString DenySQL(const QStringList& privileges, const QString& object, const QString& grantee);
+    // The statements of one grant record's words (TGrantWords, uKLR_ModelSecurity.h), appended
+    // to `into`: the REVOKE, the GRANT, the DENY, then one statement per privilege held on
+    // columns only
+    static void RecordStatements(const TGrantWords& words, const QString& object, const QString& grantee,
+                                 KStringList& into);
     // The statement word of a privilege
     static QString PrivilegeWord(TPrivilege privilege);
     // A grantable's name as a grant statement writes it

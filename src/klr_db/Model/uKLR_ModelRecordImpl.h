@@ -274,4 +274,9 @@ QString TModuleRecordT<Self>::RevokeSQL(const QStringList& privileges, const QSt
     return QStringLiteral("REVOKE ") + detail::ListOf(privileges) + QStringLiteral(" ON ") + object + QStringLiteral(" FROM ") + grantee;
 }
 
+template <class Self>
+QString TModuleRecordT<Self>::DenySQL(const QStringList& privileges, const QString& object, const QString& grantee) {
+    return QStringLiteral("DENY ") + detail::ListOf(privileges) + QStringLiteral(" ON ") + object + QStringLiteral(" TO ") + grantee;
+}
+
 }  // namespace klrmodel

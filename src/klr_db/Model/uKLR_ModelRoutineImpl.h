@@ -3,6 +3,8 @@
 #pragma once
 
 #include "uKLR_ModelRoutine.h"
+// the record's default bodies, which these bodies call: a unit instantiating them has them all
+#include "uKLR_ModelRecordImpl.h"
 
 namespace klrmodel {
 

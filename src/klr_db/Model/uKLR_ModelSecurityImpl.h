@@ -3,6 +3,8 @@
 #pragma once
 
 #include "uKLR_ModelSecurity.h"
+// the record's default bodies, which these bodies call: a unit instantiating them has them all
+#include "uKLR_ModelRecordImpl.h"
 
 namespace klrmodel {
 
@@ -32,39 +34,79 @@ TGrantRecord& TGranteeT<Mod>::RecordOf(const QString& grantableName, TKLR_Object
     return *records.back();
 }
 
+template <class Self>
+TPrivilegeState TModuleRecordT<Self>::Toggled(TPrivilegeState current, TPrivilegeState saved) {
+    switch (current) {
+    case psNotGranted: return psGrantPending;
+    case psGrantPending: return saved == psNotGranted ? psNotGranted : psRevokePending;
+    case psGranted: return psRevokePending;
+    case psRevokePending: return saved == psGranted ? psGranted : psNotGranted;
+    default: return current;
+    }
+}
+
+template <class Self>
+void TModuleRecordT<Self>::RecordStatements(const TGrantWords& words, const QString& object, const QString& grantee,
+                                            KStringList& into) {
+    if (!words.Revokes.isEmpty()) into.Add(Self::RevokeSQL(words.Revokes, object, grantee));
+    if (!words.Grants.isEmpty()) into.Add(Self::GrantSQL(words.Grants, object, grantee));
+    if (!words.Denies.isEmpty()) into.Add(Self::DenySQL(words.Denies, object, grantee));
+    for (const TGrantWords::TOnColumns& c : words.OnColumns) {
+        const QStringList word{c.Word + QStringLiteral(" (") + c.Columns.join(QStringLiteral(", ")) + QLatin1Char(')')};
+        into.Add(c.Denied ? Self::DenySQL(word, object, grantee) : Self::GrantSQL(word, object, grantee));
+    }
+}
+
 template <class Mod>
-void TGranteeT<Mod>::AddGranted(const QString& grantableName, TKLR_ObjectType kind, TPrivilege privilege) {
+TGrantWords GrantWordsOf(const TGrantRecord& record, TGrantStatementType statementType) {
+    TGrantWords words;
+    const bool all = statementType == stAll;
+    for (int i = prSelect; i <= prGrant; ++i) {
+        const TPrivilegeState s = record.States[size_t(i)];
+        const QString word = Mod::PrivilegeWord(TPrivilege(i));
+        if (word.isEmpty()) continue;
+        const QStringList& columns = record.Columns[size_t(i)];
+        if (!columns.isEmpty() && s == record.SavedStates[size_t(i)]) {
+            if (all && (s == psGranted || s == psDenied)) words.OnColumns.push_back({word, columns, s == psDenied});
+            continue;
+        }
+        if (s == psGrantPending || (s == psGranted && all)) words.Grants << word;
+        else if (s == psRevokePending) words.Revokes << word;
+        else if (s == psDenyPending || (s == psDenied && all)) words.Denies << word;
+    }
+    return words;
+}
+
+template <class Mod>
+void TGranteeT<Mod>::AddLoaded(const QString& grantableName, TKLR_ObjectType kind, TPrivilege privilege, TPrivilegeState state,
+                               const QStringList& columns) {
     TGrantRecord& r = RecordOf(grantableName, kind);
-    r.States[privilege] = psGranted;
-    r.SavedStates[privilege] = psGranted;
+    r.States[privilege] = state;
+    r.SavedStates[privilege] = state;
+    if (columns.isEmpty()) r.Columns[privilege].clear();
+    else
+        for (const QString& c : columns)
+            if (!r.Columns[privilege].contains(c)) r.Columns[privilege] << c;
 }
 
 template <class Mod>
 template <class F>
 void TGranteeT<Mod>::ForEach(IKLR_Grantable* grantable, TPrivileges privileges, F&& change) {
     if (!grantable) return;
-    TGrantRecord& r = RecordOf(grantable->GetName(), grantable->GetObjectType());
+    TGrantRecord& r = RecordOf(Mod::GrantableKey(grantable), grantable->GetObjectType());
     for (int i = prSelect; i <= prGrant; ++i)
-        if (privileges.Contains(TPrivilege(i))) change(r.States[size_t(i)], r.SavedStates[size_t(i)]);
+        if (privileges.Contains(TPrivilege(i))) change(r.States[size_t(i)], r.SavedStates[size_t(i)], r.Columns[size_t(i)]);
 }
 
 template <class Mod>
 void TGranteeT<Mod>::TogglePrivilegeState(IKLR_Grantable* grantable, TPrivileges privileges) {
-    ForEach(grantable, privileges, [](TPrivilegeState& s, TPrivilegeState saved) {
-        switch (s) {
-        case psNotGranted: s = psGrantPending; break;
-        case psGrantPending: s = saved == psNotGranted ? psNotGranted : psRevokePending; break;
-        case psGranted: s = psRevokePending; break;
-        case psRevokePending: s = saved == psGranted ? psGranted : psNotGranted; break;
-        default: break;
-        }
-    });
+    ForEach(grantable, privileges, [](TPrivilegeState& s, TPrivilegeState saved, QStringList&) { s = Mod::Toggled(s, saved); });
     m_changed = true;
 }
 
 template <class Mod>
 void TGranteeT<Mod>::Grant(IKLR_Grantable* grantable, TPrivileges privileges) {
-    ForEach(grantable, privileges, [](TPrivilegeState& s, TPrivilegeState saved) {
+    ForEach(grantable, privileges, [](TPrivilegeState& s, TPrivilegeState saved, QStringList&) {
         s = (saved == psNotGranted || saved == psDenied) ? psGrantPending : saved;
     });
     m_changed = true;
@@ -72,7 +114,7 @@ void TGranteeT<Mod>::Grant(IKLR_Grantable* grantable, TPrivileges privileges) {
 
 template <class Mod>
 void TGranteeT<Mod>::Revoke(IKLR_Grantable* grantable, TPrivileges privileges) {
-    ForEach(grantable, privileges, [](TPrivilegeState& s, TPrivilegeState saved) {
+    ForEach(grantable, privileges, [](TPrivilegeState& s, TPrivilegeState saved, QStringList&) {
         s = (saved == psGranted || saved == psDenied) ? psRevokePending : saved;
     });
     m_changed = true;
@@ -80,16 +122,18 @@ void TGranteeT<Mod>::Revoke(IKLR_Grantable* grantable, TPrivileges privileges) {
 
 template <class Mod>
 void TGranteeT<Mod>::Reset(IKLR_Grantable* grantable, TPrivileges privileges) {
-    ForEach(grantable, privileges, [](TPrivilegeState& s, TPrivilegeState saved) { s = saved; });
+    ForEach(grantable, privileges, [](TPrivilegeState& s, TPrivilegeState saved, QStringList&) { s = saved; });
     m_changed = false;
 }
 
 template <class Mod>
 void TGranteeT<Mod>::Save(IKLR_Grantable* grantable, TPrivileges privileges) {
-    ForEach(grantable, privileges, [](TPrivilegeState& s, TPrivilegeState& saved) {
+    ForEach(grantable, privileges, [](TPrivilegeState& s, TPrivilegeState& saved, QStringList& columns) {
         if (s == psGrantPending) s = psGranted;
         else if (s == psRevokePending) s = psNotGranted;
         else if (s == psDenyPending) s = psDenied;
+        // a change is one on the whole object
+        if (s != saved) columns.clear();
         saved = s;
     });
     m_changed = false;
@@ -98,7 +142,7 @@ void TGranteeT<Mod>::Save(IKLR_Grantable* grantable, TPrivileges privileges) {
 template <class Mod>
 TPrivilegeState TGranteeT<Mod>::PrivilegeState(IKLR_Grantable* grantable, TPrivilege privilege) {
     if (!grantable) return psUnknown;
-    return RecordOf(grantable->GetName(), grantable->GetObjectType()).States[privilege];
+    return RecordOf(Mod::GrantableKey(grantable), grantable->GetObjectType()).States[privilege];
 }
 
 template <class Mod>
@@ -107,17 +151,9 @@ KStringList* TGranteeT<Mod>::GetGrantStatements(TGrantStatementType statementTyp
     const QString grantee = Mod::GranteeText(m_schema, m_name, m_granteeType);
     for (const auto& r : Records()) {
         if (!grantableName.isEmpty() && r->GrantableName != grantableName) continue;
-        QStringList grants, revokes;
-        for (int i = prSelect; i <= prGrant; ++i) {
-            const TPrivilegeState s = r->States[size_t(i)];
-            const QString word = Mod::PrivilegeWord(TPrivilege(i));
-            if (word.isEmpty()) continue;
-            if (s == psGrantPending || (s == psGranted && statementType == stAll)) grants << word;
-            else if (s == psRevokePending) revokes << word;
-        }
-        const QString object = Mod::GrantableText(m_schema, r->GrantableName, r->GrantableKind);
-        if (!revokes.isEmpty()) m_statements.Add(Mod::RevokeSQL(revokes, object, grantee));
-        if (!grants.isEmpty()) m_statements.Add(Mod::GrantSQL(grants, object, grantee));
+        const TGrantWords words = GrantWordsOf<Mod>(*r, statementType);
+        if (words.IsEmpty()) continue;
+        Mod::RecordStatements(words, Mod::GrantableText(m_schema, r->GrantableName, r->GrantableKind), grantee, m_statements);
     }
     return &m_statements;
 }

@@ -233,3 +233,66 @@ public:
     virtual TMSSQLLoginMappingList* GetMappedLogins() = 0;
     virtual KStringList* GetOptions() = 0;
 };
+
+// ---- Principals: database users, groups (6.5) and roles, with their statement privileges ----
+
+namespace klrms {
+// The statement (database) privileges, in the order of the server's permission list; up to 2000
+// only the first nine exist
+enum TSystemPrivilege : uint8_t {
+    spCreateDatabase, spCreateDefault, spCreateFunction, spCreateProcedure, spCreateRule, spCreateTable, spCreateView,
+    spBackupDatabase, spBackupTransactionLog, spAlter, spAlterAnyApplicationRole, spAlterAnyAssembly, spAlterAnyAsymetricKey,
+    spAlterAnyCertificate, spAlterAnyContract, spAlterAnyDatabaseDDLTrigger, spAlterAnyDatabaseEventNotification,
+    spAlterAnyDataspace, spAlterAnyFullTextCatalog, spAlterAnyMessageType, spAlterAnyRemoteServiceBinding, spAlterAnyRole,
+    spAlterAnyRoute, spAlterAnySchema, spAlterAnyService, spAlterAnySymetricKey, spAlterAnyUser, spAuthenticate,
+    spCheckpoint, spConnect, spConnectReplication, spControl, spCreateAggregate, spCreateAssembly, spCreateAsymetricKey,
+    spCreateCertificate, spCreateContract, spCreateDatabaseDDLEventNotification, spCreateFullTextCatalog,
+    spCreateMessageType, spCreateQueue, spCreateRemoteServiceBinding, spCreateRole, spCreateRoute, spCreateSchema,
+    spCreateService, spCreateSymetricKey, spCreateSynonym, spCreateType, spCreateXMLSchemaCollection, spDelete,
+    spExecute, spInsert, spReferences, spSelect, spShowPlan, spSubscribeQueryNotifications, spTakeOwnership, spUpdate,
+    spViewDatabaseState, spViewDefinition
+};
+using TSystemPrivileges = KSet<TSystemPrivilege>;
+constexpr int SystemPrivilegeCount = int(spViewDefinition) + 1;
+
+// A standard role (members, from 7.0) or an application role (a password, no members)
+enum TRoleType : uint8_t { rtAppRole, rtSQLRole };
+}  // namespace klrms
+
+// A database user: the login it maps to, its one group (6.5), the roles it is a member of (7.0
+// and later; the live list, sorted, without duplicates) and its statement privileges
+class IKLR_MSUser : public virtual IKLR_User {
+public:
+    static constexpr TGUID IID = KLR_GUID("{0BA9CABA-DB02-4323-A914-32B4536E720A}");
+    virtual QString GetLoginName() = 0;
+    virtual void SetLoginName(const QString& value) = 0;
+    virtual KStringList* GetRoles() = 0;
+    virtual void SetRoles(const KStringList& value) = 0;
+    virtual QString GetGroup() = 0;
+    virtual void SetGroup(const QString& value) = 0;
+    virtual klrms::TSystemPrivileges GetSystemPrivileges() = 0;
+    virtual void SetSystemPrivileges(klrms::TSystemPrivileges value) = 0;
+};
+
+// A group of SQL Server 6.5 with its statement privileges
+class IKLR_MSGroup : public virtual IKLR_Group {
+public:
+    static constexpr TGUID IID = KLR_GUID("{6C6EE999-10E8-40B3-9BAA-7D120D47CD75}");
+    virtual klrms::TSystemPrivileges GetSystemPrivileges() = 0;
+    virtual void SetSystemPrivileges(klrms::TSystemPrivileges value) = 0;
+};
+
+// A database role: its kind, an application role's password (only what an editor set; never
+// read from the server) and default schema (2005), and its statement privileges
+class IKLR_MSRole : public virtual IKLR_Role {
+public:
+    static constexpr TGUID IID = KLR_GUID("{0D92DE2A-8724-4D0A-974A-7268F75EDE69}");
+    virtual klrms::TRoleType GetRoleType() = 0;
+    virtual void SetRoleType(klrms::TRoleType value) = 0;
+    virtual QString GetPassword() = 0;
+    virtual void SetPassword(const QString& value) = 0;
+    virtual klrms::TSystemPrivileges GetSystemPrivileges() = 0;
+    virtual void SetSystemPrivileges(klrms::TSystemPrivileges value) = 0;
+    virtual QString GetDefaultSchema() = 0;
+    virtual void SetDefaultSchema(const QString& value) = 0;
+};

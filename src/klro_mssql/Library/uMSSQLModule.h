@@ -20,6 +20,12 @@
 #include "uSQLText.h"
 
 class TMSSQLSchema;
+class KStringList;
+namespace klrmodel {
+template <class Mod>
+class TGranteeT;
+struct TGrantWords;
+}  // namespace klrmodel
 
 // The version class of an upper-cased server version text (see above); never vUnknown
 klrms::TVersion GetVersionFromString(const QString& text);
@@ -90,6 +96,22 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     // The database level and the server objects: a login (and a user) has no first, middle or
     // last name, so those setters do nothing
     static klrmodel::TEdit EditOf(klrmodel::TAttr a) { return a == klrmodel::TAttr::UserNames ? klrmodel::teIgnore : klrmodel::teKeep; }
+    // Privileges, users, groups and roles (uMSSQLGrantee.cpp, uMSSQLDBRole.cpp). A grantee's
+    // records know an object by its owner and name, delimited (MSSQLGrantableKey), which is
+    // also how the statements name it; principals are one delimited part. The six object
+    // privileges have statement words; the toggle cycles through DENY; a record's statements
+    // are REVOKE, GRANT, DENY, each ending in a line "GO".
+    static void LoadGrants(klrmodel::TGranteeT<TMSSQLModule>& grantee);
+    static QString GrantableKey(IKLR_Grantable* grantable);
+    // Objects of one owner share one namespace: the key alone tells a record (the catalogue's
+    // rows do not say the kind)
+    static bool SameGrantable(TKLR_ObjectType, TKLR_ObjectType) { return true; }
+    static QString GrantableText(IKLR_Schema*, const QString& key, TKLR_ObjectType) { return key; }
+    static QString GranteeText(IKLR_Schema*, const QString& name, TGranteeType) { return DelimitedPart(name); }
+    static QString PrivilegeWord(TPrivilege privilege);
+    static TPrivilegeState Toggled(TPrivilegeState current, TPrivilegeState loaded);
+    static void RecordStatements(const klrmodel::TGrantWords& words, const QString& object, const QString& grantee, KStringList& into);
+    static void LoadMembers(IKLR_Role& role, TInterfaceList& into);
 };
 
 // The unit functions of the catalogue readers, under the names the readers use

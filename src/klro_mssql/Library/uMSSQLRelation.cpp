@@ -3,6 +3,7 @@
 #include "uKLR_CatalogueRead.h"
 #include "uKLR_Connection.h"
 #include "uKLR_MessageList.h"
+#include "uKLR_ModelRecordImpl.h"
 #include "uKLR_ModelRelationImpl.h"
 #include "uKLR_Statement.h"
 #include "uMSSQLColumn.h"
@@ -335,4 +336,9 @@ TSearchResults* TMSSQLRelation::SearchRelation(const QString& text, TFindOptions
     for (int i = 0; source && i < source->Count(); ++i)
         if (norm((*source)[i]).contains(needle)) results.AddResult(this, srSource, nullptr, i + 1, (*source)[i]);
     return &results;
+}
+
+IInterface* TMSSQLRelation::QueryInterfaceObject(const TGUID& iid) {
+    if (iid == IKLR_Grantable::IID) return m_grantable.Get(this);
+    return Model::QueryInterfaceObject(iid);
 }

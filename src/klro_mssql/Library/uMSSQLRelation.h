@@ -19,6 +19,7 @@
 #include "uKLR_ModelRelation.h"
 #include "uMSSQLDBObject.h"
 #include "uMSSQLDescription.h"
+#include "uMSSQLGrantee.h"
 
 class TKLR_Cursor;
 
@@ -74,6 +75,9 @@ public:
     QString GetDescriptionSQL(TMetadataExtractOptions options) override { return m_description.GetDescriptionSQL(options); }
     TMSSQLDescription& Description() { return m_description; }
 
+    // IKLR_Grantable is answered by the relation's grantable (TMSSQLGrantableHolder)
+    IInterface* QueryInterfaceObject(const TGUID& iid) override;
+
     // Whether the columns were read (or made, for a new relation)
     bool ColumnsBuilt() const { return HasColumnList(); }
     // The record's LoadColumns: the catalogue's rows into the list (nothing without a connection)
@@ -100,6 +104,7 @@ private:
     void FillColumn(TKLR_Cursor* q, TKLR_InterfaceList* into, klrms::TVersion version, bool collations);
 
     TMSSQLDescription m_description;
+    TMSSQLGrantableHolder m_grantable;
     bool m_triggersGathered = false;
     std::unique_ptr<TSearchResults> m_searchResults;
 };

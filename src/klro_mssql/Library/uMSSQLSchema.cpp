@@ -11,6 +11,8 @@
 #include "uMSSQLDefaultRule.h"
 #include "uMSSQLExtendedProcedure.h"
 #include "uMSSQLSynonym.h"
+#include "uMSSQLDBRole.h"
+#include "uMSSQLDBUser.h"
 #include "uMSSQLTable.h"
 #include "uMSSQLUserDefinedDatatype.h"
 #include "uMSSQLView.h"
@@ -130,7 +132,10 @@ const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TMSSQLSc
         {otRule, &KLR_FactoryMake<TMSSQLRule, IKLR_SchemaObject>},
         {otExternalFunction, &KLR_FactoryMake<TMSSQLExtendedProcedure, IKLR_SchemaObject>},
         {otAlias, &KLR_FactoryMake<TMSSQLSynonym, IKLR_SchemaObject>},
-        {otXMLSchemaCollection, &KLR_FactoryMake<TMSSQLXMLSchemaCollection, IKLR_SchemaObject>}};
+        {otXMLSchemaCollection, &KLR_FactoryMake<TMSSQLXMLSchemaCollection, IKLR_SchemaObject>},
+        {otUser, &KLR_FactoryMake<TMSSQLDBUser, IKLR_SchemaObject>},
+        {otGroup, &KLR_FactoryMake<TMSSQLDBGroup, IKLR_SchemaObject>},
+        {otRole, &KLR_FactoryMake<TMSSQLDBRole, IKLR_SchemaObject>}};
     return rows;
 }
 

@@ -131,6 +131,14 @@ public:
     // the user-defined data types, the tables and the views; every other kind the base's)
     void GetObjectNames(TKLR_ObjectType objectType, KStringList& names) override;
 
+    // Principals (uMSSQLPrincipalReader.cpp): the statement privileges of a user, group or role
+    // read from the catalogue into it while it loads (not an edit); a failing read is passed
+    // over, the set kept as far as it was read. A permission the catalogue holds denied is not
+    // held.
+    void LoadUserPrivileges(IKLR_User* user);
+    void LoadGroupPrivileges(IKLR_Group* group);
+    void LoadRolePrivileges(IKLR_Role* role);
+
 protected:
     // The base's, then: the name from the connection's database when the schema has none; the
     // metadata transaction separate; the version from the connection's version text; on 2000
@@ -164,6 +172,17 @@ protected:
     void DoLoadRule(const QString& name) override;
     void DoLoadAlias(const QString& name) override;
     void DoLoadXMLSchemaCollection(const QString& name) override;
+    // Principals (uMSSQLPrincipalReader.cpp): users (one per name, a row per role), groups
+    // (6.5), roles (from 7.0), each list's statement privileges read after it; the member and
+    // grantee lists from them; the grantables (relations, functions, procedures, extended
+    // procedures)
+    void DoGetUsers() override;
+    void DoGetGroups() override;
+    void DoGetRoles() override;
+    void DoGetGroupMembers() override;
+    void DoGetRoleMembers() override;
+    void DoGetGrantees() override;
+    void DoGetGrantables() override;
 
 private:
     // The list statement of the version with a condition line (none for the whole list), then
@@ -182,6 +201,9 @@ private:
     // The table or view of the row, made, filled and listed (a row of a listed one is an
     // internal error); a system table goes to the system tables only
     IKLR_SchemaObject* FillRelation(TKLR_Cursor* q);
+    // The statement privileges of a principal (its kind 0 user, 1 group, 2 role) as far as the
+    // catalogue answers (uMSSQLPrincipalReader.cpp)
+    klrms::TSystemPrivileges ReadSystemPrivileges(int kind, const QString& name);
 
     klrms::TVersion m_version = klrms::vUnknown;
     TKLR_InterfaceList* m_possibleOwners = nullptr;
