@@ -151,3 +151,11 @@ QString TMSSQLDescription::GetDescriptionSQL(TMetadataExtractOptions) {
     const QString procedure = m_wasEmpty ? QStringLiteral("sp_addextendedproperty") : QStringLiteral("sp_updateextendedproperty");
     return WriteSQL(procedure, m_description, Levels(m_owner), MSSQLHasSchemas(schema));
 }
+
+QString MSSQLDescriptionItemSQL(TMSSQLDescription& description, TMetadataExtractOptions options) {
+    const bool wasEmpty = description.GetDescriptionWasEmpty();
+    if (!options.Contains(meoModified)) description.SetDescriptionWasEmpty(true);
+    const QString sql = description.GetDescriptionSQL(options);
+    description.SetDescriptionWasEmpty(wasEmpty);
+    return sql.trimmed().isEmpty() ? QString() : sql;
+}

@@ -67,3 +67,7 @@ private:
     bool m_wasEmpty = false;
     IKLR_BaseInterface* m_owner;  // not counted
 };
+
+// The description statement of an object's ExtractDDL: written as a new property without
+// meoModified (a creation), else as the server holds it; empty where there is nothing to store
+QString MSSQLDescriptionItemSQL(TMSSQLDescription& description, TMetadataExtractOptions options);

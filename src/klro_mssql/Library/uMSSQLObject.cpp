@@ -81,3 +81,9 @@ TMessageList* TMSSQLDatabaseObject::SaveMessages() {
     MSSQLAddNameMessages(*this);
     return Messages();
 }
+
+QString MSSQLTrimTrailing(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1].isSpace()) --n;
+    return text.left(n);
+}

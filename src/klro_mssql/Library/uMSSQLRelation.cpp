@@ -298,13 +298,9 @@ TMessageList* TMSSQLRelation::SaveMessages() {
 }
 
 void TMSSQLRelation::AddDescriptionItems(TMetadataExtractOptions options, const QString& end, const char* title) {
-    const bool modified = options.Contains(meoModified);
     const auto described = [&](TMSSQLDescription& d, const QString& itemTitle) {
-        const bool wasEmpty = d.GetDescriptionWasEmpty();
-        if (!modified) d.SetDescriptionWasEmpty(true);
-        const QString sql = d.GetDescriptionSQL(options);
-        d.SetDescriptionWasEmpty(wasEmpty);
-        if (!sql.trimmed().isEmpty()) AddDDLItem(sql + end, itemTitle);
+        const QString sql = MSSQLDescriptionItemSQL(d, options);
+        if (!sql.isEmpty()) AddDDLItem(sql + end, itemTitle);
     };
     described(m_description, QString::fromLatin1(title));
     TKLR_InterfaceList* columns = GetColumns();

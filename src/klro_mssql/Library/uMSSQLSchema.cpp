@@ -9,6 +9,7 @@
 #include "uKLR_Statement.h"
 #include "uMSSQLColumn.h"
 #include "uMSSQLTable.h"
+#include "uMSSQLTrigger.h"
 #include "uMSSQLUserDefinedDatatype.h"
 #include "uMSSQLView.h"
 #include "uSQLText.h"
@@ -121,7 +122,8 @@ const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TMSSQLSc
     static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {
         {otDomain, &KLR_FactoryMake<TMSSQLUserDefinedDatatype, IKLR_SchemaObject>},
         {otTable, &KLR_FactoryMake<TMSSQLTable, IKLR_SchemaObject>},
-        {otView, &KLR_FactoryMake<TMSSQLView, IKLR_SchemaObject>}};
+        {otView, &KLR_FactoryMake<TMSSQLView, IKLR_SchemaObject>},
+        {otTrigger, &KLR_FactoryMake<TMSSQLTrigger, IKLR_SchemaObject>}};
     return rows;
 }
 
