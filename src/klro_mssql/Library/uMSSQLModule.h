@@ -20,6 +20,7 @@
 #include "uSQLText.h"
 
 class TMSSQLSchema;
+class TMSSQLRoutineParameter;
 
 // The version class of an upper-cased server version text (see above); never vUnknown
 klrms::TVersion GetVersionFromString(const QString& text);
@@ -86,6 +87,11 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     static constexpr const char* ShowOwnerSetting = "MSShowOwnerInDBNav";
     // The owner of an object that was given none
     static constexpr const char* DefaultOwner = "dbo";
+
+    // Triggers, stored procedures and functions: the routines' parameter class; a procedure
+    // is never selected from (its result sets are no columns of its own)
+    using Parameter = TMSSQLRoutineParameter;
+    static bool ProcedureSelectable(IKLR_StoredProcedure&) { return false; }
 };
 
 // The unit functions of the catalogue readers, under the names the readers use
