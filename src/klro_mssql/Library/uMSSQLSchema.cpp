@@ -8,6 +8,8 @@
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
 #include "uMSSQLColumn.h"
+#include "uMSSQLStoredFunction.h"
+#include "uMSSQLStoredProcedure.h"
 #include "uMSSQLTable.h"
 #include "uMSSQLTrigger.h"
 #include "uMSSQLUserDefinedDatatype.h"
@@ -123,7 +125,9 @@ const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TMSSQLSc
         {otDomain, &KLR_FactoryMake<TMSSQLUserDefinedDatatype, IKLR_SchemaObject>},
         {otTable, &KLR_FactoryMake<TMSSQLTable, IKLR_SchemaObject>},
         {otView, &KLR_FactoryMake<TMSSQLView, IKLR_SchemaObject>},
-        {otTrigger, &KLR_FactoryMake<TMSSQLTrigger, IKLR_SchemaObject>}};
+        {otTrigger, &KLR_FactoryMake<TMSSQLTrigger, IKLR_SchemaObject>},
+        {otStoredProcedure, &KLR_FactoryMake<TMSSQLStoredProcedure, IKLR_SchemaObject>},
+        {otStoredFunction, &KLR_FactoryMake<TMSSQLStoredFunction, IKLR_SchemaObject>}};
     return rows;
 }
 

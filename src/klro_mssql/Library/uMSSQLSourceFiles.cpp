@@ -3,6 +3,8 @@
 // REPLICATION and body; a routine's its name and its whole definition. Relation, comment,
 // description, parameters and flags are not kept: they follow from the source on the server.
 #include "tvXMLParser.h"
+#include "uMSSQLStoredFunction.h"
+#include "uMSSQLStoredProcedure.h"
 #include "uMSSQLTrigger.h"
 #include "uSourceFile.h"
 
@@ -33,4 +35,31 @@ void TMSSQLTrigger::LoadFromXMLFile(const QString& fileName) {
     m_s.Timing = KLR_TriggerTimingOfLetters(file.Text("TIMING"));
     m_s.Operations = KLR_TriggerOperationsOfLetters(file.Text("OPERATION"));
     m_ms.NotForReplication = file.Boolean("NOT_FOR_REPLICATION");
+}
+
+void TMSSQLRoutine::SaveRoutineFile(const QString& fileName, const QString& element) {
+    TtvXMLFile file;
+    TtvXMLNode* top = file.AddNode(element);
+    top->AddAttribute(QStringLiteral("NAME"), GetName());
+    top->AddAttribute(QStringLiteral("SCHEMA_TYPE"), QString::number(kMSSourceFileType));
+    top->AddAttribute(QStringLiteral("SOURCE"), KLR_SourceFileText(Source().Lines()));
+    file.SaveToFile(fileName);
+}
+
+void TMSSQLRoutine::LoadRoutineFile(const QString& fileName, const QString& element, const QString& refusal) {
+    TKLR_SourceFileReader file(fileName, element, kMSSourceFileType, refusal);
+    SetName(file.Text("NAME"));
+    Source().SetText(file.Text("SOURCE"));
+}
+
+void TMSSQLStoredProcedure::SaveToXMLFile(const QString& fileName) { SaveRoutineFile(fileName, QStringLiteral("STORED_PROCEDURE")); }
+
+void TMSSQLStoredProcedure::LoadFromXMLFile(const QString& fileName) {
+    LoadRoutineFile(fileName, QStringLiteral("STORED_PROCEDURE"), QStringLiteral("File is not an MS SQL procedure file."));
+}
+
+void TMSSQLStoredFunction::SaveToXMLFile(const QString& fileName) { SaveRoutineFile(fileName, QStringLiteral("STORED_FUNCTION")); }
+
+void TMSSQLStoredFunction::LoadFromXMLFile(const QString& fileName) {
+    LoadRoutineFile(fileName, QStringLiteral("STORED_FUNCTION"), QStringLiteral("File is not an MS SQL function file."));
 }
