@@ -242,11 +242,18 @@ TKLR_InterfaceList* TMSSQLRelation::GetTriggers() {
         if (TKLR_InterfaceList* all = FetchedTriggers(schema))
             for (int i = 0; i < all->Count(); ++i) {
                 auto* trigger = dynamic_cast<IKLR_Trigger*>(all->Get(i));
-                if (trigger && trigger->GetRelationName() == GetName()) AddTrigger(trigger);
+                if (trigger && OwnsTrigger(trigger)) AddTrigger(trigger);
             }
         schema->RegisterListListener(this);
     }
     return triggers;
+}
+
+bool TMSSQLRelation::OwnsTrigger(IKLR_Trigger* trigger) {
+    // a trigger bound to its table is this table's only when bound to this one: another
+    // owner's table may have the same name
+    if (IKLR_Relation* relation = trigger->GetRelation()) return relation->GetImplementor() == GetImplementor();
+    return trigger->GetRelationName() == GetName();
 }
 
 void TMSSQLRelation::AddTrigger(IKLR_Trigger* trigger) {
