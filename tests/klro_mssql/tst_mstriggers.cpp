@@ -149,6 +149,15 @@ TEST(MSSQLTriggers, CreateAndAlterStatements) {
     }
 }
 
+// Names in the 6.5 block's string literal have their quotes doubled
+TEST(MSSQLTriggers, SixFiveBlockDoublesQuotesInItsLiteral) {
+    TServer server("ms65.replay", "routines.replay");
+    auto schema = server.NewSchema();
+    TriggerPtr t = LoadedTrigger(*schema, kTrigDefinition, {tfoInsert}, "O'Trig");
+    EXPECT_TRUE(ItemsOf(t->ExtractDDL({meoModified}))[0].startsWith(
+        QStringLiteral("Alter Trigger: IF OBJECT_ID('dbo.\"O''Trig\"') IS NOT NULL \r\nBEGIN \r\n  DROP TRIGGER dbo.\"O'Trig\"\r\nEND ")));
+}
+
 // The active flag as loaded decides the enable or disable statement
 TEST(MSSQLTriggers, EnableAndDisableFollowTheLoadedFlag) {
     TServer server("ms70.replay", "routines.replay");

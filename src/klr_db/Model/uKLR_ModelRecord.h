@@ -130,6 +130,10 @@ struct TModuleRecordT {
     static constexpr const char* FolderColumns = "";
     // Whether two kinds of grantable are one to the grant records
     static bool SameGrantable(TKLR_ObjectType a, TKLR_ObjectType b) { return a == b; }
+    // Whether a routine's take-over from a changed copy takes the copy's parameters; where the
+    // module reads them from the catalogue again after a save, the routine keeps its own and
+    // the (editing) copy is given copies of them in place of its own
+    static constexpr bool RoutineParametersFromCopy = true;
     // Whether a caller selects from a procedure: the neutral answer, it has outputs
     static bool ProcedureSelectable(IKLR_StoredProcedure& procedure) { return procedure.GetOutputCount() > 0; }
 

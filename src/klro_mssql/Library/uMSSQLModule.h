@@ -91,6 +91,7 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     // Triggers, stored procedures and functions: the routines' parameter class; a procedure
     // is never selected from (its result sets are no columns of its own)
     using Parameter = TMSSQLRoutineParameter;
+    static constexpr bool RoutineParametersFromCopy = false;
     static bool ProcedureSelectable(IKLR_StoredProcedure&) { return false; }
 };
 

@@ -115,14 +115,6 @@ TSearchResults* TMSSQLRoutine::Search(const QString& text, TFindOptions options)
     return m_searchResults.get();
 }
 
-void TMSSQLRoutine::CopyParametersInto(TMSSQLRoutine* into) {
-    for (int i = 0; i < Parameters()->Count(); ++i) {
-        auto* p = dynamic_cast<IKLR_RoutineParameter*>(Parameters()->Get(i)->Copy());
-        p->SetRoutine(into);
-        into->Parameters()->Add(p);
-    }
-}
-
 IKLR_BaseInterface* TMSSQLRoutine::Copy() {
     IKLR_BaseInterface* result = Model::Copy();
     auto* copy = dynamic_cast<TMSSQLRoutine*>(result ? result->GetImplementor() : nullptr);
@@ -138,18 +130,16 @@ IKLR_BaseInterface* TMSSQLRoutine::Copy() {
 
 void TMSSQLRoutine::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     auto* c = dynamic_cast<TMSSQLRoutine*>(copy ? copy->GetImplementor() : nullptr);
-    if (c) Source() = c->Source();
-    // the parameters are the catalogue's: the model's take-over of the copy's is passed over
-    TMSSQLDBObject::ModifyFromChangedCopy(copy);
+    const bool editing = c && c->IsCopy();
+    if (editing) c->Loading();
+    // the parameters are the catalogue's: the copy gets copies of this routine's (the record's
+    // RoutineParametersFromCopy)
+    Model::ModifyFromChangedCopy(copy);
     if (!c) return;
     Loading();
     m_description.SetDescription(c->m_description.Text());
     Loaded();
-    if (!c->IsCopy()) return;
-    c->Loading();
-    c->Parameters()->DestroyItems();
-    CopyParametersInto(c);
-    c->Loaded();
+    if (editing) c->Loaded();
 }
 
 QString TRoutineSyntaxChecker::GetSourceCode() {

@@ -96,8 +96,6 @@ protected:
     // The source files (uMSSQLSourceFiles.cpp): element NAME, SCHEMA_TYPE and SOURCE
     void SaveRoutineFile(const QString& fileName, const QString& element);
     void LoadRoutineFile(const QString& fileName, const QString& element, const QString& refusal);
-    // Copies of this routine's parameters, bound to `into` and added to it
-    void CopyParametersInto(TMSSQLRoutine* into);
 
 private:
     TMSSQLDescription m_description{this};
