@@ -277,22 +277,14 @@ IKLR_BaseInterface* TMSSQLRelation::Copy() {
     auto* copy = dynamic_cast<TMSSQLRelation*>(result ? result->GetImplementor() : nullptr);
     if (!copy) return result;
     if (copy->GetSchema()) copy->GetColumns()->RegisterListener(SchemaListener(copy->GetSchema()));
-    Loading();
-    const QString description = m_description.FetchedText();
-    Loaded();
-    copy->Loading();
-    copy->m_description.SetDescription(description);
-    copy->Loaded();
+    MSSQLCopyDescription(m_description, copy->m_description);
     return result;
 }
 
 void TMSSQLRelation::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     Model::ModifyFromChangedCopy(copy);
     auto* c = dynamic_cast<TMSSQLRelation*>(copy ? copy->GetImplementor() : nullptr);
-    if (!c) return;
-    Loading();
-    m_description.SetDescription(c->m_description.Text());
-    Loaded();
+    if (c) MSSQLTakeDescription(m_description, c->m_description);
 }
 
 TMessageList* TMSSQLRelation::SaveMessages() {

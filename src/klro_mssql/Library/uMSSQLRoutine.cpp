@@ -119,12 +119,7 @@ IKLR_BaseInterface* TMSSQLRoutine::Copy() {
     IKLR_BaseInterface* result = Model::Copy();
     auto* copy = dynamic_cast<TMSSQLRoutine*>(result ? result->GetImplementor() : nullptr);
     if (!copy) return result;
-    Loading();
-    const QString description = m_description.FetchedText();
-    Loaded();
-    copy->Loading();
-    copy->m_description.SetDescription(description);
-    copy->Loaded();
+    MSSQLCopyDescription(m_description, copy->m_description);
     return result;
 }
 
@@ -135,10 +130,7 @@ void TMSSQLRoutine::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     // the parameters are the catalogue's: the copy gets copies of this routine's (the record's
     // RoutineParametersFromCopy)
     Model::ModifyFromChangedCopy(copy);
-    if (!c) return;
-    Loading();
-    m_description.SetDescription(c->m_description.Text());
-    Loaded();
+    if (c) MSSQLTakeDescription(m_description, c->m_description);
     if (editing) c->Loaded();
 }
 

@@ -1,5 +1,7 @@
 #include "uMSSQLTrigger.h"
 
+#include <QtCore/QScopedValueRollback>
+
 #include "uKLR_DBExceptions.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_MessageList.h"
@@ -45,9 +47,8 @@ QString TMSSQLTrigger::GetExtendedText() {
 
 void TMSSQLTrigger::SetRelation(IKLR_Relation* value) {
     // the model's takes the name with a change notice; a trigger's relation is no edit
-    m_quiet = true;
+    const QScopedValueRollback quiet(m_quiet, true);
     Model::SetRelation(value);
-    m_quiet = false;
 }
 
 void TMSSQLTrigger::SetSource(const QString& value) {
@@ -186,13 +187,9 @@ IKLR_BaseInterface* TMSSQLTrigger::Copy() {
     IKLR_BaseInterface* result = Model::Copy();
     auto* copy = dynamic_cast<TMSSQLTrigger*>(result ? result->GetImplementor() : nullptr);
     if (!copy) return result;
-    copy->Loading();
     copy->m_ms = m_ms;
-    Loading();
-    const QString description = m_description.FetchedText();
-    Loaded();
-    copy->m_description.SetDescription(description);
-    copy->Loaded();
+    // marks the copy loaded: its active flag as loaded is the one copied
+    MSSQLCopyDescription(m_description, copy->m_description);
     return result;
 }
 
@@ -204,9 +201,7 @@ void TMSSQLTrigger::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     if (!c) return;
     m_ms.NotForReplication = c->m_ms.NotForReplication;
     m_ms.ScriptComment = c->GetScriptComment();
-    Loading();
-    m_description.SetDescription(c->m_description.Text());
-    Loaded();
+    MSSQLTakeDescription(m_description, c->m_description);
     m_loadedActive = active;
 }
 
