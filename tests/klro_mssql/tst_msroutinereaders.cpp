@@ -26,7 +26,7 @@ struct TReaderBench {
 };
 
 template <class T>
-T* Listed(TKLR_InterfaceList* list, const QString& searchName) {
+T* ListedIn(TKLR_InterfaceList* list, const QString& searchName) {
     IKLR_BaseInterface* o = list ? list->BySearchName(searchName, false) : nullptr;
     return o ? dynamic_cast<T*>(o->GetImplementor()) : nullptr;
 }
@@ -76,7 +76,7 @@ TEST(MSSQLTriggerReader, SixFiveTriggersTakeTheirOwnOperations) {
     TReaderBench bench("ms65.replay");
     EXPECT_EQ(DescribeTriggers(bench.schema->GetTriggers()),
               (QStringList{QStringLiteral("trCitiesIns dbo dbo.Cities A I |  SELECT 1"), QStringLiteral("trCitiesUpd dbo dbo.Cities A U nfr |  SELECT 2")}));
-    auto* update = Listed<TMSSQLTrigger>(bench.schema->GetTriggers(), QStringLiteral("dbo.trCitiesUpd"));
+    auto* update = ListedIn<TMSSQLTrigger>(bench.schema->GetTriggers(), QStringLiteral("dbo.trCitiesUpd"));
     EXPECT_EQ(update->HeaderClause(), QStringLiteral("FOR UPDATE"));
     auto* cities = dynamic_cast<IKLR_Relation*>(bench.schema->GetTables()->BySearchName(QStringLiteral("dbo.Cities"), false));
     EXPECT_EQ(cities->GetTriggers()->Count(), 2);
@@ -111,7 +111,7 @@ TEST(MSSQLTriggerReader, TwoThousandTriggers) {
 TEST(MSSQLTriggerReader, TwoThousandFiveTriggerOnTwoEvents) {
     TReaderBench bench("ms2005.replay", "O'Neil");
     EXPECT_EQ(DescribeTriggers(bench.schema->GetTriggers()), QStringList{QStringLiteral("trBoth O'Neil O'Neil.Orders A UI | SET NOCOUNT ON")});
-    auto* t = Listed<TMSSQLTrigger>(bench.schema->GetTriggers(), QStringLiteral("O'Neil.trBoth"));
+    auto* t = ListedIn<TMSSQLTrigger>(bench.schema->GetTriggers(), QStringLiteral("O'Neil.trBoth"));
     EXPECT_EQ(mscols::ItemsOf(t->ExtractDDL({meoModified})),
               QStringList{QStringLiteral("Alter Trigger: ALTER TRIGGER \"O'Neil\".trBoth ON \"O'Neil\".Orders\r\nAFTER INSERT, UPDATE AS \r\nSET NOCOUNT ON")});
     const QStringList sent = bench.server.replay->Statements().filter(QStringLiteral("sys.triggers"));
@@ -135,27 +135,27 @@ TEST(MSSQLProcedureReader, ProceduresPerVersion) {
         for (int i = 0; i < list->Count(); ++i) names << dynamic_cast<IKLR_SchemaObject*>(list->Get(i))->GetSearchName();
         EXPECT_EQ(names, (QStringList{QStringLiteral("dbo.p_cursor"), QStringLiteral("dbo.p_in"), QStringLiteral("dbo.p_none"), QStringLiteral("joe.p_out")}));
         EXPECT_EQ(asked.size(), 6);
-        auto* in = Listed<TMSSQLStoredProcedure>(list, QStringLiteral("dbo.p_in"));
+        auto* in = ListedIn<TMSSQLStoredProcedure>(list, QStringLiteral("dbo.p_in"));
         EXPECT_EQ(DescribeParameters(in), P("@a", rptIn, dtInt32) + QLatin1Char(' ') + P("@name", rptIn, dtNVarChar, ":20:Name"));
         EXPECT_EQ(in->SourceText(), QStringLiteral("CREATE PROCEDURE [dbo].[p_in] @a int, @name Name\r\nAS\r\nSELECT @a, @name\r\n"));
         EXPECT_FALSE(in->IsChanged());
-        EXPECT_EQ(DescribeParameters(Listed<TMSSQLStoredProcedure>(list, QStringLiteral("dbo.p_cursor"))), P("@c", rptOut, dtCursor));
-        EXPECT_EQ(Listed<TMSSQLStoredProcedure>(list, QStringLiteral("dbo.p_none"))->GetParamCount(), 0);
-        EXPECT_EQ(DescribeParameters(Listed<TMSSQLStoredProcedure>(list, QStringLiteral("joe.p_out"))), P("@total", rptOut, dtInt32));
+        EXPECT_EQ(DescribeParameters(ListedIn<TMSSQLStoredProcedure>(list, QStringLiteral("dbo.p_cursor"))), P("@c", rptOut, dtCursor));
+        EXPECT_EQ(ListedIn<TMSSQLStoredProcedure>(list, QStringLiteral("dbo.p_none"))->GetParamCount(), 0);
+        EXPECT_EQ(DescribeParameters(ListedIn<TMSSQLStoredProcedure>(list, QStringLiteral("joe.p_out"))), P("@total", rptOut, dtInt32));
         const QStringList sent = bench.server.replay->Statements().filter(QStringLiteral("procs"));
         ASSERT_EQ(sent.size(), 2);
         EXPECT_TRUE(sent[0].contains(QLatin1String("is_cursor_ref = procarg.colstat & 32")));
     }
     {
         TReaderBench bench("ms65.replay");
-        auto* p = Listed<TMSSQLStoredProcedure>(bench.schema->GetStoredProcedures(), QStringLiteral("dbo.p65"));
+        auto* p = ListedIn<TMSSQLStoredProcedure>(bench.schema->GetStoredProcedures(), QStringLiteral("dbo.p65"));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(DescribeParameters(p), P("@a", rptIn, dtVarChar, ":10") + QLatin1Char(' ') + P("@n", rptOut, dtInt32));
         EXPECT_EQ(p->GetProcedureDef(true), QStringLiteral("p65 (@a %1(10)) returns (@n %2)").arg(TypeName(*bench.schema, dtVarChar), TypeName(*bench.schema, dtInt32)));
     }
     {
         TReaderBench bench("ms2005.replay", "O'Neil");
-        auto* p = Listed<TMSSQLStoredProcedure>(bench.schema->GetStoredProcedures(), QStringLiteral("O'Neil.p9"));
+        auto* p = ListedIn<TMSSQLStoredProcedure>(bench.schema->GetStoredProcedures(), QStringLiteral("O'Neil.p9"));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(DescribeParameters(p), P("@x", rptIn, dtInt32) + QLatin1Char(' ') + P("@y", rptOut, dtNVarChar, ":10"));
         EXPECT_TRUE(p->SourceText().contains(QLatin1String("WITH EXECUTE AS CALLER")));
@@ -169,16 +169,16 @@ TEST(MSSQLFunctionReader, FunctionsPerVersion) {
         TReaderBench bench("ms2000.replay");
         TKLR_InterfaceList* list = bench.schema->GetStoredFunctions();
         ASSERT_EQ(list->Count(), 3);
-        auto* inl = Listed<TMSSQLStoredFunction>(list, QStringLiteral("dbo.f_inline"));
+        auto* inl = ListedIn<TMSSQLStoredFunction>(list, QStringLiteral("dbo.f_inline"));
         EXPECT_EQ(inl->GetFunctionType(), ftInlineTableFunction);
         // the table result of the last row replaces the first row's
     EXPECT_EQ(DescribeParameters(inl), P("@id", rptIn, dtInt32) + QLatin1Char(' ') + P("RETURN_VALUE", rptResult, dtTable));
         EXPECT_TRUE(inl->GetIsSelectable());
-        auto* scalar = Listed<TMSSQLStoredFunction>(list, QStringLiteral("dbo.f_scalar"));
+        auto* scalar = ListedIn<TMSSQLStoredFunction>(list, QStringLiteral("dbo.f_scalar"));
         EXPECT_EQ(scalar->GetFunctionType(), ftNormal);
         EXPECT_EQ(scalar->GetFunctionDef(true), QStringLiteral("f_scalar (@a %1(30)) returns %2").arg(TypeName(*bench.schema, dtVarChar), TypeName(*bench.schema, dtInt32)));
         EXPECT_EQ(scalar->SourceText(), QStringLiteral("CREATE FUNCTION f_scalar (@a varchar(30)) RETURNS int AS BEGIN RETURN LEN(@a) END\r\n"));
-        EXPECT_EQ(Listed<TMSSQLStoredFunction>(list, QStringLiteral("dbo.f_table"))->GetFunctionType(), ftTableFunction);
+        EXPECT_EQ(ListedIn<TMSSQLStoredFunction>(list, QStringLiteral("dbo.f_table"))->GetFunctionType(), ftTableFunction);
         // the parts of a text in their order: by object and row number
         const QStringList sent = bench.server.replay->Statements().filter(QStringLiteral("function_source"));
         ASSERT_EQ(sent.size(), 1);
@@ -186,7 +186,7 @@ TEST(MSSQLFunctionReader, FunctionsPerVersion) {
     }
     {
         TReaderBench bench("ms2005.replay", "O'Neil");
-        auto* f = Listed<TMSSQLStoredFunction>(bench.schema->GetStoredFunctions(), QStringLiteral("O'Neil.f9"));
+        auto* f = ListedIn<TMSSQLStoredFunction>(bench.schema->GetStoredFunctions(), QStringLiteral("O'Neil.f9"));
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(DescribeParameters(f), P("RETURN_VALUE", rptResult, dtInt32) + QLatin1Char(' ') + P("@v", rptIn, dtInt32));
     }
@@ -203,25 +203,25 @@ TEST(MSSQLRoutineReaders, NarrowedLoadsAndReload) {
     TReaderBench bench("ms2000.replay");
     bench.schema->GetTriggers();
     bench.schema->LoadSchemaObject(QStringLiteral("dbo.trNew"), otTrigger);
-    auto* t = Listed<TMSSQLTrigger>(bench.schema->GetTriggers(), QStringLiteral("dbo.trNew"));
+    auto* t = ListedIn<TMSSQLTrigger>(bench.schema->GetTriggers(), QStringLiteral("dbo.trNew"));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(DescribeTrigger(t), QStringLiteral("trNew dbo dbo.Orders A U |  SELECT 4"));
 
     TKLR_InterfaceList* procedures = bench.schema->GetStoredProcedures();
     bench.schema->LoadSchemaObject(QStringLiteral("dbo.p_new"), otStoredProcedure);
-    ASSERT_NE(Listed<TMSSQLStoredProcedure>(procedures, QStringLiteral("dbo.p_new")), nullptr);
-    auto* in = Listed<TMSSQLStoredProcedure>(procedures, QStringLiteral("dbo.p_in"));
+    ASSERT_NE(ListedIn<TMSSQLStoredProcedure>(procedures, QStringLiteral("dbo.p_new")), nullptr);
+    auto* in = ListedIn<TMSSQLStoredProcedure>(procedures, QStringLiteral("dbo.p_in"));
     const int count = procedures->Count();
     bench.schema->ReloadSchemaObject(in);
     EXPECT_EQ(procedures->Count(), count);
-    EXPECT_EQ(Listed<TMSSQLStoredProcedure>(procedures, QStringLiteral("dbo.p_in")), in);
+    EXPECT_EQ(ListedIn<TMSSQLStoredProcedure>(procedures, QStringLiteral("dbo.p_in")), in);
     EXPECT_EQ(DescribeParameters(in), P("@a", rptIn, dtInt32) + QLatin1Char(' ') + P("@b", rptOut, dtInt32));
     EXPECT_EQ(in->SourceText(), QStringLiteral("CREATE PROCEDURE p_in @a int, @b int OUTPUT AS SET @b = @a\r\n"));
     EXPECT_FALSE(in->IsNew());
 
     bench.schema->GetStoredFunctions();
     bench.schema->LoadSchemaObject(QStringLiteral("dbo.f_new"), otStoredFunction);
-    ASSERT_NE(Listed<TMSSQLStoredFunction>(bench.schema->GetStoredFunctions(), QStringLiteral("dbo.f_new")), nullptr);
+    ASSERT_NE(ListedIn<TMSSQLStoredFunction>(bench.schema->GetStoredFunctions(), QStringLiteral("dbo.f_new")), nullptr);
     try {
         bench.schema->LoadSchemaObject(QStringLiteral("f_new"), otStoredFunction);
         FAIL() << "loaded";
@@ -262,7 +262,7 @@ TEST(MSSQLRoutineReaders, NameLists) {
 // stays, nothing is raised, the cursor's parameter check is as before
 TEST(MSSQLRoutineReaders, RenamedProcedureKeepsTheRenameWhenItsSourceFails) {
     TReaderBench bench("ms2000.replay");
-    auto* p = Listed<TMSSQLStoredProcedure>(bench.schema->GetStoredProcedures(), QStringLiteral("dbo.p_none"));
+    auto* p = ListedIn<TMSSQLStoredProcedure>(bench.schema->GetStoredProcedures(), QStringLiteral("dbo.p_none"));
     ASSERT_NE(p, nullptr);
     bench.schema->Getq()->SetParamCheck(true);
     bench.server.replay->ClearLog();
@@ -271,5 +271,5 @@ TEST(MSSQLRoutineReaders, RenamedProcedureKeepsTheRenameWhenItsSourceFails) {
     EXPECT_EQ(p->SourceText(), QStringLiteral("CREATE PROCEDURE p_gone AS SELECT 1\r\n"));
     EXPECT_EQ(bench.server.replay->Statements(), QStringList{QStringLiteral("ALTER PROCEDURE p_gone AS SELECT 1")});
     EXPECT_TRUE(bench.schema->Getq()->GetParamCheck());
-    EXPECT_NE(Listed<TMSSQLStoredProcedure>(bench.schema->GetStoredProcedures(), QStringLiteral("dbo.p_gone")), nullptr);
+    EXPECT_NE(ListedIn<TMSSQLStoredProcedure>(bench.schema->GetStoredProcedures(), QStringLiteral("dbo.p_gone")), nullptr);
 }

@@ -237,6 +237,25 @@ TEST(MSSQLProcedures, SyntaxCheckOnTheServer) {
     EXPECT_EQ(checker->GetSourceInfo(1)->Line, -1);
 }
 
+// A source that differs only in blanks at its ends is no change; the description of a new
+// routine is written as a new property after its creation
+TEST(MSSQLProcedures, SourceChangesAndTheDescriptionItem) {
+    TServer server("ms2000.replay", "routines.replay");
+    auto schema = server.NewSchema();
+    auto p = LoadedRoutine<TMSSQLStoredProcedure>(*schema, QStringLiteral("p1"), kProcSource);
+    p->SetProcedureSource(KStringList(QStringList{QString(), kProcSource + QStringLiteral("  ")}));
+    EXPECT_FALSE(p->IsChanged());
+    p->SetProcedureSource(KStringList(QStringList{QStringLiteral("CREATE PROCEDURE dbo.p1 AS SELECT 2")}));
+    EXPECT_TRUE(p->IsChanged());
+    auto fresh = NewRoutine<TMSSQLStoredProcedure>(*schema, otStoredProcedure, QStringLiteral("p2"), QStringLiteral("CREATE PROCEDURE p2 AS SELECT 1"));
+    fresh->SetDescription(QStringLiteral("Totals"));
+    const QStringList items = ItemsOf(fresh->ExtractDDL({meoObjectDescription, meoScript}));
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_TRUE(items[1].startsWith(QStringLiteral("Comment for procedure: EXECUTE sp_addextendedproperty 'MS_Description', N'Totals'"))) << items[1].toStdString();
+    EXPECT_TRUE(items[1].endsWith(QStringLiteral("\r\nGO\r\n")));
+    EXPECT_EQ(ItemsOf(fresh->ExtractDDL({meoObjectDescription, meoProcedureHeader})), QStringList{});
+}
+
 // The signature, the kinds, the single ALTER whatever the version, the result of a copy
 TEST(MSSQLFunctions, SignatureKindsAndStatements) {
     TServer server("ms2000.replay", "routines.replay");

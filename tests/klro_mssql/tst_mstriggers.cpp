@@ -183,6 +183,19 @@ TEST(MSSQLTriggers, EnableAndDisableFollowTheLoadedFlag) {
     EXPECT_EQ(ItemsOf(copy->ExtractDDL({meoScript})), QStringList{QStringLiteral("Drop Trigger: DROP TRIGGER dbo.trOrders\r\nGO\r\n")});
 }
 
+// A new trigger's description follows its creation as a new property
+TEST(MSSQLTriggers, DescriptionItem) {
+    TServer server("ms2000.replay", "routines.replay");
+    auto schema = server.NewSchema();
+    TriggerPtr t = NewTrigger(*schema, "SELECT 1");
+    t->SetDescription(QStringLiteral("Counts"));
+    const QStringList items = ItemsOf(t->ExtractDDL({meoObjectDescription}));
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(items[2].startsWith(QStringLiteral("Comment for trigger: EXECUTE sp_addextendedproperty 'MS_Description', N'Counts'"))) << items[2].toStdString();
+    t->MarkDelete();
+    EXPECT_EQ(ItemsOf(t->ExtractDDL({meoObjectDescription})).size(), 1);
+}
+
 // The create text is the first statement of ExtractDDL, as for the routines
 TEST(MSSQLTriggers, CreateSQLIsTheFirstStatement) {
     TServer server("ms2000.replay", "routines.replay");

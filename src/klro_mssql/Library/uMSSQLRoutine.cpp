@@ -38,6 +38,11 @@ void TMSSQLRoutine::SetSQLSecurity(TKLR_RoutineSQLSecurity value) {
     if (value != rsecInvoker) throw EAttributeCannotBeModified(QStringLiteral("SQL Security"), GetName());
 }
 
+void TMSSQLRoutine::SetSourceWhereChanged(const KStringList& lines) {
+    if (lines.Text().trimmed() == Source().Text().trimmed()) return;
+    SetSourceLines(lines);
+}
+
 QString TMSSQLRoutine::Terminator(TMetadataExtractOptions options) {
     return options.Contains(meoScript) ? QStringLiteral("\r\nGO\r\n") : QString();
 }

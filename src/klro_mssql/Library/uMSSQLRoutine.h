@@ -82,6 +82,8 @@ public:
     QString CheckedText();
     // The source text with its lines as stored
     QString SourceText() { return Source().Text(); }
+    // The lines taken where their text differs from the source's, both trimmed
+    void SetSourceWhereChanged(const KStringList& lines);
 
 protected:
     // "PROCEDURE" or "FUNCTION"; "Procedure" or "Function" in the DDL titles

@@ -39,6 +39,7 @@ public:
     // The table-valued kinds
     bool GetIsSelectable() override { return m_functionType != ftNormal; }
     void MoveParameter(const QString&, TKLR_Direction) override {}
+    void SetFunctionSource(const KStringList& lines) override { SetSourceWhereChanged(lines); }
 
     // IKLR_MSStoredFunction: the kind is set only while the function loads (an internal error
     // otherwise)

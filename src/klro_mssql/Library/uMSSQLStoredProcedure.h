@@ -42,6 +42,7 @@ public:
     void MoveParameter(const QString&, TKLR_Direction) override {}
     bool GetIsSelectable() override { return false; }
     QString GetSource() override { return SourceText(); }
+    void SetProcedureSource(const KStringList& lines) override { SetSourceWhereChanged(lines); }
 
     // IKLR_MSStoredProcedure: the two flags exclude each other
     bool GetForReplication() override { return m_forReplication; }
