@@ -93,8 +93,8 @@ TEST(MSSQLTriggers, StoredDefinitionSplitAtItsHeader) {
         // 2005: the header's EXECUTE AS clause is no end of the header
         {"CREATE TRIGGER trOrders ON Orders WITH EXECUTE AS CALLER AFTER INSERT AS\r\nUPDATE Totals SET N = 1", "", false,
          "UPDATE Totals SET N = 1"},
-        // the words in the body do not count as the header's
-        {"CREATE TRIGGER trOrders ON Orders FOR INSERT AS\r\nSELECT 'NOT FOR REPLICATION' AS x", "", true, "SELECT 'NOT FOR REPLICATION' AS x"},
+        // the words in the body are not the header's: the next ALTER would add the clause
+        {"CREATE TRIGGER trOrders ON Orders FOR INSERT AS\r\nSELECT 'NOT FOR REPLICATION' AS x", "", false, "SELECT 'NOT FOR REPLICATION' AS x"},
     };
     TServer server("ms2005.replay", "routines.replay");
     auto schema = server.NewSchema(QStringLiteral("sales"));

@@ -40,7 +40,6 @@ public:
     // rptResult: none
     IKLR_RoutineParameter* ParamByName(const QString& name, TKLR_RoutineParamType parameterType) override;
     void MoveParameter(const QString&, TKLR_Direction) override {}
-    bool GetIsSelectable() override { return false; }
     QString GetSource() override { return SourceText(); }
     void SetProcedureSource(const KStringList& lines) override { SetSourceWhereChanged(lines); }
 

@@ -55,11 +55,12 @@ void TMSSQLTrigger::SetSource(const QString& value) {
     QString text = MSSQLTrimTrailing(value);
     if (MSSQLTrimTrailing(m_s.Source) == text) return;
     if (IsLoading()) {
-        // the definition the server stores, header included
-        const QString upper = value.toUpper();
-        const qsizetype from = std::max<qsizetype>(0, upper.indexOf(m_s.RelationName.toUpper()));
-        m_ms.NotForReplication = upper.indexOf(QLatin1String("NOT FOR REPLICATION"), from) >= 0;
+        // the definition the server stores, header included; NOT FOR REPLICATION counts in the
+        // header after the table's name only (a body may name the words)
         const TMSSQLDefinitionParts parts = MSSQLSplitDefinition(value, QStringLiteral("TRIGGER"));
+        const QString header = parts.HasHeader ? value.left(value.size() - parts.Body.size()).toUpper() : QString();
+        const qsizetype from = std::max<qsizetype>(0, header.indexOf(m_s.RelationName.toUpper()));
+        m_ms.NotForReplication = header.indexOf(QLatin1String("NOT FOR REPLICATION"), from) >= 0;
         if (!parts.Comment.isEmpty()) m_ms.ScriptComment = parts.Comment;
         KStringList lines;
         lines.SetText(MSSQLTrimTrailing(parts.Body));

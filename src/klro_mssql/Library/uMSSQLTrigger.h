@@ -64,8 +64,9 @@ public:
     // IKLR_Trigger (the rest is the model's)
     // The relation and its name, without a change notice
     void SetRelation(IKLR_Relation* value) override;
-    // While loading: the stored definition, header included, split at its header (see the
-    // unit's notes); else the body itself. Trailing blanks and line breaks are dropped; a text
+    // While loading: the stored definition, header included, split at its header (the comment
+    // before CREATE TRIGGER, NOT FOR REPLICATION in the header after the table's name, the body
+    // after the header's AS); else the body itself. Trailing blanks and line breaks are dropped; a text
     // equal to the body so trimmed changes nothing
     void SetSource(const QString& value) override;
     void SetWhenCondition(const QString& value) override;
