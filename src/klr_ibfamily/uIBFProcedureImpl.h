@@ -24,13 +24,6 @@ inline QString TrimLeft(const QString& text) {
     return text.mid(i);
 }
 
-// Whether every one of the attributes is there
-inline bool HasAttributes(const TtvXMLNode* node, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (!node->AttributeByName(QString::fromLatin1(n))) return false;
-    return true;
-}
-
 }  // namespace ibfproc
 
 template <class Base, class Fam, class Param, class ParamList, class Iface>
@@ -473,27 +466,23 @@ void TProcedureT<Base, Fam, Param, ParamList, Iface>::SaveToXMLFile(const QStrin
     };
     write(m_inputParams.get(), QStringLiteral("IN"));
     write(m_outputParams.get(), QStringLiteral("OUT"));
-    QString source;
-    for (int i = 0; i < m_source.Count(); ++i) source += m_source[i] + ibfproc::kCRLF;
-    top->AddAttribute(QStringLiteral("SOURCE"), source);
+    top->AddAttribute(QStringLiteral("SOURCE"), KLR_SourceFileText(m_source.Lines()));
     file.SaveToFile(fileName);
 }
 
 template <class Base, class Fam, class Param, class ParamList, class Iface>
 void TProcedureT<Base, Fam, Param, ParamList, Iface>::LoadFromXMLFile(const QString& fileName) {
-    TtvXMLFile file;
-    file.LoadFromFile(fileName);
     const Exception notOurs(QString::fromLatin1(Fam::ProcedureFileMessage));
     // Every part is checked before anything changes
-    TtvXMLNode* top = KLR_SourceFileElement(file, QStringLiteral("STORED_PROCEDURE"), int(Fam::SchemaType));
-    if (!top) throw notOurs;
+    TKLR_SourceFileReader file(fileName, QStringLiteral("STORED_PROCEDURE"), int(Fam::SchemaType), notOurs.Message());
+    TtvXMLNode* top = file.Element();
     TtvXMLNode* params = top->NodeByTagname(QStringLiteral("PARAMETERS"));
-    if (!ibfproc::HasAttributes(top, {"NAME", "SOURCE"}) || !params) throw notOurs;
+    if (!file.Has({"NAME", "SOURCE"}) || !params) throw notOurs;
     for (int i = 0; i < params->GetNodeCount(); ++i)
-        if (!ibfproc::HasAttributes(params->GetNode(i), {"NAME", "TYPE", "DATATYPE", "LENGTH", "SCALE"})) throw notOurs;
+        if (!KLR_HasAttributes(params->GetNode(i), {"NAME", "TYPE", "DATATYPE", "LENGTH", "SCALE"})) throw notOurs;
 
-    this->SetName(top->AttributeByName(QStringLiteral("NAME"))->GetAsString());
-    SetSource(top->AttributeByName(QStringLiteral("SOURCE"))->GetAsString());
+    this->SetName(file.Text("NAME"));
+    SetSource(file.Text("SOURCE"));
     for (int i = 0; i < params->GetNodeCount(); ++i) {
         TtvXMLNode* n = params->GetNode(i);
         auto p = std::make_unique<Param>(this);

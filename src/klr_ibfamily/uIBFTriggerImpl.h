@@ -370,43 +370,22 @@ void TTriggerT<B, Fam, I>::SaveToXMLFile(const QString& fileName) {
     top->AddAttribute(QStringLiteral("NAME"), this->GetName());
     top->AddAttribute(QStringLiteral("ACTIVE"), m_active ? QStringLiteral("1") : QStringLiteral("0"));
     top->AddAttribute(QStringLiteral("POSITION"), QString::number(m_position));
-    QString timing;
-    if (m_fireTiming.Contains(tftBefore)) timing += QLatin1Char('B');
-    if (m_fireTiming.Contains(tftAfter)) timing += QLatin1Char('A');
-    if (m_fireTiming.Contains(tftInsteadOf)) timing += QLatin1Char('I');
-    QString operation;
-    if (m_fireOperations.Contains(tfoUpdate)) operation += QLatin1Char('U');
-    if (m_fireOperations.Contains(tfoInsert)) operation += QLatin1Char('I');
-    if (m_fireOperations.Contains(tfoDelete)) operation += QLatin1Char('D');
-    top->AddAttribute(QStringLiteral("TIMING"), timing);
-    top->AddAttribute(QStringLiteral("OPERATION"), operation);
+    top->AddAttribute(QStringLiteral("TIMING"), KLR_TriggerTimingLetters(m_fireTiming));
+    top->AddAttribute(QStringLiteral("OPERATION"), KLR_TriggerOperationLetters(m_fireOperations));
     top->AddAttribute(QStringLiteral("SOURCE"), GetSource());
     file.SaveToFile(fileName);
 }
 
 template <class B, class Fam, class I>
 void TTriggerT<B, Fam, I>::LoadFromXMLFile(const QString& fileName) {
-    TtvXMLFile file;
-    file.LoadFromFile(fileName);
-    const Exception notOurs(QString::fromLatin1(Fam::TriggerFileRefusal));
-    TtvXMLNode* top = KLR_SourceFileElement(file, QStringLiteral("TRIGGER"), int(Fam::SchemaType));
-    if (!top) throw notOurs;
+    const QString refusal = QString::fromLatin1(Fam::TriggerFileRefusal);
+    TKLR_SourceFileReader file(fileName, QStringLiteral("TRIGGER"), int(Fam::SchemaType), refusal);
     // Every attribute is checked before anything changes
-    for (const char* name : {"NAME", "SOURCE", "ACTIVE", "POSITION", "TIMING", "OPERATION"})
-        if (!top->AttributeByName(QString::fromLatin1(name))) throw notOurs;
-    auto text = [&](const char* name) { return top->AttributeByName(QString::fromLatin1(name))->GetAsString(); };
-    this->SetName(text("NAME"));
-    SetSource(text("SOURCE"));
-    m_active = top->AttributeByName(QStringLiteral("ACTIVE"))->GetAsInteger() != 0;
-    m_position = uint16_t(top->AttributeByName(QStringLiteral("POSITION"))->GetAsInteger());
-    const QString timing = text("TIMING");
-    m_fireTiming = TKLR_TriggerFireTiming();
-    if (timing.contains(QLatin1Char('B'))) m_fireTiming.Include(tftBefore);
-    if (timing.contains(QLatin1Char('A'))) m_fireTiming.Include(tftAfter);
-    if (timing.contains(QLatin1Char('I'))) m_fireTiming.Include(tftInsteadOf);
-    const QString operation = text("OPERATION");
-    m_fireOperations = TKLR_TriggerFireOperations();
-    if (operation.contains(QLatin1Char('I'))) m_fireOperations.Include(tfoInsert);
-    if (operation.contains(QLatin1Char('U'))) m_fireOperations.Include(tfoUpdate);
-    if (operation.contains(QLatin1Char('D'))) m_fireOperations.Include(tfoDelete);
+    if (!file.Has({"NAME", "SOURCE", "ACTIVE", "POSITION", "TIMING", "OPERATION"})) throw Exception(refusal);
+    this->SetName(file.Text("NAME"));
+    SetSource(file.Text("SOURCE"));
+    m_active = file.Integer("ACTIVE") != 0;
+    m_position = uint16_t(file.Integer("POSITION"));
+    m_fireTiming = KLR_TriggerTimingOfLetters(file.Text("TIMING"));
+    m_fireOperations = KLR_TriggerOperationsOfLetters(file.Text("OPERATION"));
 }

@@ -9,6 +9,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_ModelColumnImpl.h"
 #include "uKLR_ModelRecordImpl.h"
+#include "uKLR_ModelRoutineImpl.h"
 
 namespace {
 
@@ -85,6 +86,47 @@ TEST(ModelObjects, ProcedureParametersBelongToItAndTellIt) {
     EXPECT_TRUE(procedure.ModifyStatements().isEmpty());
     p->RemoveParameter(p->GetParameter(0));
     EXPECT_EQ(p->GetParamCount(), 1);
+}
+
+// A record whose routines read their parameters from the catalogue again after a save: the
+// take-over keeps the routine's own and gives the editing copy copies of them
+class TCatalogueParameter;
+struct TCatalogueModule : klrmodel::TModuleRecordT<TCatalogueModule> {
+    using Parameter = TCatalogueParameter;
+    static constexpr bool RoutineParametersFromCopy = false;
+};
+class TCatalogueParameter : public TParameterT<TKLR_BaseObject, TCatalogueModule> {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TCatalogueParameter)
+};
+class TCatalogueProcedure : public TProcedureT<TRoutineT<TKLR_SchemaObject, TCatalogueModule>, TCatalogueModule> {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TCatalogueProcedure)
+};
+
+TEST(ModelObjects, ARoutineWhoseParametersTheCatalogueGivesKeepsThemOnTakeOver) {
+    TCatalogueProcedure procedure;
+    IKLR_StoredProcedure* p = &procedure;
+    p->Loading();
+    p->SetName("P");
+    IKLR_RoutineParameter* a = p->CreateParameter(rptIn);
+    a->SetName("A");
+    p->AddParameter(a);
+    p->SetProcedureSource(KStringList(QStringList{"BEGIN", "END"}));
+    p->Loaded();
+    std::unique_ptr<TCatalogueProcedure> copy(dynamic_cast<TCatalogueProcedure*>(p->Copy()->GetImplementor()));
+    IKLR_RoutineParameter* b = copy->CreateParameter(rptIn);
+    b->SetName("B");
+    copy->AddParameter(b);
+    copy->SetProcedureSource(KStringList(QStringList{"BEGIN", "SELECT 1", "END"}));
+    p->ModifyFromChangedCopy(copy.get());
+    EXPECT_EQ(p->GetProcedureSource()->Lines(), (QStringList{"BEGIN", "SELECT 1", "END"}));
+    ASSERT_EQ(p->GetParamCount(), 1);
+    EXPECT_EQ(p->GetParameter(0), a);
+    ASSERT_EQ(copy->GetParamCount(), 1);
+    EXPECT_EQ(copy->GetParameter(0)->GetName(), "A");
+    EXPECT_NE(copy->GetParameter(0), a);
+    EXPECT_EQ(copy->GetParameter(0)->GetRoutine(), copy.get());
 }
 
 // A grantable that is only a name and a kind

@@ -302,7 +302,8 @@ TEST(MSSQLPrivileges, AProcedureRecreatedOn65GetsItsGrantsBack) {
 // procedures follow where the schema reads them)
 TEST(MSSQLPrivileges, TheSchemasGrantablesBeginWithItsRelations) {
     TPrivServer server("ms2000.replay", "relations.replay");
-    // the kinds read after the relations are not this scenario's
+    // the procedures and functions listed after the relations
+    server.replay->Load(QStringLiteral("klro_mssql/fixtures/routinereaders.replay"));
     server.replay->SetStrict(false);
     auto schema = server.NewSchema();
     TKLR_InterfaceList* grantables = schema->GetGrantables();

@@ -142,6 +142,10 @@ struct TModuleRecordT {
     // The neutral answer knows no DENY: not granted and granted swap through their pending
     // states (a server with DENY cycles through it, see uKLR_ModelSecurity.h).
     static TPrivilegeState Toggled(TPrivilegeState current, TPrivilegeState saved);
+    // Whether a routine's take-over from a changed copy takes the copy's parameters; where the
+    // module reads them from the catalogue again after a save, the routine keeps its own and
+    // the (editing) copy is given copies of them in place of its own
+    static constexpr bool RoutineParametersFromCopy = true;
     // Whether a caller selects from a procedure: the neutral answer, it has outputs
     static bool ProcedureSelectable(IKLR_StoredProcedure& procedure) { return procedure.GetOutputCount() > 0; }
 

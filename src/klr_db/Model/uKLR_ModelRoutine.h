@@ -4,7 +4,8 @@
 //
 // A routine owns its parameters (Mod::Parameter makes them: CreateParameter hands out a new one
 // the caller adds or frees). A parameter's change tells its routine (outside loading). A copy
-// copies the parameters; the saved state (the parameters' definitions and the source at the last
+// copies the parameters; a take-over from a changed copy takes them back (or, where the record
+// reads them from the catalogue, RoutineParametersFromCopy, gives the copy the routine's); the saved state (the parameters' definitions and the source at the last
 // Loaded) tells whether a routine changed. Written by the record's CreateRoutine and
 // ParameterDefinition. Bodies: uKLR_ModelRoutineImpl.h.
 #pragma once

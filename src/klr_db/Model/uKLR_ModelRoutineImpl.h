@@ -63,11 +63,17 @@ void TRoutineT<Base, Mod>::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
         m_indication = c->m_indication;
         m_security = c->m_security;
         m_deterministic = c->m_deterministic;
-        m_parameters.DestroyItems();
-        for (int i = 0; i < c->m_parameters.Count(); ++i) {
-            auto* p = dynamic_cast<IKLR_RoutineParameter*>(c->m_parameters.Get(i)->Copy());
-            p->SetRoutine(this);
-            m_parameters.Add(p);
+        // the parameters go from the copy to the routine, or (read again from the catalogue)
+        // from the routine to an editing copy
+        TRoutineT* from = Mod::RoutineParametersFromCopy ? c : this;
+        TRoutineT* to = Mod::RoutineParametersFromCopy ? this : c;
+        if (Mod::RoutineParametersFromCopy || c->IsCopy()) {
+            to->m_parameters.DestroyItems();
+            for (int i = 0; i < from->m_parameters.Count(); ++i) {
+                auto* p = dynamic_cast<IKLR_RoutineParameter*>(from->m_parameters.Get(i)->Copy());
+                p->SetRoutine(to);
+                to->m_parameters.Add(p);
+            }
         }
     }
     Base::ModifyFromChangedCopy(copy);

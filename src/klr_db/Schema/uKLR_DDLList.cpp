@@ -157,3 +157,18 @@ TDDLItem* DDLAddMaskedItem(TDDLList& list, const QString& title, const QString& 
     list.Add(item);
     return item;
 }
+
+void KLR_SearchNameAndLines(TSearchResults& results, IKLR_BaseInterface* object, const QStringList& lines, const QString& text,
+                            TFindOptions options, int lineOffset) {
+    results.Clear();
+    const bool cs = options.Contains(foCaseSensitive);
+    const auto norm = [cs](const QString& s) { return cs ? s : s.toUpper(); };
+    const QString needle = norm(text);
+    if (!options.Contains(foNoName)) {
+        const QString name = norm(object->GetName());
+        if (options.Contains(foPartialMatch) ? name.contains(needle) : name == needle)
+            results.AddResult(object, srName, nullptr, -1, object->GetName());
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        if (norm(lines[i]).contains(needle)) results.AddResult(object, srSource, nullptr, i + lineOffset, lines[i]);
+}

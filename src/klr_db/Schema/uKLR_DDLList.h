@@ -98,6 +98,13 @@ private:
     int m_objectCount = 0;
 };
 
+// The search of a schema object with a body, the results cleared first: unless foNoName the
+// name (containment with foPartialMatch, else equality) as srName; then every line holding the
+// text as srSource, at its index plus `lineOffset` (where the line stands in the object's
+// create statement); the texts upper-cased unless foCaseSensitive
+void KLR_SearchNameAndLines(TSearchResults& results, IKLR_BaseInterface* object, const QStringList& lines, const QString& text,
+                            TFindOptions options, int lineOffset);
+
 class TKLR_ObjectEvent : public virtual TInterfacedObject, public virtual IKLR_ObjectEvent {
 public:
     TKLR_ObjectEvent(IKLR_BaseInterface* sender, TKLR_ObjectEventType eventType)

@@ -296,3 +296,37 @@ public:
     virtual QString GetDefaultSchema() = 0;
     virtual void SetDefaultSchema(const QString& value) = 0;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Triggers, stored procedures and stored functions
+
+// A SQL Server trigger: beside the neutral trigger the comment that stood before its CREATE
+// TRIGGER (kept trimmed; answered as a block comment)
+class IKLR_MSTrigger : public virtual IKLR_Trigger {
+public:
+    static constexpr TGUID IID = KLR_GUID("{59490598-25EE-494E-AAA7-6EE12825CA16}");
+    virtual QString GetScriptComment() = 0;
+    virtual void SetScriptComment(const QString& value) = 0;
+};
+
+// A SQL Server stored procedure: WITH RECOMPILE and FOR REPLICATION, which exclude each other
+class IKLR_MSStoredProcedure : public virtual IKLR_StoredProcedure {
+public:
+    static constexpr TGUID IID = KLR_GUID("{FD45F0E4-0C68-4BD0-ABDF-B6428B936879}");
+    virtual bool GetForReplication() = 0;
+    virtual void SetForReplication(bool value) = 0;
+    virtual bool GetRecompile() = 0;
+    virtual void SetRecompile(bool value) = 0;
+};
+
+// The kinds of a SQL Server function: scalar, inline table-valued, multi-statement
+// table-valued (catalogue types "FN", "IF", "TF")
+enum TMSSQLFunctionType : uint8_t { ftNormal, ftInlineTableFunction, ftTableFunction };
+
+class IKLR_MSStoredFunction : public virtual IKLR_StoredFunction {
+public:
+    static constexpr TGUID IID = KLR_GUID("{D282E189-4502-42EE-A33C-B986D7E08C5A}");
+    virtual TMSSQLFunctionType GetFunctionType() = 0;
+    // Only while the function loads (the catalogue reading, a copy)
+    virtual void SetFunctionType(TMSSQLFunctionType value) = 0;
+};

@@ -151,3 +151,26 @@ QString TMSSQLDescription::GetDescriptionSQL(TMetadataExtractOptions) {
     const QString procedure = m_wasEmpty ? QStringLiteral("sp_addextendedproperty") : QStringLiteral("sp_updateextendedproperty");
     return WriteSQL(procedure, m_description, Levels(m_owner), MSSQLHasSchemas(schema));
 }
+
+void MSSQLCopyDescription(TMSSQLDescription& from, TMSSQLDescription& to) {
+    from.GetOwner()->Loading();
+    const QString text = from.FetchedText();
+    from.GetOwner()->Loaded();
+    to.GetOwner()->Loading();
+    to.SetDescription(text);
+    to.GetOwner()->Loaded();
+}
+
+void MSSQLTakeDescription(TMSSQLDescription& into, const TMSSQLDescription& from) {
+    into.GetOwner()->Loading();
+    into.SetDescription(from.Text());
+    into.GetOwner()->Loaded();
+}
+
+QString MSSQLDescriptionItemSQL(TMSSQLDescription& description, TMetadataExtractOptions options) {
+    const bool wasEmpty = description.GetDescriptionWasEmpty();
+    if (!options.Contains(meoModified)) description.SetDescriptionWasEmpty(true);
+    const QString sql = description.GetDescriptionSQL(options);
+    description.SetDescriptionWasEmpty(wasEmpty);
+    return sql.trimmed().isEmpty() ? QString() : sql;
+}

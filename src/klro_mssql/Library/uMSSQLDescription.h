@@ -67,3 +67,13 @@ private:
     bool m_wasEmpty = false;
     IKLR_BaseInterface* m_owner;  // not counted
 };
+
+// An editing copy's description: the owner's text, read where not read yet (the owner loading
+// meanwhile), given to the copy's (the copy loading, then marked loaded)
+void MSSQLCopyDescription(TMSSQLDescription& from, TMSSQLDescription& to);
+// A take-over from a changed copy: the copy's text, markers included, given to the owner's
+// description (the owner loading meanwhile)
+void MSSQLTakeDescription(TMSSQLDescription& into, const TMSSQLDescription& from);
+// The description statement of an object's ExtractDDL: written as a new property without
+// meoModified (a creation), else as the server holds it; empty where there is nothing to store
+QString MSSQLDescriptionItemSQL(TMSSQLDescription& description, TMetadataExtractOptions options);

@@ -100,6 +100,7 @@ void TMSSQLSchema::GetObjectNames(TKLR_ObjectType objectType, KStringList& names
     if (objectType == otDomain) query = DomainNamesQuery();
     else if (objectType == otTable || objectType == otView) query = MSSQLRelationNamesQuery(m_version, objectType == otView, GetName());
     if (query.isEmpty()) query = ObjectNamesQuery(objectType);
+    if (query.isEmpty()) query = RoutineNamesQuery(objectType);
     if (query.isEmpty()) {
         TKLR_Schema::GetObjectNames(objectType, names);
         return;

@@ -28,3 +28,8 @@ void TMSSQLExtendedProcedure::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     TMSSQLDBObject::ModifyFromChangedCopy(copy);
     if (auto* c = dynamic_cast<TMSSQLExtendedProcedure*>(copy ? copy->GetImplementor() : nullptr)) m_dllName = c->m_dllName;
 }
+
+IInterface* TMSSQLExtendedProcedure::QueryInterfaceObject(const TGUID& iid) {
+    if (iid == IKLR_Grantable::IID) return m_grantable.Get(this);
+    return TMSSQLDBObject::QueryInterfaceObject(iid);
+}

@@ -8,6 +8,7 @@
 
 #include "uKLR_MSSQLInterfaces.h"
 #include "uMSSQLDBObject.h"
+#include "uMSSQLGrantee.h"
 
 class TMSSQLExtendedProcedure : public TMSSQLDBObject, public virtual IKLR_MSExtendedProcedure, public virtual IKLR_Dropable {
 public:
@@ -19,6 +20,9 @@ public:
     void SetDLLName(const QString& value) override { m_dllName = value; }
     // Always empty
     QString GetFunctionDef(bool) override { return QString(); }
+
+    // IKLR_Grantable through the procedure's grantable (its grants read on first request)
+    IInterface* QueryInterfaceObject(const TGUID& iid) override;
 
     // IKLR_Dropable: "EXEC sp_dropextendedproc 'name'", without owner
     QString GetDropSQL() override;
@@ -34,4 +38,5 @@ public:
 
 private:
     QString m_dllName;
+    TMSSQLGrantableHolder m_grantable;
 };

@@ -26,6 +26,7 @@ template <class Mod>
 class TGranteeT;
 struct TGrantWords;
 }  // namespace klrmodel
+class TMSSQLRoutineParameter;
 
 // The version class of an upper-cased server version text (see above); never vUnknown
 klrms::TVersion GetVersionFromString(const QString& text);
@@ -112,6 +113,11 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     static TPrivilegeState Toggled(TPrivilegeState current, TPrivilegeState loaded);
     static void RecordStatements(const klrmodel::TGrantWords& words, const QString& object, const QString& grantee, KStringList& into);
     static void LoadMembers(IKLR_Role& role, TInterfaceList& into);
+    // Triggers, stored procedures and functions: the routines' parameter class; a procedure
+    // is never selected from (its result sets are no columns of its own)
+    using Parameter = TMSSQLRoutineParameter;
+    static constexpr bool RoutineParametersFromCopy = false;
+    static bool ProcedureSelectable(IKLR_StoredProcedure&) { return false; }
 };
 
 // The unit functions of the catalogue readers, under the names the readers use

@@ -90,3 +90,9 @@ IKLR_Schema* TMSSQLDatabaseObject::GetCurrentSchema() {
     IKLR_Database* database = GetDatabase();
     return database ? database->GetDefaultSchema() : nullptr;
 }
+
+QString MSSQLTrimTrailing(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1].isSpace()) --n;
+    return text.left(n);
+}

@@ -74,3 +74,6 @@ struct TMSSQLRecreation {
 };
 TMSSQLRecreation MSSQLRecreationStatements(IKLR_SchemaObject* object, const QString& temporaryName, const QString& kindWord,
                                            const QString& terminator, bool blankBeforeTerminator);
+
+// The text without its trailing blanks and line breaks
+QString MSSQLTrimTrailing(const QString& text);

@@ -243,11 +243,18 @@ TKLR_InterfaceList* TMSSQLRelation::GetTriggers() {
         if (TKLR_InterfaceList* all = FetchedTriggers(schema))
             for (int i = 0; i < all->Count(); ++i) {
                 auto* trigger = dynamic_cast<IKLR_Trigger*>(all->Get(i));
-                if (trigger && trigger->GetRelationName() == GetName()) AddTrigger(trigger);
+                if (trigger && OwnsTrigger(trigger)) AddTrigger(trigger);
             }
         schema->RegisterListListener(this);
     }
     return triggers;
+}
+
+bool TMSSQLRelation::OwnsTrigger(IKLR_Trigger* trigger) {
+    // a trigger bound to its table is this table's only when bound to this one: another
+    // owner's table may have the same name
+    if (IKLR_Relation* relation = trigger->GetRelation()) return relation->GetImplementor() == GetImplementor();
+    return trigger->GetRelationName() == GetName();
 }
 
 void TMSSQLRelation::AddTrigger(IKLR_Trigger* trigger) {
@@ -271,22 +278,14 @@ IKLR_BaseInterface* TMSSQLRelation::Copy() {
     auto* copy = dynamic_cast<TMSSQLRelation*>(result ? result->GetImplementor() : nullptr);
     if (!copy) return result;
     if (copy->GetSchema()) copy->GetColumns()->RegisterListener(SchemaListener(copy->GetSchema()));
-    Loading();
-    const QString description = m_description.FetchedText();
-    Loaded();
-    copy->Loading();
-    copy->m_description.SetDescription(description);
-    copy->Loaded();
+    MSSQLCopyDescription(m_description, copy->m_description);
     return result;
 }
 
 void TMSSQLRelation::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     Model::ModifyFromChangedCopy(copy);
     auto* c = dynamic_cast<TMSSQLRelation*>(copy ? copy->GetImplementor() : nullptr);
-    if (!c) return;
-    Loading();
-    m_description.SetDescription(c->m_description.Text());
-    Loaded();
+    if (c) MSSQLTakeDescription(m_description, c->m_description);
 }
 
 TMessageList* TMSSQLRelation::SaveMessages() {
@@ -299,13 +298,9 @@ TMessageList* TMSSQLRelation::SaveMessages() {
 }
 
 void TMSSQLRelation::AddDescriptionItems(TMetadataExtractOptions options, const QString& end, const char* title) {
-    const bool modified = options.Contains(meoModified);
     const auto described = [&](TMSSQLDescription& d, const QString& itemTitle) {
-        const bool wasEmpty = d.GetDescriptionWasEmpty();
-        if (!modified) d.SetDescriptionWasEmpty(true);
-        const QString sql = d.GetDescriptionSQL(options);
-        d.SetDescriptionWasEmpty(wasEmpty);
-        if (!sql.trimmed().isEmpty()) AddDDLItem(sql + end, itemTitle);
+        const QString sql = MSSQLDescriptionItemSQL(d, options);
+        if (!sql.isEmpty()) AddDDLItem(sql + end, itemTitle);
     };
     described(m_description, QString::fromLatin1(title));
     TKLR_InterfaceList* columns = GetColumns();

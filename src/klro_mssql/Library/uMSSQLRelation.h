@@ -56,10 +56,12 @@ public:
     TKLR_InterfaceList* GetColumns() override;
     // A column of a name listed already is not added (the relation is marked changed)
     void AddColumn(IKLR_Column* column) override;
-    // The schema's triggers of the relation's name (exact), gathered on the first request
+    // The schema's triggers of this relation (OwnsTrigger), gathered on the first request
     TKLR_InterfaceList* GetTriggers() override;
     // A trigger of a name listed already is not added
     void AddTrigger(IKLR_Trigger* trigger) override;
+    // Whether the trigger is on this relation: the relation it is bound to, else the name
+    bool OwnsTrigger(IKLR_Trigger* trigger);
     // Marks the relation changed
     void RemoveTrigger(IKLR_Trigger* trigger) override;
     void ListEvent(IKLR_ListEvent*) override {}

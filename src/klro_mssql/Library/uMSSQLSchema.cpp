@@ -13,7 +13,10 @@
 #include "uMSSQLSynonym.h"
 #include "uMSSQLDBRole.h"
 #include "uMSSQLDBUser.h"
+#include "uMSSQLStoredFunction.h"
+#include "uMSSQLStoredProcedure.h"
 #include "uMSSQLTable.h"
+#include "uMSSQLTrigger.h"
 #include "uMSSQLUserDefinedDatatype.h"
 #include "uMSSQLView.h"
 #include "uMSSQLXMLSchemaCollection.h"
@@ -135,7 +138,10 @@ const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TMSSQLSc
         {otXMLSchemaCollection, &KLR_FactoryMake<TMSSQLXMLSchemaCollection, IKLR_SchemaObject>},
         {otUser, &KLR_FactoryMake<TMSSQLDBUser, IKLR_SchemaObject>},
         {otGroup, &KLR_FactoryMake<TMSSQLDBGroup, IKLR_SchemaObject>},
-        {otRole, &KLR_FactoryMake<TMSSQLDBRole, IKLR_SchemaObject>}};
+        {otRole, &KLR_FactoryMake<TMSSQLDBRole, IKLR_SchemaObject>},
+        {otTrigger, &KLR_FactoryMake<TMSSQLTrigger, IKLR_SchemaObject>},
+        {otStoredProcedure, &KLR_FactoryMake<TMSSQLStoredProcedure, IKLR_SchemaObject>},
+        {otStoredFunction, &KLR_FactoryMake<TMSSQLStoredFunction, IKLR_SchemaObject>}};
     return rows;
 }
 

@@ -19,6 +19,7 @@
 // catalogue operations share one metadata cursor and run one at a time.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "uKLR_FactoryRows.h"
@@ -138,6 +139,12 @@ public:
     void LoadUserPrivileges(IKLR_User* user);
     void LoadGroupPrivileges(IKLR_Group* group);
     void LoadRolePrivileges(IKLR_Role* role);
+    // Triggers, stored procedures and functions: after the base's rename a procedure or
+    // function rewrites its header, then the object's alteration (ExtractDDL with meoModified)
+    // runs statement by statement on the metadata cursor, each committed on its own, the
+    // cursor's parameter check off meanwhile (restored afterwards); the statements' errors are
+    // passed over, so the rename stays (uMSSQLRoutineReader.cpp)
+    void RenamedSchemaObject(IKLR_SchemaObject* object, const QString& newName) override;
 
 protected:
     // The base's, then: the name from the connection's database when the schema has none; the
@@ -183,6 +190,20 @@ protected:
     void DoGetRoleMembers() override;
     void DoGetGrantees() override;
     void DoGetGrantables() override;
+    // Triggers (uMSSQLTriggerReader.cpp): the relations read first, then the header rows and the
+    // source pass; one trigger by its owner-qualified name the same way, narrowed
+    void DoGetTriggers() override;
+    void DoLoadTrigger(const QString& name) override;
+    // Stored procedures and functions (uMSSQLRoutineReader.cpp): one row per parameter, then
+    // the source pass; the procedure rows pass the before-load check first. Functions are read
+    // from 2000 on; one by name needs its owner ("Stored Function name not fully qualified").
+    // A reload empties the listed object (New) and fills it again from the narrowed rows.
+    void DoGetStoredProcedures() override;
+    void DoLoadStoredProcedure(const QString& name) override;
+    void DoReloadStoredProcedure(const QString& name) override;
+    void DoGetStoredFunctions() override;
+    void DoLoadStoredFunction(const QString& name) override;
+    void DoReloadStoredFunction(const QString& name) override;
 
 private:
     // The list statement of the version with a condition line (none for the whole list), then
@@ -204,6 +225,17 @@ private:
     // The statement privileges of a principal (its kind 0 user, 1 group, 2 role) as far as the
     // catalogue answers (uMSSQLPrincipalReader.cpp)
     klrms::TSystemPrivileges ReadSystemPrivileges(int kind, const QString& name);
+    // Triggers, procedures and functions: the readers with a condition line (none for the whole
+    // list) and the fill routines of their rows; the name list statement of the three kinds
+    // (empty for another kind)
+    void ReadTriggers(const QString& name);
+    void FillTrigger(TKLR_Cursor* q);
+    void ReadProcedures(const QString& name, bool beforeLoadCheck);
+    void FillProcedure(TKLR_Cursor* q);
+    void ReadFunctions(const QString& name);
+    void FillFunction(TKLR_Cursor* q);
+    void FillRoutineParameter(TKLR_Cursor* q, IKLR_Routine* routine, TKLR_RoutineParamType direction);
+    QString RoutineNamesQuery(TKLR_ObjectType objectType);
 
     klrms::TVersion m_version = klrms::vUnknown;
     TKLR_InterfaceList* m_possibleOwners = nullptr;
@@ -223,3 +255,10 @@ QString MSSQLCollationQuery(const QString& databaseName);
 
 // The schema factory's creator for stMSSQL
 IKLR_Schema* MS_CreateSchema();
+
+// The source pass of the trigger, procedure and function readers: the rows come ordered by
+// object, the text of one object possibly over several consecutive rows; each object's text
+// joined in row order goes to `store` when the next object's rows start and after the last
+// row. Run on the cursor as KLR_ForEachRow runs it.
+void MSSQLAssembleSources(TKLR_Cursor* q, const QStringList& lines, const QString& idField, const QString& textField,
+                          const std::function<void(int64_t, const QString&)>& store);

@@ -118,21 +118,14 @@ void TMySQLRoutine::SaveToXMLFile(const QString& fileName) {
     TtvXMLNode* top = file.AddNode(FileElement());
     top->AddAttribute(QStringLiteral("NAME"), GetName());
     top->AddAttribute(QStringLiteral("SCHEMA_TYPE"), QString::number(kMySQLSourceFileType));
-    top->AddAttribute(QStringLiteral("SOURCE"), Source().Text());
+    top->AddAttribute(QStringLiteral("SOURCE"), KLR_SourceFileText(Source().Lines()));
     file.SaveToFile(fileName);
 }
 
 void TMySQLRoutine::LoadFromXMLFile(const QString& fileName) {
-    TtvXMLFile file;
-    file.LoadFromFile(fileName);
-    TtvXMLNode* top = KLR_SourceFileElement(file, FileElement(), kMySQLSourceFileType);
-    if (!top) throw Exception(FileRefusal());
-    const auto text = [&](const char* name) {
-        TtvXMLAttribute* a = top->AttributeByName(QString::fromLatin1(name));
-        return a ? a->GetAsString() : QString();
-    };
-    SetName(text("NAME"));
-    Source().SetText(text("SOURCE"));
+    TKLR_SourceFileReader file(fileName, FileElement(), kMySQLSourceFileType, FileRefusal());
+    SetName(file.Text("NAME"));
+    Source().SetText(file.Text("SOURCE"));
 }
 
 TMySQLRoutineParameter* TMySQLRoutine::MakeParameter(TKLR_RoutineParamType direction) {

@@ -143,40 +143,16 @@ void TMySQLTrigger::SaveToXMLFile(const QString& fileName) {
     TtvXMLNode* top = file.AddNode(QStringLiteral("TRIGGER"));
     top->AddAttribute(QStringLiteral("SCHEMA_TYPE"), QString::number(kTriggerFileSchemaType));
     top->AddAttribute(QStringLiteral("NAME"), GetName());
-    QString timing, operations;
-    if (m_s.Timing.Contains(tftBefore)) timing += QLatin1Char('B');
-    if (m_s.Timing.Contains(tftAfter)) timing += QLatin1Char('A');
-    if (m_s.Timing.Contains(tftInsteadOf)) timing += QLatin1Char('I');
-    if (m_s.Operations.Contains(tfoUpdate)) operations += QLatin1Char('U');
-    if (m_s.Operations.Contains(tfoInsert)) operations += QLatin1Char('I');
-    if (m_s.Operations.Contains(tfoDelete)) operations += QLatin1Char('D');
-    top->AddAttribute(QStringLiteral("TIMING"), timing);
-    top->AddAttribute(QStringLiteral("OPERATION"), operations);
+    top->AddAttribute(QStringLiteral("TIMING"), KLR_TriggerTimingLetters(m_s.Timing));
+    top->AddAttribute(QStringLiteral("OPERATION"), KLR_TriggerOperationLetters(m_s.Operations));
     top->AddAttribute(QStringLiteral("SOURCE"), GetSource());
     file.SaveToFile(fileName);
 }
 
 void TMySQLTrigger::LoadFromXMLFile(const QString& fileName) {
-    TtvXMLFile file;
-    file.LoadFromFile(fileName);
-    TtvXMLNode* top = KLR_SourceFileElement(file, QStringLiteral("TRIGGER"), kTriggerFileSchemaType);
-    if (!top) throw Exception(QStringLiteral("File is not a MySQL trigger file."));
-    // A missing attribute reads as an empty text
-    const auto text = [&](const char* name) {
-        TtvXMLAttribute* a = top->AttributeByName(QString::fromLatin1(name));
-        return a ? a->GetAsString() : QString();
-    };
-    SetName(text("NAME"));
-    SetSource(text("SOURCE"));
-    const QString timing = text("TIMING"), operations = text("OPERATION");
-    TKLR_TriggerFireTiming t;
-    if (timing.contains(QLatin1Char('B'))) t.Include(tftBefore);
-    if (timing.contains(QLatin1Char('A'))) t.Include(tftAfter);
-    if (timing.contains(QLatin1Char('I'))) t.Include(tftInsteadOf);
-    TKLR_TriggerFireOperations o;
-    if (operations.contains(QLatin1Char('I'))) o.Include(tfoInsert);
-    if (operations.contains(QLatin1Char('U'))) o.Include(tfoUpdate);
-    if (operations.contains(QLatin1Char('D'))) o.Include(tfoDelete);
-    m_s.Timing = t;
-    m_s.Operations = o;
+    TKLR_SourceFileReader file(fileName, QStringLiteral("TRIGGER"), kTriggerFileSchemaType, QStringLiteral("File is not a MySQL trigger file."));
+    SetName(file.Text("NAME"));
+    SetSource(file.Text("SOURCE"));
+    m_s.Timing = KLR_TriggerTimingOfLetters(file.Text("TIMING"));
+    m_s.Operations = KLR_TriggerOperationsOfLetters(file.Text("OPERATION"));
 }
