@@ -151,3 +151,17 @@ QString TMSSQLDescription::GetDescriptionSQL(TMetadataExtractOptions) {
     const QString procedure = m_wasEmpty ? QStringLiteral("sp_addextendedproperty") : QStringLiteral("sp_updateextendedproperty");
     return WriteSQL(procedure, m_description, Levels(m_owner), MSSQLHasSchemas(schema));
 }
+
+QString TMSSQLDescription::ScriptSQL(TMetadataExtractOptions options) {
+    const bool wasEmpty = GetDescriptionWasEmpty();
+    if (!options.Contains(meoModified)) m_wasEmpty = true;
+    QString sql;
+    try {
+        sql = GetDescriptionSQL(options);
+    } catch (...) {
+        m_wasEmpty = wasEmpty;
+        throw;
+    }
+    m_wasEmpty = wasEmpty;
+    return sql;
+}

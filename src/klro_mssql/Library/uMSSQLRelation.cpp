@@ -298,12 +298,8 @@ TMessageList* TMSSQLRelation::SaveMessages() {
 }
 
 void TMSSQLRelation::AddDescriptionItems(TMetadataExtractOptions options, const QString& end, const char* title) {
-    const bool modified = options.Contains(meoModified);
     const auto described = [&](TMSSQLDescription& d, const QString& itemTitle) {
-        const bool wasEmpty = d.GetDescriptionWasEmpty();
-        if (!modified) d.SetDescriptionWasEmpty(true);
-        const QString sql = d.GetDescriptionSQL(options);
-        d.SetDescriptionWasEmpty(wasEmpty);
+        const QString sql = d.ScriptSQL(options);
         if (!sql.trimmed().isEmpty()) AddDDLItem(sql + end, itemTitle);
     };
     described(m_description, QString::fromLatin1(title));
