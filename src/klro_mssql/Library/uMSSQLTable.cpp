@@ -2,6 +2,7 @@
 
 #include "uKLR_DBExceptions.h"
 #include "uKLR_MessageList.h"
+#include "uKLR_ModelRecordImpl.h"
 #include "uKLR_ModelRelationImpl.h"
 #include "uObjectTemplates.h"
 #include "uSettings.h"

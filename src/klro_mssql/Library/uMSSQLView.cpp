@@ -1,6 +1,7 @@
 #include "uMSSQLView.h"
 
 #include "uKLR_DDLList.h"
+#include "uKLR_ModelRecordImpl.h"
 #include "uKLR_ModelRelationImpl.h"
 #include "uMSSQLColumn.h"
 
