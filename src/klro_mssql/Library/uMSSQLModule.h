@@ -86,6 +86,11 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     static constexpr const char* ShowOwnerSetting = "MSShowOwnerInDBNav";
     // The owner of an object that was given none
     static constexpr const char* DefaultOwner = "dbo";
+
+    // ---- constraints (primary key, unique, check, foreign key; uMSSQLConstraint.cpp) ----
+    // A key's or a foreign key's column name that its table lacks raises "Field name not found
+    // in <class>.GetColumns: <name>"; for other kinds it is left out
+    static void ColumnNotFound(IKLR_SchemaObject& object, const QString& name);
 };
 
 // The unit functions of the catalogue readers, under the names the readers use

@@ -7,7 +7,10 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
+#include "uMSSQLCheckConstraint.h"
 #include "uMSSQLColumn.h"
+#include "uMSSQLFKConstraint.h"
+#include "uMSSQLPKConstraint.h"
 #include "uMSSQLTable.h"
 #include "uMSSQLUserDefinedDatatype.h"
 #include "uMSSQLView.h"
@@ -132,7 +135,11 @@ const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>>& TMSSQLS
 }
 
 const std::vector<TKLR_FactoryRow<TKLR_ConstraintType, IKLR_Constraint>>& TMSSQLSchema::ConstraintClasses() {
-    static const std::vector<TKLR_FactoryRow<TKLR_ConstraintType, IKLR_Constraint>> rows = {};
+    static const std::vector<TKLR_FactoryRow<TKLR_ConstraintType, IKLR_Constraint>> rows = {
+        {ctPrimaryKeyConstraint, &KLR_FactoryMake<TMSSQLPrimaryKeyConstraint, IKLR_Constraint>},
+        {ctUniqueConstraint, &KLR_FactoryMake<TMSSQLUniqueConstraint, IKLR_Constraint>},
+        {ctCheckConstraint, &KLR_FactoryMake<TMSSQLCheckConstraint, IKLR_Constraint>},
+        {ctForeignKeyConstraint, &KLR_FactoryMake<TMSSQLForeignKeyConstraint, IKLR_Constraint>}};
     return rows;
 }
 
