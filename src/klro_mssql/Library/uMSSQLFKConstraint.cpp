@@ -146,8 +146,8 @@ TMessageList* TMSSQLForeignKeyConstraint::SaveMessages() {
     else if (m_s.Referring.Count() != m_s.Referred.Count())
         AddMessage(mlError, QStringLiteral("Number of referring columns and referred columns isn't equal."));
     IKLR_Schema* schema = GetSchema();
-    TKLR_InterfaceList* relations = schema && !m_s.RefRelation.isEmpty() ? schema->GetRelations() : nullptr;
-    auto* table = dynamic_cast<IKLR_Table*>(relations ? relations->BySearchName(m_s.RefRelation, false) : nullptr);
+    TKLR_InterfaceList* tables = schema && !m_s.RefRelation.isEmpty() ? schema->GetTables() : nullptr;
+    auto* table = dynamic_cast<IKLR_Table*>(tables ? tables->BySearchName(m_s.RefRelation, false) : nullptr);
     if (!table) return Messages();
     TKLR_InterfaceList* uniques = table->GetUniqueConstraints();
     if (uniques && uniques->ByName(m_s.RefConstraint, QString(), false)) return Messages();
