@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "MSColumnsSupport.h"
+#include "uKLR_DDLList.h"
 #include "uMSSQLCheckConstraint.h"
 #include "uMSSQLColumn.h"
 #include "uMSSQLFKConstraint.h"
@@ -98,6 +99,14 @@ QString Raised(F call) {
         return e.Message();
     }
     return QStringLiteral("(nothing raised)");
+}
+
+// "<result type>:<text>@<position>" per hit of a search
+inline QStringList SearchHits(IKLR_Searchable& object, const char* text, TFindOptions options) {
+    QStringList out;
+    TSearchResults* r = object.Search(QString::fromLatin1(text), options);
+    for (int i = 0; i < r->Count(); ++i) out << QStringLiteral("%1:%2@%3").arg(int(r->Get(i)->ResultType)).arg(r->Get(i)->Text).arg(r->Get(i)->Position);
+    return out;
 }
 
 inline KStringList Names(const QStringList& names) { return KStringList(names); }

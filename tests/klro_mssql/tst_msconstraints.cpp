@@ -248,16 +248,10 @@ TEST(MSSQLConstraints, KeySearch) {
     TBench b("ms2000.replay");
     TMSSQLTable* t = b.Table(QStringLiteral("T"), {QStringLiteral("OrderNo"), QStringLiteral("Line")});
     auto* unique = UniqueOn(b, t, {QStringLiteral("OrderNo"), QStringLiteral("Line")}, "UQ_Order");
-    const auto hits = [&](const char* text, TFindOptions options) {
-        QStringList out;
-        TSearchResults* r = unique->Search(QString::fromLatin1(text), options);
-        for (int i = 0; i < r->Count(); ++i) out << QStringLiteral("%1:%2").arg(int(r->Get(i)->ResultType)).arg(r->Get(i)->Text);
-        return out;
-    };
-    EXPECT_EQ(hits("order", TFindOptions{foPartialMatch}), (QStringList{QStringLiteral("0:UQ_Order"), QStringLiteral("4:OrderNo")}));
-    EXPECT_EQ(hits("ORDERNO", TFindOptions{}), QStringList{QStringLiteral("4:OrderNo")});
-    EXPECT_EQ(hits("order", TFindOptions({foPartialMatch, foCaseSensitive})), QStringList());
-    EXPECT_EQ(hits("Line", TFindOptions({foNoName})), QStringList());
+    EXPECT_EQ(mscons::SearchHits(*unique, "order", TFindOptions{foPartialMatch}), (QStringList{QStringLiteral("0:UQ_Order@-1"), QStringLiteral("4:OrderNo@-1")}));
+    EXPECT_EQ(mscons::SearchHits(*unique, "ORDERNO", TFindOptions{}), QStringList{QStringLiteral("4:OrderNo@-1")});
+    EXPECT_EQ(mscons::SearchHits(*unique, "order", TFindOptions({foPartialMatch, foCaseSensitive})), QStringList());
+    EXPECT_EQ(mscons::SearchHits(*unique, "Line", TFindOptions({foNoName})), QStringList());
 }
 
 // What an editor changes on a copy comes back with the take-over: the statements of the copy
@@ -370,16 +364,9 @@ TEST(MSSQLChecks, SearchOfNameAndExpressionLines) {
     auto* check = b.Loaded<TMSSQLCheckConstraint>(ctCheckConstraint, QStringLiteral("CK_Qty"), nullptr, [](TMSSQLCheckConstraint& k) {
         k.SetCheckSource(QStringLiteral("qty > 0\r\nAND QTY < 100\r\nAND price > 0"));
     });
-    const auto hits = [&](const char* text, TFindOptions options) {
-        QStringList out;
-        TSearchResults* r = check->Search(QString::fromLatin1(text), options);
-        for (int i = 0; i < r->Count(); ++i)
-            out << QStringLiteral("%1:%2@%3").arg(int(r->Get(i)->ResultType)).arg(r->Get(i)->Text).arg(r->Get(i)->Position);
-        return out;
-    };
-    EXPECT_EQ(hits("ck_qty", TFindOptions{}), QStringList{QStringLiteral("0:CK_Qty@-1")});
-    EXPECT_EQ(hits("ck_qty", TFindOptions{foCaseSensitive}), QStringList());
-    EXPECT_EQ(hits("qty", TFindOptions{}), (QStringList{QStringLiteral("1:qty > 0@1"), QStringLiteral("1:AND QTY < 100@2")}));
-    EXPECT_EQ(hits("Qty", TFindOptions({foPartialMatch, foNoName})), (QStringList{QStringLiteral("1:qty > 0@1"), QStringLiteral("1:AND QTY < 100@2")}));
-    EXPECT_EQ(hits("QTY", TFindOptions({foCaseSensitive, foNoName})), QStringList{QStringLiteral("1:AND QTY < 100@2")});
+    EXPECT_EQ(mscons::SearchHits(*check, "ck_qty", TFindOptions{}), QStringList{QStringLiteral("0:CK_Qty@-1")});
+    EXPECT_EQ(mscons::SearchHits(*check, "ck_qty", TFindOptions{foCaseSensitive}), QStringList());
+    EXPECT_EQ(mscons::SearchHits(*check, "qty", TFindOptions{}), (QStringList{QStringLiteral("1:qty > 0@1"), QStringLiteral("1:AND QTY < 100@2")}));
+    EXPECT_EQ(mscons::SearchHits(*check, "Qty", TFindOptions({foPartialMatch, foNoName})), (QStringList{QStringLiteral("1:qty > 0@1"), QStringLiteral("1:AND QTY < 100@2")}));
+    EXPECT_EQ(mscons::SearchHits(*check, "QTY", TFindOptions({foCaseSensitive, foNoName})), QStringList{QStringLiteral("1:AND QTY < 100@2")});
 }

@@ -251,16 +251,10 @@ TEST(MSSQLForeignKeys, Search) {
     TBench b("ms2000.replay");
     TFamily f = Family(b);
     auto* fk = NewKey(b, f);
-    const auto hits = [&](const char* text, TFindOptions options) {
-        QStringList out;
-        TSearchResults* r = fk->Search(QString::fromLatin1(text), options);
-        for (int i = 0; i < r->Count(); ++i) out << QStringLiteral("%1:%2").arg(int(r->Get(i)->ResultType)).arg(r->Get(i)->Text);
-        return out;
-    };
-    EXPECT_EQ(hits("id", TFindOptions{foPartialMatch}), (QStringList{QStringLiteral("4:PID"), QStringLiteral("4:ID")}));
-    EXPECT_EQ(hits("fk_t_p", TFindOptions{}), QStringList{QStringLiteral("0:FK_T_P")});
-    EXPECT_EQ(hits("fk_t_p", TFindOptions{foCaseSensitive}), QStringList());
-    EXPECT_EQ(hits("ID", TFindOptions{foNoName}), QStringList());
+    EXPECT_EQ(mscons::SearchHits(*fk, "id", TFindOptions{foPartialMatch}), (QStringList{QStringLiteral("4:PID@-1"), QStringLiteral("4:ID@-1")}));
+    EXPECT_EQ(mscons::SearchHits(*fk, "fk_t_p", TFindOptions{}), QStringList{QStringLiteral("0:FK_T_P@-1")});
+    EXPECT_EQ(mscons::SearchHits(*fk, "fk_t_p", TFindOptions{foCaseSensitive}), QStringList());
+    EXPECT_EQ(mscons::SearchHits(*fk, "ID", TFindOptions{foNoName}), QStringList());
     FreeObject(fk);
 }
 

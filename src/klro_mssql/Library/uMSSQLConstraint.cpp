@@ -2,6 +2,7 @@
 
 #include "uKLR_DDLList.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_InterfaceList.h"
 #include "uKLR_ModelRecordImpl.h"
 
 template class klrmodel::TConstraintT<TMSSQLDBObject, TMSSQLModule>;
@@ -70,6 +71,16 @@ bool TMSSQLConstraint::Feature(int feature) {
 QString TMSSQLConstraint::CheckExistingRowsText() {
     if (!Feature(klrms::msfSQL7Features)) return QString();
     return m_checkExistingRows ? QStringLiteral("WITH CHECK ") : QStringLiteral("WITH NOCHECK ");
+}
+
+QString TMSSQLConstraint::ColumnText(TKLR_InterfaceList* objects, const KStringList& names) {
+    QStringList columns;
+    if (objects) {
+        for (int i = 0; i < objects->Count(); ++i) columns << objects->Get(i)->GetDelimitedName();
+    } else {
+        for (const QString& name : names) columns << TMSSQLModule::DelimitedPart(name);
+    }
+    return columns.join(QStringLiteral(", "));
 }
 
 QString TMSSQLConstraint::TableText() {

@@ -81,6 +81,10 @@ protected:
     QString TableText();
     // Whether the schema's options report the module's feature (klrms::TMSFeature)
     bool Feature(int feature);
+    // The columns of a statement joined with ", ": the column objects by their delimited names,
+    // or, where there are none (nullptr), the names, each delimited as one part (a point in a
+    // column's name is part of the name)
+    static QString ColumnText(TKLR_InterfaceList* objects, const KStringList& names);
 
 private:
     bool m_checkExistingRows = false;

@@ -110,27 +110,13 @@ QString TMSSQLForeignKeyConstraint::ReferencedTableText() {
 }
 
 QString TMSSQLForeignKeyConstraint::ReferredColumnText(TMetadataExtractOptions options) {
-    QStringList columns;
     IKLR_UniqueConstraint* key = options.Contains(meoVolatile) ? nullptr : KeyOfName(GetSchema(), m_s.RefConstraint);
-    if (key) {
-        TKLR_InterfaceList* found = key->GetColumns();
-        for (int i = 0; i < found->Count(); ++i) columns << found->Get(i)->GetDelimitedName();
-    } else {
-        for (const QString& name : m_s.Referred) columns << TMSSQLModule::DelimitedPart(name);
-    }
-    return columns.join(QStringLiteral(", "));
+    return ColumnText(key ? key->GetColumns() : nullptr, m_s.Referred);
 }
 
 QString TMSSQLForeignKeyConstraint::CreateStatement(TMetadataExtractOptions options) {
-    QStringList referring;
-    if (GetRelation() && !options.Contains(meoVolatile)) {
-        TKLR_InterfaceList* found = GetReferringColumns();
-        for (int i = 0; i < found->Count(); ++i) referring << found->Get(i)->GetDelimitedName();
-    } else {
-        // one part each: a point in a column's name is part of the name
-        for (const QString& name : m_s.Referring) referring << TMSSQLModule::DelimitedPart(name);
-    }
-    QString sql = QStringLiteral("ALTER TABLE %1 %2ADD CONSTRAINT %3 FOREIGN KEY (%4)").arg(TableText(), CheckExistingRowsText(), GetDelimitedName(), referring.join(QStringLiteral(", "))) +
+    const QString referring = ColumnText(GetRelation() && !options.Contains(meoVolatile) ? GetReferringColumns() : nullptr, m_s.Referring);
+    QString sql = QStringLiteral("ALTER TABLE %1 %2ADD CONSTRAINT %3 FOREIGN KEY (%4)").arg(TableText(), CheckExistingRowsText(), GetDelimitedName(), referring) +
                   kForeignKeyCRLF + QStringLiteral("  REFERENCES %1 (%2)").arg(ReferencedTableText(), ReferredColumnText(options));
     if (Feature(klrms::msfCascadingActions)) {
         sql += kForeignKeyCRLF + QStringLiteral("  ON DELETE ") + klrms::GetStringFromReferentialRule(m_s.DeleteRule) + QLatin1Char(' ');

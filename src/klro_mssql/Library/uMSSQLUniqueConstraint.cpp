@@ -67,15 +67,8 @@ TSearchResults* TMSSQLUniqueConstraint::Search(const QString& text, TFindOptions
 }
 
 QString TMSSQLUniqueConstraint::CreateStatement(TMetadataExtractOptions options) {
-    QStringList columns;
-    if (GetRelation() && !options.Contains(meoVolatile)) {
-        TKLR_InterfaceList* found = GetColumns();
-        for (int i = 0; i < found->Count(); ++i) columns << found->Get(i)->GetDelimitedName();
-    } else {
-        // one part each: a point in a column's name is part of the name
-        for (const QString& name : m_s.Columns) columns << TMSSQLModule::DelimitedPart(name);
-    }
-    const QString columnText = kKeyCRLF + QStringLiteral("    (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString columnText = kKeyCRLF + QStringLiteral("    (") +
+                               ColumnText(GetRelation() && !options.Contains(meoVolatile) ? GetColumns() : nullptr, m_s.Columns) + QLatin1Char(')');
     const QString fillFactor = m_fillFactor > 0 ? kKeyCRLF + QStringLiteral("    WITH FILLFACTOR = %1 ").arg(m_fillFactor) : QString();
     return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3 %4%5%6")
         .arg(TableText(), GetDelimitedName(), GetConstraintTypeText(), GetClusteredText(), columnText, fillFactor);
