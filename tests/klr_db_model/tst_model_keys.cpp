@@ -75,3 +75,28 @@ TEST(ModelKeys, KeyColumnsAreFlaggedCleanAndEditsInProgressKept) {
     EXPECT_TRUE(edited.IsChanged());
     columns.Clear();
 }
+
+// A key the module's reader made becomes the table's own: its name and columns the table's, its
+// object the table's key (the one the table had made of its key columns freed), kept over a
+// second reader row that adds a column
+TEST(ModelKeys, TableAdoptsTheReadersPrimaryKey) {
+    TMemTable table;
+    table.Loading();
+    table.SetName(QStringLiteral("T"));
+    table.SetPrimaryKeyInfo(QStringLiteral("PK_Old"), KStringList(QStringList{QStringLiteral("A")}));
+    table.Loaded();
+    IKLR_PrimaryKeyConstraint* made = table.GetPrimaryKey();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetName(), QStringLiteral("PK_Old"));
+    auto* read = new TMemPrimaryKey;
+    read->Loading();
+    read->SetName(QStringLiteral("PK_T"));
+    read->SetColumnNames(KStringList(QStringList{QStringLiteral("A")}));
+    table.AdoptPrimaryKey(read);
+    read->GetColumnNames()->Add(QStringLiteral("B"));
+    table.AdoptPrimaryKey(read);
+    read->Loaded();
+    EXPECT_EQ(table.GetPrimaryKey(), static_cast<IKLR_PrimaryKeyConstraint*>(read));
+    EXPECT_EQ(table.GetPrimaryKeyName(), QStringLiteral("PK_T"));
+    EXPECT_EQ(table.PrimaryKeyColumns().Lines(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
