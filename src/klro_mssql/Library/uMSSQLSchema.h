@@ -26,6 +26,9 @@
 #include "uKLR_Schema.h"
 #include "uMSSQLModule.h"
 
+class TMSSQLPrimaryKeyConstraint;
+class TMSSQLTable;
+
 // A collation of the server's collation list: a name only
 class TMSSQLCollation : public TKLR_BaseObject, public virtual IKLR_Collation {
 public:
@@ -150,6 +153,12 @@ protected:
     void DoLoadTable(const QString& name) override { DoLoadRelation(name); }
     void DoLoadView(const QString& name) override { DoLoadRelation(name); }
 
+    // ---- primary keys (uMSSQLKeyReader.cpp) ----
+    // Every table's primary key: per table on 6.5 (the first row of each), all at once from 7.0
+    // on; each owned by its table, listed here and listened to. "No tables?" without a table
+    // list; "Table <name> not found." for a row of a table in neither table list
+    void DoGetPrimaryKeyConstraints() override;
+
 private:
     // The list statement of the version with a condition line (none for the whole list), then
     // its ordering; every row to FillDomain
@@ -160,6 +169,10 @@ private:
     // The table or view of the row, made, filled and listed (a row of a listed one is an
     // internal error); a system table goes to the system tables only
     IKLR_SchemaObject* FillRelation(TKLR_Cursor* q);
+    // A primary key of the catalogue, made, listed and listened to (left loading)
+    TMSSQLPrimaryKeyConstraint* NewListedKey(const QString& name, int64_t id, bool clustered, int fillFactor);
+    // A row of the key: bound to its table, which takes its name and owns it, the columns added
+    void KeyOfTable(TMSSQLPrimaryKeyConstraint* key, TMSSQLTable* table, const QString& name, const QStringList& columns);
 
     klrms::TVersion m_version = klrms::vUnknown;
     TKLR_InterfaceList* m_possibleOwners = nullptr;
@@ -173,6 +186,10 @@ QStringList MSSQLRelationQueryLines(klrms::TVersion version, const QString& sche
 
 // The statement of the owner-qualified names of the tables or the views (their name lists)
 QString MSSQLRelationNamesQuery(klrms::TVersion version, bool views, const QString& schemaName);
+
+// The primary key statement of the version: of one table (its owner-qualified name) on 6.5,
+// of all tables (on 2005 those of the schema, its name a literal) from 7.0 on
+QStringList MSSQLPrimaryKeyQueryLines(klrms::TVersion version, const QString& schemaName, const QString& tableName);
 
 // The statement that reads a database's default collation (2000 and later)
 QString MSSQLCollationQuery(const QString& databaseName);

@@ -6,6 +6,8 @@
 
 #include "uMSSQLRelation.h"
 
+class TMSSQLPrimaryKeyConstraint;
+
 class TMSSQLTable : public klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>, public virtual IKLR_MSTable, public virtual IKLR_Searchable {
     using Model = klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>;
 
@@ -16,13 +18,23 @@ public:
     TSearchResults* Search(const QString& text, TFindOptions options) override { return SearchRelation(text, options, nullptr); }
 
     // The name; then, outside loading, the primary key name the object templates make for it
-    // where the setting "AutomaticPKNaming" is on, else an empty one
+    // where the setting "AutomaticPKNaming" is on, else an empty one; a key the server has
+    // keeps its name (no script renames a constraint)
     void SetName(const QString& value) override;
     // The relation's messages; an error for a table without columns and for a column without a
     // data type (not computed); a warning where no column is of the primary key
     TMessageList* SaveMessages() override;
-    // The model's copy with the filegroup and the identity values
+    // The model's copy with the filegroup, the identity values and a copy of the primary key
+    // bound to the copy
     IKLR_BaseInterface* Copy() override;
+    // A new table whose columns are flagged as key and that has no key object makes one of them
+    // with the stored key name (it owns it); then the relation's; a first save hands the key to
+    // the schema's lists
+    void Loaded() override;
+    // The key object's name where there is one, else the name stored
+    QString GetPrimaryKeyName() override;
+    // Stores the name; outside loading the key object takes it too
+    void SetPrimaryKeyName(const QString& value) override;
 
     // CREATE TABLE with the primary key inline
     QString GetCreateSQL() override { return GetCreateTableSQL(true); }
@@ -57,6 +69,10 @@ protected:
     }
 
 private:
+    // The primary key object where the server has it (not new), without asking for it while
+    // the table is new or loading
+    TMSSQLPrimaryKeyConstraint* StoredKey();
+
     QString m_filegroup;
     int m_identitySeed = 1, m_identityIncr = 1;
 };
