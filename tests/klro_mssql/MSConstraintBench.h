@@ -90,16 +90,7 @@ inline IKLR_Column* ColumnOf(IKLR_Relation* relation, const QString& name) {
 
 inline QStringList Statements(IKLR_DDLExtractable& object, TMetadataExtractOptions options) { return mscols::ItemsOf(object.ExtractDDL(options)); }
 
-// The message of what the call raises ("(nothing raised)" where it raises nothing)
-template <class F>
-QString Raised(F call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(nothing raised)");
-}
+using mscols::Raised;
 
 // "<result type>:<text>@<position>" per hit of a search
 inline QStringList SearchHits(IKLR_Searchable& object, const char* text, TFindOptions options) {

@@ -97,13 +97,9 @@ TEST(MSSQLPrimaryKeys, ReadPerVersionWithTheRelations) {
 // A key of a table in neither table list fails the read of the relations: no lists stay
 TEST(MSSQLPrimaryKeys, KeyOfATableNotListed) {
     TListBench bench("ms2005.replay", "hr");
-    try {
-        bench.schema->GetTables();
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith(QLatin1String("Error while fetching metadata information for tables and/or views.")));
-        EXPECT_TRUE(e.Message().endsWith(QLatin1String("Table Ghost not found."))) << e.Message().toStdString();
-    }
+    const QString message = mscols::Raised([&] { bench.schema->GetTables(); });
+    EXPECT_TRUE(message.startsWith(QLatin1String("Error while fetching metadata information for tables and/or views.")));
+    EXPECT_TRUE(message.endsWith(QLatin1String("Table Ghost not found."))) << message.toStdString();
     EXPECT_EQ(bench.schema->List(TKLR_Schema::lkTables), nullptr);
     EXPECT_EQ(bench.schema->List(TKLR_Schema::lkPrimaryKeyConstraints), nullptr);
 }

@@ -331,14 +331,9 @@ TEST(MSSQLRelationLists, SQLServer2005OwnSchema) {
 // A refused read leaves no lists, the message prefixed; the next request reads again
 TEST(MSSQLRelationLists, RefusedReadLeavesNoLists) {
     TListBench bench("ms2005.replay", "sales");
-    try {
-        bench.schema->GetTables();
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith(QLatin1String("Error while fetching metadata information for tables and/or views.")))
-            << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains(QLatin1String("SELECT permission was denied")));
-    }
+    const QString message = mscols::Raised([&] { bench.schema->GetTables(); });
+    EXPECT_TRUE(message.startsWith(QLatin1String("Error while fetching metadata information for tables and/or views."))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String("SELECT permission was denied")));
     EXPECT_EQ(bench.schema->List(TKLR_Schema::lkTables), nullptr);
     EXPECT_EQ(bench.schema->List(TKLR_Schema::lkRelations), nullptr);
     EXPECT_ANY_THROW(bench.schema->GetRelations());
