@@ -100,3 +100,18 @@ TEST(ModelKeys, TableAdoptsTheReadersPrimaryKey) {
     EXPECT_EQ(table.GetPrimaryKeyName(), QStringLiteral("PK_T"));
     EXPECT_EQ(table.PrimaryKeyColumns().Lines(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
+
+// A released key is the caller's: the table answers none and makes none of the old columns
+TEST(ModelKeys, TableReleasesItsKey) {
+    TMemTable table;
+    table.Loading();
+    table.SetName(QStringLiteral("T"));
+    table.SetPrimaryKeyInfo(QStringLiteral("PK_T"), KStringList(QStringList{QStringLiteral("A")}));
+    table.Loaded();
+    IKLR_PrimaryKeyConstraint* made = table.GetPrimaryKey();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(table.ReleasePrimaryKey(), made);
+    EXPECT_EQ(table.GetPrimaryKey(), nullptr);
+    EXPECT_EQ(table.ReleasePrimaryKey(), nullptr);
+    FreeObject(made->GetImplementor());
+}

@@ -199,3 +199,33 @@ TEST(MSSQLPrimaryKeys, FirstSaveMakesOneKey) {
     owned.reset();
     EXPECT_EQ(bench.schema->GetPrimaryKeyConstraints()->Count(), 4);
 }
+
+// A dropped key is let go with the columns' key flags (the table no longer owns it); the next
+// alter script adds the key of the flagged columns; a key taken out of the table likewise
+TEST(MSSQLPrimaryKeys, DroppedOrRemovedKeyIsLetGo) {
+    TListBench bench("ms70.replay");
+    TMSSQLTable* orders = TableOf(bench.schema->GetTables(), 1977058079);
+    ASSERT_NE(orders, nullptr);
+    IKLR_PrimaryKeyConstraint* key = orders->GetPrimaryKey();
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(ColumnOf(*orders, "ID")->GetPrimaryKey());
+    key->ObjectDropped();
+    EXPECT_EQ(orders->GetPrimaryKey(), nullptr);
+    EXPECT_FALSE(ColumnOf(*orders, "ID")->GetPrimaryKey());
+    EXPECT_TRUE(ColumnOf(*orders, "ID")->IsClean());
+    FreeObject(key->GetImplementor());
+    EXPECT_EQ(bench.schema->GetPrimaryKeyConstraints()->Count(), 3);
+    auto* copy = dynamic_cast<TMSSQLTable*>(orders->Copy()->GetImplementor());
+    ColumnOf(*copy, "ID")->SetPrimaryKey(true);
+    copy->SetPrimaryKeyName(QString());
+    EXPECT_EQ(mscols::ItemsOf(copy->ExtractDDL(TMetadataExtractOptions{meoModified})).filter(QStringLiteral("Primary Key")),
+              QStringList{QStringLiteral("Add Primary Key Constraint: ALTER TABLE dbo.Orders\r\n  ADD PRIMARY KEY  (ID)")});
+    FreeObject(copy);
+
+    TMSSQLTable* joe = TableOf(bench.schema->GetTables(), 1993058136);
+    IKLR_PrimaryKeyConstraint* joesKey = joe->GetPrimaryKey();
+    ASSERT_NE(joesKey, nullptr);
+    joe->RemoveConstraint(joesKey);
+    EXPECT_EQ(joe->GetPrimaryKey(), nullptr);
+    FreeObject(joesKey->GetImplementor());
+}

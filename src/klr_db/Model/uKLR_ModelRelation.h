@@ -100,6 +100,10 @@ public:
     // which the table owns from now on in place of a key of its own; its name and column names
     // become the table's (again on each call, as the reader adds columns)
     void AdoptPrimaryKey(IKLR_PrimaryKeyConstraint* key);
+    // Lets go of the key the table holds (adopted or made of its key columns) without freeing
+    // it: the caller's from now (a key dropped or destroyed elsewhere); the key columns are
+    // forgotten, so that no key is made of them again. nullptr where it holds none
+    IKLR_PrimaryKeyConstraint* ReleasePrimaryKey();
     const KStringList& PrimaryKeyColumns() {
         KnowPrimaryKey();
         return m_keyColumns;

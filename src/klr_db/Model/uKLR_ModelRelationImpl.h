@@ -223,6 +223,14 @@ void TTableT<Base, Mod>::AdoptPrimaryKey(IKLR_PrimaryKeyConstraint* key) {
 }
 
 template <class Base, class Mod>
+IKLR_PrimaryKeyConstraint* TTableT<Base, Mod>::ReleasePrimaryKey() {
+    IKLR_PrimaryKeyConstraint* key = std::exchange(m_ownKey, nullptr);
+    m_keyAdopted = false;
+    m_keyColumns.Clear();
+    return key;
+}
+
+template <class Base, class Mod>
 void TTableT<Base, Mod>::KnowPrimaryKey() {
     if (m_keyKnown || this->IsNew()) return;
     m_keyKnown = true;

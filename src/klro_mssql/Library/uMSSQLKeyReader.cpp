@@ -1,7 +1,7 @@
 // The schema's reader of primary keys: per table through sp_MStablekeys on 6.5, all at once from
 // the system tables on 7.0 and 2000 and from the sys catalogue views (the schema's own) on 2005.
 // Each key is made by the factory and filled between its Loading and Loaded; its table owns it
-// (TTableT::AdoptPrimaryKey) and takes its name, the schema's key list points at it and the schema
+// (TMSSQLTable::TakePrimaryKey) and takes its name, the schema's key list points at it and the schema
 // listens to it (to hear when its table frees it). Rows of one key are grouped by its id; its
 // columns follow the rows, which come in key order.
 #include "uKLR_CatalogueRead.h"
@@ -82,7 +82,7 @@ void TMSSQLSchema::KeyOfTable(TMSSQLPrimaryKeyConstraint* key, TMSSQLTable* tabl
     table->SetPrimaryKeyName(key->GetName());
     key->SetName(name);
     for (const QString& column : columns) key->GetColumnNames()->Add(column);
-    table->AdoptPrimaryKey(key);
+    table->TakePrimaryKey(key);
     key->Loaded();
 }
 

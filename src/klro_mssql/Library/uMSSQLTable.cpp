@@ -1,5 +1,7 @@
 #include "uMSSQLTable.h"
 
+#include <utility>
+
 #include "uKLR_DBExceptions.h"
 #include "uKLR_MessageList.h"
 #include "uKLR_ModelRecordImpl.h"
@@ -23,7 +25,7 @@ IKLR_BaseInterface* TMSSQLTable::Copy() {
         keyCopy->Loading();
         keyCopy->SetRelation(copy);
         keyCopy->SetColumnNames(*key->GetColumnNames());
-        copy->AdoptPrimaryKey(keyCopy);
+        copy->TakePrimaryKey(keyCopy);
         keyCopy->Loaded();
     }
     return result;
@@ -55,7 +57,7 @@ void TMSSQLTable::Loaded() {
             key->SetRelation(this);
             key->SetName(Model::GetPrimaryKeyName());
             key->SetColumnNames(flagged);
-            AdoptPrimaryKey(key);
+            TakePrimaryKey(key);
             key->Loaded();
             if (auto* listener = dynamic_cast<IKLR_ObjectListener*>(schema)) key->RegisterObjectListener(listener);
         }
@@ -79,6 +81,41 @@ void TMSSQLTable::SetFilegroup(const QString& value) {
 
 
 IKLR_PrimaryKeyConstraint* TMSSQLModule::NewPrimaryKey() { return new TMSSQLPrimaryKeyConstraint; }
+
+TMSSQLTable::~TMSSQLTable() {
+    if (m_listenedKey) m_listenedKey->UnregisterObjectListener(this);
+}
+
+void TMSSQLTable::TakePrimaryKey(IKLR_PrimaryKeyConstraint* key) {
+    if (!key) return;
+    if (m_listenedKey && m_listenedKey->GetImplementor() != key->GetImplementor()) m_listenedKey->UnregisterObjectListener(this);
+    AdoptPrimaryKey(key);
+    if (m_listenedKey != key) key->RegisterObjectListener(this);
+    m_listenedKey = key;
+}
+
+void TMSSQLTable::LetGoOfKey(bool clearFlags) {
+    if (IKLR_PrimaryKeyConstraint* key = std::exchange(m_listenedKey, nullptr)) key->UnregisterObjectListener(this);
+    ReleasePrimaryKey();
+    if (!clearFlags || !HasColumnList()) return;
+    TKLR_InterfaceList* columns = GetColumns();
+    for (int i = 0; i < columns->Count(); ++i)
+        if (auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i))) {
+            column->Loading();
+            column->SetPrimaryKey(false);
+            column->Loaded();
+        }
+}
+
+void TMSSQLTable::ObjectEvent(IKLR_ObjectEvent* event) {
+    if (!event || !m_listenedKey || !event->GetSender() || event->GetSender()->GetImplementor() != m_listenedKey->GetImplementor()) return;
+    LetGoOfKey(event->GetEventType() == oeObjectDropped);
+}
+
+void TMSSQLTable::RemoveConstraint(IKLR_Constraint* constraint) {
+    Model::RemoveConstraint(constraint);
+    if (constraint && m_listenedKey && constraint->GetImplementor() == m_listenedKey->GetImplementor()) LetGoOfKey(true);
+}
 
 TMSSQLPrimaryKeyConstraint* TMSSQLTable::StoredKey() {
     if (IsNew() || IsLoading()) return nullptr;

@@ -8,11 +8,25 @@
 
 class TMSSQLPrimaryKeyConstraint;
 
-class TMSSQLTable : public klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>, public virtual IKLR_MSTable, public virtual IKLR_Searchable {
+class TMSSQLTable : public klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>,
+                    public virtual IKLR_MSTable,
+                    public virtual IKLR_Searchable,
+                    public virtual IKLR_ObjectListener {
     using Model = klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>;
 
 public:
     KLR_DECLARE_NEW_INSTANCE(TMSSQLTable)
+    // No longer listens to its key (the model frees it)
+    ~TMSSQLTable() override;
+
+    // The table owns the key from now on and listens to it (the reader's and a copy's key, the
+    // key made on a first save)
+    void TakePrimaryKey(IKLR_PrimaryKeyConstraint* key);
+    // IKLR_ObjectListener: the key dropped, deleted or freed elsewhere is let go (the table no
+    // longer owns it); a drop clears the columns' key flags
+    void ObjectEvent(IKLR_ObjectEvent* event) override;
+    // The model's; the table's own key taken out is let go with the columns' key flags
+    void RemoveConstraint(IKLR_Constraint* constraint) override;
 
     // IKLR_Searchable: the name and the columns
     TSearchResults* Search(const QString& text, TFindOptions options) override { return SearchRelation(text, options, nullptr); }
@@ -72,6 +86,11 @@ private:
     // The primary key object where the server has it (not new), without asking for it while
     // the table is new or loading
     TMSSQLPrimaryKeyConstraint* StoredKey();
+    // Lets go of the key (no longer listening); with `clearFlags` the columns are no longer key
+    // columns
+    void LetGoOfKey(bool clearFlags);
+
+    IKLR_PrimaryKeyConstraint* m_listenedKey = nullptr;  // owned through the model
 
     QString m_filegroup;
     int m_identitySeed = 1, m_identityIncr = 1;
