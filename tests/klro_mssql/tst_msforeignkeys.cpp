@@ -178,6 +178,9 @@ TEST(MSSQLForeignKeys, ColumnsAndTheTableByName) {
     loose->SetName(QStringLiteral("FK_X"));
     loose->SetRelationName(QStringLiteral("Zürich Orders"));
     EXPECT_EQ(loose->GetDropSQL(), QStringLiteral("ALTER TABLE \"Zürich Orders\" DROP CONSTRAINT FK_X"));
+    auto* looseCopy = dynamic_cast<TMSSQLForeignKeyConstraint*>(loose->Copy()->GetImplementor());
+    EXPECT_EQ(looseCopy->GetDropSQL(), loose->GetDropSQL());
+    FreeObject(looseCopy);
     EXPECT_TRUE(Raised([&] { loose->GetReferringColumns(); }).contains(QStringLiteral("Constraint FK_X has no table assigned.")));
     FreeObject(loose);
 }
@@ -198,6 +201,9 @@ TEST(MSSQLForeignKeys, ReferencedTableOutsideTheList) {
     EXPECT_EQ(fk->GetCreateSQL().split(QStringLiteral("\r\n")).mid(0, 2),
               (QStringList{QStringLiteral("ALTER TABLE sales.\"Zürich Orders\" WITH NOCHECK ADD CONSTRAINT \"it's \"\"x\"\"\" FOREIGN KEY (\"O'Brien\", \"a b\")"),
                            QStringLiteral("  REFERENCES hr.\"Zürich Staff\" (\"it's\", \"Zürich\")")}));
+    auto* copy = dynamic_cast<TMSSQLForeignKeyConstraint*>(fk->Copy()->GetImplementor());
+    EXPECT_EQ(copy->GetCreateSQL(), fk->GetCreateSQL());
+    FreeObject(copy);
     FreeObject(fk);
 }
 
