@@ -229,3 +229,37 @@ TEST(MSSQLPrimaryKeys, DroppedOrRemovedKeyIsLetGo) {
     EXPECT_EQ(joe->GetPrimaryKey(), nullptr);
     FreeObject(joesKey->GetImplementor());
 }
+
+// CREATE TABLE of a stored table per version with its key inline (a script's without it, left to
+// the key's own statement), the key's clustered word by the catalogue
+TEST(MSSQLPrimaryKeys, CreateTablePerVersionWithTheKey) {
+    struct TCase {
+        const char* version;
+        const char* schema;
+        int64_t id;
+        const char* expected;
+    } const cases[] = {{"ms65.replay", nullptr, 16003088, "table_key_65.sql"},
+                       {"ms2000.replay", nullptr, 1977058079, "table_key_2000.sql"},
+                       {"ms2005.replay", "O'Neil", 325576198, "table_key_2005.sql"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.version);
+        TListBench bench(c.version, c.schema);
+        bench.server.replay->Load(QStringLiteral("klro_mssql/fixtures/domains.replay"));
+        TMSSQLTable* table = TableOf(bench.schema->GetTables(), c.id);
+        ASSERT_NE(table, nullptr);
+        mscols::ExpectScript(table->ExtractDDL(TMetadataExtractOptions{meoScript, meoPrimaryKeyConstraint}), c.expected);
+        const QStringList script = mscols::ItemsOf(table->ExtractDDL(TMetadataExtractOptions{meoScript}));
+        EXPECT_TRUE(script.filter(QStringLiteral("PRIMARY KEY")).isEmpty()) << script.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(table->GetCreateSQL(), table->GetCreateTableSQL(true));
+    }
+}
+
+// Clear frees the tables with their keys; the next read reads the keys again
+TEST(MSSQLPrimaryKeys, ClearThenReadAgain) {
+    TListBench bench("ms65.replay");
+    bench.schema->GetTables();
+    bench.schema->Clear();
+    EXPECT_EQ(bench.schema->List(TKLR_Schema::lkPrimaryKeyConstraints), nullptr);
+    EXPECT_EQ(KeysOf(bench.schema.get()), QStringList{QStringLiteral("PK_Cities|Cities|ID|clustered|80|-1")});
+    EXPECT_EQ(bench.server.replay->Statements().filter(QStringLiteral("sp_MStablekeys")).size(), 2);
+}
