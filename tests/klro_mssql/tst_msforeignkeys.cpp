@@ -43,12 +43,14 @@ TMSSQLForeignKeyConstraint* NewKey(TBench& b, TFamily& f) {
     return fk;
 }
 
-// An index of a name only (an object of its own, as the lists keep their items)
+// An index of a name and columns only (an object of its own, as the lists keep their items)
 class TNamedIndex : public TObject, public klrstub::Stub_IKLR_Index {
 public:
     QString Name;
+    TKLR_InterfaceList Columns{otColumn};
     QString GetName() override { return Name; }
     TObject* GetImplementor() override { return this; }
+    TKLR_InterfaceList* GetColumns() override { return &Columns; }
 };
 
 // The schemas a session lists
@@ -288,4 +290,39 @@ TEST(MSSQLForeignKeys, CopyTakenBack) {
     EXPECT_EQ(edited, takenBack);
     EXPECT_EQ(takenBack.value(1), QStringLiteral("Create Constraint: ALTER TABLE dbo.T WITH CHECK ADD CONSTRAINT FK_T_P FOREIGN KEY (ID)\r\n  "
                                                  "REFERENCES dbo.P (ID)\r\n  ON DELETE NO ACTION \r\n  ON UPDATE CASCADE NOT FOR REPLICATION"));
+}
+
+// A key pointing at a unique index of the referenced schema takes the index's columns; one at
+// neither a key nor an index fails; a new key on an editor's copy of its table looks its
+// referring columns up in that copy when it is saved
+TEST(MSSQLForeignKeys, ReferredIndexAndANewKeyOnACopy) {
+    TBench b("ms70.replay");
+    TFamily f = Family(b);
+    auto* index = new TNamedIndex;
+    index->Name = QStringLiteral("UX_P");
+    index->Columns.Add(mscons::ColumnOf(f.parent, QStringLiteral("ID")));
+    b.schema->GetIndices()->Add(index);
+    auto* fk = NewKey(b, f);
+    fk->SetRefConstraintName(QStringLiteral("UX_P"));
+    EXPECT_EQ(fk->GetReferredColumns(), &index->Columns);
+    fk->SetRefConstraintName(QStringLiteral("Nothing"));
+    EXPECT_TRUE(Raised([&] { fk->GetReferredColumns(); }).contains(QStringLiteral("no key or index \"Nothing\"")));
+    index->Columns.Clear();
+    FreeObject(fk);
+
+    auto* tableCopy = dynamic_cast<TMSSQLTable*>(f.child->Copy()->GetImplementor());
+    auto* fresh = b.New<TMSSQLForeignKeyConstraint>(ctForeignKeyConstraint);
+    fresh->SetName(QStringLiteral("FK_New"));
+    fresh->SetRelation(tableCopy);
+    fresh->SetReferringColumnNames(Names({QStringLiteral("PID")}));
+    fresh->GetReferringColumns();
+    tableCopy->RemoveColumn(mscons::ColumnOf(tableCopy, QStringLiteral("PID")));
+    auto* again = new TMSSQLColumn;
+    again->SetName(QStringLiteral("PID"));
+    again->SetDatatype(dtInt32);
+    tableCopy->AddColumn(again);
+    fresh->Loaded();
+    EXPECT_EQ(fresh->GetReferringColumns()->Get(0)->GetImplementor(), static_cast<TObject*>(again));
+    FreeObject(fresh);
+    FreeObject(tableCopy);
 }
