@@ -263,3 +263,9 @@ TEST(MSSQLPrimaryKeys, ClearThenReadAgain) {
     EXPECT_EQ(KeysOf(bench.schema.get()), QStringList{QStringLiteral("PK_Cities|Cities|ID|clustered|80|-1")});
     EXPECT_EQ(bench.server.replay->Statements().filter(QStringLiteral("sp_MStablekeys")).size(), 2);
 }
+
+// The 6.5 statement names its table as a string literal, a quote in the name doubled
+TEST(MSSQLPrimaryKeys, TableNameAsALiteralOn65) {
+    EXPECT_EQ(MSSQLPrimaryKeyQueryLines(klrms::vSQL6_5, QString(), QStringLiteral("dbo.O'Brien's")),
+              QStringList{QStringLiteral("EXEC sp_MStablekeys 'dbo.O''Brien''s', null, 2 ")});
+}
