@@ -85,6 +85,17 @@ struct TServer : mstest::TReplayedServer {
     }
 };
 
+// The message of what the call raises ("(nothing raised)" where it raises nothing)
+template <class F>
+QString Raised(F call) {
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(nothing raised)");
+}
+
 inline QStringList MessagesOf(TMessageList* messages) {
     QStringList out;
     for (int i = 0; messages && i < messages->Count(); ++i)

@@ -105,6 +105,11 @@ TEST(MSSQLColumns, DefinitionsAndAlterFragments) {
          [](TMSSQLColumn& c) { c.SetDefault(QStringLiteral("abc")); }, "Notes Char(3) DEFAULT 'abc'", ""},
         {"char default with a quote", true, [](TMSSQLColumn& c) { c.SetDatatype(dtVarChar); c.SetLength(QStringLiteral("9")); },
          [](TMSSQLColumn& c) { c.SetDefault(QStringLiteral("it's")); }, "Notes VarChar(9) DEFAULT 'it''s'", ""},
+        // text the server keeps as an expression stays one
+        {"char default in parentheses", true, [](TMSSQLColumn& c) { c.SetDatatype(dtVarChar); c.SetLength(QStringLiteral("9")); },
+         [](TMSSQLColumn& c) { c.SetDefault(QStringLiteral("('x')")); }, "Notes VarChar(9) DEFAULT ('x')", ""},
+        {"nchar Unicode literal", true, [](TMSSQLColumn& c) { c.SetDatatype(dtNVarChar); c.SetLength(QStringLiteral("9")); },
+         [](TMSSQLColumn& c) { c.SetDefault(QStringLiteral("N'Zürich'")); }, "Notes NVarChar(9) DEFAULT N'Zürich'", ""},
         {"datetime GETDATE()", true, [](TMSSQLColumn& c) { c.SetDatatype(dtDateTime); },
          [](TMSSQLColumn& c) { c.SetDefault(QStringLiteral("GETDATE()")); }, "Notes DateTime DEFAULT GETDATE()", ""},
         {"varchar getdate()", true, [](TMSSQLColumn& c) { c.SetDatatype(dtVarChar); c.SetLength(QStringLiteral("30")); },

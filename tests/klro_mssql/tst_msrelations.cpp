@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MSColumnsSupport.h"
+#include "MSListBench.h"
 #include "uMSSQLColumn.h"
 #include "uKLR_DBExceptions.h"
 #include "uMSSQLRelation.h"
@@ -241,31 +242,9 @@ TEST(MSSQLRelations, CopyAndTakeOver) {
     EXPECT_EQ(note->GetName(), QStringLiteral("Note"));
 }
 
-namespace {
-
-// The schema of the version (named for 2005) with the relation lists of the scenario
-struct TListBench {
-    TServer server;
-    mstest::SchemaPtr schema;
-    TListBench(const char* file, const char* schemaName = nullptr)
-        : server(file, "relations.replay"), schema(server.NewSchema(schemaName ? QString::fromUtf8(schemaName) : QString())) {}
-};
-
-QStringList SearchNames(TKLR_InterfaceList* list) {
-    QStringList out;
-    for (int i = 0; list && i < list->Count(); ++i) {
-        auto* object = dynamic_cast<IKLR_SchemaObject*>(list->Get(i));
-        out << object->GetOwnerName() + QLatin1Char('.') + object->GetName();
-    }
-    return out;
-}
-
-TMSSQLTable* TableOf(TKLR_InterfaceList* list, int64_t id) {
-    IKLR_BaseInterface* found = list->ByID(id);
-    return found ? dynamic_cast<TMSSQLTable*>(found->GetImplementor()) : nullptr;
-}
-
-}  // namespace
+using msrel::SearchNames;
+using msrel::TableOf;
+using msrel::TListBench;
 
 // 6.5: one statement, tables, views and system tables apart, the identity values kept
 TEST(MSSQLRelationLists, SQLServer65) {
@@ -352,14 +331,9 @@ TEST(MSSQLRelationLists, SQLServer2005OwnSchema) {
 // A refused read leaves no lists, the message prefixed; the next request reads again
 TEST(MSSQLRelationLists, RefusedReadLeavesNoLists) {
     TListBench bench("ms2005.replay", "sales");
-    try {
-        bench.schema->GetTables();
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith(QLatin1String("Error while fetching metadata information for tables and/or views.")))
-            << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains(QLatin1String("SELECT permission was denied")));
-    }
+    const QString message = mscols::Raised([&] { bench.schema->GetTables(); });
+    EXPECT_TRUE(message.startsWith(QLatin1String("Error while fetching metadata information for tables and/or views."))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String("SELECT permission was denied")));
     EXPECT_EQ(bench.schema->List(TKLR_Schema::lkTables), nullptr);
     EXPECT_EQ(bench.schema->List(TKLR_Schema::lkRelations), nullptr);
     EXPECT_ANY_THROW(bench.schema->GetRelations());
@@ -410,17 +384,12 @@ TEST(MSSQLTableScripts, CreateTable) {
                                          "\r\n     PRIMARY KEY (\r\n      ID\r\n    )\r\n)")});
 }
 
-// The alter script of an edited copy of the stored 7.0 table dbo.Orders (ID, Note, Code with
-// the DEFAULT constraint "DF Orders Code"), section by section
+// The alter script of an edited copy of the stored 7.0 table dbo.Orders (ID, the key PK_Orders;
+// Note; Code with the DEFAULT constraint "DF Orders Code"), section by section
 TEST(MSSQLTableScripts, AlterSections) {
-    TRelationBench bench("ms70.replay");
-    auto* stored = dynamic_cast<TMSSQLTable*>(bench.schema->CreateSchemaObject(otTable)->GetImplementor());
-    std::unique_ptr<TMSSQLTable, void (*)(TMSSQLTable*)> owned(stored, [](TMSSQLTable* t) { FreeObject(t); });
-    stored->Loading();
-    stored->SetName(QStringLiteral("Orders"));
-    stored->SetOwnerName(QStringLiteral("dbo"));
-    stored->SetID(1977058079);
-    stored->Loaded();
+    TListBench bench("ms70.replay");
+    TMSSQLTable* stored = TableOf(bench.schema->GetTables(), 1977058079);
+    ASSERT_NE(stored, nullptr);
     ASSERT_EQ(stored->GetColumns()->Count(), 3);
     const auto edited = [&](const std::function<void(TMSSQLTable&)>& edit) {
         auto* copy = dynamic_cast<TMSSQLTable*>(stored->Copy()->GetImplementor());
@@ -456,19 +425,22 @@ TEST(MSSQLTableScripts, AlterSections) {
               }),
               QStringList{QStringLiteral("Add Columns: ALTER TABLE dbo.Orders\r\n  ADD A Int,\r\n      B Int,\r\n      C Int")});
     EXPECT_EQ(edited([&](TMSSQLTable& t) { newColumn(t, "A"); }), QStringList{QStringLiteral("Add Columns: ALTER TABLE dbo.Orders\r\n  ADD A Int")});
-    // a key the table had when loaded is not added again; a table loaded without key columns
-    // gets the key of its flagged columns: two blanks before "("
+    // a table with its key object gets no second key; one without gets the key of its flagged
+    // columns: two blanks before "(", its name where it has one
     EXPECT_TRUE(edited([&](TMSSQLTable& t) { column(t, "Note")->SetPrimaryKey(true); }).filter(QStringLiteral("Primary Key")).isEmpty());
-    stored->Loading();
-    column(*stored, "ID")->Loading();
-    column(*stored, "ID")->SetPrimaryKey(false);
-    column(*stored, "ID")->Loaded();
-    stored->Loaded();
+    stored = TableOf(bench.schema->GetTables(), 2009058193);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetPrimaryKey(), nullptr);
     EXPECT_EQ(edited([&](TMSSQLTable& t) {
-                  column(t, "ID")->SetPrimaryKey(true);
-                  column(t, "Note")->SetPrimaryKey(true);
+                  column(t, "Qty")->SetPrimaryKey(true);
+                  column(t, "Line")->SetPrimaryKey(true);
               }).filter(QStringLiteral("Primary Key")),
-              QStringList{QStringLiteral("Add Primary Key Constraint: ALTER TABLE dbo.Orders\r\n  ADD PRIMARY KEY  (ID, Note)")});
+              QStringList{QStringLiteral("Add Primary Key Constraint: ALTER TABLE dbo.\"Order Lines\"\r\n  ADD PRIMARY KEY  (Line, Qty)")});
+    EXPECT_EQ(edited([&](TMSSQLTable& t) {
+                  column(t, "Line")->SetPrimaryKey(true);
+                  t.SetPrimaryKeyName(QStringLiteral("PK Lines"));
+              }).filter(QStringLiteral("Primary Key")),
+              QStringList{QStringLiteral("Add Primary Key Constraint: ALTER TABLE dbo.\"Order Lines\"\r\n  ADD CONSTRAINT \"PK Lines\" PRIMARY KEY  (Line)")});
 }
 
 namespace {

@@ -5,12 +5,17 @@
 // struct saved at Loaded; a changed constraint is dropped and added again (ModifyStatements)
 // in the record's forms (AddConstraint, DropConstraint). The column objects are looked up when
 // asked (referring and key columns in the table, referenced ones in the schema's table of the
-// name), a name not there left out. Nothing is owned but the lists of found columns.
+// name), a name not there left out. Nothing is owned but the lists of found columns. Beside
+// them, what the modules' constraint classes share: a key's search by name and columns, a
+// referential rule from its words, the primary-key flag of a key's columns.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
+#include "uKLR_DDLList.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_ModelRecord.h"
 #include "uKLR_ModelState.h"
@@ -30,6 +35,47 @@ void FindColumns(IKLR_Relation* relation, const KStringList& names, TKLR_Interfa
 }
 inline void FindColumns(IKLR_Relation* relation, const KStringList& names, TKLR_InterfaceList& into) {
     FindColumns(relation, names, into, [](const QString&) {});
+}
+
+// Whether a name matches a searched text: contains it (foPartialMatch) or equals it, letter case
+// folded unless foCaseSensitive
+inline bool SearchNameMatches(const QString& name, const QString& text, TFindOptions options) {
+    const Qt::CaseSensitivity cs = options.Contains(foCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return options.Contains(foPartialMatch) ? name.contains(text, cs) : name.compare(text, cs) == 0;
+}
+
+// The search hits of a key over columns: none with foNoName; else the object's name (srName), then
+// each matching name of the column lists in their order (srField), all at position -1
+inline void SearchNameAndColumns(TSearchResults& results, IKLR_BaseInterface* object, const QString& text, TFindOptions options,
+                                 std::initializer_list<const KStringList*> columnLists) {
+    if (options.Contains(foNoName)) return;
+    if (SearchNameMatches(object->GetName(), text, options)) results.AddResult(object, srName, nullptr, -1, object->GetName());
+    for (const KStringList* names : columnLists)
+        for (const QString& name : *names)
+            if (SearchNameMatches(name, text, options)) results.AddResult(object, srField, nullptr, -1, name);
+}
+
+// A referential rule from its words, any letter case, a blank or an underscore between the words:
+// NO ACTION (rrRestricted), CASCADE, SET NULL, SET DEFAULT; rrUnknown for any other text
+inline TKLR_ReferentialRule RuleOfWords(const QString& text) {
+    static const std::pair<const char*, TKLR_ReferentialRule> kRuleWords[] = {
+        {"NO ACTION", rrRestricted}, {"CASCADE", rrCascade}, {"SET NULL", rrSetNULL}, {"SET DEFAULT", rrSetDefault}};
+    const QString words = QString(text).replace(QLatin1Char('_'), QLatin1Char(' '));
+    for (const auto& [word, rule] : kRuleWords)
+        if (words.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return rule;
+    return rrUnknown;
+}
+
+// Sets the primary-key flag of each column of a key between the column's Loading and Loaded, so
+// that it ends clean and is not marked changed; a column flagged already is left alone (its
+// Loaded would end an edit of it in progress)
+inline void MarkKeyColumns(TKLR_InterfaceList* columns) {
+    for (int i = 0; columns && i < columns->Count(); ++i)
+        if (auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i)); column && !column->GetPrimaryKey()) {
+            column->Loading();
+            column->SetPrimaryKey(true);
+            column->Loaded();
+        }
 }
 
 // A changed constraint's statements: its drop and its addition; nothing for one as it was saved

@@ -6,7 +6,8 @@
 // never point at a freed one; those removed since the last Loaded are the drops of its modify
 // statements. The triggers, indices and constraints in its lists are
 // only referred to (the schema owns them), except a primary key the table made itself from the
-// catalogue's key columns (SetPrimaryKeyInfo). The columns are read on the first GetColumns of a
+// catalogue's key columns (SetPrimaryKeyInfo) or was handed by the module's reader
+// (AdoptPrimaryKey). The columns are read on the first GetColumns of a
 // relation that is not new, through Mod::LoadColumns; a failed read raises and leaves the list
 // to the next call. A table asks Mod::LoadIndices and Mod::LoadConstraints once before it answers
 // those lists (a schema that reads them hands each to its table: AddIndex, AddConstraint).
@@ -95,6 +96,14 @@ public:
     // table loads, they are asked of the record (Mod::LoadPrimaryKey) on the first question about
     // the key; a read that raises is tried again on the next question
     void SetPrimaryKeyInfo(const QString& name, const KStringList& columns);
+    // Loading: a primary key made by the module's reader (with what the catalogue adds to it),
+    // which the table owns from now on in place of a key of its own; its name and column names
+    // become the table's (again on each call, as the reader adds columns)
+    void AdoptPrimaryKey(IKLR_PrimaryKeyConstraint* key);
+    // Lets go of the key the table holds (adopted or made of its key columns) without freeing
+    // it: the caller's from now (a key dropped or destroyed elsewhere); the key columns are
+    // forgotten, so that no key is made of them again. nullptr where it holds none
+    IKLR_PrimaryKeyConstraint* ReleasePrimaryKey();
     const KStringList& PrimaryKeyColumns() {
         KnowPrimaryKey();
         return m_keyColumns;
@@ -143,7 +152,7 @@ private:
     KStringList m_keyColumns;
     std::unique_ptr<TKLR_InterfaceList> m_indices;
     TLists m_lists;
-    bool m_indicesAsked = false, m_constraintsAsked = false, m_keyKnown = false;
+    bool m_indicesAsked = false, m_constraintsAsked = false, m_keyKnown = false, m_keyAdopted = false;
     IKLR_PrimaryKeyConstraint* m_ownKey = nullptr;  // owned
 };
 

@@ -214,6 +214,25 @@ void TTableT<Base, Mod>::SetPrimaryKeyInfo(const QString& name, const KStringLis
 }
 
 template <class Base, class Mod>
+void TTableT<Base, Mod>::AdoptPrimaryKey(IKLR_PrimaryKeyConstraint* key) {
+    if (!key) return;
+    if (m_ownKey && m_ownKey->GetImplementor() != key->GetImplementor()) FreeObject(m_ownKey->GetImplementor());
+    m_ownKey = key;
+    m_keyAdopted = true;
+    m_keyKnown = true;
+    m_keyName = key->GetName();
+    if (KStringList* names = key->GetColumnNames()) m_keyColumns.Assign(*names);
+}
+
+template <class Base, class Mod>
+IKLR_PrimaryKeyConstraint* TTableT<Base, Mod>::ReleasePrimaryKey() {
+    IKLR_PrimaryKeyConstraint* key = std::exchange(m_ownKey, nullptr);
+    m_keyAdopted = false;
+    m_keyColumns.Clear();
+    return key;
+}
+
+template <class Base, class Mod>
 void TTableT<Base, Mod>::KnowPrimaryKey() {
     if (m_keyKnown || this->IsNew()) return;
     m_keyKnown = true;
@@ -231,6 +250,7 @@ IKLR_PrimaryKeyConstraint* TTableT<Base, Mod>::GetPrimaryKey() {
     if (TKLR_InterfaceList* uniques = m_lists.Uniques.get())
         for (int i = 0; i < uniques->Count(); ++i)
             if (auto* key = dynamic_cast<IKLR_PrimaryKeyConstraint*>(uniques->Get(i))) return key;
+    if (m_keyAdopted) return m_ownKey;
     if (m_keyColumns.Count() == 0) return nullptr;
     if (!m_ownKey) {
         m_ownKey = Mod::NewPrimaryKey();

@@ -330,3 +330,25 @@ public:
     // Only while the function loads (the catalogue reading, a copy)
     virtual void SetFunctionType(TMSSQLFunctionType value) = 0;
 };
+
+// ---- constraints (primary key, unique, check, foreign key) ----
+
+// A constraint of a SQL Server table: whether adding it checks the rows already in the table
+// (WITH CHECK) or leaves them unchecked (WITH NOCHECK)
+class IKLR_MSConstraint : public virtual IKLR_Constraint {
+public:
+    static constexpr TGUID IID = KLR_GUID("{8F359ED0-018F-49B3-AAD3-FFB2F6DD9745}");
+    virtual bool GetCheckExistingRows() = 0;
+    virtual void SetCheckExistingRows(bool value) = 0;
+};
+
+// A unique or primary key of a SQL Server table: whether its index is clustered, and the fill
+// factor of that index (0 or less: the server's default)
+class IKLR_MSUniqueConstraint : public virtual IKLR_UniqueConstraint {
+public:
+    static constexpr TGUID IID = KLR_GUID("{C9A74A8B-EFDE-46D6-B85F-6BC564D5BC50}");
+    virtual bool GetIsClustered() = 0;
+    virtual void SetIsClustered(bool value) = 0;
+    virtual int16_t GetFillFactor() = 0;
+    virtual void SetFillFactor(int16_t value) = 0;
+};

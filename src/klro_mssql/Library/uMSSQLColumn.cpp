@@ -254,6 +254,8 @@ QString TMSSQLColumn::GetDatatypeStringFull() {
 QString TMSSQLColumn::DefaultForSQL() {
     const QString& d = m_s.Default;
     if (d.isEmpty() || !GetIsCharacterColumn() || d.startsWith(QLatin1Char('\''))) return d;
+    // an expression the catalogue keeps in parentheses, a Unicode literal: already SQL
+    if ((d.startsWith(QLatin1Char('(')) && d.endsWith(QLatin1Char(')'))) || d.startsWith(QLatin1String("N'"))) return d;
     if (IKLR_Schema* schema = GetCurrentSchema())
         if (auto keywords = schema->GetSchemaOptions()->GetDefaultList(TKLR_DefaultListOptions{dfloColumnDefaults}))
             for (const QString& k : *keywords)

@@ -168,9 +168,20 @@ void MSSQLTakeDescription(TMSSQLDescription& into, const TMSSQLDescription& from
 }
 
 QString MSSQLDescriptionItemSQL(TMSSQLDescription& description, TMetadataExtractOptions options) {
-    const bool wasEmpty = description.GetDescriptionWasEmpty();
-    if (!options.Contains(meoModified)) description.SetDescriptionWasEmpty(true);
-    const QString sql = description.GetDescriptionSQL(options);
-    description.SetDescriptionWasEmpty(wasEmpty);
+    const QString sql = description.ScriptSQL(options);
     return sql.trimmed().isEmpty() ? QString() : sql;
+}
+
+QString TMSSQLDescription::ScriptSQL(TMetadataExtractOptions options) {
+    const bool wasEmpty = GetDescriptionWasEmpty();
+    if (!options.Contains(meoModified)) m_wasEmpty = true;
+    QString sql;
+    try {
+        sql = GetDescriptionSQL(options);
+    } catch (...) {
+        m_wasEmpty = wasEmpty;
+        throw;
+    }
+    m_wasEmpty = wasEmpty;
+    return sql;
 }

@@ -36,6 +36,9 @@ public:
     void SetDescription(const QString& value) override;
     // The statement that stores the description; empty where there is nothing to store
     QString GetDescriptionSQL(TMetadataExtractOptions options) override;
+    // The statement a script writes: with meoModified that of GetDescriptionSQL, without it one that
+    // adds the property (the object is being created); the was-empty state stays as it was
+    QString ScriptSQL(TMetadataExtractOptions options);
     // Whether the server holds no description yet (read first where not read)
     bool GetDescriptionWasEmpty();
     void SetDescriptionWasEmpty(bool value) { m_wasEmpty = value; }
@@ -46,6 +49,11 @@ public:
     IKLR_BaseInterface* GetOwner() const { return m_owner; }
     // The raw text, markers included
     const QString& Text() const { return m_description; }
+    // Takes a raw text as read elsewhere (markers included) without asking the server
+    void Take(const QString& text) {
+        m_description = text;
+        m_wasEmpty = text == QLatin1String(Empty);
+    }
     // The raw text, read first where not read (what an editing copy is given)
     QString FetchedText() {
         GetDescriptionWasEmpty();

@@ -80,8 +80,7 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
 
     // Catalogue loads: a relation's columns (uMSSQLRelation.cpp)
     static void LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* into);
-    // The primary key a table makes of its key columns: the module's key class is not there
-    // yet, so the catalogue's keys never reach a table as key columns (an internal error)
+    // The primary key a table makes of its key columns (TMSSQLPrimaryKeyConstraint)
     static IKLR_PrimaryKeyConstraint* NewPrimaryKey();
 
     // The factory's messages for a kind it has no class for
@@ -118,6 +117,13 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     using Parameter = TMSSQLRoutineParameter;
     static constexpr bool RoutineParametersFromCopy = false;
     static bool ProcedureSelectable(IKLR_StoredProcedure&) { return false; }
+    // ---- constraints (primary key, unique, check, foreign key; uMSSQLConstraint.cpp) ----
+    // A key's or a foreign key's column name that its table lacks raises "Field name not found
+    // in <class>.GetColumns: <name>"; for other kinds it is left out
+    static void ColumnNotFound(IKLR_SchemaObject& object, const QString& name);
+    // A table's primary key on the first question about it: the schema's keys read (once),
+    // each handed to its table (uMSSQLKeyReader.cpp)
+    static void LoadPrimaryKey(IKLR_Table* table);
 };
 
 // The unit functions of the catalogue readers, under the names the readers use

@@ -7,6 +7,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
+#include "uMSSQLCheckConstraint.h"
 #include "uMSSQLColumn.h"
 #include "uMSSQLDefaultRule.h"
 #include "uMSSQLExtendedProcedure.h"
@@ -15,6 +16,8 @@
 #include "uMSSQLDBUser.h"
 #include "uMSSQLStoredFunction.h"
 #include "uMSSQLStoredProcedure.h"
+#include "uMSSQLFKConstraint.h"
+#include "uMSSQLPKConstraint.h"
 #include "uMSSQLTable.h"
 #include "uMSSQLTrigger.h"
 #include "uMSSQLUserDefinedDatatype.h"
@@ -152,7 +155,11 @@ const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>>& TMSSQLS
 }
 
 const std::vector<TKLR_FactoryRow<TKLR_ConstraintType, IKLR_Constraint>>& TMSSQLSchema::ConstraintClasses() {
-    static const std::vector<TKLR_FactoryRow<TKLR_ConstraintType, IKLR_Constraint>> rows = {};
+    static const std::vector<TKLR_FactoryRow<TKLR_ConstraintType, IKLR_Constraint>> rows = {
+        {ctPrimaryKeyConstraint, &KLR_FactoryMake<TMSSQLPrimaryKeyConstraint, IKLR_Constraint>},
+        {ctUniqueConstraint, &KLR_FactoryMake<TMSSQLUniqueConstraint, IKLR_Constraint>},
+        {ctCheckConstraint, &KLR_FactoryMake<TMSSQLCheckConstraint, IKLR_Constraint>},
+        {ctForeignKeyConstraint, &KLR_FactoryMake<TMSSQLForeignKeyConstraint, IKLR_Constraint>}};
     return rows;
 }
 

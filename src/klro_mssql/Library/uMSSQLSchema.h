@@ -27,6 +27,9 @@
 #include "uKLR_Schema.h"
 #include "uMSSQLModule.h"
 
+class TMSSQLPrimaryKeyConstraint;
+class TMSSQLTable;
+
 // A collation of the server's collation list: a name only
 class TMSSQLCollation : public TKLR_BaseObject, public virtual IKLR_Collation {
 public:
@@ -204,6 +207,11 @@ protected:
     void DoGetStoredFunctions() override;
     void DoLoadStoredFunction(const QString& name) override;
     void DoReloadStoredFunction(const QString& name) override;
+    // ---- primary keys (uMSSQLKeyReader.cpp) ----
+    // Every table's primary key: per table on 6.5 (the first row of each), all at once from 7.0
+    // on; each owned by its table, listed here and listened to. "No tables?" without a table
+    // list; "Table <name> not found." for a row of a table in neither table list
+    void DoGetPrimaryKeyConstraints() override;
 
 private:
     // The list statement of the version with a condition line (none for the whole list), then
@@ -236,6 +244,10 @@ private:
     void FillFunction(TKLR_Cursor* q);
     void FillRoutineParameter(TKLR_Cursor* q, IKLR_Routine* routine, TKLR_RoutineParamType direction);
     QString RoutineNamesQuery(TKLR_ObjectType objectType);
+    // A primary key of the catalogue, made, listed and listened to (left loading)
+    TMSSQLPrimaryKeyConstraint* NewListedKey(const QString& name, int64_t id, bool clustered, int fillFactor);
+    // A row of the key: bound to its table, which takes its name and owns it, the columns added
+    void KeyOfTable(TMSSQLPrimaryKeyConstraint* key, TMSSQLTable* table, const QString& name, const QStringList& columns);
 
     klrms::TVersion m_version = klrms::vUnknown;
     TKLR_InterfaceList* m_possibleOwners = nullptr;
@@ -249,6 +261,10 @@ QStringList MSSQLRelationQueryLines(klrms::TVersion version, const QString& sche
 
 // The statement of the owner-qualified names of the tables or the views (their name lists)
 QString MSSQLRelationNamesQuery(klrms::TVersion version, bool views, const QString& schemaName);
+
+// The primary key statement of the version: of one table (its owner-qualified name) on 6.5,
+// of all tables (on 2005 those of the schema, its name a literal) from 7.0 on
+QStringList MSSQLPrimaryKeyQueryLines(klrms::TVersion version, const QString& schemaName, const QString& tableName);
 
 // The statement that reads a database's default collation (2000 and later)
 QString MSSQLCollationQuery(const QString& databaseName);

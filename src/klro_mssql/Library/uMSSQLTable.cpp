@@ -1,9 +1,12 @@
 #include "uMSSQLTable.h"
 
+#include <utility>
+
 #include "uKLR_DBExceptions.h"
 #include "uKLR_MessageList.h"
 #include "uKLR_ModelRecordImpl.h"
 #include "uKLR_ModelRelationImpl.h"
+#include "uMSSQLPKConstraint.h"
 #include "uObjectTemplates.h"
 #include "uSettings.h"
 
@@ -11,12 +14,58 @@ template class klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>;
 
 IKLR_BaseInterface* TMSSQLTable::Copy() {
     IKLR_BaseInterface* result = Model::Copy();
-    if (auto* copy = dynamic_cast<TMSSQLTable*>(result ? result->GetImplementor() : nullptr)) {
-        copy->m_filegroup = m_filegroup;
-        copy->m_identitySeed = m_identitySeed;
-        copy->m_identityIncr = m_identityIncr;
+    auto* copy = dynamic_cast<TMSSQLTable*>(result ? result->GetImplementor() : nullptr);
+    if (!copy) return result;
+    copy->m_filegroup = m_filegroup;
+    copy->m_identitySeed = m_identitySeed;
+    copy->m_identityIncr = m_identityIncr;
+    // the copy's key is a copy of this one's, on the copy
+    if (IKLR_PrimaryKeyConstraint* key = GetPrimaryKey()) {
+        auto* keyCopy = dynamic_cast<IKLR_PrimaryKeyConstraint*>(key->Copy());
+        keyCopy->Loading();
+        keyCopy->SetRelation(copy);
+        keyCopy->SetColumnNames(*key->GetColumnNames());
+        copy->TakePrimaryKey(keyCopy);
+        keyCopy->Loaded();
     }
     return result;
+}
+
+QString TMSSQLTable::GetPrimaryKeyName() {
+    if (!IsLoading())
+        if (IKLR_PrimaryKeyConstraint* key = GetPrimaryKey()) return key->GetName();
+    return Model::GetPrimaryKeyName();
+}
+
+void TMSSQLTable::SetPrimaryKeyName(const QString& value) {
+    Model::SetPrimaryKeyName(value);
+    if (IsLoading()) return;
+    if (IKLR_PrimaryKeyConstraint* key = GetPrimaryKey()) key->SetName(value);
+}
+
+void TMSSQLTable::Loaded() {
+    IKLR_Schema* schema = GetSchema();
+    if (IsNew() && !GetPrimaryKey() && HasColumnList()) {
+        KStringList flagged;
+        TKLR_InterfaceList* columns = GetColumns();
+        for (int i = 0; i < columns->Count(); ++i)
+            if (auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i)); column && column->GetPrimaryKey()) flagged.Add(column->GetName());
+        if (flagged.Count() > 0) {
+            auto* key = new TMSSQLPrimaryKeyConstraint;
+            key->Loading();
+            key->SetSchema(schema);
+            key->SetRelation(this);
+            key->SetName(Model::GetPrimaryKeyName());
+            key->SetColumnNames(flagged);
+            TakePrimaryKey(key);
+            key->Loaded();
+            if (auto* listener = dynamic_cast<IKLR_ObjectListener*>(schema)) key->RegisterObjectListener(listener);
+        }
+    }
+    Model::Loaded();
+    // the key made with a new table is the schema's to list once the table is saved
+    if (WasNew() && schema)
+        if (IKLR_PrimaryKeyConstraint* key = GetPrimaryKey()) schema->AddSchemaObject(key);
 }
 
 void TMSSQLTable::SetTableType(TKLR_TableType value) {
@@ -31,12 +80,53 @@ void TMSSQLTable::SetFilegroup(const QString& value) {
 }
 
 
-IKLR_PrimaryKeyConstraint* TMSSQLModule::NewPrimaryKey() {
-    throw EAssertionFailed(QStringLiteral("uMSSQLTable: no primary key class for a table's key columns."));
+IKLR_PrimaryKeyConstraint* TMSSQLModule::NewPrimaryKey() { return new TMSSQLPrimaryKeyConstraint; }
+
+TMSSQLTable::~TMSSQLTable() {
+    if (m_listenedKey) m_listenedKey->UnregisterObjectListener(this);
+}
+
+void TMSSQLTable::TakePrimaryKey(IKLR_PrimaryKeyConstraint* key) {
+    if (!key) return;
+    if (m_listenedKey && m_listenedKey->GetImplementor() != key->GetImplementor()) m_listenedKey->UnregisterObjectListener(this);
+    AdoptPrimaryKey(key);
+    if (m_listenedKey != key) key->RegisterObjectListener(this);
+    m_listenedKey = key;
+}
+
+void TMSSQLTable::LetGoOfKey(bool clearFlags) {
+    if (IKLR_PrimaryKeyConstraint* key = std::exchange(m_listenedKey, nullptr)) key->UnregisterObjectListener(this);
+    ReleasePrimaryKey();
+    if (!clearFlags || !HasColumnList()) return;
+    TKLR_InterfaceList* columns = GetColumns();
+    for (int i = 0; i < columns->Count(); ++i)
+        if (auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i))) {
+            column->Loading();
+            column->SetPrimaryKey(false);
+            column->Loaded();
+        }
+}
+
+void TMSSQLTable::ObjectEvent(IKLR_ObjectEvent* event) {
+    if (!event || !m_listenedKey || !event->GetSender() || event->GetSender()->GetImplementor() != m_listenedKey->GetImplementor()) return;
+    LetGoOfKey(event->GetEventType() == oeObjectDropped);
+}
+
+void TMSSQLTable::RemoveConstraint(IKLR_Constraint* constraint) {
+    Model::RemoveConstraint(constraint);
+    if (constraint && m_listenedKey && constraint->GetImplementor() == m_listenedKey->GetImplementor()) LetGoOfKey(true);
+}
+
+TMSSQLPrimaryKeyConstraint* TMSSQLTable::StoredKey() {
+    if (IsNew() || IsLoading()) return nullptr;
+    IKLR_PrimaryKeyConstraint* key = GetPrimaryKey();
+    return key && !key->IsNew() ? dynamic_cast<TMSSQLPrimaryKeyConstraint*>(key->GetImplementor()) : nullptr;
 }
 
 void TMSSQLTable::SetName(const QString& value) {
     Model::SetName(value);
+    // the server's key keeps its name: the scripts rename no constraint
+    if (StoredKey()) return;
     if (!IsLoading() && SettingsAssigned() && Settings().GetSettingByName(QStringLiteral("AutomaticPKNaming")).GetAsBoolean()) {
         const QString name = GetNewPrimaryKey(GetSchema(), GetName());
         SetPrimaryKeyName(name.isEmpty() ? name : MSUnquoteName(name));

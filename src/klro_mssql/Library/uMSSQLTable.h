@@ -6,23 +6,49 @@
 
 #include "uMSSQLRelation.h"
 
-class TMSSQLTable : public klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>, public virtual IKLR_MSTable, public virtual IKLR_Searchable {
+class TMSSQLPrimaryKeyConstraint;
+
+class TMSSQLTable : public klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>,
+                    public virtual IKLR_MSTable,
+                    public virtual IKLR_Searchable,
+                    public virtual IKLR_ObjectListener {
     using Model = klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>;
 
 public:
     KLR_DECLARE_NEW_INSTANCE(TMSSQLTable)
+    // No longer listens to its key (the model frees it)
+    ~TMSSQLTable() override;
+
+    // The table owns the key from now on and listens to it (the reader's and a copy's key, the
+    // key made on a first save)
+    void TakePrimaryKey(IKLR_PrimaryKeyConstraint* key);
+    // IKLR_ObjectListener: the key dropped, deleted or freed elsewhere is let go (the table no
+    // longer owns it); a drop clears the columns' key flags
+    void ObjectEvent(IKLR_ObjectEvent* event) override;
+    // The model's; the table's own key taken out is let go with the columns' key flags
+    void RemoveConstraint(IKLR_Constraint* constraint) override;
 
     // IKLR_Searchable: the name and the columns
     TSearchResults* Search(const QString& text, TFindOptions options) override { return SearchRelation(text, options, nullptr); }
 
     // The name; then, outside loading, the primary key name the object templates make for it
-    // where the setting "AutomaticPKNaming" is on, else an empty one
+    // where the setting "AutomaticPKNaming" is on, else an empty one; a key the server has
+    // keeps its name (no script renames a constraint)
     void SetName(const QString& value) override;
     // The relation's messages; an error for a table without columns and for a column without a
     // data type (not computed); a warning where no column is of the primary key
     TMessageList* SaveMessages() override;
-    // The model's copy with the filegroup and the identity values
+    // The model's copy with the filegroup, the identity values and a copy of the primary key
+    // bound to the copy
     IKLR_BaseInterface* Copy() override;
+    // A new table whose columns are flagged as key and that has no key object makes one of them
+    // with the stored key name (it owns it); then the relation's; a first save hands the key to
+    // the schema's lists
+    void Loaded() override;
+    // The key object's name where there is one, else the name stored
+    QString GetPrimaryKeyName() override;
+    // Stores the name; outside loading the key object takes it too
+    void SetPrimaryKeyName(const QString& value) override;
 
     // CREATE TABLE with the primary key inline
     QString GetCreateSQL() override { return GetCreateTableSQL(true); }
@@ -57,6 +83,15 @@ protected:
     }
 
 private:
+    // The primary key object where the server has it (not new), without asking for it while
+    // the table is new or loading
+    TMSSQLPrimaryKeyConstraint* StoredKey();
+    // Lets go of the key (no longer listening); with `clearFlags` the columns are no longer key
+    // columns
+    void LetGoOfKey(bool clearFlags);
+
+    IKLR_PrimaryKeyConstraint* m_listenedKey = nullptr;  // owned through the model
+
     QString m_filegroup;
     int m_identitySeed = 1, m_identityIncr = 1;
 };

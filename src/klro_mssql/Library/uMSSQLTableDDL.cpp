@@ -26,9 +26,9 @@ QString TMSSQLTable::GetCreateTableSQL(bool withPrimaryKey) {
     if (withPrimaryKey) {
         QStringList keys;
         IKLR_PrimaryKeyConstraint* key = GetPrimaryKey();
-        auto* unique = key ? dynamic_cast<IKLR_UniqueConstraint*>(key) : nullptr;
-        if (unique && unique->GetColumnNames()) {
-            for (int i = 0; i < unique->GetColumnNames()->Count(); ++i) keys << TMSSQLModule::DelimitedPart((*unique->GetColumnNames())[i]);
+        if (key) {
+            TKLR_InterfaceList* keyColumns = key->GetColumns();
+            for (int i = 0; i < keyColumns->Count(); ++i) keys << keyColumns->Get(i)->GetDelimitedName();
         } else {
             for (int i = 0; i < columns->Count(); ++i)
                 if (auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i)); column->GetPrimaryKey()) keys << column->GetDelimitedName();
@@ -39,6 +39,8 @@ QString TMSSQLTable::GetCreateTableSQL(bool withPrimaryKey) {
             const QString keyName = GetPrimaryKeyName();
             if (!keyName.isEmpty()) sql += QStringLiteral("CONSTRAINT ") + delimited(keyName);
             sql += QStringLiteral(" PRIMARY KEY ");
+            if (auto* ms = dynamic_cast<IKLR_MSUniqueConstraint*>(key))
+                sql += ms->GetIsClustered() ? QStringLiteral("CLUSTERED ") : QStringLiteral("NONCLUSTERED ");
             sql += QLatin1Char('(') + kTableCRLF + keys.join(QLatin1Char(',') + QStringLiteral(" ") + kTableCRLF) + kTableCRLF + QStringLiteral("    )");
         }
     }
@@ -151,12 +153,8 @@ void TMSSQLTable::AddAlterItems(const QString& end) {
         work << (lines++ == 0 ? QStringLiteral("  ADD CONSTRAINT %1") : QStringLiteral(" , %1")).arg(add);
     }
     if (lines > 0) flush("Add Defaults for Columns");
-    // 7. the primary key of flagged columns where the table has no key object, and had no key
-    // columns when it was loaded (those the server has a key of: it is not added twice)
-    bool storedKey = false;
-    for (TMSSQLColumn* column : kept) storedKey = storedKey || column->SavedState().PrimaryKey;
-    for (TMSSQLColumn* column : deleted) storedKey = storedKey || column->SavedState().PrimaryKey;
-    if (!IsNew() && !storedKey && !GetPrimaryKey()) {
+    // 7. the primary key of flagged columns where the table has no key object
+    if (!IsNew() && !GetPrimaryKey()) {
         QStringList keys;
         for (int i = 0; i < columns->Count(); ++i)
             if (auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i)); column->GetPrimaryKey()) keys << column->GetDelimitedName();
