@@ -16,6 +16,8 @@ struct TListBench {
     TListBench(const char* file, const char* schemaName = nullptr) : server(file, "relations.replay") {
         server.replay->Load(QStringLiteral("klro_mssql/fixtures/primarykeys.replay"));
         server.replay->Load(QStringLiteral("klro_mssql/fixtures/relcolumns.replay"));
+        // the defaults a column may be bound to
+        server.replay->Load(QStringLiteral("klro_mssql/fixtures/domains.replay"));
         schema = server.NewSchema(schemaName ? QString::fromUtf8(schemaName) : QString());
     }
 };

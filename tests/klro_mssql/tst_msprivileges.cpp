@@ -304,6 +304,7 @@ TEST(MSSQLPrivileges, TheSchemasGrantablesBeginWithItsRelations) {
     TPrivServer server("ms2000.replay", "relations.replay");
     // the procedures and functions listed after the relations
     server.replay->Load(QStringLiteral("klro_mssql/fixtures/routinereaders.replay"));
+    server.replay->Load(QStringLiteral("klro_mssql/fixtures/primarykeys.replay"));
     server.replay->SetStrict(false);
     auto schema = server.NewSchema();
     TKLR_InterfaceList* grantables = schema->GetGrantables();

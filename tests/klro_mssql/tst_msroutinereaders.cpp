@@ -20,6 +20,8 @@ struct TReaderBench {
     std::unique_ptr<mstest::TOpenSchema, mstest::FreeSchema> schema;
     TReaderBench(const char* file, const char* schemaName = nullptr) : server(file, "relations.replay") {
         server.replay->Load(QStringLiteral("klro_mssql/fixtures/routinereaders.replay"));
+        // the tables' primary keys, read with the relations
+        server.replay->Load(QStringLiteral("klro_mssql/fixtures/primarykeys.replay"));
         schema = server.Schema<mstest::TOpenSchema>(schemaName ? QString::fromUtf8(schemaName) : QString());
         server.replay->ClearLog();
     }
