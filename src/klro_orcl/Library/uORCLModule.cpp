@@ -24,11 +24,6 @@ TOrclSchema* TOrclModule::AsSchema(IKLR_BaseInterface* object) {
     return object ? dynamic_cast<TOrclSchema*>(object->GetImplementor()) : nullptr;
 }
 
-TVersion TOrclModule::VersionOf(IKLR_BaseInterface* object) {
-    const TOrclSchema* schema = AsSchema(object);
-    return schema ? schema->Version() : vUnknown;
-}
-
 const TSQLTextDialect& TOrclModule::TextDialect() {
     static const TSQLTextDialect dialect{QStringLiteral("#@."), false, false};
     return dialect;

@@ -53,8 +53,6 @@ struct TOrclModule : klrmodel::TModuleRecordT<TOrclModule> {
 
     // The module's schema behind an interface of it (its implementor); nullptr for any other
     static TOrclSchema* AsSchema(IKLR_BaseInterface* object);
-    // The version of the schema behind an interface; vUnknown for none or another module's
-    static TVersion VersionOf(IKLR_BaseInterface* object);
 
     // The dialect of the shared SQL text helpers (uSQLText.h: the name tests, and the search
     // and replacement of a word in PL/SQL source outside comments and quoted text): "#", "@"

@@ -1,9 +1,9 @@
 // The schema services of TOrclSchema: the features, object kinds, data types, defaults,
 // privileges and options the program asks, and the names of the object kinds
 #include <algorithm>
-#include <array>
 
 #include "uKLR_DBDatatypeStrings.h"
+#include "uKLR_DBObjects.h"
 #include "uKLR_StringList.h"
 #include "uORCLSchema.h"
 
@@ -11,60 +11,34 @@ namespace klrorcl {
 
 namespace {
 
-// The names of every kind, in the order of the kinds; empty for the kinds the server has not
+// The names of the kinds that the server calls otherwise than the neutral names (empty: a kind
+// the server has not)
 struct TKindName {
+    TKLR_ObjectType Type;
     const char* Singular;
     const char* Plural;
 };
-constexpr std::array<TKindName, KLR_OBJECT_TYPE_COUNT> kKindNames = {{
-    {"UNKNOWN", "UNKNOWN"},                                  // otUnknown
-    {"Synonym", "Synonyms"},                                 // otAlias
-    {"Table", "Tables"},                                     // otTable
-    {"View", "Views"},                                       // otView
-    {"Relation", "Relations"},                               // otRelation
-    {"Index", "Indices"},                                    // otIndex
-    {"", ""},                                                // otDomain
-    {"Trigger", "Triggers"},                                 // otTrigger
-    {"Stored Procedure", "Stored Procedures"},               // otStoredProcedure
-    {"Stored Function", "Stored Functions"},                 // otStoredFunction
-    {"", ""},                                                // otRole
-    {"Sequence", "Sequences"},                               // otSequence
-    {"", ""},                                                // otGroup
-    {"", ""},                                                // otUser
-    {"Constraint", "Constraints"},                           // otConstraint
-    {"", ""},                                                // otException
-    {"Computed Field", "Computed Fields"},                   // otComputedField
-    {"Extended Stored Procedure", "Extended Stored Procedures"},  // otExternalFunction
-    {"", ""},                                                // otBLOBFilter
-    {"Data File", "Data Files"},                             // otDataFile
-    {"Column", "Columns"},                                   // otColumn
-    {"", ""},                                                // otDependency
-    {"Parameter", "Parameters"},                             // otRoutineParameter
-    {"Package", "Packages"},                                 // otStoredModule
-    {"User", "Users"},                                       // otServerUser
-    {"Role", "Roles"},                                       // otServerRole
-    {"", ""},                                                // otDefault
-    {"", ""},                                                // otRule
-    {"Schema", "Schemas"},                                   // otSchema
-    {"Body", "Bodies"},                                      // otStoredModuleBody
-    {"Spec", "Specs"},                                       // otStoredModuleHeader
-    {"Constant", "Constants"},                               // otConstant
-    {"Variable", "Variables"},                               // otVariable
-    {"Type", "Types"},                                       // otType
-    {"Record", "Records"},                                   // otRecord
-    {"Library", "Libraries"},                                // otLibrary
-    {"Java Source", "Java Sources"},                         // otJavaSource
-    {"XML Schema", "XML Schemas"},                           // otXMLSchemaCollection
-    {"XML Schema", "XML Schemas"},                           // otXMLSchema
-    {"Schema Trigger", "Schema Triggers"},                   // otSchemaTrigger
-    {"Assembly", "Assemblies"},                              // otSchemaDotNetAssembly
-    {"Database Trigger", "Database Triggers"},               // otDatabaseTrigger
-    {"Assembly", "Assemblies"},                              // otDatabaseDotNetAssembly
-    {"Schema", "Schemas"},                                   // otDatabaseSchema
-    {"Log File", "Log Files"},                               // otLogFile
-    {"Shadow File", "Shadow Files"},                         // otShadowFile
-    {"Directory", "Directories"},                            // otDirectory
-}};
+constexpr TKindName kKindNames[] = {
+    {otAlias, "Synonym", "Synonyms"},
+    {otDomain, "", ""},
+    {otStoredProcedure, "Stored Procedure", "Stored Procedures"},
+    {otStoredFunction, "Stored Function", "Stored Functions"},
+    {otRole, "", ""},
+    {otGroup, "", ""},
+    {otUser, "", ""},
+    {otException, "", ""},
+    {otExternalFunction, "Extended Stored Procedure", "Extended Stored Procedures"},
+    {otBLOBFilter, "", ""},
+    {otDependency, "", ""},
+    {otStoredModule, "Package", "Packages"},
+    {otServerUser, "User", "Users"},
+    {otServerRole, "Role", "Roles"},
+    {otDefault, "", ""},
+    {otRule, "", ""},
+    {otSchema, "Schema", "Schemas"},
+    {otStoredModuleHeader, "Spec", "Specs"},
+    {otXMLSchemaCollection, "XML Schema", "XML Schemas"},
+};
 
 // The version from which a feature, a data type or a default is there
 template <class T>
@@ -122,9 +96,9 @@ std::unique_ptr<KStringList> SortedOnce(QStringList names) {
 }  // namespace
 
 QString TOrclSchema::ObjectTypeToString(TKLR_ObjectType objectType, bool plural) {
-    if (int(objectType) >= KLR_OBJECT_TYPE_COUNT) return QString();
-    const TKindName& k = kKindNames[objectType];
-    return QString::fromLatin1(plural ? k.Plural : k.Singular);
+    for (const TKindName& k : kKindNames)
+        if (k.Type == objectType) return QString::fromLatin1(plural ? k.Plural : k.Singular);
+    return ::ObjectTypeToString(objectType, nullptr, plural);
 }
 
 bool TOrclSchema::SupportsFeature(int feature) { return Since(kFeatures, feature, m_version); }
