@@ -1,0 +1,10 @@
+#include "uORCLTokenizer.h"
+
+namespace klrorcl {
+
+void TOracleSQLTokenizer::Construct() {
+    TSQLTokenizer::Construct();
+    SetTokenFactory('"', QuotedFactory());
+}
+
+}  // namespace klrorcl
