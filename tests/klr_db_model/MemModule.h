@@ -63,6 +63,23 @@ class TMemProcedure : public TScriptedT<TProcedureT<TRoutineT<TKLR_SchemaObject,
 public:
     KLR_DECLARE_NEW_INSTANCE(TMemProcedure)
 };
+// A record whose routines keep every parameter they make (RoutineOwnsMadeParameters)
+class TMemKeptParameter;
+struct TMemKeepingModule : klrmodel::TModuleRecordT<TMemKeepingModule> {
+    using Parameter = TMemKeptParameter;
+    static constexpr bool RoutineOwnsMadeParameters = true;
+};
+class TMemKeptParameter : public TParameterT<TKLR_BaseObject, TMemKeepingModule> {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMemKeptParameter)
+    ~TMemKeptParameter() override { ++Freed; }
+    static inline int Freed = 0;
+};
+class TMemKeepingProcedure : public TProcedureT<TRoutineT<TKLR_SchemaObject, TMemKeepingModule>, TMemKeepingModule> {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMemKeepingProcedure)
+    using TRoutineT::ClearParameters;
+};
 class TMemGrantee : public TGranteeT<TMemModule> {
 public:
     using TGranteeT::TGranteeT;

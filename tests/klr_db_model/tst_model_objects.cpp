@@ -87,6 +87,50 @@ TEST(ModelObjects, ProcedureParametersBelongToItAndTellIt) {
     EXPECT_EQ(p->GetParamCount(), 1);
 }
 
+// Under a record whose routines keep what they make, a removed parameter is only unlisted (a
+// window may still show it), a copy keeps its own copies, and all are freed by ClearParameters
+// or at the routine's end, once each
+TEST(ModelObjects, ARoutineThatKeepsItsParametersUnlistsARemovedOneAndFreesEachOnce) {
+    TMemKeptParameter::Freed = 0;
+    {
+        TMemKeepingProcedure procedure;
+        IKLR_StoredProcedure* p = &procedure;
+        p->Loading();
+        const auto add = [&](const char* name, TKLR_RoutineParamType type) {
+            IKLR_RoutineParameter* made = p->CreateParameter(type);
+            made->SetName(name);
+            if (*name) p->AddParameter(made);
+            return made;
+        };
+        IKLR_RoutineParameter* a = add("A", rptIn);
+        add("B", rptOut);
+        add("", rptIn);  // made, never listed
+        p->Loaded();
+
+        p->RemoveParameter(a);
+        EXPECT_EQ(p->GetParamCount(), 1);
+        EXPECT_TRUE(p->IsChanged());
+        EXPECT_EQ(TMemKeptParameter::Freed, 0);
+        EXPECT_EQ(a->GetName(), "A") << "the removed parameter is whole";
+        p->AddParameter(a);
+        EXPECT_EQ(p->GetParamCount(), 2) << "and may come back";
+        {
+            std::unique_ptr<TMemKeepingProcedure> copy(dynamic_cast<TMemKeepingProcedure*>(p->Copy()->GetImplementor()));
+            ASSERT_EQ(copy->GetParamCount(), 2);
+            copy->RemoveParameter(copy->GetParameter(0));
+            p->ModifyFromChangedCopy(copy.get());
+            EXPECT_EQ(p->GetParamCount(), 1);
+            EXPECT_EQ(p->GetParameter(0)->GetRoutine(), p);
+        }
+        EXPECT_EQ(TMemKeptParameter::Freed, 2) << "the copy's two";
+        procedure.ClearParameters();
+        EXPECT_EQ(p->GetParamCount(), 0);
+        EXPECT_EQ(TMemKeptParameter::Freed, 6) << "a, b, the unlisted one and the one taken from the copy";
+        p->AddParameter(p->CreateParameter(rptIn));
+    }
+    EXPECT_EQ(TMemKeptParameter::Freed, 7);
+}
+
 // A grantable that is only a name and a kind
 class TMemGrantable : public TNonCountedObject, public virtual IKLR_Grantable {
 public:

@@ -132,6 +132,11 @@ struct TModuleRecordT {
     static bool SameGrantable(TKLR_ObjectType a, TKLR_ObjectType b) { return a == b; }
     // Whether a caller selects from a procedure: the neutral answer, it has outputs
     static bool ProcedureSelectable(IKLR_StoredProcedure& procedure) { return procedure.GetOutputCount() > 0; }
+    // Who owns a routine's parameters. The neutral answer: the list owns what is added to it, and a
+    // removed parameter is freed. True: the routine owns each parameter from its making
+    // (CreateParameter) or adoption (AddParameter, a copy) to its next ClearParameters or its end,
+    // and a removed parameter is only taken out of the list (a window may still show it).
+    static constexpr bool RoutineOwnsMadeParameters = false;
 
     // A column's type as the DDL writes it ("VarChar(30)", "Decimal(10, 2)")
     static QString TypeText(IKLR_Column& column);

@@ -2,6 +2,8 @@
 // module unit that instantiates them.
 #pragma once
 
+#include <algorithm>
+
 #include "uKLR_ModelRoutine.h"
 
 namespace klrmodel {
@@ -12,6 +14,52 @@ inline bool DirectionMatches(TKLR_RoutineParamType have, TKLR_RoutineParamType a
     return have == rptInOut && (asked == rptIn || asked == rptOut);
 }
 }  // namespace detail
+
+template <class Base, class Mod>
+TRoutineT<Base, Mod>::~TRoutineT() {
+    ClearParameters();
+}
+
+template <class Base, class Mod>
+void TRoutineT<Base, Mod>::Adopt(IKLR_RoutineParameter* parameter) {
+    if constexpr (Mod::RoutineOwnsMadeParameters) {
+        TObject* object = parameter ? parameter->GetImplementor() : nullptr;
+        if (object && std::find(m_owned.begin(), m_owned.end(), object) == m_owned.end()) m_owned.push_back(object);
+    }
+}
+
+template <class Base, class Mod>
+void TRoutineT<Base, Mod>::FreeOwned() {
+    std::vector<TObject*> owned;
+    owned.swap(m_owned);
+    for (TObject* object : owned) FreeObject(object);
+}
+
+template <class Base, class Mod>
+void TRoutineT<Base, Mod>::ClearParameters() {
+    if constexpr (Mod::RoutineOwnsMadeParameters) {
+        m_parameters.Clear();
+        FreeOwned();
+    } else {
+        m_parameters.DestroyItems();
+    }
+}
+
+template <class Base, class Mod>
+std::vector<IKLR_RoutineParameter*> TRoutineT<Base, Mod>::AllParameters() {
+    std::vector<IKLR_RoutineParameter*> all;
+    for (int i = 0; i < m_parameters.Count(); ++i)
+        if (auto* p = dynamic_cast<IKLR_RoutineParameter*>(m_parameters.Get(i))) all.push_back(p);
+    return all;
+}
+
+template <class Base, class Mod>
+std::vector<IKLR_RoutineParameter*> TRoutineT<Base, Mod>::ParametersOf(TKLR_RoutineParamType type) {
+    std::vector<IKLR_RoutineParameter*> of;
+    for (IKLR_RoutineParameter* p : AllParameters())
+        if (detail::DirectionMatches(p->GetParameterType(), type)) of.push_back(p);
+    return of;
+}
 
 template <class Base, class Mod>
 QStringList TRoutineT<Base, Mod>::Definition() {
@@ -46,6 +94,7 @@ IKLR_BaseInterface* TRoutineT<Base, Mod>::Copy() {
     for (int i = 0; i < m_parameters.Count(); ++i) {
         auto* p = dynamic_cast<IKLR_RoutineParameter*>(m_parameters.Get(i)->Copy());
         p->SetRoutine(copy);
+        copy->Adopt(p);
         copy->m_parameters.Add(p);
     }
     copy->Loaded();
@@ -61,10 +110,13 @@ void TRoutineT<Base, Mod>::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
         m_indication = c->m_indication;
         m_security = c->m_security;
         m_deterministic = c->m_deterministic;
-        m_parameters.DestroyItems();
+        // The parameters kept by the routine stay until its next ClearParameters
+        if constexpr (Mod::RoutineOwnsMadeParameters) m_parameters.Clear();
+        else m_parameters.DestroyItems();
         for (int i = 0; i < c->m_parameters.Count(); ++i) {
             auto* p = dynamic_cast<IKLR_RoutineParameter*>(c->m_parameters.Get(i)->Copy());
             p->SetRoutine(this);
+            Adopt(p);
             m_parameters.Add(p);
         }
     }
@@ -100,10 +152,17 @@ void TRoutineT<Base, Mod>::MoveParameterBy(const QString& name, TKLR_Direction d
 }
 
 template <class Base, class Mod>
-IKLR_RoutineParameter* TRoutineT<Base, Mod>::CreateParameter(TKLR_RoutineParamType parameterType) {
+typename Mod::Parameter* TRoutineT<Base, Mod>::MakeParameter(TKLR_RoutineParamType parameterType) {
     auto* p = new typename Mod::Parameter();
     p->SetRoutine(this);
     p->SetParameterType(parameterType);
+    Adopt(p);
+    return p;
+}
+
+template <class Base, class Mod>
+IKLR_RoutineParameter* TRoutineT<Base, Mod>::CreateParameter(TKLR_RoutineParamType parameterType) {
+    auto* p = MakeParameter(parameterType);
     p->New();
     return p;
 }
@@ -112,6 +171,7 @@ template <class Base, class Mod>
 void TRoutineT<Base, Mod>::AddParameter(IKLR_RoutineParameter* parameter) {
     if (!Accept<Mod>(TAttr::Parameters) || !parameter || m_parameters.IIndexOf(parameter) >= 0) return;
     parameter->SetRoutine(this);
+    Adopt(parameter);
     m_parameters.Add(parameter);
     this->Changed();
 }
@@ -121,9 +181,9 @@ void TRoutineT<Base, Mod>::RemoveParameter(IKLR_RoutineParameter* parameter) {
     if (!Accept<Mod>(TAttr::Parameters) || !parameter) return;
     const int i = m_parameters.IIndexOf(parameter);
     if (i < 0) return;
-    TObject* object = m_parameters.GetObject(i);
+    [[maybe_unused]] TObject* object = m_parameters.GetObject(i);
     m_parameters.Delete(i);
-    FreeObject(object);
+    if constexpr (!Mod::RoutineOwnsMadeParameters) FreeObject(object);
     this->Changed();
 }
 

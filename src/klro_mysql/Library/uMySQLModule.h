@@ -36,7 +36,7 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
     // The names a table, index or key keeps as given (its table's name, its column names, the
     // names of a foreign key's parent and columns) are no edits; a key names no index of its own;
     // an index is always active and never the system's, nor is a relation; a column or a
-    // parameter has no user type and no subtype
+    // parameter has no user type and no subtype; a function is always called on null input
     static klrmodel::TEdit EditOf(klrmodel::TAttr a) {
         using klrmodel::TAttr;
         switch (a) {
@@ -44,7 +44,7 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
         case TAttr::RefRelationSchema:
             return klrmodel::teQuiet;
         case TAttr::IndexName: case TAttr::Active: case TAttr::SystemIndex: case TAttr::Domain: case TAttr::DomainName:
-        case TAttr::Subtype: case TAttr::SystemRelation:
+        case TAttr::Subtype: case TAttr::SystemRelation: case TAttr::NullCall:
             return klrmodel::teIgnore;
         default: return klrmodel::teKeep;
         }
@@ -85,6 +85,11 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
     static QString RevokeSQL(const QStringList& privileges, const QString& object, const QString& grantee) {
         return TModuleRecordT::RevokeSQL(privileges, object, grantee) + QLatin1Char(';');
     }
+
+    // A routine owns every parameter it makes (the editors keep pointing at a removed one); no
+    // procedure is selected from
+    static constexpr bool RoutineOwnsMadeParameters = true;
+    static bool ProcedureSelectable(IKLR_StoredProcedure&) { return false; }
 
     // How the navigator reads a folder's columns (schema option SO_FOLDER_COLUMNS): a relation's
     // own when it is opened, since the server opens every table of the database for the whole
