@@ -7,6 +7,7 @@
 #include "uKLR_DBObjectsImpl.h"
 #include "uKLR_ModelColumn.h"
 #include "uKLR_ModelConstraint.h"
+#include "uKLR_ModelExternalFunction.h"
 #include "uKLR_ModelIndex.h"
 #include "uKLR_ModelRelation.h"
 #include "uKLR_ModelRoutine.h"
@@ -62,6 +63,10 @@ public:
 class TMemProcedure : public TScriptedT<TProcedureT<TRoutineT<TKLR_SchemaObject, TMemModule>, TMemModule>> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TMemProcedure)
+};
+class TMemExternalFunction : public TScriptedT<TExternalFunctionT<TKLR_SchemaObject, TMemModule>> {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMemExternalFunction)
 };
 // A record whose routines keep every parameter they make (RoutineOwnsMadeParameters)
 class TMemKeptParameter;

@@ -131,6 +131,39 @@ TEST(ModelObjects, ARoutineThatKeepsItsParametersUnlistsARemovedOneAndFreesEachO
     EXPECT_EQ(TMemKeptParameter::Freed, 7);
 }
 
+// An external function's statements follow its state; a copy carries the state and the create
+// statement as loaded, which a take-over of the changed copy replaces
+TEST(ModelObjects, ExternalFunctionStatementsFollowItsStateAndTravelWithACopy) {
+    TMemExternalFunction function;
+    function.Loading();
+    function.SetName("Net Price");
+    function.SetLibrary("tax's.so");
+    function.SetEntryPoint("net_price");
+    function.SetResultType(dtDouble);
+    function.Loaded();
+    const QString asLoaded = function.GetCreateSQL();
+    EXPECT_EQ(asLoaded, "CREATE FUNCTION \"Net Price\" RETURNS " + function.GetFunctionDef(false) + " EXTERNAL NAME 'tax''s.so:net_price'");
+    EXPECT_EQ(function.GetFunctionDef(true), "Net Price " + function.GetFunctionDef(false));
+    EXPECT_EQ(function.GetDLLName(), "tax's.so");
+    EXPECT_TRUE(function.ModifyStatements().isEmpty());
+    int changes = 0;
+    function.OnChange = [&](TObject*) { ++changes; };
+    function.SetKind(2);
+    function.SetKind(2);
+    EXPECT_EQ(changes, 1);
+
+    std::unique_ptr<TMemExternalFunction> copy(dynamic_cast<TMemExternalFunction*>(function.Copy()->GetImplementor()));
+    EXPECT_EQ(copy->Kind(), 2);
+    EXPECT_EQ(copy->EntryPoint(), "net_price");
+    EXPECT_EQ(copy->LoadedCreateSQL(), asLoaded);
+    copy->SetLibrary("tax2.so");
+    EXPECT_EQ(copy->ModifyStatements(), QStringList({"DROP FUNCTION \"Net Price\"", copy->GetCreateSQL()}));
+    function.ModifyFromChangedCopy(copy.get());
+    EXPECT_EQ(function.GetDLLName(), "tax2.so");
+    EXPECT_EQ(function.LoadedCreateSQL(), copy->GetCreateSQL());
+    EXPECT_TRUE(function.ModifyStatements().isEmpty()) << "the copy's state is the saved one now";
+}
+
 // A grantable that is only a name and a kind
 class TMemGrantable : public TNonCountedObject, public virtual IKLR_Grantable {
 public:

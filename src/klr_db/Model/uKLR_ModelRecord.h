@@ -22,6 +22,7 @@
 //   the DDL texts                      ColumnDefinition, CreateTable, AddColumn, DropColumn,
 //                                      AlterColumn, CreateIndex, DropIndex, AddConstraint,
 //                                      DropConstraint, CreateTrigger, DropTrigger, CreateRoutine,
+//                                      CreateExternalFunction, ExternalResultText,
 //                                      DropObject, RuleWords, GrantSQL, RevokeSQL (uKLR_ModelDDL.h
 //                                      writes the neutral forms)
 //   the classes the shared code makes  using Column = ...; Parameter = ...; PrimaryKey = ...
@@ -68,7 +69,9 @@ enum class TAttr : uint8_t {
     // users and roles
     UserNames, Password, Members, SystemRole,
     // any kind: a comment the server keeps with the object
-    Comment
+    Comment,
+    // external functions: the library, the entry point, the result type and the kind
+    External
 };
 
 // teQuiet keeps the value without a change notice (a name list a caller fills the way a loader
@@ -173,6 +176,13 @@ struct TModuleRecordT {
     static QString CreateRoutine(IKLR_Routine& routine, const KStringList& source);
     // DROP <kind word> <name>
     static QString DropObject(const QString& kindWord, const QString& delimitedName);
+    // An external function's result as its statements write it (the type with its size), and
+    // "CREATE FUNCTION <name> RETURNS <result> EXTERNAL NAME '<library>'" with ":<entry point>"
+    // after the library where one is set
+    template <class F>
+    static QString ExternalResultText(F& function);
+    template <class F>
+    static QString CreateExternalFunction(F& function);
     // GRANT <privileges> ON <object> TO <grantee>, REVOKE ... FROM ...
     static QString GrantSQL(const QStringList& privileges, const QString& object, const QString& grantee);
     static QString RevokeSQL(const QStringList& privileges, const QString& object, const QString& grantee);

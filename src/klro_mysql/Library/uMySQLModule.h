@@ -91,6 +91,13 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
     static constexpr bool RoutineOwnsMadeParameters = true;
     static bool ProcedureSelectable(IKLR_StoredProcedure&) { return false; }
 
+    // A UDF's result ("INTEGER", "REAL", "STRING", else "<unknown>") and its create statement
+    // (CREATE [AGGREGATE] FUNCTION name RETURNS result SONAME 'library'); in uMySQLUDF.cpp
+    template <class F>
+    static QString ExternalResultText(F& udf);
+    template <class F>
+    static QString CreateExternalFunction(F& udf);
+
     // How the navigator reads a folder's columns (schema option SO_FOLDER_COLUMNS): a relation's
     // own when it is opened, since the server opens every table of the database for the whole
     // database's columns
