@@ -68,6 +68,10 @@ class TMemExternalFunction : public TScriptedT<TExternalFunctionT<TKLR_SchemaObj
 public:
     KLR_DECLARE_NEW_INSTANCE(TMemExternalFunction)
 };
+class TMemUser : public TUserT<TKLR_SchemaObject, TMemModule> {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMemUser)
+};
 // A record whose routines keep every parameter they make (RoutineOwnsMadeParameters)
 class TMemKeptParameter;
 struct TMemKeepingModule : klrmodel::TModuleRecordT<TMemKeepingModule> {

@@ -164,6 +164,27 @@ TEST(ModelObjects, ExternalFunctionStatementsFollowItsStateAndTravelWithACopy) {
     EXPECT_TRUE(function.ModifyStatements().isEmpty()) << "the copy's state is the saved one now";
 }
 
+// A user's password is new only where it differs from the one at the last Loaded: a copy starts
+// without one, and after the take-over of a changed copy nothing is new
+TEST(ModelObjects, AUsersPasswordIsNewOnlyWhenItDiffersFromTheLoadedOne) {
+    TMemUser user;
+    user.Loading();
+    user.SetName("U");
+    user.SetPassword("stored");
+    user.Loaded();
+    EXPECT_FALSE(user.PasswordChanged());
+    std::unique_ptr<TMemUser> copy(dynamic_cast<TMemUser*>(user.Copy()->GetImplementor()));
+    EXPECT_TRUE(copy->GetPassword().isEmpty());
+    EXPECT_FALSE(copy->PasswordChanged());
+    copy->SetPassword("typed");
+    EXPECT_TRUE(copy->PasswordChanged());
+    user.ModifyFromChangedCopy(copy.get());
+    EXPECT_TRUE(user.GetPassword().isEmpty());
+    EXPECT_FALSE(user.PasswordChanged());
+    user.SetPassword("again");
+    EXPECT_TRUE(user.PasswordChanged());
+}
+
 // A grantable that is only a name and a kind
 class TMemGrantable : public TNonCountedObject, public virtual IKLR_Grantable {
 public:
