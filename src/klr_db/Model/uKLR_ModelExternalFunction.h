@@ -26,10 +26,7 @@ public:
     TKLR_ObjectType GetObjectType() override { return otExternalFunction; }
     QString GetCreateSQL() override { return Mod::CreateExternalFunction(*this); }
     QString DropSQL() { return Mod::DropObject(QStringLiteral("FUNCTION"), Mod::Delimited(this->GetSchema(), this->GetName())); }
-    QStringList ModifyStatements() {
-        if (this->AsSaved()) return {};
-        return {DropSQL(), GetCreateSQL()};
-    }
+    QStringList ModifyStatements() { return DropAndCreate(*this); }
     // The state and the create statement as loaded
     void Loaded() override {
         Stateful::Loaded();
