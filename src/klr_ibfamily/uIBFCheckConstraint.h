@@ -4,24 +4,28 @@
 // in the condition line by line. The text the catalogue holds ("check (...)" as it was written)
 // is kept beside it: while the condition is the one read, the statement writes that text
 // unchanged, so a copy made from it holds the same source. Bodies: uIBFCheckConstraintImpl.h.
+//
+// The condition, its copy, its take-over from a changed copy and the state saved at Loaded are the
+// object model's check (klrmodel::TCheckT over the module's constraint base and the family record).
 #pragma once
 
 #include "uIBFConstraint.h"
+#include "uIBFModelRecord.h"
+#include "uKLR_ModelConstraint.h"
 
-template <class C>
-class TCheckConstraintT : public C, public virtual IKLR_CheckConstraint {
+template <class C, class Fam>
+class TCheckConstraintT : public klrmodel::TCheckT<C, TIBFModelRecord<Fam>> {
+    using Model = klrmodel::TCheckT<C, TIBFModelRecord<Fam>>;
+
 public:
-
-    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
+    // The model's copy, loaded
     IKLR_BaseInterface* Copy() override;
     TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
-    TKLR_ConstraintType GetConstraintType() override { return ctCheckConstraint; }
     // The name, then each condition line holding the text (positions from 0)
     TSearchResults* Search(const QString& text, TFindOptions options) override;
 
-    // IKLR_CheckConstraint
-    QString GetCheckSource() override { return m_checkSource; }
-    // Stores the trimmed text when it differs from the trimmed source (case counts)
+    // IKLR_CheckConstraint: stores the trimmed text when it differs from the trimmed source
+    // (case counts)
     void SetCheckSource(const QString& value) override;
 
     // The condition of a catalogue source: without the CHECK keyword and the last character
@@ -30,6 +34,5 @@ public:
     void SetCatalogueSource(const QString& source);
 
 private:
-    QString m_checkSource;
     QString m_catalogueSource;
 };

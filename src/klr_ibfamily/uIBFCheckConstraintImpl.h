@@ -17,16 +17,16 @@ inline QString TrimControls(const QString& text) {
 }
 }  // namespace ibf_check_detail
 
-template <class C>
-void TCheckConstraintT<C>::SetCheckSource(const QString& value) {
+template <class C, class Fam>
+void TCheckConstraintT<C, Fam>::SetCheckSource(const QString& value) {
     const QString trimmed = ibf_check_detail::TrimControls(value);
-    if (trimmed == ibf_check_detail::TrimControls(m_checkSource)) return;
-    m_checkSource = trimmed;
+    if (trimmed == ibf_check_detail::TrimControls(this->m_s)) return;
+    this->m_s = trimmed;
     this->Changed();
 }
 
-template <class C>
-QString TCheckConstraintT<C>::ConditionOf(QString source) {
+template <class C, class Fam>
+QString TCheckConstraintT<C, Fam>::ConditionOf(QString source) {
     const QString upper = source.toUpper();
     qsizetype at = upper.indexOf(QLatin1String("CHECK ("));
     if (at >= 0) {
@@ -42,19 +42,19 @@ QString TCheckConstraintT<C>::ConditionOf(QString source) {
     return source;
 }
 
-template <class C>
-void TCheckConstraintT<C>::SetCatalogueSource(const QString& source) {
+template <class C, class Fam>
+void TCheckConstraintT<C, Fam>::SetCatalogueSource(const QString& source) {
     this->SetCheckSource(ConditionOf(source));
     m_catalogueSource = source;
 }
 
-template <class C>
-TDDLList* TCheckConstraintT<C>::ExtractDDL(TMetadataExtractOptions options) {
-    TDDLList* list = C::ExtractDDL(options);
+template <class C, class Fam>
+TDDLList* TCheckConstraintT<C, Fam>::ExtractDDL(TMetadataExtractOptions options) {
+    TDDLList* list = Model::ExtractDDL(options);
     // The catalogue's own text while the condition is still the one read from it
-    const bool asStored = !m_catalogueSource.isEmpty() && ibf_check_detail::TrimControls(ConditionOf(m_catalogueSource)) == m_checkSource;
+    const bool asStored = !m_catalogueSource.isEmpty() && ibf_check_detail::TrimControls(ConditionOf(m_catalogueSource)) == this->m_s;
     const QString check = (asStored ? QLatin1Char(' ') + m_catalogueSource
-                                    : QStringLiteral(" CHECK (\r\n") + m_checkSource + QStringLiteral("\r\n)")) +
+                                    : QStringLiteral(" CHECK (\r\n") + this->m_s + QStringLiteral("\r\n)")) +
                           this->Terminator(options);
     const QString clause = this->OmitsNameClause(options) ? QString() : QStringLiteral("CONSTRAINT ") + this->GetDelimitedName();
     this->AddItems(options, this->Lines({QStringLiteral("ALTER TABLE %1 ADD %2").arg(this->TableReference(), clause), check}),
@@ -62,30 +62,23 @@ TDDLList* TCheckConstraintT<C>::ExtractDDL(TMetadataExtractOptions options) {
     return list;
 }
 
-template <class C>
-TSearchResults* TCheckConstraintT<C>::Search(const QString& text, TFindOptions options) {
-    TSearchResults* results = C::Search(text, options);
+template <class C, class Fam>
+TSearchResults* TCheckConstraintT<C, Fam>::Search(const QString& text, TFindOptions options) {
+    TSearchResults* results = Model::Search(text, options);
     if (!options.Contains(foNoName) && this->Matches(this->GetName(), text, options)) results->AddResult(this, srName, nullptr, -1, this->GetName());
     const QString needle = this->CaseFolded(text, options);
-    const QStringList lines = m_checkSource.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    const QStringList lines = this->m_s.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (int i = 0; i < lines.size(); ++i)
         if (this->CaseFolded(lines.at(i), options).contains(needle)) results->AddResult(this, srSource, nullptr, i, lines.at(i));
     return results;
 }
 
-template <class C>
-IKLR_BaseInterface* TCheckConstraintT<C>::Copy() {
-    IKLR_BaseInterface* result = C::Copy();
+template <class C, class Fam>
+IKLR_BaseInterface* TCheckConstraintT<C, Fam>::Copy() {
+    IKLR_BaseInterface* result = Model::Copy();
     if (auto* c = Supports<IKLR_CheckConstraint>(result)) {
         c->Loading();
-        c->SetCheckSource(m_checkSource);
         c->Loaded();
     }
     return result;
-}
-
-template <class C>
-void TCheckConstraintT<C>::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
-    C::ModifyFromChangedCopy(copy);
-    if (auto* c = Supports<IKLR_CheckConstraint>(copy)) m_checkSource = c->GetCheckSource();
 }

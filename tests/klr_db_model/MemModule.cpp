@@ -33,3 +33,8 @@ template class klrmodel::TParameterT<TKLR_BaseObject, TMemModule>;
 template class klrmodel::TRoutineT<TKLR_SchemaObject, TMemModule>;
 template class klrmodel::TProcedureT<TRoutineT<TKLR_SchemaObject, TMemModule>, TMemModule>;
 template class klrmodel::TGranteeT<TMemModule>;
+template class klrmodel::TExternalFunctionT<TKLR_SchemaObject, TMemModule>;
+template class klrmodel::TUserT<TKLR_SchemaObject, TMemModule>;
+template class klrmodel::TParameterT<TKLR_BaseObject, TMemKeepingModule>;
+template class klrmodel::TRoutineT<TKLR_SchemaObject, TMemKeepingModule>;
+template class klrmodel::TProcedureT<TRoutineT<TKLR_SchemaObject, TMemKeepingModule>, TMemKeepingModule>;

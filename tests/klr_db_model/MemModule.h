@@ -7,6 +7,7 @@
 #include "uKLR_DBObjectsImpl.h"
 #include "uKLR_ModelColumn.h"
 #include "uKLR_ModelConstraint.h"
+#include "uKLR_ModelExternalFunction.h"
 #include "uKLR_ModelIndex.h"
 #include "uKLR_ModelRelation.h"
 #include "uKLR_ModelRoutine.h"
@@ -62,6 +63,31 @@ public:
 class TMemProcedure : public TScriptedT<TProcedureT<TRoutineT<TKLR_SchemaObject, TMemModule>, TMemModule>> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TMemProcedure)
+};
+class TMemExternalFunction : public TScriptedT<TExternalFunctionT<TKLR_SchemaObject, TMemModule>> {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMemExternalFunction)
+};
+class TMemUser : public TUserT<TKLR_SchemaObject, TMemModule> {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMemUser)
+};
+// A record whose routines keep every parameter they make (RoutineOwnsMadeParameters)
+class TMemKeptParameter;
+struct TMemKeepingModule : klrmodel::TModuleRecordT<TMemKeepingModule> {
+    using Parameter = TMemKeptParameter;
+    static constexpr bool RoutineOwnsMadeParameters = true;
+};
+class TMemKeptParameter : public TParameterT<TKLR_BaseObject, TMemKeepingModule> {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMemKeptParameter)
+    ~TMemKeptParameter() override { ++Freed; }
+    static inline int Freed = 0;
+};
+class TMemKeepingProcedure : public TProcedureT<TRoutineT<TKLR_SchemaObject, TMemKeepingModule>, TMemKeepingModule> {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TMemKeepingProcedure)
+    using TRoutineT::ClearParameters;
 };
 class TMemGrantee : public TGranteeT<TMemModule> {
 public:

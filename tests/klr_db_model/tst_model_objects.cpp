@@ -129,6 +129,104 @@ TEST(ModelObjects, ARoutineWhoseParametersTheCatalogueGivesKeepsThemOnTakeOver) 
     EXPECT_EQ(copy->GetParameter(0)->GetRoutine(), copy.get());
 }
 
+// Under a record whose routines keep what they make, a removed parameter is only unlisted (a
+// window may still show it), a copy keeps its own copies, and all are freed by ClearParameters
+// or at the routine's end, once each
+TEST(ModelObjects, ARoutineThatKeepsItsParametersUnlistsARemovedOneAndFreesEachOnce) {
+    TMemKeptParameter::Freed = 0;
+    {
+        TMemKeepingProcedure procedure;
+        IKLR_StoredProcedure* p = &procedure;
+        p->Loading();
+        const auto add = [&](const char* name, TKLR_RoutineParamType type) {
+            IKLR_RoutineParameter* made = p->CreateParameter(type);
+            made->SetName(name);
+            if (*name) p->AddParameter(made);
+            return made;
+        };
+        IKLR_RoutineParameter* a = add("A", rptIn);
+        add("B", rptOut);
+        add("", rptIn);  // made, never listed
+        p->Loaded();
+
+        p->RemoveParameter(a);
+        EXPECT_EQ(p->GetParamCount(), 1);
+        EXPECT_TRUE(p->IsChanged());
+        EXPECT_EQ(TMemKeptParameter::Freed, 0);
+        EXPECT_EQ(a->GetName(), "A") << "the removed parameter is whole";
+        p->AddParameter(a);
+        EXPECT_EQ(p->GetParamCount(), 2) << "and may come back";
+        {
+            std::unique_ptr<TMemKeepingProcedure> copy(dynamic_cast<TMemKeepingProcedure*>(p->Copy()->GetImplementor()));
+            ASSERT_EQ(copy->GetParamCount(), 2);
+            copy->RemoveParameter(copy->GetParameter(0));
+            p->ModifyFromChangedCopy(copy.get());
+            EXPECT_EQ(p->GetParamCount(), 1);
+            EXPECT_EQ(p->GetParameter(0)->GetRoutine(), p);
+        }
+        EXPECT_EQ(TMemKeptParameter::Freed, 2) << "the copy's two";
+        procedure.ClearParameters();
+        EXPECT_EQ(p->GetParamCount(), 0);
+        EXPECT_EQ(TMemKeptParameter::Freed, 6) << "a, b, the unlisted one and the one taken from the copy";
+        p->AddParameter(p->CreateParameter(rptIn));
+    }
+    EXPECT_EQ(TMemKeptParameter::Freed, 7);
+}
+
+// An external function's statements follow its state; a copy carries the state and the create
+// statement as loaded, which a take-over of the changed copy replaces
+TEST(ModelObjects, ExternalFunctionStatementsFollowItsStateAndTravelWithACopy) {
+    TMemExternalFunction function;
+    function.Loading();
+    function.SetName("Net Price");
+    function.SetLibrary("tax's.so");
+    function.SetEntryPoint("net_price");
+    function.SetResultType(dtDouble);
+    function.Loaded();
+    const QString asLoaded = function.GetCreateSQL();
+    EXPECT_EQ(asLoaded, "CREATE FUNCTION \"Net Price\" RETURNS " + function.GetFunctionDef(false) + " EXTERNAL NAME 'tax''s.so:net_price'");
+    EXPECT_EQ(function.GetFunctionDef(true), "Net Price " + function.GetFunctionDef(false));
+    EXPECT_EQ(function.GetDLLName(), "tax's.so");
+    EXPECT_TRUE(function.ModifyStatements().isEmpty());
+    int changes = 0;
+    function.OnChange = [&](TObject*) { ++changes; };
+    function.SetKind(2);
+    function.SetKind(2);
+    EXPECT_EQ(changes, 1);
+
+    std::unique_ptr<TMemExternalFunction> copy(dynamic_cast<TMemExternalFunction*>(function.Copy()->GetImplementor()));
+    EXPECT_EQ(copy->Kind(), 2);
+    EXPECT_EQ(copy->EntryPoint(), "net_price");
+    EXPECT_EQ(copy->LoadedCreateSQL(), asLoaded);
+    copy->SetLibrary("tax2.so");
+    EXPECT_EQ(copy->ModifyStatements(), QStringList({"DROP FUNCTION \"Net Price\"", copy->GetCreateSQL()}));
+    function.ModifyFromChangedCopy(copy.get());
+    EXPECT_EQ(function.GetDLLName(), "tax2.so");
+    EXPECT_EQ(function.LoadedCreateSQL(), copy->GetCreateSQL());
+    EXPECT_TRUE(function.ModifyStatements().isEmpty()) << "the copy's state is the saved one now";
+}
+
+// A user's password is new only where it differs from the one at the last Loaded: a copy starts
+// without one, and after the take-over of a changed copy nothing is new
+TEST(ModelObjects, AUsersPasswordIsNewOnlyWhenItDiffersFromTheLoadedOne) {
+    TMemUser user;
+    user.Loading();
+    user.SetName("U");
+    user.SetPassword("stored");
+    user.Loaded();
+    EXPECT_FALSE(user.PasswordChanged());
+    std::unique_ptr<TMemUser> copy(dynamic_cast<TMemUser*>(user.Copy()->GetImplementor()));
+    EXPECT_TRUE(copy->GetPassword().isEmpty());
+    EXPECT_FALSE(copy->PasswordChanged());
+    copy->SetPassword("typed");
+    EXPECT_TRUE(copy->PasswordChanged());
+    user.ModifyFromChangedCopy(copy.get());
+    EXPECT_TRUE(user.GetPassword().isEmpty());
+    EXPECT_FALSE(user.PasswordChanged());
+    user.SetPassword("again");
+    EXPECT_TRUE(user.PasswordChanged());
+}
+
 // A grantable that is only a name and a kind
 class TMemGrantable : public TNonCountedObject, public virtual IKLR_Grantable {
 public:

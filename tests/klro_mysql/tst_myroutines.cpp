@@ -334,6 +334,42 @@ TEST(MySQLRoutines, CharacteristicsTravelThroughCopyAndTakeOver) {
     EXPECT_TRUE(p->GetSource().startsWith(QLatin1String("SELECT 2"))) << p->GetSource().toStdString();
 }
 
+// A parameter added to or removed from a loaded function marks it changed, the removed one whole
+// for the page that still shows it; the take-over of a changed copy brings the copy's parameters
+TEST(MySQLRoutines, ParameterEditsMarkTheRoutineAndComeBackFromACopy) {
+    RoutineFixture f;
+    Owned<TMySQLStoredFunction> fn = f.Routine<TMySQLStoredFunction>(QStringLiteral("f"), {QStringLiteral("a int"), QStringLiteral("b int")},
+                                                                     QStringLiteral("RETURN 1"), QStringLiteral("int"));
+    ASSERT_TRUE(fn->IsClean());
+    IKLR_RoutineParameter* b = fn->GetInputParameter(1);
+    fn->RemoveParameter(b);
+    EXPECT_TRUE(fn->IsChanged()) << "a removed parameter is a change";
+    EXPECT_EQ(fn->GetInputCount(), 1);
+    EXPECT_EQ(b->GetName(), QStringLiteral("b"));
+    fn->RemoveParameter(fn->GetResult());
+    EXPECT_NE(fn->GetResult(), nullptr) << "the result stays";
+    fn->Loaded();
+    fn->AddParameter(fn->CreateParameter(rptIn));
+    EXPECT_TRUE(fn->IsChanged()) << "an added parameter is a change";
+    EXPECT_EQ(fn->GetInputCount(), 2);
+
+    Owned<TMySQLStoredProcedure> p = f.Routine<TMySQLStoredProcedure>(QStringLiteral("p"), {QStringLiteral("a int")}, QStringLiteral("SELECT 1"));
+    Owned<TObject> copyObject(p->Copy()->GetImplementor());
+    auto* copy = dynamic_cast<TMySQLStoredProcedure*>(copyObject.get());
+    ASSERT_NE(copy, nullptr);
+    auto* x = dynamic_cast<TMySQLRoutineParameter*>(copy->CreateParameter(rptOut)->GetImplementor());
+    x->New();
+    ParseParamType(x, QStringLiteral("OUT x varchar(5)"), false);
+    copy->AddParameter(x);
+    copy->RemoveParameter(copy->GetParameter(0));
+    p->ModifyFromChangedCopy(copy);
+    ASSERT_EQ(p->GetParamCount(), 1);
+    EXPECT_EQ(p->GetParameter(0)->GetName(), QStringLiteral("x"));
+    EXPECT_NE(p->GetParameter(0), static_cast<IKLR_RoutineParameter*>(x)) << "the procedure's own copy";
+    EXPECT_EQ(p->GetParameter(0)->GetRoutine(), static_cast<IKLR_Routine*>(p.get()));
+    EXPECT_EQ(p->GetCreateSQL(), copy->GetCreateSQL());
+}
+
 TEST(MySQLRoutines, SearchNamesBodyAndParameters) {
     RoutineFixture f;
     Owned<TMySQLStoredProcedure> p = f.Routine<TMySQLStoredProcedure>(QStringLiteral("p_total"), {QStringLiteral("INOUT total int")},

@@ -22,6 +22,7 @@
 //   the DDL texts                      ColumnDefinition, CreateTable, AddColumn, DropColumn,
 //                                      AlterColumn, CreateIndex, DropIndex, AddConstraint,
 //                                      DropConstraint, CreateTrigger, DropTrigger, CreateRoutine,
+//                                      CreateExternalFunction, ExternalResultText,
 //                                      DropObject, RuleWords, GrantSQL, RevokeSQL, DenySQL,
 //                                      RecordStatements (uKLR_ModelDDL.h writes the neutral forms)
 //   grants                             GrantableKey, SameGrantable, Toggled (a server with DENY
@@ -71,7 +72,9 @@ enum class TAttr : uint8_t {
     // users and roles
     UserNames, Password, Members, SystemRole,
     // any kind: a comment the server keeps with the object
-    Comment
+    Comment,
+    // external functions: the library, the entry point, the result type and the kind
+    External
 };
 
 // teQuiet keeps the value without a change notice (a name list a caller fills the way a loader
@@ -148,6 +151,11 @@ struct TModuleRecordT {
     static constexpr bool RoutineParametersFromCopy = true;
     // Whether a caller selects from a procedure: the neutral answer, it has outputs
     static bool ProcedureSelectable(IKLR_StoredProcedure& procedure) { return procedure.GetOutputCount() > 0; }
+    // Who owns a routine's parameters. The neutral answer: the list owns what is added to it, and a
+    // removed parameter is freed. True: the routine owns each parameter from its making
+    // (CreateParameter) or adoption (AddParameter, a copy) to its next ClearParameters or its end,
+    // and a removed parameter is only taken out of the list (a window may still show it).
+    static constexpr bool RoutineOwnsMadeParameters = false;
 
     // A column's type as the DDL writes it ("VarChar(30)", "Decimal(10, 2)")
     static QString TypeText(IKLR_Column& column);
@@ -184,6 +192,13 @@ struct TModuleRecordT {
     static QString CreateRoutine(IKLR_Routine& routine, const KStringList& source);
     // DROP <kind word> <name>
     static QString DropObject(const QString& kindWord, const QString& delimitedName);
+    // An external function's result as its statements write it (the type with its size), and
+    // "CREATE FUNCTION <name> RETURNS <result> EXTERNAL NAME '<library>'" with ":<entry point>"
+    // after the library where one is set
+    template <class F>
+    static QString ExternalResultText(F& function);
+    template <class F>
+    static QString CreateExternalFunction(F& function);
     // GRANT <privileges> ON <object> TO <grantee>, REVOKE ... FROM ..., DENY ... TO ...
     static QString GrantSQL(const QStringList& privileges, const QString& object, const QString& grantee);
     static QString RevokeSQL(const QStringList& privileges, const QString& object, const QString& grantee);

@@ -258,6 +258,22 @@ QString TModuleRecordT<Self>::DropObject(const QString& kindWord, const QString&
 }
 
 template <class Self>
+template <class F>
+QString TModuleRecordT<Self>::ExternalResultText(F& function) {
+    return detail::TypeWithSize<Self>(function.ResultType(), function.GetSchema(), QString(), QString());
+}
+
+template <class Self>
+template <class F>
+QString TModuleRecordT<Self>::CreateExternalFunction(F& function) {
+    QString name = function.GetDLLName();
+    if (!function.EntryPoint().isEmpty()) name += QLatin1Char(':') + function.EntryPoint();
+    return QStringLiteral("CREATE FUNCTION ") + Self::Delimited(function.GetSchema(), function.GetName()) + QStringLiteral(" RETURNS ") +
+           Self::ExternalResultText(function) + QStringLiteral(" EXTERNAL NAME '") + name.replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+
+template <class Self>
 QString TModuleRecordT<Self>::PrivilegeWord(TPrivilege privilege) {
     static const char* const words[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "REFERENCES", "EXECUTE",
                                         "CREATE", "DROP",   "ALTER",  "INDEX",  ""};

@@ -165,10 +165,7 @@ public:
     QString GetCreateSQL() override { return Mod::CreateView(*this, this->m_s); }
     QString DropSQL() { return Mod::DropObject(QStringLiteral("VIEW"), Mod::TableName(*this)); }
     // A changed view is written again whole
-    QStringList ModifyStatements() {
-        if (this->AsSaved()) return {};
-        return {DropSQL(), GetCreateSQL()};
-    }
+    QStringList ModifyStatements() { return DropAndCreate(*this); }
 
     // IKLR_View
     KStringList* GetViewSource() override {

@@ -3,14 +3,17 @@
 // the source), TProcedureT and TFunctionT over it.
 //
 // A routine owns its parameters (Mod::Parameter makes them: CreateParameter hands out a new one
-// the caller adds or frees). A parameter's change tells its routine (outside loading). A copy
-// copies the parameters; a take-over from a changed copy takes them back (or, where the record
-// reads them from the catalogue, RoutineParametersFromCopy, gives the copy the routine's); the saved state (the parameters' definitions and the source at the last
+// the caller adds or frees; where the record's RoutineOwnsMadeParameters says so the routine owns
+// each from its making, and a removed one is only unlisted). A parameter's change tells its
+// routine (outside loading). A copy copies the parameters; a take-over from a changed copy takes
+// them back (or, where the record reads them from the catalogue, RoutineParametersFromCopy,
+// gives the copy the routine's); the saved state (the parameters' definitions and the source at the last
 // Loaded) tells whether a routine changed. Written by the record's CreateRoutine and
 // ParameterDefinition. Bodies: uKLR_ModelRoutineImpl.h.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "uKLR_InterfaceList.h"
 #include "uKLR_ModelColumn.h"
@@ -74,7 +77,7 @@ template <class Base, class Mod>
 class TRoutineT : public Base, public virtual IKLR_Routine {
 public:
     using Base::Base;
-    ~TRoutineT() override { m_parameters.DestroyItems(); }
+    ~TRoutineT() override;
 
     void Loaded() override;
     IKLR_BaseInterface* Copy() override;
@@ -91,6 +94,9 @@ public:
     void SetSourceLines(const KStringList& lines) { Edit<Mod>(*this, TAttr::Source, m_source, lines); }
     // Whether the source or a parameter's definition differ from the last Loaded
     bool DiffersFromSaved();
+    // The listed parameters in order: all, or those of one direction (as CountOf counts them)
+    std::vector<IKLR_RoutineParameter*> AllParameters();
+    std::vector<IKLR_RoutineParameter*> ParametersOf(TKLR_RoutineParamType type);
 
     // IKLR_Routine
     TKLR_RoutineSQLIndication GetSQLIndication() override { return m_indication; }
@@ -109,12 +115,23 @@ public:
 protected:
     // A kind's own SQL security before any edit (no change notice)
     void StartSQLSecurity(TKLR_RoutineSQLSecurity value) { m_security = value; }
+    // A parameter of the record's class of that direction bound to the routine, not listed and
+    // not made new (a loader fills it); owned by the routine where the record says so
+    typename Mod::Parameter* MakeParameter(TKLR_RoutineParamType parameterType);
+    // Takes every parameter out of the list and frees them (with RoutineOwnsMadeParameters every
+    // one the routine made or adopted)
+    void ClearParameters();
 
 private:
     // One line per parameter definition, then the source
     QStringList Definition();
 
-    TKLR_InterfaceList m_parameters{otRoutineParameter};  // owns the parameters
+    // Keeps a parameter the routine owns (RoutineOwnsMadeParameters), once
+    void Adopt(IKLR_RoutineParameter* parameter);
+    void FreeOwned();
+
+    TKLR_InterfaceList m_parameters{otRoutineParameter};  // owns the parameters (unless the record's routine owns them)
+    std::vector<TObject*> m_owned;                         // with RoutineOwnsMadeParameters: every parameter made or adopted
     KStringList m_source;
     QStringList m_savedDefinition;
     TKLR_RoutineSQLIndication m_indication = rsqlContainsSQL;

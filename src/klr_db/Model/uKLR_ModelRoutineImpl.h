@@ -2,6 +2,8 @@
 // module unit that instantiates them.
 #pragma once
 
+#include <algorithm>
+
 #include "uKLR_ModelRoutine.h"
 // the record's default bodies, which these bodies call: a unit instantiating them has them all
 #include "uKLR_ModelRecordImpl.h"
@@ -14,6 +16,52 @@ inline bool DirectionMatches(TKLR_RoutineParamType have, TKLR_RoutineParamType a
     return have == rptInOut && (asked == rptIn || asked == rptOut);
 }
 }  // namespace detail
+
+template <class Base, class Mod>
+TRoutineT<Base, Mod>::~TRoutineT() {
+    ClearParameters();
+}
+
+template <class Base, class Mod>
+void TRoutineT<Base, Mod>::Adopt(IKLR_RoutineParameter* parameter) {
+    if constexpr (Mod::RoutineOwnsMadeParameters) {
+        TObject* object = parameter ? parameter->GetImplementor() : nullptr;
+        if (object && std::find(m_owned.begin(), m_owned.end(), object) == m_owned.end()) m_owned.push_back(object);
+    }
+}
+
+template <class Base, class Mod>
+void TRoutineT<Base, Mod>::FreeOwned() {
+    std::vector<TObject*> owned;
+    owned.swap(m_owned);
+    for (TObject* object : owned) FreeObject(object);
+}
+
+template <class Base, class Mod>
+void TRoutineT<Base, Mod>::ClearParameters() {
+    if constexpr (Mod::RoutineOwnsMadeParameters) {
+        m_parameters.Clear();
+        FreeOwned();
+    } else {
+        m_parameters.DestroyItems();
+    }
+}
+
+template <class Base, class Mod>
+std::vector<IKLR_RoutineParameter*> TRoutineT<Base, Mod>::AllParameters() {
+    std::vector<IKLR_RoutineParameter*> all;
+    for (int i = 0; i < m_parameters.Count(); ++i)
+        if (auto* p = dynamic_cast<IKLR_RoutineParameter*>(m_parameters.Get(i))) all.push_back(p);
+    return all;
+}
+
+template <class Base, class Mod>
+std::vector<IKLR_RoutineParameter*> TRoutineT<Base, Mod>::ParametersOf(TKLR_RoutineParamType type) {
+    std::vector<IKLR_RoutineParameter*> of;
+    for (IKLR_RoutineParameter* p : AllParameters())
+        if (detail::DirectionMatches(p->GetParameterType(), type)) of.push_back(p);
+    return of;
+}
 
 template <class Base, class Mod>
 QStringList TRoutineT<Base, Mod>::Definition() {
@@ -48,6 +96,7 @@ IKLR_BaseInterface* TRoutineT<Base, Mod>::Copy() {
     for (int i = 0; i < m_parameters.Count(); ++i) {
         auto* p = dynamic_cast<IKLR_RoutineParameter*>(m_parameters.Get(i)->Copy());
         p->SetRoutine(copy);
+        copy->Adopt(p);
         copy->m_parameters.Add(p);
     }
     copy->Loaded();
@@ -64,14 +113,17 @@ void TRoutineT<Base, Mod>::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
         m_security = c->m_security;
         m_deterministic = c->m_deterministic;
         // the parameters go from the copy to the routine, or (read again from the catalogue)
-        // from the routine to an editing copy
+        // from the routine to an editing copy; the parameters a routine keeps stay until its
+        // next ClearParameters
         TRoutineT* from = Mod::RoutineParametersFromCopy ? c : this;
         TRoutineT* to = Mod::RoutineParametersFromCopy ? this : c;
         if (Mod::RoutineParametersFromCopy || c->IsCopy()) {
-            to->m_parameters.DestroyItems();
+            if constexpr (Mod::RoutineOwnsMadeParameters) to->m_parameters.Clear();
+            else to->m_parameters.DestroyItems();
             for (int i = 0; i < from->m_parameters.Count(); ++i) {
                 auto* p = dynamic_cast<IKLR_RoutineParameter*>(from->m_parameters.Get(i)->Copy());
                 p->SetRoutine(to);
+                to->Adopt(p);
                 to->m_parameters.Add(p);
             }
         }
@@ -108,10 +160,17 @@ void TRoutineT<Base, Mod>::MoveParameterBy(const QString& name, TKLR_Direction d
 }
 
 template <class Base, class Mod>
-IKLR_RoutineParameter* TRoutineT<Base, Mod>::CreateParameter(TKLR_RoutineParamType parameterType) {
+typename Mod::Parameter* TRoutineT<Base, Mod>::MakeParameter(TKLR_RoutineParamType parameterType) {
     auto* p = new typename Mod::Parameter();
     p->SetRoutine(this);
     p->SetParameterType(parameterType);
+    Adopt(p);
+    return p;
+}
+
+template <class Base, class Mod>
+IKLR_RoutineParameter* TRoutineT<Base, Mod>::CreateParameter(TKLR_RoutineParamType parameterType) {
+    auto* p = MakeParameter(parameterType);
     p->New();
     return p;
 }
@@ -120,6 +179,7 @@ template <class Base, class Mod>
 void TRoutineT<Base, Mod>::AddParameter(IKLR_RoutineParameter* parameter) {
     if (!Accept<Mod>(TAttr::Parameters) || !parameter || m_parameters.IIndexOf(parameter) >= 0) return;
     parameter->SetRoutine(this);
+    Adopt(parameter);
     m_parameters.Add(parameter);
     this->Changed();
 }
@@ -129,9 +189,9 @@ void TRoutineT<Base, Mod>::RemoveParameter(IKLR_RoutineParameter* parameter) {
     if (!Accept<Mod>(TAttr::Parameters) || !parameter) return;
     const int i = m_parameters.IIndexOf(parameter);
     if (i < 0) return;
-    TObject* object = m_parameters.GetObject(i);
+    [[maybe_unused]] TObject* object = m_parameters.GetObject(i);
     m_parameters.Delete(i);
-    FreeObject(object);
+    if constexpr (!Mod::RoutineOwnsMadeParameters) FreeObject(object);
     this->Changed();
 }
 

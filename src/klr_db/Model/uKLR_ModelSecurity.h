@@ -2,7 +2,8 @@
 //
 // TUserT: a login's names and its password. The password is held only to be written into the
 // module's statement (bound or escaped there); it is never part of a text this model writes, and
-// a copy does not take it (an edited user without a new password keeps the server's).
+// a copy does not take it (an edited user without a new password keeps the server's); the one at
+// the last Loaded is kept to tell a new one (PasswordChanged).
 // TRoleT: its members (the grantees given it, not owned) and whether the server made it.
 // TGranteeT: one receiver of privileges: a record per object it holds privileges on (found by
 // the record's GrantableKey of the object and its kind), each privilege with a current and a
@@ -52,7 +53,15 @@ public:
         }
         Base::ModifyFromChangedCopy(copy);
         m_password.clear();
+        m_savedPassword.clear();
     }
+    // The password as at the last Loaded is kept beside it
+    void Loaded() override {
+        Base::Loaded();
+        m_savedPassword = m_password;
+    }
+    // Whether the password differs from the one at the last Loaded (a new one to write)
+    bool PasswordChanged() const { return m_password != m_savedPassword; }
     QString GetPassword() override { return m_password; }
     void SetPassword(const QString& value) override { Edit<Mod>(*this, TAttr::Password, m_password, value); }
     QString GetFirstName() override { return m_first; }
@@ -63,7 +72,7 @@ public:
     void SetMiddleName(const QString& value) override { Edit<Mod>(*this, TAttr::UserNames, m_middle, value); }
 
 private:
-    QString m_password, m_first, m_middle, m_last;
+    QString m_password, m_savedPassword, m_first, m_middle, m_last;
 };
 
 // The members of a role or group, with the names added and removed since the last Loaded (an

@@ -21,10 +21,7 @@ public:
     TKLR_ObjectType GetObjectType() override { return otSequence; }
     QString GetCreateSQL() override { return Mod::CreateSequence(*this); }
     QString DropSQL() { return Mod::DropObject(QStringLiteral("SEQUENCE"), Mod::Delimited(this->GetSchema(), this->GetName())); }
-    QStringList ModifyStatements() {
-        if (this->AsSaved()) return {};
-        return {DropSQL(), GetCreateSQL()};
-    }
+    QStringList ModifyStatements() { return DropAndCreate(*this); }
 
     int64_t GetCurrentValue() override { return this->m_s.Current; }
     void SetCurrentValue(int64_t value) override { Edit<Mod>(*this, TAttr::SequenceValues, this->m_s.Current, value); }
@@ -43,10 +40,7 @@ public:
     TKLR_ObjectType GetObjectType() override { return otDomain; }
     QString GetCreateSQL() override { return Mod::CreateUserType(*this); }
     QString DropSQL() { return Mod::DropObject(QStringLiteral("DOMAIN"), Mod::Delimited(this->GetSchema(), this->GetName())); }
-    QStringList ModifyStatements() {
-        if (this->AsSaved()) return {};
-        return {DropSQL(), GetCreateSQL()};
-    }
+    QStringList ModifyStatements() { return DropAndCreate(*this); }
 
     bool GetIsCharacterType() override { return Mod::IsCharacter(this->m_s.Datatype); }
     QString GetDataTypeStringFull() override { return Mod::UserTypeText(*this); }

@@ -51,4 +51,12 @@ protected:
     QString m_savedName;
 };
 
+// The modify statements of a kind written again whole when it changed: none while it is as saved,
+// else its drop and its creation
+template <class K>
+QStringList DropAndCreate(K& object) {
+    if (object.AsSaved()) return {};
+    return {object.DropSQL(), object.GetCreateSQL()};
+}
+
 }  // namespace klrmodel

@@ -3,4 +3,4 @@
 #include "uFBSchema.h"
 #include "uIBFCheckConstraintImpl.h"
 
-template class TCheckConstraintT<TFBConstraint>;
+template class TCheckConstraintT<TFBConstraint, TFBFamily>;

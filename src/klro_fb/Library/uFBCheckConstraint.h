@@ -6,9 +6,9 @@
 #include "uFBConstraint.h"
 #include "uIBFCheckConstraint.h"
 
-class TFBCheckConstraint : public TCheckConstraintT<TFBConstraint> {
+class TFBCheckConstraint : public TCheckConstraintT<TFBConstraint, TFBFamily> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TFBCheckConstraint)
 };
 
-extern template class TCheckConstraintT<TFBConstraint>;
+extern template class TCheckConstraintT<TFBConstraint, TFBFamily>;

@@ -2,4 +2,4 @@
 
 #include "uIBFCheckConstraintImpl.h"
 
-template class TCheckConstraintT<TIBSConstraint>;
+template class TCheckConstraintT<TIBSConstraint, TIBFamily>;

@@ -6,9 +6,9 @@
 #include "uIBFCheckConstraint.h"
 #include "uIBSConstraint.h"
 
-class TIBSCheckConstraint : public TCheckConstraintT<TIBSConstraint> {
+class TIBSCheckConstraint : public TCheckConstraintT<TIBSConstraint, TIBFamily> {
 public:
     KLR_DECLARE_NEW_INSTANCE(TIBSCheckConstraint)
 };
 
-extern template class TCheckConstraintT<TIBSConstraint>;
+extern template class TCheckConstraintT<TIBSConstraint, TIBFamily>;

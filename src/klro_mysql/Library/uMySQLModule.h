@@ -36,15 +36,16 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
     // The names a table, index or key keeps as given (its table's name, its column names, the
     // names of a foreign key's parent and columns) are no edits; a key names no index of its own;
     // an index is always active and never the system's, nor is a relation; a column or a
-    // parameter has no user type and no subtype
+    // parameter has no user type and no subtype; a function is always called on null input; an
+    // account has no first, middle or last name, and its password is kept without a change mark
     static klrmodel::TEdit EditOf(klrmodel::TAttr a) {
         using klrmodel::TAttr;
         switch (a) {
         case TAttr::RelationName: case TAttr::ColumnNames: case TAttr::KeyColumns: case TAttr::ReferredColumns:
-        case TAttr::RefRelationSchema:
+        case TAttr::RefRelationSchema: case TAttr::Password:
             return klrmodel::teQuiet;
         case TAttr::IndexName: case TAttr::Active: case TAttr::SystemIndex: case TAttr::Domain: case TAttr::DomainName:
-        case TAttr::Subtype: case TAttr::SystemRelation:
+        case TAttr::Subtype: case TAttr::SystemRelation: case TAttr::NullCall: case TAttr::UserNames:
             return klrmodel::teIgnore;
         default: return klrmodel::teKeep;
         }
@@ -85,6 +86,18 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
     static QString RevokeSQL(const QStringList& privileges, const QString& object, const QString& grantee) {
         return TModuleRecordT::RevokeSQL(privileges, object, grantee) + QLatin1Char(';');
     }
+
+    // A routine owns every parameter it makes (the editors keep pointing at a removed one); no
+    // procedure is selected from
+    static constexpr bool RoutineOwnsMadeParameters = true;
+    static bool ProcedureSelectable(IKLR_StoredProcedure&) { return false; }
+
+    // A UDF's result ("INTEGER", "REAL", "STRING", else "<unknown>") and its create statement
+    // (CREATE [AGGREGATE] FUNCTION name RETURNS result SONAME 'library'); in uMySQLUDF.cpp
+    template <class F>
+    static QString ExternalResultText(F& udf);
+    template <class F>
+    static QString CreateExternalFunction(F& udf);
 
     // How the navigator reads a folder's columns (schema option SO_FOLDER_COLUMNS): a relation's
     // own when it is opened, since the server opens every table of the database for the whole

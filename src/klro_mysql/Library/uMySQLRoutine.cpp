@@ -108,9 +108,23 @@ void TMySQLRoutine::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {
     m_sourceHidden = copy->m_sourceHidden;
 }
 
-void TMySQLRoutine::CopyRoutineTo(TMySQLRoutine* copy) {
+void TMySQLRoutine::New() {
+    Routine::New();
+    ClearParameters();
+    Source().Clear();
+}
+
+IKLR_BaseInterface* TMySQLRoutine::Copy() {
+    IKLR_BaseInterface* copyIntf = Routine::Copy();
+    auto* copy = dynamic_cast<TMySQLRoutine*>(copyIntf->GetImplementor());
+    copy->Loading();
     copy->m_sqlMode = m_sqlMode;
     copy->m_sourceHidden = m_sourceHidden;
+    Loading();
+    copy->SetDescription(GetDescription());
+    Loaded();
+    copy->Loaded();
+    return copyIntf;
 }
 
 void TMySQLRoutine::SaveToXMLFile(const QString& fileName) {
@@ -128,27 +142,14 @@ void TMySQLRoutine::LoadFromXMLFile(const QString& fileName) {
     Source().SetText(file.Text("SOURCE"));
 }
 
-TMySQLRoutineParameter* TMySQLRoutine::MakeParameter(TKLR_RoutineParamType direction) {
-    auto parameter = std::make_unique<TMySQLRoutineParameter>(direction);
-    parameter->SetRoutine(this);
-    m_parameters.push_back(std::move(parameter));
-    return m_parameters.back().get();
-}
-
-void TMySQLRoutine::AdoptParameter(TMySQLRoutineParameter* parameter) {
-    parameter->SetRoutine(this);
-    m_parameters.emplace_back(parameter);
-}
-
-void TMySQLRoutine::FreeParameters() { m_parameters.clear(); }
-
-void TMySQLRoutine::RoutineSaveMessages(const char* noSource, const std::vector<TMySQLRoutineParameter*>& parameters) {
+void TMySQLRoutine::RoutineSaveMessages(const char* noSource, const std::vector<IKLR_RoutineParameter*>& parameters) {
     TMySQLDBObject::SaveMessages();
     if (Source().Text().trimmed().isEmpty()) AddMessage(mlError, QString::fromLatin1(noSource));
     if (m_sourceHidden)
         AddMessage(mlError, QStringLiteral("The body of %1 \"%2\" is not visible to this user: saving it would replace it with an empty one.")
                                 .arg(KindWord().toLower(), GetName()));
-    for (TMySQLRoutineParameter* p : parameters) AddMessages(*p->SaveMessages());
+    for (IKLR_RoutineParameter* p : parameters)
+        if (auto* parameter = dynamic_cast<TMySQLRoutineParameter*>(p->GetImplementor())) AddMessages(*parameter->SaveMessages());
 }
 
 void TMySQLRoutine::SearchNameAndSource(const QString& text, TFindOptions options) {

@@ -1,13 +1,13 @@
 // TMySQLRoutine: what MySQL's stored procedures and functions share, over the model's routine
-// (klrmodel::TRoutineT: the body, the characteristics deterministic, SQL data access and SQL
-// security, their copy and saved state): the comment, the parameters they own, the drop
-// statement, the search and the source file. TMySQLStoredProcedure and TMySQLStoredFunction
-// (their own units) add the parameter lists and statements of their kind: MySQL keeps them in
-// lists per direction, so each kind answers the model's parameter operations itself.
+// (klrmodel::TRoutineT: the parameters in declaration order, the body, the characteristics
+// deterministic, SQL data access and SQL security, their copy and saved state): the comment, the
+// drop statement, the search and the source file. TMySQLStoredProcedure and TMySQLStoredFunction
+// (their own units) stand on the model's procedure and function over it and add the statements
+// and the parameter rules of their kind.
 //
-// A routine owns every parameter made for it (CreateParameter) from birth to its next New or
-// its end; the parameter lists only point at them, so an in-out parameter that stands in two
-// lists is freed once.
+// A routine owns every parameter made for it (CreateParameter) or copied into it from birth to its
+// next New or its end (the record's RoutineOwnsMadeParameters); its list only points at them, so
+// a removed parameter is taken out of the list and stays whole for a window that still shows it.
 #pragma once
 
 #include <memory>
@@ -51,6 +51,10 @@ public:
     // create again with meoModified (the drop carries the old create statement to put the routine
     // back when the new one fails); else the create statement
     TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
+    // No parameters and no body
+    void New() override;
+    // The model's copy with the comment, the sql_mode and the hidden body
+    IKLR_BaseInterface* Copy() override;
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
     // Remembers the create statement as loaded, the one that puts the routine back
     void Loaded() override;
@@ -59,9 +63,6 @@ public:
     // The source file: NAME, SCHEMA_TYPE and SOURCE of one element of the kind's name
     void SaveToXMLFile(const QString& fileName) override;
     void LoadFromXMLFile(const QString& fileName) override;
-
-    // Takes over a parameter made elsewhere (a parameter's copy) and binds it to this routine
-    void AdoptParameter(TMySQLRoutineParameter* parameter);
 
     // The body's lines joined with CR LF after each
     QString SourceText() { return Source().Text(); }
@@ -80,6 +81,8 @@ public:
     void SetSourceHidden(bool value) { m_sourceHidden = value; }
 
 protected:
+    using Routine = klrmodel::TRoutineT<TMySQLDBObject, TMySQLModule>;
+
     // The kind's word ("PROCEDURE", "FUNCTION"), source file element and its refusal
     virtual QString KindWord() const = 0;
     virtual QString TitleWord() const = 0;
@@ -90,26 +93,18 @@ protected:
     // The body where its text differs beyond the blanks around it
     void SetSourceLines(const KStringList& lines);
     void RememberLoadedCreateSQL();
-    // The parameter made, owned by this routine and bound to it
-    TMySQLRoutineParameter* MakeParameter(TKLR_RoutineParamType direction);
-    // Frees every parameter the routine made
-    void FreeParameters();
     // The checks both kinds share, after the base's: the body, then the parameters' own
-    void RoutineSaveMessages(const char* noSource, const std::vector<TMySQLRoutineParameter*>& parameters);
+    void RoutineSaveMessages(const char* noSource, const std::vector<IKLR_RoutineParameter*>& parameters);
     // The name and the body lines; the parameters are each kind's
     void SearchNameAndSource(const QString& text, TFindOptions options);
     void SearchParameters(const QString& text, TFindOptions options, const std::vector<IKLR_RoutineParameter*>& parameters);
-    void CopyRoutineTo(TMySQLRoutine* copy);
     TSearchResults* Results() { return m_searchResults.get(); }
 
 private:
-    using Routine = klrmodel::TRoutineT<TMySQLDBObject, TMySQLModule>;
-
     QString m_comment;
     QString m_sqlMode;
     bool m_sourceHidden = false;
     QString m_loadedCreateSQL;
-    std::vector<std::unique_ptr<TMySQLRoutineParameter>> m_parameters;
     std::unique_ptr<TSearchResults> m_searchResults;
     TMySQLGrantableHolder m_grantable;
 };

@@ -14,6 +14,8 @@ const std::array<const char*, kMyServerUserPrivilegeCount> MyServerUserPrivilege
     "SHOW DATABASES", "SHUTDOWN", "SUPER", "CREATE VIEW", "SHOW VIEW", "CREATE ROUTINE", "ALTER ROUTINE",
     "CREATE USER", "USAGE"};
 
+template class klrmodel::TUserT<klrmodel::TStatefulT<TKLR_BaseObject, TMyAccountState>, TMySQLModule>;
+
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
@@ -166,7 +168,7 @@ void TMySQLServerUser::LoadPrivilegesForDB(TDBPrivileges& record) {
 }
 
 void TMySQLServerUser::Loaded() {
-    TStatefulT::Loaded();
+    User::Loaded();
     for (const auto& r : m_dbPrivileges) {
         r->LoadedPrivileges = r->Privileges;
         r->LoadedWithGrantOption = r->WithGrantOption;
@@ -174,11 +176,10 @@ void TMySQLServerUser::Loaded() {
 }
 
 IKLR_BaseInterface* TMySQLServerUser::Copy() {
-    IKLR_BaseInterface* result = TStatefulT::Copy();
+    IKLR_BaseInterface* result = User::Copy();
     auto* copy = dynamic_cast<TMySQLServerUser*>(result ? result->GetImplementor() : nullptr);
     if (!copy) return result;
     copy->Loading();
-    copy->m_s.Password.clear();
     copy->m_server = m_server;
     copy->m_registration = m_registration;
     copy->Loaded();
@@ -193,7 +194,6 @@ void TMySQLServerUser::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     // The host and the password stay the account's own
     TMyAccountState taken = from->m_s;
     taken.Host = m_s.Host;
-    taken.Password = m_s.Password;
     m_s = taken;
     m_dbPrivileges.clear();
     for (const auto& r : from->m_dbPrivileges) m_dbPrivileges.push_back(std::make_unique<TDBPrivileges>(*r));
@@ -225,7 +225,7 @@ TDDLList* TMySQLServerUser::ExtractDDL(TMetadataExtractOptions options) {
     GetDDL()->FreeItems();
     const QString term = options.Contains(meoScript) ? QStringLiteral(";") : QString();
     const QString name = GetNameString();
-    const QString password = MySQLStringLiteral(m_s.Password);
+    const QString password = MySQLStringLiteral(GetPassword());
     if (!options.Contains(meoModified)) {
         QString privileges = GetPrivString(m_s.Privileges, false);
         if (privileges.isEmpty()) privileges = QStringLiteral("USAGE");
@@ -263,7 +263,7 @@ TDDLList* TMySQLServerUser::ExtractDDL(TMetadataExtractOptions options) {
     if (!added.IsEmpty())
         AddDDLItem(QStringLiteral("GRANT ") + GetPrivString(added, false) + QStringLiteral(" ON *.* TO ") + name + term,
                    QStringLiteral("Grant Rights"));
-    if (m_s.Password != m_saved.Password) {
+    if (PasswordChanged()) {
         if (NewerThan51())
             AddDDLItem(QStringLiteral("ALTER USER ") + name + QStringLiteral(" IDENTIFIED BY ") + password + term,
                        QStringLiteral("Modify Password"));

@@ -4,6 +4,10 @@
 // registration reads one per row of the server's user table and owns them in its user list; the
 // user manager edits copies and new objects and runs the statements ExtractDDL produces.
 //
+// The password (as the server's user table holds it, and a new one typed in) is the model's user's
+// (klrmodel::TUserT): kept without a change mark, not taken by a copy, a new one told from the one
+// at the last Loaded (PasswordChanged); the account has no first, middle or last name.
+//
 // Passwords: the password is a value only of the statements sent. Every DDL item that carries
 // one gets a display text with the literal masked (TDDLItem::DisplaySQL); only SQL runs.
 //
@@ -30,8 +34,9 @@
 #include <QtCore/QStringList>
 
 #include "uKLR_DBObjectsImpl.h"
-#include "uKLR_ModelRecord.h"
+#include "uKLR_ModelSecurity.h"
 #include "uKLR_ModelState.h"
+#include "uMySQLModule.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_Set.h"
 
@@ -89,16 +94,17 @@ QString MyAccountNameString(const QString& user, const QString& host);
 
 // The account's values the modify statements compare with their state at the last Loaded
 struct TMyAccountState {
-    QString Host, Password;
+    QString Host;
     int MaxQueries = 0, MaxUpdates = 0, MaxConnections = 0;
     bool WithGrantOption = false;
     TMyServerUserPrivileges Privileges;
     bool operator==(const TMyAccountState&) const = default;
 };
 
-class TMySQLServerUser : public klrmodel::TStatefulT<TKLR_BaseObject, TMyAccountState>,
+extern template class klrmodel::TUserT<klrmodel::TStatefulT<TKLR_BaseObject, TMyAccountState>, TMySQLModule>;
+
+class TMySQLServerUser : public klrmodel::TUserT<klrmodel::TStatefulT<TKLR_BaseObject, TMyAccountState>, TMySQLModule>,
                          public virtual IKLR_MyUser,
-                         public virtual IKLR_User,
                          public virtual IKLR_ServerObject,
                          public virtual IKLR_Dropable,
                          public virtual IKLR_DDLExtractable {
@@ -122,16 +128,6 @@ public:
     // The name, and the copy's privileges, limits, grant option and database records, so that
     // the listed account shows what the server now holds; the account is loaded afterwards
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
-
-    // IKLR_User: the password is stored as given, without a change mark
-    QString GetPassword() override { return m_s.Password; }
-    void SetPassword(const QString& value) override { m_s.Password = value; }
-    QString GetFirstName() override { return QString(); }
-    void SetFirstName(const QString&) override {}
-    QString GetLastName() override { return QString(); }
-    void SetLastName(const QString&) override {}
-    QString GetMiddleName() override { return QString(); }
-    void SetMiddleName(const QString&) override {}
 
     // IKLR_MyUser: the global setters mark the account changed when the value differs; the
     // database setters change the database's record (read first) without a mark
@@ -189,6 +185,8 @@ public:
     void ClearDBPrivileges() { m_dbPrivileges.clear(); }
 
 private:
+    using User = klrmodel::TUserT<klrmodel::TStatefulT<TKLR_BaseObject, TMyAccountState>, TMySQLModule>;
+
     void LoadPrivilegesForDB(TDBPrivileges& record);
     TMyVersion Version();
     bool NewerThan51();

@@ -1,45 +1,36 @@
-// TMySQLStoredProcedure: a MySQL stored procedure. Its parameters stand in three lists: every
-// parameter in declaration order, the inputs (IN and INOUT) and the outputs (OUT and INOUT).
+// TMySQLStoredProcedure: a MySQL stored procedure over the model's procedure
+// (klrmodel::TProcedureT: the parameters in declaration order, the inputs IN and INOUT, the
+// outputs OUT and INOUT, a move among them). MySQL's rules: a parameter is made without being
+// new (the loader fills it), a name is listed once, an in-out parameter answers for either
+// direction, and a procedure is written with its own create statement.
 #pragma once
 
-#include "uKLR_InterfaceList.h"
 #include "uMySQLRoutine.h"
 
-class TMySQLStoredProcedure : public TMySQLRoutine, public virtual IKLR_StoredProcedure, public virtual IKLR_MyStoredProcedure {
+extern template class klrmodel::TProcedureT<TMySQLRoutine, TMySQLModule>;
+
+class TMySQLStoredProcedure : public klrmodel::TProcedureT<TMySQLRoutine, TMySQLModule>, public virtual IKLR_MyStoredProcedure {
 public:
     KLR_DECLARE_NEW_INSTANCE(TMySQLStoredProcedure)
-    TMySQLStoredProcedure();
-    ~TMySQLStoredProcedure() override;
 
-    TKLR_ObjectType GetObjectType() override { return otStoredProcedure; }
     // The parameters pass through Loaded as well
     void Loaded() override;
-    // No parameters and no body
-    void New() override;
-    IKLR_BaseInterface* Copy() override;
     TMessageList* SaveMessages() override;
     TSearchResults* Search(const QString& text, TFindOptions options) override;
+    QString GetCreateSQL() override { return CreateStatement(); }
 
     // IKLR_Routine
+    // Made without being new: the loader fills it
     IKLR_RoutineParameter* CreateParameter(TKLR_RoutineParamType parameterType) override;
+    // A parameter whose name is listed already is not listed again
     void AddParameter(IKLR_RoutineParameter* parameter) override;
-    void RemoveParameter(IKLR_RoutineParameter* parameter) override;
+    // The parameter of the name (as written) that is of the direction; asked for an in-out one,
+    // any of the name
     IKLR_RoutineParameter* ParamByName(const QString& name, TKLR_RoutineParamType parameterType) override;
 
-    // IKLR_StoredProcedure
-    KStringList* GetProcedureSource() override { return &Source(); }
-    void SetProcedureSource(const KStringList& lines) override { SetSourceLines(lines); }
+    // IKLR_StoredProcedure: "name (inputs) returns (outputs)"
     QString GetProcedureDef(bool withName) override;
-    int GetParamCount() override { return m_all.Count(); }
-    int GetInputCount() override { return m_inputs.Count(); }
-    int GetOutputCount() override { return m_outputs.Count(); }
-    IKLR_RoutineParameter* GetParameter(int index) override;
-    IKLR_RoutineParameter* GetInputParameter(int index) override;
-    IKLR_RoutineParameter* GetOutputParameter(int index) override;
-    bool GetIsSelectable() override { return false; }
     QString GetSource() override { return SourceText(); }
-    // One place up or down in the declaration order; a name that is no parameter is passed over
-    void MoveParameter(const QString& name, TKLR_Direction direction) override;
 
     // IKLR_MyStoredProcedure
     QString GetLanguage() override { return QStringLiteral("SQL"); }
@@ -51,11 +42,4 @@ protected:
     QString FileElement() const override { return QStringLiteral("STORED_PROCEDURE"); }
     QString FileRefusal() const override { return QStringLiteral("File is not an MySQL procedure file."); }
     QString CreateStatement() override;
-
-private:
-    std::vector<IKLR_RoutineParameter*> Parameters(const TKLR_InterfaceList& list) const;
-
-    TKLR_InterfaceList m_inputs{otRoutineParameter};
-    TKLR_InterfaceList m_outputs{otRoutineParameter};
-    TKLR_InterfaceList m_all{otRoutineParameter};
 };
