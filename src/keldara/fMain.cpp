@@ -1387,7 +1387,10 @@ TfrmEditSQL* TfrmMain::GetCurrentSQLEditor() {
         }
         return editor;
     }
-    return TfrmEditSQL::CreateScriptEditorSlot ? TfrmEditSQL::CreateScriptEditorSlot(this, nullptr) : nullptr;
+    TSQLEditorRequest request;
+    request.Opening = TSQLEditorOpening::Script;
+    request.Owner = this;
+    return KLR_ShowSQLEditor(request);
 }
 
 KStringList* TfrmMain::GetScriptStrings() {
@@ -1396,8 +1399,11 @@ KStringList* TfrmMain::GetScriptStrings() {
 }
 
 KStringList* TfrmMain::GetScriptStringsForServerType(TKLR_SchemaType schemaType) {
-    if (!TfrmEditSQL::CreateScriptEditorForServerTypeSlot) return nullptr;
-    TfrmEditSQL* editor = TfrmEditSQL::CreateScriptEditorForServerTypeSlot(this, schemaType);
+    TSQLEditorRequest request;
+    request.Opening = TSQLEditorOpening::Script;
+    request.Owner = this;
+    request.ServerType = schemaType;
+    TfrmEditSQL* editor = KLR_ShowSQLEditor(request);
     return editor ? editor->ScriptLines() : nullptr;
 }
 

@@ -529,7 +529,13 @@ void TfrmDatabaseNavigator::SetStatusText(const QString& text) { lblStatus->setT
 QString TfrmDatabaseNavigator::StatusText() const { return lblStatus->text(); }
 
 TfrmEditSQL* TfrmDatabaseNavigator::GetSQLEditor() {
-    if (!m_sqlEditor && TfrmEditSQL::CreateScriptEditorSlot) m_sqlEditor = TfrmEditSQL::CreateScriptEditorSlot(this, m_connection.get());
+    if (!m_sqlEditor) {
+        TSQLEditorRequest request;
+        request.Opening = TSQLEditorOpening::Script;
+        request.Owner = this;
+        request.Connection = m_connection.get();
+        m_sqlEditor = KLR_ShowSQLEditor(request);
+    }
     auto* editor = qobject_cast<TfrmEditSQL*>(m_sqlEditor.data());
     if (editor) {
         InsertOwnedWindow(editor);

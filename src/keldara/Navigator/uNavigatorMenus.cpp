@@ -1088,11 +1088,13 @@ void TNavigatorMenus::miDMLDeleteFromWhereClick() {
 }
 
 void TNavigatorMenus::OpenInSQLEditor(const QString& text) {
-    if (!TfrmEditSQL::CreateWithLinesSlot) return;
-    KStringList lines;
-    lines.SetText(text);
+    TSQLEditorRequest request;
+    request.Opening = TSQLEditorOpening::Statement;
+    request.Owner = &m_w;
+    request.Connection = m_w.m_connection.get();
+    request.Lines.SetText(text);
     // Not run at once; the editor follows its own rule for cloning the connection
-    if (TfrmEditSQL* editor = TfrmEditSQL::CreateWithLinesSlot(&m_w, false, lines, m_w.m_connection.get())) m_w.InsertOwnedWindow(editor);
+    if (TfrmEditSQL* editor = KLR_ShowSQLEditor(request)) m_w.InsertOwnedWindow(editor);
 }
 
 TKLR_Statement* TNavigatorMenus::GetStatement() {

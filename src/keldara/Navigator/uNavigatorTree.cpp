@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fDatabaseNavigator.h"
-#include "fEditSQL.h"
+#include "uShowSQLEditor.h"
 #include "uGeneralGUI.h"
 #include "uShellServices.h"
 #include "fMessage.h"
@@ -1235,7 +1235,7 @@ bool TNavigatorTree::BrowseOnDoubleClick(TNavTreeNode* node) {
     auto* relation = Supports<IKLR_Relation>(node->Data.SchemaObject);
     if (!relation) return false;
     TScreenWaitScope cursor;
-    if (TfrmEditSQL::CreateBrowseSlot) TfrmEditSQL::CreateBrowseSlot(&m_w, relation, m_w.m_connection.get());
+    KLR_ShowSQLEditor(KLR_BrowseRequest(&m_w, m_w.m_connection.get(), relation));
     return true;
 }
 

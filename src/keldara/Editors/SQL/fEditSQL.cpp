@@ -55,11 +55,6 @@
 #include "uMainWindowServices.h"
 #include "uSyntaxEditor.h"
 
-TfrmEditSQL::TCreateEditor TfrmEditSQL::CreateSQLEditorSlot;
-TfrmEditSQL::TCreateEditor TfrmEditSQL::CreateScriptEditorSlot;
-TfrmEditSQL::TCreateForServerType TfrmEditSQL::CreateScriptEditorForServerTypeSlot;
-TfrmEditSQL::TCreateBrowse TfrmEditSQL::CreateBrowseSlot;
-TfrmEditSQL::TCreateWithLines TfrmEditSQL::CreateWithLinesSlot;
 
 namespace {
 
@@ -767,8 +762,11 @@ void TfrmEditSQL::CloseWithoutSaving() {
 }
 
 void TfrmEditSQL::OpenAnotherEditor() {
-    if (ScriptPageActive()) CreateScriptEditor(TfrmNavigator::OwnerOf(this), m_conn->Given());
-    else CreateSQLEditor(TfrmNavigator::OwnerOf(this), false, m_conn->Given());
+    TSQLEditorRequest request;
+    request.Opening = ScriptPageActive() ? TSQLEditorOpening::Script : TSQLEditorOpening::SQL;
+    request.Owner = TfrmNavigator::OwnerOf(this);
+    request.Connection = m_conn->Given();
+    KLR_ShowSQLEditor(request);
 }
 
 // ---- saving the page's text -------------------------------------------------------------------
@@ -846,22 +844,18 @@ void TfrmEditSQL::FormActivate() {
     TfrmIBSEditorForm::FormActivate();
 }
 
-// ---- the shell's slots ------------------------------------------------------------------------
+// ---- the SQL editor road's creator ------------------------------------------------------------
 
-void KLR_InstallSQLEditor() {
-    TfrmEditSQL::CreateSQLEditorSlot = [](QWidget* owner, TKLR_Connection* c) {
-        return TfrmEditSQL::CreateSQLEditor(owner, false, c);
-    };
-    TfrmEditSQL::CreateScriptEditorSlot = [](QWidget* owner, TKLR_Connection* c) {
-        return TfrmEditSQL::CreateScriptEditor(owner, c);
-    };
-    TfrmEditSQL::CreateScriptEditorForServerTypeSlot = [](QWidget* owner, TKLR_SchemaType type) {
-        return TfrmEditSQL::CreateScriptEditorForServerType(owner, type);
-    };
-    TfrmEditSQL::CreateBrowseSlot = [](QWidget* owner, IKLR_Relation* relation, TKLR_Connection* c) {
-        return TfrmEditSQL::CreateBrowse(owner, c, relation);
-    };
-    TfrmEditSQL::CreateWithLinesSlot = [](QWidget* owner, bool autoRun, const KStringList& lines, TKLR_Connection* c) {
-        return TfrmEditSQL::CreateWithLines(owner, autoRun, lines, c);
-    };
+TfrmEditSQL* KLR_CreateSQLEditor(const TSQLEditorRequest& r) {
+    switch (r.Opening) {
+    case TSQLEditorOpening::SQL: return TfrmEditSQL::CreateSQLEditor(r.Owner, false, r.Connection);
+    case TSQLEditorOpening::Script:
+        if (!r.Connection && r.ServerType) return TfrmEditSQL::CreateScriptEditorForServerType(r.Owner, *r.ServerType);
+        return TfrmEditSQL::CreateScriptEditor(r.Owner, r.Connection);
+    case TSQLEditorOpening::Browse: return TfrmEditSQL::CreateBrowse(r.Owner, r.Connection, r.Relation);
+    case TSQLEditorOpening::Statement: return TfrmEditSQL::CreateWithLines(r.Owner, r.AutoRun, r.Lines, r.Connection);
+    }
+    return nullptr;
 }
+
+void KLR_InstallSQLEditor() { KLR_SetSQLEditorCreator(KLR_CreateSQLEditor); }

@@ -1,0 +1,32 @@
+#include "uShowSQLEditor.h"
+
+namespace {
+
+TSQLEditorCreator& InstalledCreator() {
+    static TSQLEditorCreator creator;
+    return creator;
+}
+
+}  // namespace
+
+TSQLEditorRequest KLR_BrowseRequest(QWidget* owner, TKLR_Connection* connection, IKLR_SchemaObject* relation) {
+    TSQLEditorRequest request;
+    request.Opening = TSQLEditorOpening::Browse;
+    request.Owner = owner;
+    request.Connection = connection;
+    request.Relation = relation;
+    return request;
+}
+
+TfrmEditSQL* KLR_ShowSQLEditor(const TSQLEditorRequest& request) {
+    const TSQLEditorCreator& create = InstalledCreator();
+    return create ? create(request) : nullptr;
+}
+
+void KLR_SetSQLEditorCreator(TSQLEditorCreator creator) { InstalledCreator() = std::move(creator); }
+
+TSQLEditorCreatorScope::TSQLEditorCreatorScope(TSQLEditorCreator creator) : m_previous(InstalledCreator()) {
+    KLR_SetSQLEditorCreator(std::move(creator));
+}
+
+TSQLEditorCreatorScope::~TSQLEditorCreatorScope() { KLR_SetSQLEditorCreator(std::move(m_previous)); }
