@@ -21,18 +21,21 @@ const TNavConstraintFolder kConstraintFolders[] = {
     {ctForeignKeyConstraint, kNavForeignKeyConstraints, 78, 19, &IKLR_Schema::GetForeignKeyConstraints, &IKLR_Table::GetForeignKeyConstraints},
 };
 
-}  // namespace
-
-const TNavConstraintFolder* KLR_NavConstraintFolder(TKLR_ConstraintType type) {
+template <class TWhich>
+const TNavConstraintFolder* ConstraintFolderWhere(TWhich which) {
     for (const TNavConstraintFolder& f : kConstraintFolders)
-        if (f.Type == type) return &f;
+        if (which(f)) return &f;
     return nullptr;
 }
 
+}  // namespace
+
+const TNavConstraintFolder* KLR_NavConstraintFolder(TKLR_ConstraintType type) {
+    return ConstraintFolderWhere([type](const TNavConstraintFolder& f) { return f.Type == type; });
+}
+
 const TNavConstraintFolder* KLR_NavConstraintFolderOf(const QString& caption) {
-    for (const TNavConstraintFolder& f : kConstraintFolders)
-        if (f.Caption == caption) return &f;
-    return nullptr;
+    return ConstraintFolderWhere([&caption](const TNavConstraintFolder& f) { return f.Caption == caption; });
 }
 
 void KLR_InitNavObjectNode(TNavNode& record, const QString& caption, int image, IKLR_BaseInterface* object) {
