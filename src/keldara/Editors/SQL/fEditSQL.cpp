@@ -11,7 +11,6 @@
 #include <QtGui/QAction>
 #include <QtGui/QStatusTipEvent>
 #include <QtGui/QKeyEvent>
-#include <QtPrintSupport/QPrintDialog>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
@@ -29,8 +28,6 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
-
-#include <Qsci/qsciprinter.h>
 
 #include "KPrompter.h"
 #include "fMessage.h"
@@ -53,20 +50,9 @@
 #include "uKLR_AccessObjects.h"
 #include "uKLR_Statement.h"
 #include "uMainWindowServices.h"
+#include "uSourceMemoLink.h"
 #include "uSyntaxEditor.h"
-
-
-namespace {
-
-// The wait cursor for one piece of work on the main thread
-
-
-QString EditSQLErrorText(const std::exception& e) {
-    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
-    return QString::fromUtf8(e.what());
-}
-
-}  // namespace
+#include "uKLR_ErrorText.h"
 
 TfrmEditSQL::TSeams& TfrmEditSQL::Seams() {
     static TSeams seams;
@@ -619,8 +605,6 @@ void TfrmEditSQL::UpdateCaretPanel() {
     stbPanels[0]->setText(QString::asprintf("%3d: %3d", line + 1, col + 1));
 }
 
-
-
 // ---- activation ------------------------------------------------------------------------------
 
 void TfrmEditSQL::RunWhenActivated() {
@@ -674,18 +658,7 @@ bool TfrmEditSQL::eventFilter(QObject* watched, QEvent* e) {
 
 // ---- editing commands ------------------------------------------------------------------------
 
-void TfrmEditSQL::CommentSelection() {
-    TSyntaxMemo* memo = ActiveMemo();
-    if (!memo->selectedText().trimmed().isEmpty()) {
-        memo->replaceSelectedText(CommentString(memo->selectedText()));
-        return;
-    }
-    int line = 0, col = 0;
-    memo->getCursorPosition(&line, &col);
-    if (line + 1 < memo->lines()) memo->setSelection(line, 0, line + 1, 0);
-    else memo->setSelection(line, 0, line, memo->text(line).size());
-    memo->replaceSelectedText(CommentString(memo->selectedText()));
-}
+void TfrmEditSQL::CommentSelection() { SourceToggleComment(ActiveMemo()); }
 
 void TfrmEditSQL::ChangeCase(int mode) {
     TSyntaxMemo* memo = ActiveMemo();
@@ -714,26 +687,9 @@ void TfrmEditSQL::ChangeCase(int mode) {
     memo->replaceSelectedText(text);
 }
 
-void TfrmEditSQL::GotoLineNumber() {
-    TSyntaxMemo* memo = ActiveMemo();
-    QString value;
-    if (!Prompter().InputQuery(QStringLiteral("Goto Line Number"), QStringLiteral("Line number:"), value, this)) return;
-    bool ok = false;
-    const int line = value.trimmed().toInt(&ok);
-    if (!ok || line < 1) {
-        Prompter().MessageDlg(QStringLiteral("\"%1\" is not a line number.").arg(value), mtError, mbOK, this);
-        return;
-    }
-    memo->setCursorPosition(qMin(line, memo->lines()) - 1, 0);
-    memo->ensureLineVisible(line - 1);
-}
+void TfrmEditSQL::GotoLineNumber() { KLR_MemoGotoLine(ActiveMemo()); }
 
-void TfrmEditSQL::PrintForm() {
-    QsciPrinter printer;
-    KModalDialog<QPrintDialog> dialog(new QPrintDialog(&printer, this));
-    if (Prompter().ExecDialog(*dialog) != mrOk || !dialog) return;
-    printer.printRange(ActiveMemo());
-}
+void TfrmEditSQL::PrintForm() { KLR_PrintMemo(ActiveMemo(), this); }
 
 void TfrmEditSQL::RunVisualQueryBuilder() {
     if (!Seams().VisualQueryBuilder || m_exec->Running()) return;
@@ -821,7 +777,7 @@ bool TfrmEditSQL::CloseQuery() {
             m_results->PostPending();
         } catch (const std::exception& e) {
             // The row that cannot be posted is named; the rest of the work is committed
-            Prompter().MessageDlg(EditSQLErrorText(e), mtError, mbOK, this);
+            Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, this);
         }
     }
     m_exec->ReleaseDataset(false);
