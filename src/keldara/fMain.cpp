@@ -1387,10 +1387,7 @@ TfrmEditSQL* TfrmMain::GetCurrentSQLEditor() {
         }
         return editor;
     }
-    TSQLEditorRequest request;
-    request.Opening = TSQLEditorOpening::Script;
-    request.Owner = this;
-    return KLR_ShowSQLEditor(request);
+    return KLR_ShowSQLEditor(KLR_SQLEditorRequest(TSQLEditorOpening::Script, this, nullptr));
 }
 
 KStringList* TfrmMain::GetScriptStrings() {
@@ -1399,9 +1396,7 @@ KStringList* TfrmMain::GetScriptStrings() {
 }
 
 KStringList* TfrmMain::GetScriptStringsForServerType(TKLR_SchemaType schemaType) {
-    TSQLEditorRequest request;
-    request.Opening = TSQLEditorOpening::Script;
-    request.Owner = this;
+    TSQLEditorRequest request = KLR_SQLEditorRequest(TSQLEditorOpening::Script, this, nullptr);
     request.ServerType = schemaType;
     TfrmEditSQL* editor = KLR_ShowSQLEditor(request);
     return editor ? editor->ScriptLines() : nullptr;

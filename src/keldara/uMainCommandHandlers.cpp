@@ -58,11 +58,8 @@ namespace {
 // main window's, on none
 void ShowSQLEditorOnTheNavigator(TfrmMain* main, TSQLEditorOpening opening) {
     TfrmNavigator* navigator = main->GetActiveNavigator();
-    TSQLEditorRequest request;
-    request.Opening = opening;
-    request.Owner = navigator ? static_cast<QWidget*>(navigator) : main;
-    request.Connection = navigator ? navigator->GetConnection() : nullptr;
-    KLR_ShowSQLEditor(request);
+    QWidget* owner = navigator ? static_cast<QWidget*>(navigator) : main;
+    KLR_ShowSQLEditor(KLR_SQLEditorRequest(opening, owner, navigator ? navigator->GetConnection() : nullptr));
 }
 
 const char* const kSQLCatalogTip =

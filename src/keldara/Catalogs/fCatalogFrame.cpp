@@ -391,10 +391,7 @@ void TfrmCatalogFrame::RunItem() {
     TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator();
     if (!item || !navigator) return;
     TScreenWaitScope wait;
-    TSQLEditorRequest request;
-    request.Opening = TSQLEditorOpening::Statement;
-    request.Owner = navigator;
-    request.Connection = navigator->GetConnection();
+    TSQLEditorRequest request = KLR_SQLEditorRequest(TSQLEditorOpening::Statement, navigator, navigator->GetConnection());
     for (const QString& line : item->Lines) request.Lines.Add(line);
     KLR_ShowSQLEditor(request);
 }

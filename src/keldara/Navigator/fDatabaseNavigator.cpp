@@ -529,13 +529,7 @@ void TfrmDatabaseNavigator::SetStatusText(const QString& text) { lblStatus->setT
 QString TfrmDatabaseNavigator::StatusText() const { return lblStatus->text(); }
 
 TfrmEditSQL* TfrmDatabaseNavigator::GetSQLEditor() {
-    if (!m_sqlEditor) {
-        TSQLEditorRequest request;
-        request.Opening = TSQLEditorOpening::Script;
-        request.Owner = this;
-        request.Connection = m_connection.get();
-        m_sqlEditor = KLR_ShowSQLEditor(request);
-    }
+    if (!m_sqlEditor) m_sqlEditor = KLR_ShowSQLEditor(KLR_SQLEditorRequest(TSQLEditorOpening::Script, this, m_connection.get()));
     auto* editor = qobject_cast<TfrmEditSQL*>(m_sqlEditor.data());
     if (editor) {
         InsertOwnedWindow(editor);

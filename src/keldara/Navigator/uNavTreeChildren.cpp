@@ -28,6 +28,17 @@ const TNavConstraintFolder* ConstraintFolderWhere(TWhich which) {
     return nullptr;
 }
 
+// What an object's and a folder's record share: the caption, the picture, the object or the list,
+// not filled yet
+void SetNavRecord(TNavNode& record, const QString& caption, int image, IKLR_BaseInterface* object, TKLR_InterfaceList* list) {
+    record.Caption = caption;
+    record.ImageIndex = image;
+    record.SchemaObject = object;
+    record.List = list;
+    record.Filled = 0;
+    record.NodeType = ntObjectRelated;
+}
+
 }  // namespace
 
 const TNavConstraintFolder* KLR_NavConstraintFolder(TKLR_ConstraintType type) {
@@ -39,23 +50,13 @@ const TNavConstraintFolder* KLR_NavConstraintFolderOf(const QString& caption) {
 }
 
 void KLR_InitNavObjectNode(TNavNode& record, const QString& caption, int image, IKLR_BaseInterface* object) {
-    record.Caption = caption;
-    record.ImageIndex = image;
-    record.SchemaObject = object;
-    record.List = nullptr;
-    record.Filled = 0;
-    record.NodeType = ntObjectRelated;
+    SetNavRecord(record, caption, image, object, nullptr);
     record.Action = nullptr;
     record.IsAction = false;
 }
 
 void KLR_InitNavFolderNode(TNavNode& record, const QString& caption, int image, TKLR_InterfaceList* list) {
-    record.Caption = caption;
-    record.ImageIndex = image;
-    record.SchemaObject = nullptr;
-    record.List = list;
-    record.Filled = 0;
-    record.NodeType = ntObjectRelated;
+    SetNavRecord(record, caption, image, nullptr, list);
 }
 
 IKLR_BaseInterface* KLR_NavColumnOf(IKLR_Relation* relation, const QString& name) {

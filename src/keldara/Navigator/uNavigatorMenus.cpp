@@ -869,10 +869,7 @@ void TNavigatorMenus::miDMLDeleteFromWhereClick() {
 }
 
 void TNavigatorMenus::OpenInSQLEditor(const QString& text) {
-    TSQLEditorRequest request;
-    request.Opening = TSQLEditorOpening::Statement;
-    request.Owner = &m_w;
-    request.Connection = m_w.m_connection.get();
+    TSQLEditorRequest request = KLR_SQLEditorRequest(TSQLEditorOpening::Statement, &m_w, m_w.m_connection.get());
     request.Lines.SetText(text);
     // Not run at once; the editor follows its own rule for cloning the connection
     if (TfrmEditSQL* editor = KLR_ShowSQLEditor(request)) m_w.InsertOwnedWindow(editor);

@@ -718,11 +718,8 @@ void TfrmEditSQL::CloseWithoutSaving() {
 }
 
 void TfrmEditSQL::OpenAnotherEditor() {
-    TSQLEditorRequest request;
-    request.Opening = ScriptPageActive() ? TSQLEditorOpening::Script : TSQLEditorOpening::SQL;
-    request.Owner = TfrmNavigator::OwnerOf(this);
-    request.Connection = m_conn->Given();
-    KLR_ShowSQLEditor(request);
+    const TSQLEditorOpening opening = ScriptPageActive() ? TSQLEditorOpening::Script : TSQLEditorOpening::SQL;
+    KLR_ShowSQLEditor(KLR_SQLEditorRequest(opening, TfrmNavigator::OwnerOf(this), m_conn->Given()));
 }
 
 // ---- saving the page's text -------------------------------------------------------------------

@@ -9,11 +9,16 @@ TSQLEditorCreator& InstalledCreator() {
 
 }  // namespace
 
-TSQLEditorRequest KLR_BrowseRequest(QWidget* owner, TKLR_Connection* connection, IKLR_SchemaObject* relation) {
+TSQLEditorRequest KLR_SQLEditorRequest(TSQLEditorOpening opening, QWidget* owner, TKLR_Connection* connection) {
     TSQLEditorRequest request;
-    request.Opening = TSQLEditorOpening::Browse;
+    request.Opening = opening;
     request.Owner = owner;
     request.Connection = connection;
+    return request;
+}
+
+TSQLEditorRequest KLR_BrowseRequest(QWidget* owner, TKLR_Connection* connection, IKLR_SchemaObject* relation) {
+    TSQLEditorRequest request = KLR_SQLEditorRequest(TSQLEditorOpening::Browse, owner, connection);
     request.Relation = relation;
     return request;
 }

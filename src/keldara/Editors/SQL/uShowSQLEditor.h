@@ -43,6 +43,8 @@ struct TSQLEditorRequest {
     bool AutoRun = false;
 };
 
+// A request of the opening on the connection, owned by `owner`
+TSQLEditorRequest KLR_SQLEditorRequest(TSQLEditorOpening opening, QWidget* owner, TKLR_Connection* connection);
 // A browse editor's request: the relation's rows on the connection, owned by `owner`
 TSQLEditorRequest KLR_BrowseRequest(QWidget* owner, TKLR_Connection* connection, IKLR_SchemaObject* relation);
 
