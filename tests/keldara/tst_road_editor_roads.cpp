@@ -15,8 +15,10 @@ using klrroad::TEditorRoads;
 
 namespace {
 
-// The sample has no exception; the road adds one
-const char* const kRoadsExtraSql = "create exception e_no_stock 'No stock left for this product';";
+// The sample has no exception and no named constraint; the road adds them
+const char* const kRoadsExtraSql =
+    "create exception e_no_stock 'No stock left for this product';\n"
+    "alter table product add constraint ck_product_code check (product_code <> '');";
 
 // Every kind of the sample; Find in Database finds all but the index and the generator
 const TEditorRoadKind kRoadKinds[] = {
@@ -29,6 +31,10 @@ const TEditorRoadKind kRoadKinds[] = {
     {"Generators", "G_CUSTOMER_ID", otSequence, "TfrmEditSequence", nullptr},
     {"Indices", "IX_CUSTOMER_NAME", otIndex, "TfrmEditIndex", nullptr},
 };
+
+// A table's named check constraint, below its table in the navigator (a folder path of captions)
+const TEditorRoadKind kRoadConstraint = {"Tables|PRODUCT|Constraints|Check Constraints", "CK_PRODUCT_CODE", otConstraint,
+                                         "TfrmEditConstraint", nullptr};
 
 class RoadEditorRoadsTest : public klrroad::SampleRoadTest {
 protected:
@@ -43,7 +49,7 @@ protected:
         });
     }
     TEditorRoads roads{road, [this](const TEditorRoadKind& k) {
-                           return SchemaNode({QString::fromLatin1(k.Folder), QString::fromLatin1(k.Object)});
+                           return SchemaNode(QString::fromLatin1(k.Folder).split(u'|') << QString::fromLatin1(k.Object));
                        }};
     TfrmIBSEditorForm* OneShownEditor(const TEditorRoadKind& k, const char* how) { return roads.OneShownEditor(k, how); }
     void AwayFromEditor() { roads.AwayFromEditor(); }
@@ -114,4 +120,20 @@ TEST_P(RoadEditorRoadsTest, EveryKindOpenedInTheNavigatorComesForwardFromTheOthe
         }
     }
     EXPECT_EQ(road.MdiWindowsOf<TfrmIBSEditorForm>().size() - (roads.SQLEditor() ? 1 : 0), int(std::size(kRoadKinds)));
+}
+
+// A constraint opened from Find in Database comes forward from the navigator, and the other way
+// round
+TEST_P(RoadEditorRoadsTest, AConstraintOpensOnceFromTheSearchAndBelowItsTable) {
+    const TEditorRoadKind& k = kRoadConstraint;
+    ASSERT_TRUE(TEditorRoads::Searchable(k));
+    ASSERT_NO_FATAL_FAILURE(FromSearch(k));
+    TfrmIBSEditorForm* first = OneShownEditor(k, "from the search");
+    ASSERT_NE(first, nullptr);
+    AwayFromEditor();
+    ASSERT_NO_FATAL_FAILURE(FromNavigator(k));
+    EXPECT_EQ(OneShownEditor(k, "then from the navigator"), first);
+    AwayFromEditor();
+    ASSERT_NO_FATAL_FAILURE(FromSearch(k));
+    EXPECT_EQ(OneShownEditor(k, "from the search again"), first);
 }
