@@ -49,7 +49,7 @@ protected:
         });
     }
     TEditorRoads roads{road, [this](const TEditorRoadKind& k) {
-                           return SchemaNode(QString::fromLatin1(k.Folder).split(u'|') << QString::fromLatin1(k.Object));
+                           return SchemaNode(QString::fromLatin1(k.Folder).split(u'|') << QString::fromUtf8(k.Object));
                        }};
     TfrmIBSEditorForm* OneShownEditor(const TEditorRoadKind& k, const char* how) { return roads.OneShownEditor(k, how); }
     void AwayFromEditor() { roads.AwayFromEditor(); }

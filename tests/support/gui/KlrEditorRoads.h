@@ -40,7 +40,7 @@ namespace klrroad {
 // Companion's item that opens it (nil: the companion describes no such kind)
 struct TEditorRoadKind {
     const char* Folder;
-    const char* Object;
+    const char* Object;  // UTF-8
     TKLR_ObjectType Type;
     const char* EditorClass;
     const char* DescribeItem;
@@ -82,7 +82,7 @@ public:
         EXPECT_EQ(editors.size(), 1) << "a second window on " << k.Object;
         TfrmIBSEditorForm* editor = editors.front();
         EXPECT_TRUE(m_road.ShownInMdiArea(editor));
-        EXPECT_TRUE(editor->windowTitle().contains(QString::fromLatin1(k.Object), Qt::CaseInsensitive)) << qPrintable(editor->windowTitle());
+        EXPECT_TRUE(editor->windowTitle().contains(QString::fromUtf8(k.Object), Qt::CaseInsensitive)) << qPrintable(editor->windowTitle());
         return editor;
     }
 
@@ -113,12 +113,14 @@ public:
         ASSERT_TRUE(OpenSearch());
         m_road.Main()->ActivateOpenWindow(m_search);
         for (size_t i = 0; i < TfrmSearchDB::Kinds().size(); ++i) Check(m_search->KindBoxes[i], TfrmSearchDB::Kinds()[i].Type == k.Type);
-        m_search->edSearchFor->setEditText(QString::fromLatin1(k.Object));
+        m_search->edSearchFor->setEditText(QString::fromUtf8(k.Object));
         m_road.ClickWidget(m_search->btnSearch);
         QTreeWidget* results = m_search->tvResults;
         ASSERT_TRUE(m_road.WaitFor([&] { return results->topLevelItemCount() > 0; }, 10000)) << qPrintable(m_search->StatusText());
-        const QModelIndex category = results->model()->index(0, 0);
-        const QModelIndex hit = TMainRoad::Child(results, category, QString::fromLatin1(k.Object));
+        // the hit below the first category that lists it
+        QModelIndex hit;
+        for (int i = 0; i < results->topLevelItemCount() && !hit.isValid(); ++i)
+            hit = TMainRoad::Child(results, results->model()->index(i, 0), QString::fromUtf8(k.Object));
         QStringList seen;
         for (int i = 0; i < results->topLevelItemCount(); ++i)
             seen << results->topLevelItem(i)->text(0) + QStringLiteral(": ") +
@@ -143,15 +145,15 @@ public:
         m_road.Main()->ActivateOpenWindow(m_sqlEditor);
         m_road.ClickWidget(m_sqlEditor->memSingle);
         m_sqlEditor->memSingle->selectAll();
-        m_road.Type(m_sqlEditor->memSingle, QString::fromLatin1(k.Object));
+        m_road.Type(m_sqlEditor->memSingle, QString::fromUtf8(k.Object));
         m_road.Key(m_sqlEditor->memSingle, Qt::Key_Home);
-        ASSERT_EQ(m_road.Main()->DescribeLookupText(), QString::fromLatin1(k.Object));
+        ASSERT_EQ(m_road.Main()->DescribeLookupText(), QString::fromUtf8(k.Object));
         ASSERT_TRUE(m_road.ChooseFromMenuBar(m_road.Main()->miEdit, QStringLiteral("Lookup in Describe Companion")));
         TfrmDescribeFrame* pane = nullptr;
         ASSERT_TRUE(m_road.WaitFor([&] {
             pane = TfrmDescribeFrame::Existing();
             return pane && pane->isVisible() && pane->ShownObject() &&
-                   pane->ShownObject()->GetName().compare(QString::fromLatin1(k.Object), Qt::CaseInsensitive) == 0;
+                   pane->ShownObject()->GetName().compare(QString::fromUtf8(k.Object), Qt::CaseInsensitive) == 0;
         }, 10000)) << "the companion shows " << k.Object;
         QMenu* popup = m_road.RightClick(pane->lvColumns->viewport(), QPoint(10, 10));
         ASSERT_NE(popup, nullptr);
