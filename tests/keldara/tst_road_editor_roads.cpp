@@ -56,6 +56,20 @@ protected:
     void FromNavigator(const TEditorRoadKind& k) { roads.FromNavigator(k); }
     void FromSearch(const TEditorRoadKind& k) { roads.FromSearch(k); }
     void FromSQLEditor(const TEditorRoadKind& k) { roads.FromSQLEditor(k); }
+    // The kind's editor opened from Find in Database; the navigator's double click and a second
+    // double click on the hit bring that window forward
+    void SearchThenNavigatorThenSearch(const TEditorRoadKind& k) {
+        ASSERT_NO_FATAL_FAILURE(FromSearch(k));
+        TfrmIBSEditorForm* first = OneShownEditor(k, "from the search");
+        ASSERT_NE(first, nullptr);
+        road.Picture(QStringLiteral("search-") + QString::fromLatin1(k.EditorClass));
+        AwayFromEditor();
+        ASSERT_NO_FATAL_FAILURE(FromNavigator(k));
+        EXPECT_EQ(OneShownEditor(k, "then from the navigator"), first);
+        AwayFromEditor();
+        ASSERT_NO_FATAL_FAILURE(FromSearch(k));
+        EXPECT_EQ(OneShownEditor(k, "from the search again"), first);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Road, RoadEditorRoadsTest, klrroad::BothWheres(), klrroad::WhereName);
@@ -70,16 +84,7 @@ TEST_P(RoadEditorRoadsTest, EveryKindFoundBySearchOpensOnceWhateverRoadComesNext
         if (!TEditorRoads::Searchable(k)) continue;
         SCOPED_TRACE(k.Object);
         ++kinds;
-        ASSERT_NO_FATAL_FAILURE(FromSearch(k));
-        TfrmIBSEditorForm* first = OneShownEditor(k, "from the search");
-        ASSERT_NE(first, nullptr);
-        road.Picture(QStringLiteral("search-") + QString::fromLatin1(k.EditorClass));
-        AwayFromEditor();
-        ASSERT_NO_FATAL_FAILURE(FromNavigator(k));
-        EXPECT_EQ(OneShownEditor(k, "then from the navigator"), first);
-        AwayFromEditor();
-        ASSERT_NO_FATAL_FAILURE(FromSearch(k));
-        EXPECT_EQ(OneShownEditor(k, "from the search again"), first);
+        ASSERT_NO_FATAL_FAILURE(SearchThenNavigatorThenSearch(k));
     }
     EXPECT_EQ(kinds, 6);
 }
@@ -122,18 +127,9 @@ TEST_P(RoadEditorRoadsTest, EveryKindOpenedInTheNavigatorComesForwardFromTheOthe
     EXPECT_EQ(road.MdiWindowsOf<TfrmIBSEditorForm>().size() - (roads.SQLEditor() ? 1 : 0), int(std::size(kRoadKinds)));
 }
 
-// A constraint opened from Find in Database comes forward from the navigator, and the other way
-// round
+// A constraint opened from Find in Database comes forward from its table's folder in the navigator
+// and from a second double click on its hit
 TEST_P(RoadEditorRoadsTest, AConstraintOpensOnceFromTheSearchAndBelowItsTable) {
-    const TEditorRoadKind& k = kRoadConstraint;
-    ASSERT_TRUE(TEditorRoads::Searchable(k));
-    ASSERT_NO_FATAL_FAILURE(FromSearch(k));
-    TfrmIBSEditorForm* first = OneShownEditor(k, "from the search");
-    ASSERT_NE(first, nullptr);
-    AwayFromEditor();
-    ASSERT_NO_FATAL_FAILURE(FromNavigator(k));
-    EXPECT_EQ(OneShownEditor(k, "then from the navigator"), first);
-    AwayFromEditor();
-    ASSERT_NO_FATAL_FAILURE(FromSearch(k));
-    EXPECT_EQ(OneShownEditor(k, "from the search again"), first);
+    ASSERT_TRUE(TEditorRoads::Searchable(kRoadConstraint));
+    SearchThenNavigatorThenSearch(kRoadConstraint);
 }
