@@ -18,7 +18,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
-#include "fEditSQL.h"
+#include "uShowSQLEditor.h"
 #include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "fNavigator.h"
@@ -710,10 +710,10 @@ void TfrmDescribeFrame::EditCurrent() {
 void TfrmDescribeFrame::QuickBrowse() {
     const TSessionEntry* e = SelectedEntry();
     auto* relation = dynamic_cast<IKLR_Relation*>(m_shown);
-    if (!relation || !e || !KLR_MainWindow() || !TfrmEditSQL::CreateBrowseSlot) return;
+    if (!relation || !e || !KLR_MainWindow()) return;
     TfrmNavigator* owner = MainWindowServices().GetActiveNavigator();
     if (!owner) return;
-    TfrmEditSQL::CreateBrowseSlot(owner, relation, e->Navigator->GetConnection());
+    KLR_ShowSQLEditor(KLR_BrowseRequest(owner, e->Navigator->GetConnection(), relation));
 }
 
 void TfrmDescribeFrame::LookupObject(IInterface* sessionOrSchema, const QString& name, bool retry) {

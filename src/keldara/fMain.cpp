@@ -1387,7 +1387,7 @@ TfrmEditSQL* TfrmMain::GetCurrentSQLEditor() {
         }
         return editor;
     }
-    return TfrmEditSQL::CreateScriptEditorSlot ? TfrmEditSQL::CreateScriptEditorSlot(this, nullptr) : nullptr;
+    return KLR_ShowSQLEditor(KLR_SQLEditorRequest(TSQLEditorOpening::Script, this, nullptr));
 }
 
 KStringList* TfrmMain::GetScriptStrings() {
@@ -1396,8 +1396,9 @@ KStringList* TfrmMain::GetScriptStrings() {
 }
 
 KStringList* TfrmMain::GetScriptStringsForServerType(TKLR_SchemaType schemaType) {
-    if (!TfrmEditSQL::CreateScriptEditorForServerTypeSlot) return nullptr;
-    TfrmEditSQL* editor = TfrmEditSQL::CreateScriptEditorForServerTypeSlot(this, schemaType);
+    TSQLEditorRequest request = KLR_SQLEditorRequest(TSQLEditorOpening::Script, this, nullptr);
+    request.ServerType = schemaType;
+    TfrmEditSQL* editor = KLR_ShowSQLEditor(request);
     return editor ? editor->ScriptLines() : nullptr;
 }
 

@@ -208,26 +208,3 @@ void KLR_MemoFindDialog(TSyntaxMemo* memo, bool replace) {
     if (!TfrmMemoSearch::Execute(replace, search, memo)) return;
     KLR_MemoFind(memo, search);
 }
-
-bool KLR_MemoGotoLine(TSyntaxMemo* memo) {
-    if (!memo) return false;
-    int line = 0, index = 0;
-    memo->getCursorPosition(&line, &index);
-    QString value = QString::number(line + 1);
-    if (!Prompter().InputQuery(QObject::tr("Goto Line Number"), QObject::tr("Enter line number:"), value, memo))
-        return false;
-    bool ok = false;
-    const int wanted = value.trimmed().toInt(&ok);
-    if (!ok || wanted < 1) {
-        Prompter().MessageDlg(QObject::tr("'%1' is not a valid line number.").arg(value.trimmed()), mtError, mbOK, memo);
-        return false;
-    }
-    if (wanted > memo->lines()) {
-        Prompter().MessageDlg(QObject::tr("Line %1 is past the end of the text (%2 lines).").arg(wanted).arg(memo->lines()),
-                              mtError, mbOK, memo);
-        return false;
-    }
-    memo->setCursorPosition(wanted - 1, 0);
-    memo->ensureLineVisible(wanted - 1);
-    return true;
-}

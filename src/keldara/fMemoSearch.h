@@ -66,6 +66,3 @@ bool KLR_MemoFind(TSyntaxMemo* memo, const TMemoSearch& search);
 void KLR_MemoFindNext(TSyntaxMemo* memo);
 // The find (or replace) dialog on the memo, started with the selection or the word at the cursor
 void KLR_MemoFindDialog(TSyntaxMemo* memo, bool replace);
-// "Goto Line Number": asks for a line (1-based); text that is no number, or a line past the end,
-// is reported and the caret stays where it is. True when the caret moved.
-bool KLR_MemoGotoLine(TSyntaxMemo* memo);

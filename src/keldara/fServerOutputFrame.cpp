@@ -8,13 +8,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QThread>
-#include <QtPrintSupport/QPrintDialog>
-#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
-#include <Qsci/qsciprinter.h>
 
 #include "KPrompter.h"
 #include "uShellServices.h"
@@ -330,12 +327,7 @@ void TfrmServerOutputFrame::SaveOutput() {
 }
 
 void TfrmServerOutputFrame::PrintOutput() {
-    TSyntaxMemo* memo = ActiveMemo();
-    if (!memo) return;
-    QsciPrinter printer;
-    KModalDialog<QPrintDialog> dialog(new QPrintDialog(&printer, this));
-    if (Prompter().ExecDialog(*dialog) != mrOk) return;
-    printer.printRange(memo);
+    KLR_PrintMemo(ActiveMemo(), this);
 }
 
 void TfrmServerOutputFrame::ClearOutput() {

@@ -54,7 +54,13 @@
 
 namespace {
 
-// The hourglass with the current connection's busy cursor, for the scope
+// A SQL or script editor owned by the active navigator, on its connection; without one, the
+// main window's, on none
+void ShowSQLEditorOnTheNavigator(TfrmMain* main, TSQLEditorOpening opening) {
+    TfrmNavigator* navigator = main->GetActiveNavigator();
+    QWidget* owner = navigator ? static_cast<QWidget*>(navigator) : main;
+    KLR_ShowSQLEditor(KLR_SQLEditorRequest(opening, owner, navigator ? navigator->GetConnection() : nullptr));
+}
 
 const char* const kSQLCatalogTip =
     "At the right side of your screen, the \"SQL Catalog\" just popped up. This happened because you're opening "
@@ -338,18 +344,10 @@ void TfrmMain::SQLEditorCommand() {
             });
         }
     }
-    TfrmNavigator* navigator = GetActiveNavigator();
-    if (TfrmEditSQL::CreateSQLEditorSlot)
-        TfrmEditSQL::CreateSQLEditorSlot(navigator ? static_cast<QWidget*>(navigator) : this,
-                                         navigator ? navigator->GetConnection() : nullptr);
+    ShowSQLEditorOnTheNavigator(this, TSQLEditorOpening::SQL);
 }
 
-void TfrmMain::ScriptEditorCommand() {
-    TfrmNavigator* navigator = GetActiveNavigator();
-    if (TfrmEditSQL::CreateScriptEditorSlot)
-        TfrmEditSQL::CreateScriptEditorSlot(navigator ? static_cast<QWidget*>(navigator) : this,
-                                            navigator ? navigator->GetConnection() : nullptr);
-}
+void TfrmMain::ScriptEditorCommand() { ShowSQLEditorOnTheNavigator(this, TSQLEditorOpening::Script); }
 
 // ---- Tools ---------------------------------------------------------------------------------------
 

@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override {
         delete pane;
-        TfrmEditSQL::CreateWithLinesSlot = nullptr;
+        KLR_SetSQLEditorCreator(nullptr);
         PaneTest::TearDown();
         CATALOG_FreeManager();
     }
@@ -234,10 +234,11 @@ TEST_F(CatalogPanes, RunItemNeedsAnActiveNavigatorAndOpensTheItemsText) {
     EXPECT_TRUE(pane->aEditItem->isEnabled());
     EXPECT_FALSE(pane->aRunItem->isEnabled());
     QStringList ran;
-    TfrmEditSQL::CreateWithLinesSlot = [&](QWidget*, bool, const KStringList& lines, TKLR_Connection*) -> TfrmEditSQL* {
-        for (const QString& l : lines) ran << l;
+    KLR_SetSQLEditorCreator([&](const TSQLEditorRequest& r) -> TfrmEditSQL* {
+        if (r.Opening == TSQLEditorOpening::Statement && !r.AutoRun)
+            for (const QString& l : r.Lines) ran << l;
         return nullptr;
-    };
+    });
     pane->RunItem();
     EXPECT_TRUE(ran.isEmpty());
     Session& s = NewSession();

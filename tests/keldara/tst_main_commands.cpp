@@ -93,8 +93,7 @@ protected:
     }
     void TearDown() override {
         TfrmMain::CommandSlots() = TfrmMain::TCommandSlots();
-        TfrmEditSQL::CreateSQLEditorSlot = nullptr;
-        TfrmEditSQL::CreateScriptEditorSlot = nullptr;
+        KLR_SetSQLEditorCreator(nullptr);
         TfrmMain::CreateSQLCatalogPane = nullptr;
         KLR_SetCurrentConnection(nullptr);
         KLR_SetCurrentSchema(nullptr);
@@ -387,13 +386,15 @@ TEST_F(MainCommands, TheEditorCommandsFollowTheSchemaAndTheMemoCommandsTheFocuse
 
 TEST_F(MainCommands, TheEditorCommandsOpenTheirKindOnTheNavigatorsSchemaAndTheSQLEditorWithoutOneTheMainWindows) {
     QList<std::pair<QWidget*, TKLR_Connection*>> made;
-    TfrmEditSQL::CreateSQLEditorSlot = [&](QWidget* owner, TKLR_Connection* c) -> TfrmEditSQL* {
-        made << std::make_pair(owner, c);
+    QList<TSQLEditorOpening> openings;
+    KLR_SetSQLEditorCreator([&](const TSQLEditorRequest& r) -> TfrmEditSQL* {
+        made << std::make_pair(r.Owner, r.Connection);
+        openings << r.Opening;
         return nullptr;
-    };
-    TfrmEditSQL::CreateScriptEditorSlot = TfrmEditSQL::CreateSQLEditorSlot;
+    });
     m->aEditorsSQL->trigger();
     m->aEditorsScript->trigger();
+    EXPECT_EQ(openings, (QList<TSQLEditorOpening>{TSQLEditorOpening::SQL, TSQLEditorOpening::Script}));
     ASSERT_EQ(made.size(), 2);
     EXPECT_EQ(made[0].first, m);
     EXPECT_EQ(made[0].second, nullptr);
@@ -444,10 +445,10 @@ TEST_F(MainCommands, TheEditorCommandsOpenTheirKindOnTheNavigatorsSchemaAndTheSQ
 TEST_F(MainCommands, TheFirstF2ShowsTheSQLCatalogAndTheTipOnceTheSecondOnlyTheCatalog) {
     TfrmMain::CreateSQLCatalogPane = [](QWidget* o) -> TDockableFrame* { return KLR_CreateForm<TestPane>(o); };
     int editors = 0;
-    TfrmEditSQL::CreateSQLEditorSlot = [&](QWidget*, TKLR_Connection*) -> TfrmEditSQL* {
-        ++editors;
+    KLR_SetSQLEditorCreator([&](const TSQLEditorRequest& r) -> TfrmEditSQL* {
+        if (r.Opening == TSQLEditorOpening::SQL) ++editors;
         return nullptr;
-    };
+    });
     struct TTip {
         QString Heading, Text;
         int Help = 0;

@@ -359,8 +359,7 @@ TEST_F(NavigatorCommandsTest, CopyDDLPutsExactlyTheTextOnTheClipboardAndTheSetti
 
 TEST_F(NavigatorCommandsTest, ExtractDDLAppendsToTheScriptPage) {
     TfrmDatabaseNavigator* n = OpenOn(Database());
-    auto slot = TfrmEditSQL::CreateScriptEditorSlot;
-    KLR_InstallSQLEditor();
+    TSQLEditorCreatorScope slot(KLR_CreateSQLEditor);
     TfrmEditSQL* editor = n->GetSQLEditor();
     ASSERT_NE(editor, nullptr);
     editor->ScriptLines()->Add(QStringLiteral("-- kept"));
@@ -371,7 +370,6 @@ TEST_F(NavigatorCommandsTest, ExtractDDLAppendsToTheScriptPage) {
     const QString script = editor->ScriptLines()->Text();
     EXPECT_TRUE(script.startsWith(QStringLiteral("-- kept"))) << script.toStdString();
     EXPECT_TRUE(script.contains(QStringLiteral("E_STOP"))) << script.toStdString();
-    TfrmEditSQL::CreateScriptEditorSlot = slot;
 }
 
 TEST_F(NavigatorCommandsTest, ExportNamesTheRelationQualifiedAndDelimited) {

@@ -854,11 +854,12 @@ TEST_F(NavigatorMenusServerTest, MoreDMLOpensTheSkeletonOfThePopupTableInANewSQL
         TKLR_Connection* connection;
     };
     std::vector<TOpened> opened;
-    auto slot = TfrmEditSQL::CreateWithLinesSlot;
-    TfrmEditSQL::CreateWithLinesSlot = [&](QWidget* owner, bool flag, const KStringList& lines, TKLR_Connection* c) -> TfrmEditSQL* {
-        opened.push_back({owner, flag, lines.Lines().join(QStringLiteral("\r\n")), c});
+    std::optional<TSQLEditorCreatorScope> slot;
+    slot.emplace([&](const TSQLEditorRequest& r) -> TfrmEditSQL* {
+        if (r.Opening == TSQLEditorOpening::Statement)
+            opened.push_back({r.Owner, r.AutoRun, r.Lines.Lines().join(QStringLiteral("\r\n")), r.Connection});
         return nullptr;
-    };
+    });
     // The column makes its table the popup relation
     Open(n, Path(n, {"Tables", "DEPT", "Fields", "NAME"}));
     n->MenuItem(QStringLiteral("miDMLUpdateWhere"))->trigger();
@@ -866,7 +867,7 @@ TEST_F(NavigatorMenusServerTest, MoreDMLOpensTheSkeletonOfThePopupTableInANewSQL
     Open(n, Path(n, {"Tables", QString::fromUtf8("It's Ünïcødé")}));
     n->MenuItem(QStringLiteral("miDMLInsertInto"))->trigger();
     n->MenuItem(QStringLiteral("miDMLUpdateWhereParameters"))->trigger();
-    TfrmEditSQL::CreateWithLinesSlot = slot;
+    slot.reset();
     ASSERT_EQ(opened.size(), 4u);
     for (const TOpened& o : opened) {
         EXPECT_EQ(o.owner, n);

@@ -281,11 +281,11 @@ TEST_F(NavigatorTreeTest, EnterEditsWhereADoubleClickBrowsesAndTheExpandButtonOp
         opened << QStringLiteral("edit ") + (r.Object ? r.Object->GetName() : QString());
         return nullptr;
     });
-    auto browse = TfrmEditSQL::CreateBrowseSlot;
-    TfrmEditSQL::CreateBrowseSlot = [&](QWidget*, IKLR_Relation* r, TKLR_Connection*) -> TfrmEditSQL* {
-        opened << QStringLiteral("browse ") + r->GetName();
+    std::optional<TSQLEditorCreatorScope> browse;
+    browse.emplace([&](const TSQLEditorRequest& r) -> TfrmEditSQL* {
+        if (r.Opening == TSQLEditorOpening::Browse) opened << QStringLiteral("browse ") + r.Relation->GetName();
         return nullptr;
-    };
+    });
     TNavTreeNode* dept = Path(n, {QStringLiteral("Tables"), QStringLiteral("DEPT")});
     ASSERT_NE(dept, nullptr);
     Focus(n, dept);
@@ -306,7 +306,7 @@ TEST_F(NavigatorTreeTest, EnterEditsWhereADoubleClickBrowsesAndTheExpandButtonOp
     QTest::keyClick(n->tvstDatabase, Qt::Key_Asterisk);
     QTest::keyClick(n->tvstDatabase, Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_EQ(n->tvstDatabase->IsExpanded(dept), expanded);
-    TfrmEditSQL::CreateBrowseSlot = browse;
+    browse.reset();
     main->Settings->GetSettingByName(QStringLiteral("NavDefaultTableDblClickAction")).SetAsString(QStringLiteral("Edit"));
 }
 
@@ -841,8 +841,7 @@ TEST_F(NavigatorTreeTest, RecordingStopsAndFillsTheSQLEditorInRecordedOrder) {
     RecorderManager()->RecordStatement(n->GetConnection(), QStringLiteral("create table b (x integer)"), stDDL);
     strict.Push(mrYes);
     strict.Push(mrYes);
-    auto slot = TfrmEditSQL::CreateScriptEditorSlot;
-    KLR_InstallSQLEditor();
+    TSQLEditorCreatorScope slot(KLR_CreateSQLEditor);
     n->aRecordStatementsExecute();
     EXPECT_FALSE(n->aRecordStatements->isChecked());
     for (const auto& r : strict.Requests()) EXPECT_NE(r.kind, KPromptRequest::Message) << r.text.toStdString();
@@ -853,7 +852,6 @@ TEST_F(NavigatorTreeTest, RecordingStopsAndFillsTheSQLEditorInRecordedOrder) {
     const int first = script.indexOf(QStringLiteral("create table a")), second = script.indexOf(QStringLiteral("create table b"));
     EXPECT_GE(first, 0) << script.toStdString();
     EXPECT_GT(second, first) << "in recorded order";
-    TfrmEditSQL::CreateScriptEditorSlot = slot;
     // To a file through the save dialog, with its filter
     QTemporaryDir dir;
     strict.Clear();

@@ -36,6 +36,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWizard>
 
+#include "KlrEditorRoads.h"
 #include "KlrFBCatalogueFixture.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "KlrFirebirdTestSupport.h"
@@ -59,6 +60,8 @@ KLR_FB_TEST_PROGRAM();
 
 namespace {
 
+using klrroad::TEditorRoadKind;
+using klrroad::TEditorRoads;
 using klrroad::TMainRoad;
 using klrroad::TWhere;
 using klrtest::Env;
@@ -497,6 +500,55 @@ TEST_P(FirebirdRoad, EveryObjectKindOpensItsEditorFromTheNavigator) {
         }
     }
     qInfo("%s", qPrintable(report.join(u'\n')));
+}
+
+// Every kind's editor opened a second time from the navigator, and from Find in Database where the
+// server searches the kind, comes forward as the one window the first double click opened
+TEST_P(FirebirdRoad, EveryObjectKindsEditorComesForwardWhenOpenedAgainOrFoundBySearch) {
+    QString file;
+    QTreeView* tree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFixture(QStringLiteral("roads"), &file, &tree));
+    const QString schema = TMainRoad::Children(tree, QModelIndex()).value(0);
+    road.KeepNothing();
+    const QByteArray table = klrfbtest::FixtureUmlautTable().toUtf8(), index = klrfbtest::FixtureUmlautIndex().toUtf8(),
+                     trigger = klrfbtest::FixtureUmlautTrigger().toUtf8();
+    // a folder below the schema, or below the tree's top where it starts with "/"
+    const TEditorRoadKind kinds[] = {
+        {"Tables", table.constData(), otTable, "TfrmEditTable", nullptr},
+        {"Indices", index.constData(), otIndex, "TfrmEditIndex", nullptr},
+        {"Views", "V_PARENT", otView, "TfrmEditView", nullptr},
+        {"Procedures", "P_CALLER", otStoredProcedure, "TfrmEditProcedure", nullptr},
+        {"Triggers", trigger.constData(), otTrigger, "TfrmEditTrigger", nullptr},
+        {"Domains", "D_NAME", otDomain, "TfrmEditDomain", nullptr},
+        {"Generators", "G_ONE", otSequence, "TfrmEditSequence", nullptr},
+        {"Exceptions", "E_QUOTE", otException, "TfrmEditException", nullptr},
+        {"UDFs", "STRLEN", otExternalFunction, "TfrmEditUDF", nullptr},
+        {"/Security|Roles", "R_READER", otRole, "TfrmEditRole", nullptr},
+    };
+    TEditorRoads roads(road, [&](const TEditorRoadKind& k) {
+        QString folder = QString::fromLatin1(k.Folder);
+        QStringList path = folder.startsWith(u'/') ? folder.mid(1).split(u'|') : QStringList{schema, folder};
+        return road.Node(tree, path << QString::fromUtf8(k.Object));
+    });
+    int searched = 0;
+    for (const TEditorRoadKind& k : kinds) {
+        SCOPED_TRACE(k.Object);
+        ASSERT_NO_FATAL_FAILURE(roads.FromNavigator(k));
+        TfrmIBSEditorForm* first = roads.OneShownEditor(k, "from the navigator");
+        ASSERT_NE(first, nullptr);
+        roads.AwayFromEditor();
+        ASSERT_NO_FATAL_FAILURE(roads.FromNavigator(k));
+        EXPECT_EQ(roads.OneShownEditor(k, "from the navigator again"), first);
+        if (roads.SearchFinds(k)) {
+            ++searched;
+            roads.AwayFromEditor();
+            ASSERT_NO_FATAL_FAILURE(roads.FromSearch(k));
+            EXPECT_EQ(roads.OneShownEditor(k, "then from the search"), first);
+        }
+    }
+    // tables, views, procedures, triggers, domains and exceptions
+    EXPECT_EQ(searched, 6);
+    EXPECT_EQ(road.MdiWindowsOf<TfrmIBSEditorForm>().size(), int(std::size(kinds)));
 }
 
 // ---- a change saved for each kind, and a new object of each kind -------------------------------

@@ -15,7 +15,7 @@
 #include "KPrompter.h"
 #include "fCatalogTreeFrame.h"
 #include "fEditCatalogItem.h"
-#include "fEditSQL.h"
+#include "uShowSQLEditor.h"
 #include "uMainWindowServices.h"
 #include "uShellServices.h"
 #include "fNavigator.h"
@@ -389,9 +389,9 @@ void TfrmCatalogFrame::RenameGroup() {
 void TfrmCatalogFrame::RunItem() {
     auto* item = dynamic_cast<TCatalogCodeItem*>(TfrmCatalogTreeFrame::NodeEntry(frmTree->GetSelectedNode()));
     TfrmNavigator* navigator = MainWindowServices().GetActiveNavigator();
-    if (!item || !navigator || !TfrmEditSQL::CreateWithLinesSlot) return;
+    if (!item || !navigator) return;
     TScreenWaitScope wait;
-    KStringList lines;
-    for (const QString& line : item->Lines) lines.Add(line);
-    TfrmEditSQL::CreateWithLinesSlot(navigator, false, lines, navigator->GetConnection());
+    TSQLEditorRequest request = KLR_SQLEditorRequest(TSQLEditorOpening::Statement, navigator, navigator->GetConnection());
+    for (const QString& line : item->Lines) request.Lines.Add(line);
+    KLR_ShowSQLEditor(request);
 }

@@ -529,7 +529,7 @@ void TfrmDatabaseNavigator::SetStatusText(const QString& text) { lblStatus->setT
 QString TfrmDatabaseNavigator::StatusText() const { return lblStatus->text(); }
 
 TfrmEditSQL* TfrmDatabaseNavigator::GetSQLEditor() {
-    if (!m_sqlEditor && TfrmEditSQL::CreateScriptEditorSlot) m_sqlEditor = TfrmEditSQL::CreateScriptEditorSlot(this, m_connection.get());
+    if (!m_sqlEditor) m_sqlEditor = KLR_ShowSQLEditor(KLR_SQLEditorRequest(TSQLEditorOpening::Script, this, m_connection.get()));
     auto* editor = qobject_cast<TfrmEditSQL*>(m_sqlEditor.data());
     if (editor) {
         InsertOwnedWindow(editor);

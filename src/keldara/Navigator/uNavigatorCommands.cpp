@@ -780,7 +780,7 @@ void TNavigatorCommands::aExportMultipleExecute() { m_w.ExportDataMultiple(); }
 void TNavigatorCommands::miBrowsedataTableClick() {
     if (!m_w.m_popupRelation) return;
     TScreenWaitScope cursor;
-    if (TfrmEditSQL::CreateBrowseSlot) TfrmEditSQL::CreateBrowseSlot(&m_w, m_w.m_popupRelation, m_w.m_connection.get());
+    KLR_ShowSQLEditor(KLR_BrowseRequest(&m_w, m_w.m_connection.get(), m_w.m_popupRelation));
 }
 
 void TNavigatorCommands::Counttablerows1Click() {

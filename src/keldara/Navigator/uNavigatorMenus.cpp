@@ -27,6 +27,7 @@
 #include "uModuleManager.h"
 #include "uNavTreeView.h"
 #include "uMainWindowServices.h"
+#include "uNavigatorMenuTable.h"
 #include "uNavigatorRoutines.h"
 #include "uShowObjectEditor.h"
 #include "uRecorder.h"
@@ -35,201 +36,6 @@ namespace {
 
 constexpr const char* kDatabaseNavigatorMenusUnit = "fNavigator";
 constexpr int kDatabaseNavigatorMenusConstraintsFolder = 17;
-
-// ---- the table of the menus -------------------------------------------------------------------
-
-enum TItemKind : uint8_t { ikAction, ikHandler, ikSeparator, ikSubmenu };
-
-struct TItemDef {
-    TItemKind Kind;
-    const char* Name;     // the item's object name; nullptr: one made from the menu's name
-    const char* Caption;  // nullptr: the action's caption
-    const char* Target;   // the action's or the handler's name
-    bool Hidden = false;
-    std::vector<TItemDef> Children = {};
-    // The item changes the source (its data or its objects): off on a read-only source
-    bool Writes = false;
-};
-
-struct TMenuDef {
-    const char* Name;
-    std::vector<TItemDef> Items;
-};
-
-TItemDef Act(const char* caption, const char* action, const char* name = nullptr) { return {ikAction, name, caption, action}; }
-TItemDef Hnd(const char* caption, const char* handler, const char* name = nullptr) { return {ikHandler, name, caption, handler}; }
-TItemDef Sep() { return {ikSeparator, nullptr, nullptr, nullptr}; }
-// A separator that tool modules find by name, to put their entries before it
-TItemDef Anchor(const char* name) { return {ikSeparator, name, nullptr, nullptr}; }
-TItemDef Sub(const char* caption, const char* name, std::vector<TItemDef> children) {
-    return {ikSubmenu, name, caption, nullptr, false, std::move(children)};
-}
-TItemDef Hidden(TItemDef item) {
-    item.Hidden = true;
-    return item;
-}
-TItemDef Writes(TItemDef item) {
-    item.Writes = true;
-    return item;
-}
-TItemDef D() { return Act(nullptr, "aDuplicate"); }
-TItemDef R(const char* name) { return Act(nullptr, "aRenameObject", name); }
-TItemDef X() { return Act(nullptr, "aExtractDDL"); }
-TItemDef P() { return Act(nullptr, "aPrintList"); }
-TItemDef S() { return Act(nullptr, "aShowDescriptionMenu"); }
-TItemDef L(const char* handler) { return Hnd("Refresh List", handler); }
-TItemDef CopyDDL() { return Act(nullptr, "aCopyDDL"); }
-TItemDef Edit(const char* caption, const char* name = nullptr) { return Act(caption, "aEdit", name); }
-TItemDef New(const char* caption, const char* name = nullptr) { return Act(caption, "aNewObject", name); }
-TItemDef Drop(const char* caption, const char* name = nullptr) { return Act(caption, "aDrop", name); }
-
-// The object menus, then the list menus, each item in the order shown
-const std::vector<TMenuDef>& MenuTable() {
-    static const std::vector<TMenuDef> menus{
-        {"pmTable",
-         {Edit("Edit Table..."), New("New Table..."), Drop("Drop Table", "miDropTable"), D(), R("miRenameTable"),
-          Writes(Sub("New", "miTableNewSubmenu",
-                     {Hnd("Constraint...", "Constraint1Click", "miTableNewConstraint"), Hnd("Index...", "Index1Click", "miTableNewIndex"),
-                      Hnd("Trigger...", "miTableNewTriggerClick", "miTableNewTrigger")})),
-          Sep(), Writes(Act(nullptr, "aCreateSUIDProcedures", "miCreateSUIDProcedures")), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintTable"),
-          Hnd("Quick Browse Data...", "miBrowsedataTableClick", "miBrowseTable"), Hnd("Count Table Rows", "Counttablerows1Click"),
-          Writes(Hnd("Delete All Rows", "DeleteAllRows1Click", "miDeleteAllRows")),
-          // the statements that change rows, for the SQL editor
-          Writes(Sub("More DML", "miMoreDML",
-              {Hnd("UPDATE ...", "miDMLUpdateClick", "miDMLUpdate"), Hnd("UPDATE ... WHERE ...", "miDMLUpdateWhereClick", "miDMLUpdateWhere"),
-               Hnd("UPDATE ... WHERE ... (with parameters)", "miDMLUpdateWhereParametersClick", "miDMLUpdateWhereParameters"),
-               Hnd("INSERT ... INTO ...", "miDMLInsertIntoClick", "miDMLInsertInto"),
-               Hnd("INSERT ... INTO ... (with parameters)", "miDMLInsertIntoParametersClick", "miDMLInsertIntoParameters"),
-               Hnd("DELETE ... FROM ...", "miDMLDeleteFromClick", "miDMLDeleteFrom"),
-               Hnd("DELETE ... FROM ... WHERE ...", "miDMLDeleteFromWhereClick", "miDMLDeleteFromWhere")})),
-          Act(nullptr, "aExportData"), Sep(), S(), Sep(), L("miRefreshTablesClick")}},
-        {"pmView",
-         {Edit("Edit View..."), New("New View..."), Drop("Drop View"), D(), R("miRenameView"),
-          Writes(Sub("New", "miViewNewSubmenu", {Hnd("Trigger...", "miTableNewTriggerClick", "miViewNewTrigger")})), Sep(), CopyDDL(), X(), P(),
-          Anchor("miAfterPrintView"), Hnd("Quick Browse Data...", "miBrowsedataTableClick", "miBrowseView"), Hnd("Count View Rows", "Counttablerows1Click"),
-          Act(nullptr, "aExportData"), Sep(), S(), Sep(), L("miRefreshViewsClick")}},
-        {"pmIndex",
-         {Edit("Edit Index..."), New("New Index..."), Drop("Drop Index"), D(), R("miRenameIndex"), Sep(),
-          Writes(Hnd("Deactivate Index", "miActivateIndexClick", "miActivateIndex")),
-          Hidden(Writes(Hnd("Recalculate Index Statistics", "", "miRecalculateIndexStatistics"))), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintIndex"), S(), Sep(),
-          L("miRefreshIndicesClick")}},
-        {"pmTrigger",
-         {Edit("Edit Trigger..."), New("New Trigger..."), Drop("Drop Trigger"), D(), R("miRenameTrigger"), Sep(),
-          Writes(Hnd("Deactivate Trigger", "miActivateTriggerClick", "miActivateTrigger")), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintTrigger"),
-          L("miRefreshTriggersClick")}},
-        {"pmConstraint",
-         {Edit("Edit Constraint..."), New("New Constraint..."), Drop("Drop Constraint"), Act(nullptr, "aDuplicate", "miDuplicateConstraint"),
-          Writes(Hnd("", "miDeactiveFKIndexClick", "miDeactiveFKIndex")), Sep(), CopyDDL(), X()}},
-        {"pmGenerator",
-         {Edit("Edit Generator...", "miEditSequence"), New("New Generator...", "miNewSequence2"), Drop("Drop Generator", "miDropSequence"), D(),
-          R("miRenameGenerator"), Sep(), Writes(Hnd("Reset Generator", "miResetGeneratorClick", "miResetGenerator")),
-          Hnd("Current Value:", "", "miCurrentValue"), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintSequence"), L("miRefreshSequencesClick")}},
-        {"pmDomain",
-         {Edit("Edit Domain...", "miEditDomain"), New("New Domain...", "miNewDomain2"), Drop("Drop Domain", "miDropDomain"), D(),
-          R("miRenameDomain"), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintDomain"), S(), Sep(), L("miRefreshDomainsClick")}},
-        {"pmProcedure",
-         {Edit("Edit Procedure..."), New("New Procedure..."), Drop("Drop Procedure"), D(), R("miRenameProcedure"), Sep(),
-          Hnd("Execute Procedure...", "miExecuteProcClick", "miExecuteProcedure"),
-          Hnd("Debug Procedure...", "miDebugProcedureClick", "miDebugProcedure"),
-          Writes(Hnd("Re-compile Procedure...", "miRecompileProcedureClick", "miRecompileProcedure")), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintProcedure"),
-          L("miRefreshProceduresClick")}},
-        {"pmFunction",
-         {Edit("Edit Function..."), New("New Function..."), Drop("Drop Function"), D(), R("miRenameFunction"), Sep(),
-          Hnd("Execute Function...", "miExecuteProcClick", "miExecuteFunction"),
-          Writes(Hnd("Re-compile Function", "miRecompileFunctionClick", "miRecompileFunction")), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintFunction"),
-          L("miRefreshFunctionsClick")}},
-        {"pmModule",
-         {Edit("Edit Module...", "miEditModule"), New("New Module...", "miNewModule2"), Drop("Drop Module", "miDropModule"), D(),
-          Hidden(Sep()), Hidden(Hnd("Execute Procedure...", "miExecuteProcClick")), Hidden(Hnd("Debug Procedure...", "miDebugProcedureClick")),
-          Hidden(Hnd("Re-compile Procedure...", "miRecompileProcedureClick")), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintModule"),
-          L("miRefreshStoredModulesClick")}},
-        {"pmException",
-         {Edit("Edit Exception..."), New("New Exception..."), Drop("Drop Exception"), D(), Sep(), CopyDDL(), X(), P(), Anchor("miAfterPrintException"),
-          L("miRefreshExceptionsClick")}},
-        {"pmUDF",
-         {Edit("Edit UDF...", "miEditExternalFunction"), New("New UDF...", "miNewExternalFunction2"), Drop("Drop UDF", "miDropExternalFunction"),
-          D(), Sep(), CopyDDL(), X(), P(), Sep(), L("miRefreshExternalFunctionsClick")}},
-        {"pmDefault",
-         {Edit("Edit Default..."), New("New Default..."), Drop("Drop Default"), D(), Sep(), CopyDDL(), X(), Sep(), L("miRefreshDefaultsClick")}},
-        {"pmRule", {Edit("Edit Rule..."), New("New Rule..."), Drop("Drop Rule"), D(), Sep(), CopyDDL(), X(), Sep(), L("miRefreshRulesClick")}},
-        {"pmAlias",
-         {Edit("Edit Alias...", "miEditAlias"), New("New Alias...", "miNewAlias2"), Drop("Drop Alias", "miDropAlias"), D(), R("miRenameAlias"),
-          Sep(), CopyDDL(), X(), P(), Sep(), S(), Sep(), L("miRefreshAliassesClick")}},
-        {"pmLibrary",
-         {Edit("Edit Library..."), New("New Library..."), Drop("Drop Library"), D(), Sep(), CopyDDL(), X(), Sep(), L("miRefreshLibraryClick")}},
-        {"pmJavaSource",
-         {Edit("Edit Java Source..."), New("New Java Source..."), Drop("Drop Java Source"), D(), Sep(), CopyDDL(), X(), Sep(),
-          L("miRefreshJavaSourceClick")}},
-        {"pmDBTrigger",
-         {Edit("Edit Database Trigger..."), New("New Database Trigger..."), Drop("Drop Database Trigger"), Hidden(D()),
-          Hidden(R(nullptr)), Sep(), CopyDDL(), X(), P(), Sep(), L("miRefreshDBTriggersClick")}},
-        {"pmDBSchema",
-         {Edit("Edit Schema..."), New("New Schema..."), Drop("Drop Schema"), Hidden(D()), Hidden(R(nullptr)), Sep(), CopyDDL(), X(),
-          Hidden(P()), Sep(), L("miRefreshDBSchemasClick")}},
-        {"pmDBAssembly",
-         {Edit("Edit Assembly..."), New("New Assembly..."), Drop("Drop Assembly"), Hidden(D()), Hidden(R(nullptr)), Sep(), CopyDDL(), X(), P(),
-          Sep(), L("miDBDotNetAssemblyRefreshClick")}},
-        {"pmRole", {Edit("Edit Role..."), New("New Role..."), Drop("Drop Role"), Sep(), CopyDDL(), X()}},
-        {"pmUser", {Edit("Edit User..."), New("New User..."), Drop("Drop User"), Sep(), CopyDDL(), X()}},
-        {"pmGroup", {Edit("Edit Group..."), New("New Group..."), Drop("Drop Group"), Sep(), CopyDDL(), X()}},
-        {"pmGeneric", {Drop("Drop", "miGenericDrop"), Sep(), L("miGenericRefreshListClick")}},
-        {"pmSchema",
-         {X(), Sep(), Act(nullptr, "aFindObject"), Act(nullptr, "aSearchSearchDB"), Anchor("miSchemaBeforeExport"), Act(nullptr, "aExportMultiple"),
-          Writes(Act(nullptr, "aToolsImportData", "miSchemaImportData")), Sep(),
-          Writes(Act(nullptr, "aRecomputeIndexSelectivity", "miSchemaRecomputeSelectivity")),
-          Writes(Hnd("Reset All Generators", "miResetGeneratorsClick", "miSchemaResetAllGenerators")),
-          Writes(Hnd("Re-compile All Procedures", "miRecompileAllProceduresClick", "miSchemaRecompileAllProcedures")),
-          Writes(Hnd("Re-compile All Functions", "miRecompileAllFunctionsClick", "miSchemaRecompileAllFunctions")), Sep(), P()}},
-        // the list menus
-        {"pmTables",
-         {Edit("Edit Tables..."), New("New Table..."), X(), P(), Anchor("miAfterPrintTables"), Act(nullptr, "aExportMultiple"),
-          Writes(Act(nullptr, "aToolsImportData", "miTablesImportData")), Sep(), L("miRefreshTablesClick")}},
-        {"pmViews", {Edit("Edit Views..."), New("New View..."), X(), P(), Anchor("miAfterPrintViews"), Act(nullptr, "aExportMultiple"), Sep(), L("miRefreshViewsClick")}},
-        {"pmIndices",
-         {Edit("Edit Indices..."), New("New Index...", "miNewIndex"),
-          Writes(Hnd("Activate/Deactivate All...", "miEnableDisableAllIndicesClick", "miIndicesActivateAll")),
-          Writes(Act(nullptr, "aRecomputeIndexSelectivity", "miIndicesRecomputeSelectivity")), X(), P(), Anchor("miAfterPrintIndices"), L("miRefreshIndicesClick")}},
-        {"pmTriggers",
-         {Edit("Edit Triggers..."), New("New Trigger...", "miNewTrigger"),
-          Writes(Hnd("Activate/Deactivate All...", "miEnableDisableAllIndicesClick", "miTriggersActivateAll")), X(), P(), Anchor("miAfterPrintTriggers"),
-          L("miRefreshTriggersClick")}},
-        {"pmConstraints", {Edit("Edit Constraints..."), New("New Constraint...", "miNewConstraint"), X()}},
-        {"pmGenerators",
-         {Edit("Edit Generators...", "miEditSequences"), New("New Generator...", "miNewSequence"),
-          Writes(Hnd("Reset All Generators", "miResetGeneratorsClick", "miResetGenerators")), X(), P(), Anchor("miAfterPrintSequences"), L("miRefreshSequencesClick")}},
-        {"pmDomains",
-         {Edit("Edit Domains...", "miEditDomains"), New("New Domain...", "miNewDomain"), X(), P(), Anchor("miAfterPrintDomains"), L("miRefreshDomainsClick")}},
-        {"pmProcedures",
-         {Edit("Edit Procedures..."), New("New Procedure..."),
-          Writes(Hnd("Re-compile All Procedures", "miRecompileAllProceduresClick", "miRecompileAllProcedures")), X(), P(), Anchor("miAfterPrintProcedures"),
-          L("miRefreshProceduresClick")}},
-        {"pmFunctions",
-         {Edit("Edit Functions..."), New("New Function..."),
-          Writes(Hnd("Re-compile All Functions", "miRecompileAllFunctionsClick", "miRecompileAllFunctions")), X(), P(), Anchor("miAfterPrintFunctions"),
-          L("miRefreshFunctionsClick")}},
-        {"pmModules",
-         {Edit("Edit Modules...", "miEditModules"), New("New Module...", "miNewModule"),
-          Hidden(Hnd("Re-compile All Procedures", "miRecompileAllProceduresClick")), X(), P(), Anchor("miAfterPrintModules"), L("miRefreshStoredModulesClick")}},
-        {"pmExceptions", {Edit("Edit Exceptions..."), New("New Exception..."), X(), P(), Anchor("miAfterPrintExceptions"), L("miRefreshExceptionsClick")}},
-        {"pmUDFs",
-         {Edit("Edit UDFs...", "miEditExternalFunctions"), New("New UDF...", "miNewExternalFunction"), X(), P(), Sep(),
-          L("miRefreshExternalFunctionsClick")}},
-        {"pmDefaults", {Edit("Edit Defaults..."), New("New Default..."), X(), Sep(), L("miRefreshDefaultsClick")}},
-        {"pmRules", {Edit("Edit Rules..."), New("New Rule..."), X(), Sep(), L("miRefreshRulesClick")}},
-        {"pmAliasses",
-         {Edit("Edit Aliasses...", "miEditAliasses"), New("New Alias...", "miNewAlias"), X(), P(), Sep(), L("miRefreshAliassesClick")}},
-        {"pmLibraries", {Edit("Edit Libraries..."), New("New Library..."), X(), Sep(), L("miRefreshLibraryClick")}},
-        {"pmJavaSources", {Edit("Edit Java Sources..."), New("New Java Source..."), X(), Sep(), L("miRefreshJavaSourceClick")}},
-        {"pmDBTriggers", {Edit("Edit Database Triggers..."), New("New Database Trigger..."), X(), P(), Sep(), L("miRefreshDBTriggersClick")}},
-        {"pmDBAssemblies", {Edit("Edit Assemblies..."), New("New Assembly..."), X(), P(), Sep(), L("miDBDotNetAssemblyRefreshClick")}},
-        {"pmDBSchemas", {Edit("Edit Schemas..."), New("New Schema..."), X(), Hidden(P()), Sep(), L("miRefreshDBSchemasClick")}},
-        {"pmRoles", {Edit("Edit Roles..."), New("New Role..."), X()}},
-        {"pmUsers", {Edit("Edit Users..."), New("New User..."), X()}},
-        {"pmGroups", {Edit("Edit Groups..."), New("New Group..."), X()}},
-        {"pmGenericList", {L("miGenericListRefreshListClick")}},
-    };
-    return menus;
-}
 
 // The item's own hidden mark and the action it follows
 const char* kHiddenProperty = "KlrHidden";
@@ -349,8 +155,8 @@ void TNavigatorMenus::BuildPopupMenus() {
         {QStringLiteral("miResetGeneratorsClick"), [this] { miResetGeneratorsClick(); }},
         {QStringLiteral("miExecuteProcClick"), [this] { miExecuteProcClick(); }},
         {QStringLiteral("miDebugProcedureClick"), [this] { miDebugProcedureClick(); }},
-        {QStringLiteral("miRecompileProcedureClick"), [this] { miRecompileProcedureClick(); }},
-        {QStringLiteral("miRecompileFunctionClick"), [this] { miRecompileFunctionClick(); }},
+        {QStringLiteral("miRecompileProcedureClick"), [this] { miRecompileRoutineClick(); }},
+        {QStringLiteral("miRecompileFunctionClick"), [this] { miRecompileRoutineClick(); }},
         {QStringLiteral("miRecompileAllProceduresClick"), [this] { miRecompileAllProceduresClick(); }},
         {QStringLiteral("miRecompileAllFunctionsClick"), [this] { miRecompileAllFunctionsClick(); }},
         {QStringLiteral("miEnableDisableAllIndicesClick"), [this] { miEnableDisableAllIndicesClick(); }},
@@ -362,10 +168,10 @@ void TNavigatorMenus::BuildPopupMenus() {
         handlers[QLatin1String(name)] = [this, t] { m_w.m_commands->RefreshListClick(t); };
     }
 
-    std::function<void(QMenu*, const std::vector<TItemDef>&, const QString&)> fill;
-    fill = [&](QMenu* menu, const std::vector<TItemDef>& items, const QString& menuName) {
+    std::function<void(QMenu*, const std::vector<TNavMenuItemDef>&, const QString&)> fill;
+    fill = [&](QMenu* menu, const std::vector<TNavMenuItemDef>& items, const QString& menuName) {
         int index = 0;
-        for (const TItemDef& def : items) {
+        for (const TNavMenuItemDef& def : items) {
             ++index;
             const QString name = def.Name ? QLatin1String(def.Name) : menuName + QStringLiteral("_") + QString::number(index);
             QAction* item = nullptr;
@@ -411,7 +217,7 @@ void TNavigatorMenus::BuildPopupMenus() {
             if (def.Name) m_menuItems[name] = item;
         }
     };
-    for (const TMenuDef& def : MenuTable()) {
+    for (const TNavMenuDef& def : KLR_NavigatorMenuTable()) {
         auto* menu = new QMenu(&m_w);
         const QString name = QLatin1String(def.Name);
         menu->setObjectName(name);
@@ -453,7 +259,7 @@ QMenu* TNavigatorMenus::PopupMenu(const QString& name) const {
 
 QStringList TNavigatorMenus::PopupMenuNames() const {
     QStringList names;
-    for (const TMenuDef& def : MenuTable()) names << QLatin1String(def.Name);
+    for (const TNavMenuDef& def : KLR_NavigatorMenuTable()) names << QLatin1String(def.Name);
     return names;
 }
 
@@ -569,10 +375,10 @@ QMenu* TNavigatorMenus::tvstDatabaseGetPopupMenu(TNavTreeNode* node) {
         TfrmDatabaseNavigator* Navigator;
         ~TReadOnlyCommandsOff() { Navigator->DisableChangingCommands(); }
     } readOnlyOff{&m_w};
-    // 1.
+    // no node: the window's own menu
     QMenu* result = m_w.pmForm;
     if (!node) return result;
-    // 2.
+    // the node's schema and list made current, the node focused
     m_w.SetActiveSchemaFromNode(node);
     m_w.AssignFolderList(node);
     if (m_w.tvstDatabase->FocusedNode() != node) m_w.tvstDatabase->SetFocusedNode(node);
@@ -583,7 +389,7 @@ QMenu* TNavigatorMenus::tvstDatabaseGetPopupMenu(TNavTreeNode* node) {
     TKLR_InterfaceList* list = node->Data.List;
     const TKLR_ObjectType listType = object ? otUnknown : DatabaseNavigatorMenusListType(list);
     IKLR_BaseInterface* enclosing = m_w.FindOwnerObject(node);
-    // 3.
+    // a constraint folder
     if (listType == otConstraint || (!object && node->Data.Code == kDatabaseNavigatorMenusConstraintsFolder)) return PopupMenu(QStringLiteral("pmConstraints"));
     auto tableMenu = [&](IKLR_Table* table) {
         const bool system = table->GetSystemRelation();
@@ -592,11 +398,11 @@ QMenu* TNavigatorMenus::tvstDatabaseGetPopupMenu(TNavTreeNode* node) {
         result = PopupMenu(QStringLiteral("pmTable"));
         m_w.m_popupRelation = table;
     };
-    // 4.1 - 4.2
+    // a table, or a column of one
     if (auto* table = Supports<IKLR_Table>(object)) tableMenu(table);
     if (listType == otColumn || Supports<IKLR_Column>(object))
         if (auto* table = Supports<IKLR_Table>(enclosing)) tableMenu(table);
-    // 4.3 - 4.4
+    // a view, or a sub-object of one
     if (auto* view = Supports<IKLR_View>(object)) {
         result = PopupMenu(QStringLiteral("pmView"));
         m_w.m_popupRelation = view;
@@ -606,13 +412,13 @@ QMenu* TNavigatorMenus::tvstDatabaseGetPopupMenu(TNavTreeNode* node) {
         m_w.aDrop->setEnabled(true);
         m_w.m_popupRelation = view;
     }
-    // 4.5 - 4.6
+    // an index, or a folder of indices
     if (Supports<IKLR_Index>(object)) result = PopupMenu(QStringLiteral("pmIndex"));
     if (listType == otIndex) {
         if (QAction* item = MenuItem(QStringLiteral("miNewIndex"))) item->setEnabled(Supports<IKLR_Table>(enclosing) != nullptr);
         result = PopupMenu(QStringLiteral("pmIndices"));
     }
-    // 4.7 the first kind that holds
+    // the folder menu of the list's kind
     struct TKindMenu {
         TKLR_ObjectType Type;
         const char* Menu;
@@ -644,10 +450,8 @@ QMenu* TNavigatorMenus::tvstDatabaseGetPopupMenu(TNavTreeNode* node) {
     else if (Supports<IKLR_DatabaseSchema>(object)) objectMenu = PopupMenu(QStringLiteral("pmDBSchema"));
     else if (Supports<IKLR_Schema>(object)) objectMenu = PopupMenu(QStringLiteral("pmSchema"));
     else if (Supports<IKLR_Domain>(object)) objectMenu = PopupMenu(QStringLiteral("pmDomain"));
-    else if (auto* sequence = Supports<IKLR_Sequence>(object)) {
-        (void)sequence;
-        objectMenu = PopupMenu(QStringLiteral("pmGenerator"));
-    } else if (Supports<IKLR_Constraint>(object)) objectMenu = PopupMenu(QStringLiteral("pmConstraint"));
+    else if (Supports<IKLR_Sequence>(object)) objectMenu = PopupMenu(QStringLiteral("pmGenerator"));
+    else if (Supports<IKLR_Constraint>(object)) objectMenu = PopupMenu(QStringLiteral("pmConstraint"));
     else if (Supports<IKLR_StoredProcedure>(object)) objectMenu = PopupMenu(QStringLiteral("pmProcedure"));
     else if (Supports<IKLR_StoredFunction>(object)) objectMenu = PopupMenu(QStringLiteral("pmFunction"));
     else if (Supports<IKLR_StoredModule>(object) || Supports<IKLR_StoredModuleSection>(object)) objectMenu = PopupMenu(QStringLiteral("pmModule"));
@@ -771,34 +575,28 @@ void TNavigatorMenus::pmGeneratorPopup() {
 
 void TNavigatorMenus::miActivateIndexClick() {
     TNavTreeNode* node = FocusedMenuNode();
-    auto* index = node ? Supports<IKLR_Index>(node->Data.SchemaObject) : nullptr;
-    auto* activatable = Supports<IKLR_Activatable>(index);
-    if (!index || !activatable) return;
-    struct TWait {
-        TWait() { TfrmWaitAMoment::ShowForm(); }
-        ~TWait() { TfrmWaitAMoment::HideForm(); }
-    } wait;
-    const bool active = index->GetActive();
-    const QString sql = active ? activatable->GetDeactivateSQL() : activatable->GetActivateSQL();
-    TScreenWaitScope cursor;
-    try {
-        m_w.m_transaction->StartTransaction();
-        RunText(GetStatement(), sql);
-        m_w.m_transaction->Commit();
-        index->SetActive(!active);
-        if (IKLR_Schema* schema = index->GetSchema()) schema->GetIndices()->ModifyItem(index, index);
-        if (RecorderManager()) RecorderManager()->RecordStatement(m_w.m_connection.get(), sql, stDDL);
-    } catch (const std::exception& e) {
-        RollbackQuietly(m_w.m_transaction.get());
-        TfrmMessage::Execute(e);
-    }
+    if (auto* index = node ? Supports<IKLR_Index>(node->Data.SchemaObject) : nullptr)
+        ToggleActive(index, &IKLR_Schema::GetIndices, true);
 }
 
 void TNavigatorMenus::miActivateTriggerClick() {
     TNavTreeNode* node = FocusedMenuNode();
-    auto* trigger = node ? Supports<IKLR_Trigger>(node->Data.SchemaObject) : nullptr;
-    auto* activatable = Supports<IKLR_Activatable>(trigger);
-    if (!trigger || !activatable) return;
+    if (auto* trigger = node ? Supports<IKLR_Trigger>(node->Data.SchemaObject) : nullptr)
+        ToggleActive(trigger, &IKLR_Schema::GetTriggers, false);
+}
+
+void TNavigatorMenus::ToggleActive(IKLR_SchemaObject* object, TKLR_InterfaceList* (IKLR_Schema::*list)(), bool waitWindow) {
+    auto* activatable = Supports<IKLR_Activatable>(object);
+    if (!activatable) return;
+    struct TWait {
+        bool Shown;
+        explicit TWait(bool show) : Shown(show) {
+            if (Shown) TfrmWaitAMoment::ShowForm();
+        }
+        ~TWait() {
+            if (Shown) TfrmWaitAMoment::HideForm();
+        }
+    } wait(waitWindow);
     const bool active = activatable->GetActive();
     const QString sql = active ? activatable->GetDeactivateSQL() : activatable->GetActivateSQL();
     TScreenWaitScope cursor;
@@ -806,8 +604,8 @@ void TNavigatorMenus::miActivateTriggerClick() {
         m_w.m_transaction->StartTransaction();
         RunText(GetStatement(), sql);
         m_w.m_transaction->Commit();
-        trigger->SetActive(!trigger->GetActive());
-        if (IKLR_Schema* schema = trigger->GetSchema()) schema->GetTriggers()->ModifyItem(trigger, trigger);
+        activatable->SetActive(!active);
+        if (IKLR_Schema* schema = object->GetSchema()) (schema->*list)()->ModifyItem(object, object);
         if (RecorderManager()) RecorderManager()->RecordStatement(m_w.m_connection.get(), sql, stDDL);
     } catch (const std::exception& e) {
         RollbackQuietly(m_w.m_transaction.get());
@@ -948,11 +746,10 @@ void TNavigatorMenus::miResetGeneratorClick() {
     auto* sequence = node ? Supports<IKLR_Sequence>(node->Data.SchemaObject) : nullptr;
     auto* extractable = Supports<IKLR_DDLExtractable>(sequence);
     if (!sequence || !extractable) return;
-    // 1.
     const QString question = TfrmDatabaseNavigator::FormatText(m_w.Text("text.nav.object.sequence.confirm_reset", QStringLiteral("Reset %s to 0?")), {sequence->GetName()});
     if (DSAIdentsMessageDlg(question, mtConfirmation, mbYesNoCancel, 0, QStringLiteral("navigator.resetsequence"), mrYes, &m_w) != mrYes)
         return;
-    // 2. what the sequence had goes back when the server refuses
+    // what the sequence had goes back when the server refuses
     int64_t before = 0;
     bool wasClean = true;
     TScreenWaitScope cursor;
@@ -963,7 +760,6 @@ void TNavigatorMenus::miResetGeneratorClick() {
         TDDLList* ddl = extractable->ExtractDDL({meoModified});
         if (!ddl || ddl->Count() == 0) throw Exception(QStringLiteral("The sequence gives no statement to reset it."));
         const QString sql = ddl->Get(0)->SQL;
-        // 3.
         m_w.m_transaction->StartTransaction();
         RunText(GetStatement(), sql);
         m_w.m_transaction->Commit();
@@ -984,14 +780,7 @@ void TNavigatorMenus::miResetGeneratorClick() {
     }
 }
 
-void TNavigatorMenus::miResetGeneratorsClick() {
-    TNavTreeNode* node = FocusedMenuNode();
-    if (!node) return;
-    m_w.SetActiveSchemaFromNode(node);
-    KLR_ASSERT(m_w.GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to reset the sequences of"));
-    ResetAllSequences(m_w.GetActiveSchema(), GetStatement(), m_w.m_transaction.get());
-    m_w.tvstDatabase->viewport()->update();
-}
+void TNavigatorMenus::miResetGeneratorsClick() { RunOnNodeSchema(ResetAllSequences, "No active schema to reset the sequences of"); }
 
 // ---- routines ---------------------------------------------------------------------------------
 
@@ -1014,37 +803,29 @@ void TNavigatorMenus::miDebugProcedureClick() {
         if (TfrmDatabaseNavigator::MenuSlots().DebugProcedure) TfrmDatabaseNavigator::MenuSlots().DebugProcedure(&m_w, procedure, m_w.GetActiveSchema());
 }
 
-void TNavigatorMenus::miRecompileProcedureClick() {
+void TNavigatorMenus::miRecompileRoutineClick() {
     TNavTreeNode* node = FocusedMenuNode();
-    if (auto* procedure = node ? Supports<IKLR_StoredProcedure>(node->Data.SchemaObject) : nullptr) {
-        RecompileProcedure(procedure, GetStatement(), m_w.m_transaction.get());
-        m_w.tvstDatabase->viewport()->update();
-    }
-}
-
-void TNavigatorMenus::miRecompileFunctionClick() {
-    TNavTreeNode* node = FocusedMenuNode();
-    if (auto* function = node ? Supports<IKLR_StoredFunction>(node->Data.SchemaObject) : nullptr) {
-        RecompileFunction(function, GetStatement(), m_w.m_transaction.get());
-        m_w.tvstDatabase->viewport()->update();
-    }
-}
-
-void TNavigatorMenus::miRecompileAllProceduresClick() {
-    TNavTreeNode* node = FocusedMenuNode();
-    if (!node) return;
-    m_w.SetActiveSchemaFromNode(node);
-    KLR_ASSERT(m_w.GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to re-compile the procedures of"));
-    RecompileAllProcedures(m_w.GetActiveSchema(), GetStatement(), m_w.m_transaction.get());
+    IKLR_BaseInterface* object = node ? node->Data.SchemaObject : nullptr;
+    if (auto* procedure = Supports<IKLR_StoredProcedure>(object)) RecompileProcedure(procedure, GetStatement(), m_w.m_transaction.get());
+    else if (auto* function = Supports<IKLR_StoredFunction>(object)) RecompileFunction(function, GetStatement(), m_w.m_transaction.get());
+    else return;
     m_w.tvstDatabase->viewport()->update();
 }
 
+void TNavigatorMenus::miRecompileAllProceduresClick() {
+    RunOnNodeSchema(RecompileAllProcedures, "No active schema to re-compile the procedures of");
+}
+
 void TNavigatorMenus::miRecompileAllFunctionsClick() {
+    RunOnNodeSchema(RecompileAllFunctions, "No active schema to re-compile the functions of");
+}
+
+void TNavigatorMenus::RunOnNodeSchema(void (*batch)(IKLR_Schema*, TKLR_Statement*, TKLR_Transaction*), const char* noSchema) {
     TNavTreeNode* node = FocusedMenuNode();
     if (!node) return;
     m_w.SetActiveSchemaFromNode(node);
-    KLR_ASSERT(m_w.GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QStringLiteral("No active schema to re-compile the functions of"));
-    RecompileAllFunctions(m_w.GetActiveSchema(), GetStatement(), m_w.m_transaction.get());
+    KLR_ASSERT(m_w.GetActiveSchema() != nullptr, kDatabaseNavigatorMenusUnit, QLatin1String(noSchema));
+    batch(m_w.GetActiveSchema(), GetStatement(), m_w.m_transaction.get());
     m_w.tvstDatabase->viewport()->update();
 }
 
@@ -1088,11 +869,10 @@ void TNavigatorMenus::miDMLDeleteFromWhereClick() {
 }
 
 void TNavigatorMenus::OpenInSQLEditor(const QString& text) {
-    if (!TfrmEditSQL::CreateWithLinesSlot) return;
-    KStringList lines;
-    lines.SetText(text);
+    TSQLEditorRequest request = KLR_SQLEditorRequest(TSQLEditorOpening::Statement, &m_w, m_w.m_connection.get());
+    request.Lines.SetText(text);
     // Not run at once; the editor follows its own rule for cloning the connection
-    if (TfrmEditSQL* editor = TfrmEditSQL::CreateWithLinesSlot(&m_w, false, lines, m_w.m_connection.get())) m_w.InsertOwnedWindow(editor);
+    if (TfrmEditSQL* editor = KLR_ShowSQLEditor(request)) m_w.InsertOwnedWindow(editor);
 }
 
 TKLR_Statement* TNavigatorMenus::GetStatement() {

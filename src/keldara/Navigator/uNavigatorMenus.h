@@ -25,7 +25,11 @@
 class QAction;
 class QMenu;
 class TfrmDatabaseNavigator;
+class IKLR_Schema;
+class IKLR_SchemaObject;
+class TKLR_InterfaceList;
 class TKLR_Statement;
+class TKLR_Transaction;
 class TNavTreeNode;
 
 class TNavigatorMenus : public QObject {
@@ -78,8 +82,8 @@ public:
     void miResetGeneratorsClick();
     void miExecuteProcClick();
     void miDebugProcedureClick();
-    void miRecompileProcedureClick();
-    void miRecompileFunctionClick();
+    // Re-compiles the focused procedure or function
+    void miRecompileRoutineClick();
     void miRecompileAllProceduresClick();
     void miRecompileAllFunctionsClick();
     void aCreateSUIDProceduresExecute();
@@ -103,6 +107,11 @@ private:
     // A new constraint, index or trigger of the menu node's relation (or its owner's); tables only
     // for constraints and indices
     void NewSubObjectOfMenuRelation(TKLR_ObjectType type, bool tablesOnly);
+    // Turns the index or trigger on or off on the server, then in its schema's list (the wait
+    // window over the work where asked)
+    void ToggleActive(IKLR_SchemaObject* object, TKLR_InterfaceList* (IKLR_Schema::*list)(), bool waitWindow);
+    // The batch on the focused node's schema, made the active one, and the tree repainted
+    void RunOnNodeSchema(void (*batch)(IKLR_Schema*, TKLR_Statement*, TKLR_Transaction*), const char* noSchema);
 
     TfrmDatabaseNavigator& m_w;
     std::map<QString, QMenu*> m_menus;

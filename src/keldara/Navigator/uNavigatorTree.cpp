@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fDatabaseNavigator.h"
-#include "fEditSQL.h"
+#include "uShowSQLEditor.h"
 #include "uGeneralGUI.h"
 #include "uShellServices.h"
 #include "fMessage.h"
@@ -28,6 +28,7 @@
 #include "uKLR_GUI.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_ObjectImages.h"
+#include "uNavTreeChildren.h"
 #include "uNavTreeView.h"
 #include "uShowObjectEditor.h"
 
@@ -60,26 +61,6 @@ int SchemaFolderImage(TKLR_ObjectType type) {
     return row && row->FolderImage >= 0 ? row->FolderImage : 73;
 }
 
-const QString kFields = QStringLiteral("Fields");
-const QString kDependingObjects = QStringLiteral("Depending Objects");
-const QString kDependsOn = QStringLiteral("Depends On");
-const QString kPrimaryKey = QStringLiteral("Primary Key");
-const QString kSystemTables = QStringLiteral("System Tables");
-const QString kCheckConstraints = QStringLiteral("Check Constraints");
-const QString kUniqueConstraints = QStringLiteral("Unique Constraints");
-const QString kPrimaryKeys = QStringLiteral("Primary Keys");
-const QString kForeignKeyConstraints = QStringLiteral("Foreign Key Constraints");
-
-// A foreign key's column folder of a key that has its column names only (no column objects): the
-// names are its children
-constexpr int kColumnNamesFolder = 9001;
-
-// The relation's column of the name, where a key or index has column names only
-IKLR_BaseInterface* DatabaseNavigatorTreeColumnOf(IKLR_Relation* relation, const QString& name) {
-    TKLR_InterfaceList* columns = relation ? relation->GetColumns() : nullptr;
-    return columns ? columns->ByName(name, QString(), false) : nullptr;
-}
-
 // "[A DESC, B]" of an index that has its column names only
 QString IndexNamesText(IKLR_Index* index) {
     const KStringList* names = index->GetColumnNames();
@@ -88,21 +69,6 @@ QString IndexNamesText(IKLR_Index* index) {
         parts << (*names)[i] + (index->GetColumnSortOrder(i) == soDescending ? QStringLiteral(" DESC") : QString());
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
-
-const KStringList* ForeignKeyColumnNames(IKLR_BaseInterface* owner, bool referring) {
-    auto* fk = Supports<IKLR_ForeignKeyConstraint>(owner);
-    if (!fk) return nullptr;
-    return referring ? fk->GetReferringColumnNames() : fk->GetReferredColumnNames();
-}
-
-// The language texts of the routine folders and the foreign key's column folders
-QString NavText(const TfrmIBSForm* form, const char* key, const char* fallback) {
-    const QString t = form ? form->LanguageText(QLatin1String(key)) : QString();
-    return t.isEmpty() ? QLatin1String(fallback) : t;
-}
-QString InputParamsCaption(const TfrmIBSForm* f) { return NavText(f, "text.nav.routineparameter.input", "Input Parameters"); }
-QString OutputParamsCaption(const TfrmIBSForm* f) { return NavText(f, "text.nav.routineparameter.output", "Output Parameters"); }
-QString ReturnsCaption(const TfrmIBSForm* f) { return NavText(f, "text.nav.routineparameter.returns", "Returns"); }
 
 int DependencyImage(IKLR_Dependency* d) {
     const auto type = TKLR_ObjectType(d->GetObjectType() & 0x7F);
@@ -130,11 +96,13 @@ TNavigatorTree::TNavigatorTree(TfrmDatabaseNavigator& window) : QObject(&window)
     setObjectName(QStringLiteral("Tree"));
 }
 
-// One child of an object node, as counting and initialising both see it
-struct TNavigatorTree::TChildRecord {
-    TNavNode Record;
-    bool HasChildren = true;
-};
+void TNavigatorTree::InitObjectNode(TNavNode& record, const QString& caption, int image, IKLR_BaseInterface* object) {
+    KLR_InitNavObjectNode(record, caption, image, object);
+}
+
+void TNavigatorTree::InitFolderNode(TNavNode& record, const QString& caption, int image, TKLR_InterfaceList* list) {
+    KLR_InitNavFolderNode(record, caption, image, list);
+}
 
 TfrmDatabaseNavigator::TTreeSlots& TfrmDatabaseNavigator::TreeSlots() {
     static TTreeSlots treeSlots;
@@ -211,26 +179,6 @@ void TNavigatorTree::FillTree() {
             }
         }
     }
-}
-
-void TNavigatorTree::InitObjectNode(TNavNode& record, const QString& caption, int image, IKLR_BaseInterface* object) {
-    record.Caption = caption;
-    record.ImageIndex = image;
-    record.SchemaObject = object;
-    record.List = nullptr;
-    record.Filled = 0;
-    record.NodeType = ntObjectRelated;
-    record.Action = nullptr;
-    record.IsAction = false;
-}
-
-void TNavigatorTree::InitFolderNode(TNavNode& record, const QString& caption, int image, TKLR_InterfaceList* list) {
-    record.Caption = caption;
-    record.ImageIndex = image;
-    record.SchemaObject = nullptr;
-    record.List = list;
-    record.Filled = 0;
-    record.NodeType = ntObjectRelated;
 }
 
 void TNavigatorTree::SetActiveSchemaFromNode(TNavTreeNode* node) {
@@ -357,16 +305,14 @@ void TNavigatorTree::InitNode(TNavTreeNode* node) {
         }
         if (!table || node->Index() >= int(table->size())) return;
         const TKLR_ObjectType type = (*table)[size_t(node->Index())];
-        IKLR_Schema* schema = root->RootKind == 1 ? Supports<IKLR_Schema>(root->Data.SchemaObject) : defaultSchema;
         if (root->RootKind == 1) {
             if (type == otUnknown) {
-                InitFolderNode(r, kSystemTables, 73, nullptr);
+                InitFolderNode(r, kNavSystemTables, 73, nullptr);
                 r.Code = 0;
             } else {
                 InitFolderNode(r, ObjectTypeToString(type, defaultSchema, true), SchemaFolderImage(type), nullptr);
                 r.Code = FolderCode(type);
             }
-            (void)schema;
             return;
         }
         InitFolderNode(r, ObjectTypeToString(type, defaultSchema, true), KLR_GetFolderImage(type), nullptr);
@@ -398,7 +344,7 @@ void TNavigatorTree::InitNode(TNavTreeNode* node) {
         return;
     }
     if (parent->Data.SchemaObject) {
-        std::vector<TChildRecord> records = ObjectChildren(parent);
+        std::vector<TNavChildRecord> records = ObjectChildren(parent);
         if (node->Index() >= int(records.size())) return;
         r = records[size_t(node->Index())].Record;
         node->SetMayHaveChildren(records[size_t(node->Index())].HasChildren);
@@ -488,9 +434,9 @@ void TNavigatorTree::InitListEntry(TNavTreeNode* node, IKLR_BaseInterface* entry
 bool TNavigatorTree::IsParameterFolder(const TNavNode& record, int* which) const {
     if (record.SchemaObject || record.List) return false;
     int w = -1;
-    if (record.Caption == InputParamsCaption(&m_w)) w = 0;
-    else if (record.Caption == OutputParamsCaption(&m_w)) w = 1;
-    else if (record.Caption == ReturnsCaption(&m_w)) w = 2;
+    if (record.Caption == KLR_NavInputParamsCaption(&m_w)) w = 0;
+    else if (record.Caption == KLR_NavOutputParamsCaption(&m_w)) w = 1;
+    else if (record.Caption == KLR_NavReturnsCaption(&m_w)) w = 2;
     if (which) *which = w;
     return w >= 0;
 }
@@ -508,10 +454,10 @@ void TNavigatorTree::InitPlainFolderChild(TNavTreeNode* node) {
         node->SetMayHaveChildren(false);
         return;
     }
-    if (parent->Data.Code == kColumnNamesFolder) {
+    if (parent->Data.Code == kNavColumnNamesFolder) {
         const bool referring = parent->Index() == 0;
         IKLR_BaseInterface* owner = FindOwnerObject(node);
-        const KStringList* names = ForeignKeyColumnNames(owner, referring);
+        const KStringList* names = KLR_NavForeignKeyColumnNames(owner, referring);
         const QString name = names && node->Index() < names->Count() ? (*names)[node->Index()] : QString();
         IKLR_BaseInterface* column = nullptr;
         if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(owner)) {
@@ -520,7 +466,7 @@ void TNavigatorTree::InitPlainFolderChild(TNavTreeNode* node) {
                 IKLR_Schema* schema = fk->GetSchema();
                 relation = schema ? Supports<IKLR_Relation>(schema->GetTables()->ByName(fk->GetRefRelationName(), QString(), false)) : nullptr;
             }
-            column = DatabaseNavigatorTreeColumnOf(relation, name);
+            column = KLR_NavColumnOf(relation, name);
         }
         InitObjectNode(r, name, 97, column);
         node->SetMayHaveChildren(false);
@@ -531,186 +477,23 @@ void TNavigatorTree::InitPlainFolderChild(TNavTreeNode* node) {
         auto* table = Supports<IKLR_Table>(owner);
         const std::vector<TKLR_ConstraintType>& kinds = table ? m_tableConstraintKinds : m_schemaConstraintKinds;
         if (node->Index() >= int(kinds.size())) return;
+        const TNavConstraintFolder* folder = KLR_NavConstraintFolder(kinds[size_t(node->Index())]);
+        if (!folder) return;
         IKLR_Schema* schema = m_w.GetActiveSchema();
-        switch (kinds[size_t(node->Index())]) {
-        case ctCheckConstraint:
-            InitFolderNode(r, kCheckConstraints, 77, table ? table->GetCheckConstraints() : schema->GetCheckConstraints());
-            if (!table) r.Code = 21;
-            break;
-        case ctUniqueConstraint:
-            InitFolderNode(r, kUniqueConstraints, 79, table ? table->GetUniqueConstraints() : schema->GetUniqueConstraints());
-            if (!table) r.Code = 20;
-            break;
-        case ctPrimaryKeyConstraint:
-            InitFolderNode(r, kPrimaryKeys, 76, schema->GetPrimaryKeyConstraints());
-            r.Code = 18;
-            break;
-        case ctForeignKeyConstraint:
-            InitFolderNode(r, kForeignKeyConstraints, 78, table ? table->GetForeignKeyConstraints() : schema->GetForeignKeyConstraints());
-            if (!table) r.Code = 19;
-            break;
-        default: break;
-        }
+        InitFolderNode(r, folder->Caption, folder->Image,
+                       table && folder->TableList ? (table->*folder->TableList)() : (schema->*folder->SchemaList)());
+        if (!table) r.Code = folder->SchemaCode;
         parent->Data.Filled = 1;
     }
 }
 
-std::vector<TNavigatorTree::TChildRecord> TNavigatorTree::ObjectChildren(TNavTreeNode* node) {
-    std::vector<TChildRecord> out;
-    IKLR_BaseInterface* object = node->Data.SchemaObject;
-    if (!object) return out;
-    IKLR_Schema* active = m_w.GetActiveSchema() ? m_w.GetActiveSchema() : m_w.GetDefaultSchema();
-    IKLR_Schema* defaultSchema = m_w.GetDefaultSchema();
-    IKLR_SchemaOptions* options = active ? active->GetSchemaOptions() : nullptr;
-    auto folder = [&](const QString& caption, int image, int code = 0, bool children = true, TKLR_InterfaceList* list = nullptr) {
-        TChildRecord s;
-        InitFolderNode(s.Record, caption, image, list);
-        s.Record.Code = code;
-        s.HasChildren = children;
-        out.push_back(s);
-    };
-    auto objectNode = [&](const QString& caption, int image, IKLR_BaseInterface* o, bool children) {
-        TChildRecord s;
-        InitObjectNode(s.Record, caption, image, o);
-        s.HasChildren = children;
-        out.push_back(s);
-    };
-    auto dependencyFolders = [&]() {
-        auto* d = Supports<IKLR_Dependable>(object);
-        if (!d) return;
-        if (d->GetCanHaveDependencies()) folder(kDependingObjects, 88);
-        if (d->GetCanHaveDependsOn()) folder(kDependsOn, 87);
-    };
-    auto plural = [&](TKLR_ObjectType t) { return ObjectTypeToString(t, defaultSchema, true); };
-    const bool triggers = options && options->SupportsObjectType(otTrigger);
-
-    if (auto* table = Supports<IKLR_Table>(object); table && !Supports<IKLR_View>(object)) {
-        folder(kFields, 85);
-        folder(plural(otIndex), 71, 5);
-        IKLR_PrimaryKeyConstraint* pk = table->GetPrimaryKey();
-        objectNode(kPrimaryKey, 76, pk, pk != nullptr);
-        folder(plural(otConstraint), 80, 17);
-        if (triggers) folder(plural(otTrigger), 86, 8);
-        dependencyFolders();
-    } else if (Supports<IKLR_View>(object)) {
-        folder(kFields, 85);
-        if (triggers && options->SupportsGeneralFeature(feTriggersOnViews)) folder(plural(otTrigger), 86, 8);
-        dependencyFolders();
-    } else if (auto* sp = Supports<IKLR_StoredProcedure>(object)) {
-        TScreenWaitScope cursor;
-        folder(InputParamsCaption(&m_w), 130, KLR_NAVKIND_INPUTPARAMS, sp->GetInputCount() > 0);
-        folder(OutputParamsCaption(&m_w), 129, KLR_NAVKIND_OUTPUTPARAMS, sp->GetOutputCount() > 0);
-        dependencyFolders();
-    } else if (auto* sf = Supports<IKLR_StoredFunction>(object)) {
-        TScreenWaitScope cursor;
-        folder(InputParamsCaption(&m_w), 130, KLR_NAVKIND_INPUTPARAMS, sf->GetInputCount() > 0);
-        folder(ReturnsCaption(&m_w), 129, 0, sf->GetResult() != nullptr);
-        dependencyFolders();
-    } else if (auto* module = Supports<IKLR_StoredModule>(object)) {
-        TScreenWaitScope cursor;
-        if (module->GetHasHeader() && module->GetHeader())
-            objectNode(ObjectTypeToString(otStoredModuleHeader, defaultSchema, false), 252, module->GetHeader(), false);
-        if (module->GetHasBody() && module->GetBody())
-            objectNode(ObjectTypeToString(otStoredModuleBody, defaultSchema, false), 253, module->GetBody(), false);
-        dependencyFolders();
-    } else if (auto* xml = Supports<IKLR_XMLSchemaCollection>(object)) {
-        if (TKLR_InterfaceList* l = xml->GetXMLSchemas())
-            for (int i = 0; i < l->Count(); ++i) objectNode(l->Get(i)->GetName(), -1, l->Get(i), false);
-        dependencyFolders();
-    } else if (auto* index = Supports<IKLR_Index>(object)) {
-        TScreenWaitScope cursor;
-        if (!index->IsExpressionIndex()) {
-            TKLR_InterfaceList* cols = index->GetColumns();
-            if (cols && cols->Count() > 0) {
-                for (int i = 0; i < cols->Count(); ++i) {
-                    IKLR_BaseInterface* c = cols->Get(i);
-                    auto* e = Supports<IKLR_ExpressionColumn>(c);
-                    objectNode(e ? e->GetExpression() : c->GetName(), KLR_GetObjectImage(c, active), c, false);
-                }
-            } else if (const KStringList* names = index->GetColumnNames()) {
-                // An index with its column names only: the relation's columns of those names
-                for (int i = 0; i < names->Count(); ++i) {
-                    IKLR_BaseInterface* c = DatabaseNavigatorTreeColumnOf(index->GetRelation(), (*names)[i]);
-                    objectNode((*names)[i], c ? KLR_GetObjectImage(c, active) : 97, c, false);
-                }
-            }
-        }
-        if (IKLR_Relation* rel = index->GetRelation()) objectNode(rel->GetName(), 1, rel, true);
-    } else if (auto* pk = Supports<IKLR_PrimaryKeyConstraint>(object)) {
-        TScreenWaitScope cursor;
-        TKLR_InterfaceList* cols = pk->GetColumns();
-        if (cols && cols->Count() > 0) {
-            for (int i = 0; i < cols->Count(); ++i) objectNode(cols->Get(i)->GetName(), 98, cols->Get(i), false);
-        } else if (const KStringList* names = pk->GetColumnNames()) {
-            for (int i = 0; i < names->Count(); ++i) objectNode((*names)[i], 98, DatabaseNavigatorTreeColumnOf(pk->GetRelation(), (*names)[i]), false);
-        }
-        if (Supports<IKLR_Table>(node->Parent() ? node->Parent()->Data.SchemaObject : nullptr))
-            objectNode(object->GetName(), 109, object, false);
-        if (IKLR_Relation* rel = pk->GetRelation()) objectNode(rel->GetName(), 1, rel, true);
-    } else if (auto* uq = Supports<IKLR_UniqueConstraint>(object)) {
-        TScreenWaitScope cursor;
-        if (TKLR_InterfaceList* cols = uq->GetColumns())
-            for (int i = 0; i < cols->Count(); ++i) objectNode(cols->Get(i)->GetName(), KLR_GetObjectImage(cols->Get(i), active), cols->Get(i), false);
-        if (IKLR_Relation* rel = uq->GetRelation()) objectNode(rel->GetName(), KLR_GetObjectImage(rel, active), rel, true);
-    } else if (auto* fk = Supports<IKLR_ForeignKeyConstraint>(object)) {
-        // A key without column objects shows its column names
-        auto columnsFolder = [&](const QString& caption, TKLR_InterfaceList* list, const KStringList* names) {
-            if (list || !names) folder(caption, 85, 0, true, list);
-            else folder(caption, 85, kColumnNamesFolder, names->Count() > 0);
-        };
-        columnsFolder(NavText(&m_w, "text.nav.fk.referring_cols", "Referring Columns"), fk->GetReferringColumns(),
-                      fk->GetReferringColumnNames());
-        IKLR_Relation* rel = fk->GetRelation();
-        objectNode(rel ? rel->GetDisplayName() : fk->GetRelationName(), 1, rel, rel != nullptr);
-        columnsFolder(NavText(&m_w, "text.nav.fk.referred_cols", "Referred Columns"), fk->GetReferredColumns(),
-                      fk->GetReferredColumnNames());
-        // The referenced table: in the schema the key names, else in the key's own schema
-        IKLR_Schema* own = fk->GetSchema();
-        IKLR_Schema* refSchema = own;
-        const QString refSchemaName = fk->GetRefRelationSchemaName();
-        if (!refSchemaName.isEmpty() && own && refSchemaName != own->GetName()) {
-            TKLR_InterfaceList* schemas = m_w.GetSchemaList();
-            for (int i = 0; i < schemas->Count(); ++i)
-                if (auto* s = dynamic_cast<IKLR_Schema*>(schemas->Get(i)); s && s->GetName() == refSchemaName) refSchema = s;
-        }
-        IKLR_BaseInterface* refTable = refSchema ? refSchema->GetTables()->BySearchName(fk->GetRefRelationName(), false) : nullptr;
-        if (!refTable && own) refTable = own->GetTables()->ByName(fk->GetRefRelationName(), QString(), false);
-        KLR_ASSERT(refTable != nullptr, kDatabaseNavigatorTreeUnit, QStringLiteral("The referenced table of the foreign key could not be found"));
-        QString caption = fk->GetRefRelationName();
-        if (refSchema && refSchema != own) caption = refSchema->GetName() + QLatin1Char('.') + refTable->GetName();
-        objectNode(caption, 1, refTable, true);
-    } else if (auto* check = Supports<IKLR_CheckConstraint>(object)) {
-        if (IKLR_Relation* rel = check->GetRelation()) objectNode(rel->GetName(), KLR_GetObjectImage(rel, active), rel, true);
-    } else if (auto* trigger = Supports<IKLR_Trigger>(object)) {
-        if (IKLR_Relation* rel = trigger->GetRelation()) objectNode(rel->GetName(), KLR_GetObjectImage(rel, active), rel, true);
-        dependencyFolders();
-    } else if (Supports<IKLR_Sequence>(object)) {
-        if (auto* d = Supports<IKLR_Dependable>(object); d) folder(kDependingObjects, 88);
-    } else if (Supports<IKLR_Domain>(object) || Supports<IKLR_Exception>(object) || Supports<IKLR_ExternalFunction>(object)) {
-        dependencyFolders();
-    } else if (auto* alias = Supports<IKLR_Alias>(object)) {
-        IKLR_BaseInterface* ref = alias->GetRefObject();
-        const QString own = alias->GetSchema() ? alias->GetSchema()->GetName() : QString();
-        if (ref && alias->GetRefSchemaName() == own) objectNode(alias->GetRefObjectName(), KLR_GetObjectImage(ref, active), ref, true);
-        else if (ref) objectNode(alias->GetRefSchemaName() + QLatin1Char('.') + alias->GetRefObjectName(), KLR_GetObjectImage(ref, active), ref, true);
-        else folder(alias->GetExtendedText(), KLR_GetFolderImage(alias->GetRefObjectType()), 0, false);
-    } else if (Supports<IKLR_Role>(object) || Supports<IKLR_Group>(object)) {
-        const bool role = Supports<IKLR_Role>(object) != nullptr;
-        TInterfaceList* members = role ? Supports<IKLR_Role>(object)->GetMembers() : Supports<IKLR_Group>(object)->GetMembers();
-        for (int i = 0; members && i < members->Count(); ++i) {
-            auto* m = Supports<IKLR_RoleMember>(members->Get(i));
-            if (!m) continue;
-            const TKLR_ObjectType t = m->GetObjectType();
-            int image = 58;
-            if (role) image = t == otServerUser ? 37 : t == otUser ? 169 : 58;
-            else image = (t == otUser || t == otServerUser) ? 37 : 58;
-            folder(m->GetName(), image, 0, false);
-        }
-    } else if (auto* dep = Supports<IKLR_Dependency>(object)) {
-        if (KStringList* items = dep->GetChildItems())
-            for (int i = 0; i < items->Count(); ++i) folder((*items)[i], 97, 0, false);
-    }
-    return out;
+std::vector<TNavChildRecord> TNavigatorTree::ObjectChildren(TNavTreeNode* node) {
+    TNavChildrenContext context;
+    context.Active = m_w.GetActiveSchema();
+    context.Default = m_w.GetDefaultSchema();
+    context.Schemas = m_w.GetSchemaList();
+    context.Texts = &m_w;
+    return KLR_NavObjectChildren(node, context);
 }
 
 int TNavigatorTree::CountChildren(TNavTreeNode* node) {
@@ -758,9 +541,9 @@ int TNavigatorTree::CountChildren(TNavTreeNode* node) {
         const bool table = Supports<IKLR_Table>(FindOwnerObject(node)) != nullptr;
         return int(table ? m_tableConstraintKinds.size() : m_schemaConstraintKinds.size());
     }
-    if (r.Code == kColumnNamesFolder) {
+    if (r.Code == kNavColumnNamesFolder) {
         const bool referring = node->Index() == 0;
-        const KStringList* names = ForeignKeyColumnNames(FindOwnerObject(node), referring);
+        const KStringList* names = KLR_NavForeignKeyColumnNames(FindOwnerObject(node), referring);
         return names ? names->Count() : 0;
     }
     return 0;
@@ -803,89 +586,61 @@ void TNavigatorTree::AssignFolderList(TNavTreeNode* node) {
     IKLR_Database* database = m_w.m_databaseSession ? m_w.m_databaseSession->GetDatabase() : nullptr;
     auto* table = Supports<IKLR_Table>(owner);
     auto* relation = Supports<IKLR_Relation>(owner);
-    const bool separate = TreeSettingOn("NavSeperateConstraintNodes", true);
-    // 1. - 3.
-    if (r.Caption == kFields) {
+    // a relation's fields, an object's dependencies
+    if (r.Caption == kNavFields) {
         if (relation) {
             ReadColumnsWithSiblings(node, relation);
             r.List = relation->GetColumns();
         }
         return;
     }
-    if (r.Caption == kDependingObjects || r.Caption == kDependsOn) {
-        if (auto* d = Supports<IKLR_Dependable>(owner)) r.List = r.Caption == kDependingObjects ? d->GetDependencies() : d->GetDependsOn();
+    if (r.Caption == kNavDependingObjects || r.Caption == kNavDependsOn) {
+        if (auto* d = Supports<IKLR_Dependable>(owner)) r.List = r.Caption == kNavDependingObjects ? d->GetDependencies() : d->GetDependsOn();
         return;
     }
     if (!schema) return;
-    if (r.Code == 4) {
-        r.List = schema->GetTables();
-        return;
-    }
-    if (r.Caption == kSystemTables && r.Code == 0 && node->Level() == 1) {
+    if (r.Caption == kNavSystemTables && r.Code == 0 && node->Level() == 1) {
         r.List = schema->GetSystemTables();
         return;
     }
-    // 4.
+    // a table's indices and a relation's triggers, else the schema's
+    if (r.Code == FolderCode(otIndex)) {
+        r.List = table ? table->GetIndices() : schema->GetIndices();
+        return;
+    }
+    if (r.Code == FolderCode(otTrigger)) {
+        r.List = relation ? relation->GetTriggers() : schema->GetTriggers();
+        return;
+    }
+    // the constraints: in one list where the settings do not part them by kind (and the folder
+    // has no kind folders yet), else each kind's folder its own
+    if (r.Code == FolderCode(otConstraint)) {
+        if (node->ChildCount() == 0 && !TreeSettingOn("NavSeperateConstraintNodes", true))
+            r.List = table ? table->GetConstraints() : schema->GetConstraints();
+        return;
+    }
+    if (const TNavConstraintFolder* folder = KLR_NavConstraintFolderOf(r.Caption)) {
+        if (auto* ownerSchema = Supports<IKLR_Schema>(owner)) r.List = (ownerSchema->*folder->SchemaList)();
+        else if (table && folder->TableList) r.List = (table->*folder->TableList)();
+        return;
+    }
+    // a schema folder: its kind's list
+    if (const TObjectKindRow* kind = KLR_ObjectKindOfFolder(r.Code); kind && kind->List && !kind->DatabaseObject) {
+        r.List = (schema->*kind->List)();
+        return;
+    }
+    // the database's own
+    if (!database) return;
     switch (r.Code) {
-    case 9: r.List = schema->GetViews(); return;
-    case 2: r.List = schema->GetDefaults(); return;
-    case 1: r.List = schema->GetRules(); return;
-    case 11: r.List = schema->GetSequences(); return;
-    case 22: r.List = schema->GetLibraries(); return;
-    case 23: r.List = schema->GetJavaSources(); return;
-    case 24: r.List = schema->GetXMLSchemaCollections(); return;
-    case 15: r.List = schema->GetExternalFunctions(); return;
-    case 16: r.List = schema->GetBLOBFilters(); return;
-    case 10: r.List = schema->GetExceptions(); return;
-    case 100: r.List = schema->GetUsers(); return;
-    case 102: r.List = schema->GetGroups(); return;
-    case 101: r.List = schema->GetRoles(); return;
-    case 5: r.List = table ? table->GetIndices() : schema->GetIndices(); return;
-    case 8: r.List = relation ? relation->GetTriggers() : schema->GetTriggers(); return;
-    case 103: if (database) r.List = database->GetSchemas(); return;
-    case 200: if (database) r.List = database->GetDotNetAssemblies(); return;
-    case 201: if (database) r.List = database->GetTriggers(); return;
+    case 103: r.List = database->GetSchemas(); return;
+    case 200: r.List = database->GetDotNetAssemblies(); return;
+    case 201: r.List = database->GetTriggers(); return;
     default: break;
     }
-    if (database) {
-        if (node == m_dataFilesNode) { r.List = database->GetDataFiles(); return; }
-        if (node == m_logFilesNode) { r.List = database->GetLogFiles(); return; }
-        if (node == m_shadowFilesNode) { r.List = database->GetShadows(); return; }
-        if (node == m_directoriesNode) { r.List = database->GetDirectories(); return; }
-    }
-    // 5.
-    if (r.Code != 17 || node->ChildCount() > 0 || separate) {
-        auto* ownerSchema = Supports<IKLR_Schema>(owner);
-        if (r.Caption == kCheckConstraints) {
-            if (ownerSchema) r.List = ownerSchema->GetCheckConstraints();
-            else if (table) r.List = table->GetCheckConstraints();
-            return;
-        }
-        if (r.Caption == kPrimaryKeys) {
-            if (ownerSchema) r.List = ownerSchema->GetPrimaryKeyConstraints();
-            return;
-        }
-        if (r.Caption == kUniqueConstraints) {
-            if (ownerSchema) r.List = ownerSchema->GetUniqueConstraints();
-            else if (table) r.List = table->GetUniqueConstraints();
-            return;
-        }
-        if (r.Caption == kForeignKeyConstraints) {
-            if (ownerSchema) r.List = ownerSchema->GetForeignKeyConstraints();
-            else if (table) r.List = table->GetForeignKeyConstraints();
-            return;
-        }
-        switch (r.Code) {
-        case 7: r.List = schema->GetStoredProcedures(); return;
-        case 6: r.List = schema->GetStoredFunctions(); return;
-        case 3: r.List = schema->GetDomains(); return;
-        case 12: r.List = schema->GetAliasses(); return;
-        case 14: r.List = schema->GetStoredModules(); return;
-        default: return;
-        }
-    }
-    // 6.
-    r.List = table ? table->GetConstraints() : schema->GetConstraints();
+    if (node == m_dataFilesNode) r.List = database->GetDataFiles();
+    else if (node == m_logFilesNode) r.List = database->GetLogFiles();
+    else if (node == m_shadowFilesNode) r.List = database->GetShadows();
+    else if (node == m_directoriesNode) r.List = database->GetDirectories();
 }
 
 TNavTreeNode* TNavigatorTree::GetNodePointer(IKLR_Schema* schema, TKLR_ObjectType objectType) {
@@ -1039,11 +794,11 @@ void TNavigatorTree::tvstDatabaseExpanded(TNavTreeNode* node) {
 void TNavigatorTree::tvstDatabaseCollapsed(TNavTreeNode* node) {
     if (!node || !node->Parent()) return;
     const TNavNode& r = node->Data;
-    const bool dependencyFolder = !r.SchemaObject && ((r.List && r.List->ObjectType() == otDependency) || r.Caption == kDependingObjects || r.Caption == kDependsOn);
+    const bool dependencyFolder = !r.SchemaObject && ((r.List && r.List->ObjectType() == otDependency) || r.Caption == kNavDependingObjects || r.Caption == kNavDependsOn);
     if (!dependencyFolder) return;
     auto* d = Supports<IKLR_Dependable>(node->Parent()->Data.SchemaObject);
     if (!d) return;
-    const bool depending = r.Caption == kDependingObjects;
+    const bool depending = r.Caption == kNavDependingObjects;
     // The nodes go before the lists they show
     QTimer::singleShot(0, this, [this, at = QPersistentModelIndex(m_w.m_treeModel->IndexOf(node)), depending] {
         TNavTreeNode* n = m_w.m_treeModel->NodeOf(at);
@@ -1235,7 +990,7 @@ bool TNavigatorTree::BrowseOnDoubleClick(TNavTreeNode* node) {
     auto* relation = Supports<IKLR_Relation>(node->Data.SchemaObject);
     if (!relation) return false;
     TScreenWaitScope cursor;
-    if (TfrmEditSQL::CreateBrowseSlot) TfrmEditSQL::CreateBrowseSlot(&m_w, relation, m_w.m_connection.get());
+    KLR_ShowSQLEditor(KLR_BrowseRequest(&m_w, m_w.m_connection.get(), relation));
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <QtCore/QString>
 
 #include "uKLR_DBTypes.h"
+#include "uNavTreeChildren.h"
 #include "uNavTreeModel.h"
 
 class QMimeData;
@@ -80,9 +81,8 @@ public:
     void ExpandFailed(TNavTreeNode* node, const std::exception& error) override;
 
 private:
-    // One child of an object node, as counting and initialising both see it
-    struct TChildRecord;
-    std::vector<TChildRecord> ObjectChildren(TNavTreeNode* node);
+    // The children of an object node (uNavTreeChildren.h) where the window stands
+    std::vector<TNavChildRecord> ObjectChildren(TNavTreeNode* node);
     void InitListEntry(TNavTreeNode* node, IKLR_BaseInterface* entry, TKLR_InterfaceList* list);
     void InitPlainFolderChild(TNavTreeNode* node);
     void BuildSchemaFolderTable(IKLR_Schema* schema);

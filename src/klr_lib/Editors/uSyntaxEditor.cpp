@@ -11,7 +11,9 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAccessibleWidget>
+#include <QtPrintSupport/QPrintDialog>
 #include <QtWidgets/QApplication>
+#include <Qsci/qsciprinter.h>
 
 #include "fTipDialog.h"
 #include "uEditorDragDrop.h"
@@ -759,6 +761,37 @@ void GetEditorSettings(TKLR_SchemaType schemaType, TSyntaxMemo* memo) {
 }
 
 // ---- View state -----------------------------------------------------------------------------------
+
+bool KLR_MemoGotoLine(TSyntaxMemo* memo) {
+    if (!memo) return false;
+    int line = 0, index = 0;
+    memo->getCursorPosition(&line, &index);
+    QString value = QString::number(line + 1);
+    if (!Prompter().InputQuery(QObject::tr("Goto Line Number"), QObject::tr("Enter line number:"), value, memo))
+        return false;
+    bool ok = false;
+    const int wanted = value.trimmed().toInt(&ok);
+    if (!ok || wanted < 1) {
+        Prompter().MessageDlg(QObject::tr("'%1' is not a valid line number.").arg(value.trimmed()), mtError, mbOK, memo);
+        return false;
+    }
+    if (wanted > memo->lines()) {
+        Prompter().MessageDlg(QObject::tr("Line %1 is past the end of the text (%2 lines).").arg(wanted).arg(memo->lines()),
+                              mtError, mbOK, memo);
+        return false;
+    }
+    memo->setCursorPosition(wanted - 1, 0);
+    memo->ensureLineVisible(wanted - 1);
+    return true;
+}
+
+void KLR_PrintMemo(TSyntaxMemo* memo, QWidget* parent) {
+    if (!memo) return;
+    QsciPrinter printer;
+    KModalDialog<QPrintDialog> dialog(new QPrintDialog(&printer, parent));
+    if (Prompter().ExecDialog(*dialog) != mrOk || !dialog) return;
+    printer.printRange(memo);
+}
 
 void GetMemoInfo(TSyntaxMemo* memo, TMemoInfo& info) {
     info = TMemoInfo();

@@ -211,6 +211,13 @@ void GetEditorSettings(TKLR_SchemaType schemaType, TSyntaxMemo* memo);
 // Frees the per-type parsers (at program end; tests start over with it)
 void ResetSyntaxParsers();
 
+// The commands every window with a memo offers alike. "Goto Line Number": asks for a line
+// (1-based, the caret's offered) through the prompter; text that is no number, or a line past the
+// end, is reported and the caret stays where it is. True when the caret moved.
+bool KLR_MemoGotoLine(TSyntaxMemo* memo);
+// Prints the memo's text after the print dialog over `parent`; nothing when it is cancelled
+void KLR_PrintMemo(TSyntaxMemo* memo, QWidget* parent);
+
 void GetMemoInfo(TSyntaxMemo* memo, TMemoInfo& info);
 void SetMemoInfo(TSyntaxMemo* memo, const TMemoInfo& info);
 

@@ -1,11 +1,9 @@
 #include "fEditSQLSimple.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QMetaProperty>
 #include <QtCore/QSaveFile>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QValidator>
-#include <QtPrintSupport/QPrintDialog>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateTimeEdit>
@@ -17,7 +15,6 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStatusBar>
-#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
@@ -25,8 +22,6 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
-
-#include <Qsci/qsciprinter.h>
 
 #include "KPrompter.h"
 #include "fMessage.h"
@@ -40,21 +35,13 @@
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_GUI.h"
 #include "uKLR_Statement.h"
+#include "uResultGrid.h"
 #include "uSettings.h"
+#include "uSourceMemoLink.h"
 #include "uSyntaxEditor.h"
+#include "uKLR_ErrorText.h"
 
 namespace {
-
-const QString kFileFilter = QStringLiteral(
-    "All SQL & Script Files (*.sql *.ddl *.dml);;SQL Files (*.sql);;DDL Files (*.ddl);;DML Files (*.dml);;"
-    "Text Files (*.txt);;All Files (*)");
-
-// The wait cursor for one piece of work on the main thread
-
-QString ErrorText(const std::exception& e) {
-    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
-    return QString::fromUtf8(e.what());
-}
 
 int GridFontSize() {
     if (!SettingsAssigned()) return 8;
@@ -66,20 +53,6 @@ int GridFontSize() {
         return 8;  // the setting's default until the program declares it
     }
 }
-
-// Edits of result cells go through the data set; a refused edit (a read-only result, a value
-// of the wrong type) shows the library's message and changes nothing
-class TResultDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        const QByteArray property = editor->metaObject()->userProperty().name();
-        const QVariant value = editor->property(property.isEmpty() ? "text" : property.constData());
-        if (!model->setData(index, value, Qt::EditRole))
-            if (auto* m = qobject_cast<KDataSetModel*>(model); m && !m->LastError().isEmpty())
-                Prompter().MessageDlg(m->LastError(), mtError, mbOK, editor->window());
-    }
-};
 
 }  // namespace
 
@@ -315,7 +288,7 @@ QWidget* TfrmEditSQLSimple::BuildResultPanel() {
     grdResult->setObjectName(QStringLiteral("grdResult"));
     m_model = new KDataSetModel(nullptr, this);
     grdResult->setModel(m_model);
-    grdResult->setItemDelegate(new TResultDelegate(grdResult));
+    grdResult->setItemDelegate(new TDataSetCellDelegate(grdResult));
     // Rows the grid fetched as it scrolled are counted in the status bar too
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this]() { DatasetScrolled(); });
     grdResult->installEventFilter(this);
@@ -464,7 +437,7 @@ void TfrmEditSQLSimple::DoRun(bool atCursor) {
             try {
                 m_dataset->Prepare();
             } catch (const std::exception& e) {
-                if (!ErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
+                if (!KLR_ErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
                 m_dataset->SetRequestLive(false);
                 m_dataset->Prepare();
             }
@@ -478,7 +451,7 @@ void TfrmEditSQLSimple::DoRun(bool atCursor) {
         }
         Execute();
     } catch (const std::exception& e) {
-        ShowError(ErrorText(e));
+        ShowError(KLR_ErrorText(e));
     }
 }
 
@@ -529,7 +502,7 @@ void TfrmEditSQLSimple::DoPrepare(bool atCursor) {
         ShowMessages();
     } catch (const std::exception& e) {
         ClearParams();
-        ShowError(ErrorText(e));
+        ShowError(KLR_ErrorText(e));
     }
 }
 
@@ -562,7 +535,7 @@ void TfrmEditSQLSimple::Execute() {
 
 void TfrmEditSQLSimple::ExecuteStatementReady(const std::exception* error) {
     if (error) {
-        ShowError(ErrorText(*error));
+        ShowError(KLR_ErrorText(*error));
         return;
     }
     const QString rows = SQLSIMPLE_RowsAffectedText(m_dataset->GetRowsAffected());
@@ -578,7 +551,7 @@ void TfrmEditSQLSimple::ExecuteStatementReady(const std::exception* error) {
 
 void TfrmEditSQLSimple::OpenDatasetReady(const std::exception* error) {
     if (error) {
-        ShowError(ErrorText(*error));
+        ShowError(KLR_ErrorText(*error));
         return;
     }
     const QString processed = SQLSIMPLE_OpenedText(m_prepareDuration, m_started.elapsed());
@@ -617,10 +590,7 @@ void TfrmEditSQLSimple::UpdateNavigation(bool enabled) {
     if (!enabled) actSetNull->setEnabled(false);
 }
 
-void TfrmEditSQLSimple::PostPending() {
-    KDataSet* ds = m_dataset ? m_dataset->GetDataSet() : nullptr;
-    if (ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Post();
-}
+void TfrmEditSQLSimple::PostPending() { KLR_PostPendingEdit(m_dataset ? m_dataset->GetDataSet() : nullptr); }
 
 void TfrmEditSQLSimple::SetCurrentFieldNull() {
     KDataSet* ds = m_dataset->GetDataSet();
@@ -637,56 +607,32 @@ void TfrmEditSQLSimple::SetCurrentFieldNull() {
         field->Clear();
     } catch (const std::exception& e) {
         if (!wasEditing && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Cancel();
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, this);
     }
 }
 
-void TfrmEditSQLSimple::FirstRecord() {
+bool TfrmEditSQLSimple::RecordStep(void (TKLR_Dataset::*step)(), bool scroll) {
     try {
         PostPending();
-        m_dataset->First();
-        grdResult->setCurrentIndex(m_model->index(0, qMax(grdResult->currentIndex().column(), 0)));
+        (m_dataset.get()->*step)();
+        if (KDataSet* ds = m_dataset->GetDataSet()) KLR_GridFollowRow(grdResult, ds->RecNo(), scroll);
+        return true;
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, this);
+        return false;
     }
 }
+
+void TfrmEditSQLSimple::FirstRecord() { RecordStep(&TKLR_Dataset::First); }
 
 void TfrmEditSQLSimple::LastRecord() {
-    try {
-        TScreenWaitScope wait;
-        PostPending();
-        m_dataset->Last();
-        KDataSet* ds = m_dataset->GetDataSet();
-        if (ds && ds->RecNo() >= 0) {
-            const QModelIndex at = m_model->index(ds->RecNo(), qMax(grdResult->currentIndex().column(), 0));
-            grdResult->setCurrentIndex(at);
-            grdResult->scrollTo(at);
-        }
-        DatasetScrolled();
-    } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
-    }
+    TScreenWaitScope wait;
+    if (RecordStep(&TKLR_Dataset::Last, true)) DatasetScrolled();
 }
 
-void TfrmEditSQLSimple::PriorRecord() {
-    try {
-        PostPending();
-        m_dataset->Prior();
-        if (KDataSet* ds = m_dataset->GetDataSet()) grdResult->setCurrentIndex(m_model->index(ds->RecNo(), qMax(grdResult->currentIndex().column(), 0)));
-    } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
-    }
-}
+void TfrmEditSQLSimple::PriorRecord() { RecordStep(&TKLR_Dataset::Prior); }
 
-void TfrmEditSQLSimple::NextRecord() {
-    try {
-        PostPending();
-        m_dataset->Next();
-        if (KDataSet* ds = m_dataset->GetDataSet()) grdResult->setCurrentIndex(m_model->index(ds->RecNo(), qMax(grdResult->currentIndex().column(), 0)));
-    } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
-    }
-}
+void TfrmEditSQLSimple::NextRecord() { RecordStep(&TKLR_Dataset::Next); }
 
 void TfrmEditSQLSimple::InsertRecord() {
     try {
@@ -695,7 +641,7 @@ void TfrmEditSQLSimple::InsertRecord() {
         m_dataset->Insert();
         if (ds) grdResult->setCurrentIndex(m_model->index(qMax(ds->RecNo(), 0), 0));
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, this);
     }
 }
 
@@ -705,7 +651,7 @@ void TfrmEditSQLSimple::DeleteOrCancelRecord() {
         if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) m_dataset->Cancel();
         else m_dataset->Delete();
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(ErrorText(e), mtError, mbOK, this);
+        Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, this);
     }
 }
 
@@ -717,7 +663,7 @@ void TfrmEditSQLSimple::RefreshResult() {
         m_dataset->Open();
         m_allFetched = false;
     } catch (const std::exception& e) {
-        ShowError(ErrorText(e));
+        ShowError(KLR_ErrorText(e));
     }
 }
 
@@ -755,7 +701,7 @@ void TfrmEditSQLSimple::StartTransaction() {
     try {
         m_transaction->StartTransaction();
     } catch (const std::exception& e) {
-        ShowError(ErrorText(e));
+        ShowError(KLR_ErrorText(e));
     }
     UpdateTransactionActions();
 }
@@ -767,7 +713,7 @@ void TfrmEditSQLSimple::CommitTransaction() {
         if (Prepared()) DoPrepare(false);  // unprepares
         m_transaction->Commit();
     } catch (const std::exception& e) {
-        ShowError(ErrorText(e));
+        ShowError(KLR_ErrorText(e));
     }
     UpdateTransactionActions();
 }
@@ -780,7 +726,7 @@ void TfrmEditSQLSimple::RollbackTransaction() {
         if (Prepared()) DoPrepare(false);
         m_transaction->Rollback();
     } catch (const std::exception& e) {
-        ShowError(ErrorText(e));
+        ShowError(KLR_ErrorText(e));
     }
     UpdateTransactionActions();
 }
@@ -908,7 +854,7 @@ void TfrmEditSQLSimple::SetModified(bool value) {
 // ---- files -----------------------------------------------------------------------------------
 
 void TfrmEditSQLSimple::OpenFile() {
-    const QString name = Prompter().GetOpenFileName(QStringLiteral("Open"), QString(), kFileFilter, this);
+    const QString name = Prompter().GetOpenFileName(QStringLiteral("Open"), QString(), KLR_SQL_FILE_FILTER, this);
     if (name.isEmpty()) return;
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -939,7 +885,7 @@ bool TfrmEditSQLSimple::SaveFile() {
 
 bool TfrmEditSQLSimple::SaveFileAs() {
     const QString offered = m_fileName == FILE_UNNAMED ? QString() : m_fileName;
-    const QString name = Prompter().GetSaveFileName(QStringLiteral("Save As"), offered, kFileFilter,
+    const QString name = Prompter().GetSaveFileName(QStringLiteral("Save As"), offered, KLR_SQL_FILE_FILTER,
                                                     QStringLiteral("sql"), this);
     if (name.isEmpty()) return false;
     const QString previous = m_fileName;
@@ -968,34 +914,11 @@ void TfrmEditSQLSimple::NewSQL() {
 
 // ---- editing ---------------------------------------------------------------------------------
 
-void TfrmEditSQLSimple::GotoLineNumber() {
-    QString value;
-    if (!Prompter().InputQuery(QStringLiteral("Goto Line Number"), QStringLiteral("Line number:"), value, this)) return;
-    bool ok = false;
-    const int line = value.trimmed().toInt(&ok);
-    if (!ok || line < 1) return;
-    memSQL->setCursorPosition(qMin(line, memSQL->lines()) - 1, 0);
-    memSQL->ensureLineVisible(line - 1);
-}
+void TfrmEditSQLSimple::GotoLineNumber() { KLR_MemoGotoLine(memSQL); }
 
-void TfrmEditSQLSimple::CommentSelection() {
-    if (!memSQL->selectedText().trimmed().isEmpty()) {
-        memSQL->replaceSelectedText(CommentString(memSQL->selectedText()));
-        return;
-    }
-    int line = 0, col = 0;
-    memSQL->getCursorPosition(&line, &col);
-    if (line + 1 < memSQL->lines()) memSQL->setSelection(line, 0, line + 1, 0);
-    else memSQL->setSelection(line, 0, line, memSQL->text(line).size());
-    memSQL->replaceSelectedText(CommentString(memSQL->selectedText()));
-}
+void TfrmEditSQLSimple::CommentSelection() { SourceToggleComment(memSQL); }
 
-void TfrmEditSQLSimple::PrintForm() {
-    QsciPrinter printer;
-    KModalDialog<QPrintDialog> dialog(new QPrintDialog(&printer, this));
-    if (Prompter().ExecDialog(*dialog) != mrOk || !dialog) return;
-    printer.printRange(memSQL);
-}
+void TfrmEditSQLSimple::PrintForm() { KLR_PrintMemo(memSQL, this); }
 
 // ---- closing ---------------------------------------------------------------------------------
 
@@ -1018,7 +941,7 @@ bool TfrmEditSQLSimple::CloseQuery() {
             m_transaction->Commit();
         } catch (const std::exception& e) {
             // Nothing is lost: the window stays open with the error shown
-            ShowError(ErrorText(e));
+            ShowError(KLR_ErrorText(e));
             return false;
         }
         return true;

@@ -197,6 +197,9 @@ private:
     void RenumberPages();
     void PageChanged(int index);
     void PostPending();
+    // A record command on the result: the pending edit posted, the step, the grid's current cell on
+    // the data set's row; false (the error shown) when the data set refused
+    bool RecordStep(void (TKLR_Dataset::*step)(), bool scroll = false);
     bool CloseQuery();
     void DatasetScrolled();
 

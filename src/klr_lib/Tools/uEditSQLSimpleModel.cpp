@@ -11,6 +11,10 @@
 #include "uKLR_PasswordMask.h"
 #include "uKLR_Statement.h"
 
+const QString KLR_SQL_FILE_FILTER = QStringLiteral(
+    "All SQL & Script Files (*.sql *.ddl *.dml);;SQL Files (*.sql);;DDL Files (*.ddl);;DML Files (*.dml);;"
+    "Text Files (*.txt);;All Files (*)");
+
 // ---- pages ----
 
 TSQLPage::TSQLPage() : FileName(FILE_UNNAMED), NamePattern(QStringLiteral("Page &%d")) {}

@@ -58,6 +58,10 @@ QString SQLSIMPLE_RowsAffectedText(int rows);
 // A statement with every line break (LF CR, CR LF, LF, CR) replaced by a blank
 QString SQLSIMPLE_OneLine(const QString& statement);
 
+// The file dialogs' filter of SQL files, in both SQL editors: all SQL and script files, SQL, DDL,
+// DML, text and all files
+extern const QString KLR_SQL_FILE_FILTER;
+
 // Every statement prepared in the window, trimmed, oldest first, and what the history grid shows
 class TSQLStatementHistory {
 public:

@@ -813,8 +813,7 @@ void TfrmEditTable::aExportDataExecute() {
 
 void TfrmEditTable::miBrowseClick() {
     if (!m_table) return;
-    if (TfrmEditSQL* browse = TfrmEditSQL::CreateBrowse(TfrmNavigator::OwnerOf(this), Connection(), m_table))
-        MainWindowServices().AddMDIChild(browse);
+    KLR_ShowSQLEditor(KLR_BrowseRequest(TfrmNavigator::OwnerOf(this), Connection(), m_table));
 }
 
 void TfrmEditTable::miCreateSUIDProcsClick() {

@@ -666,8 +666,7 @@ void TfrmEditView::miTriggersClick() {
 
 void TfrmEditView::miBrowseClick() {
     if (!m_view) return;
-    if (TfrmEditSQL* browse = TfrmEditSQL::CreateBrowse(TfrmNavigator::OwnerOf(this), Connection(), m_view))
-        MainWindowServices().AddMDIChild(browse);
+    KLR_ShowSQLEditor(KLR_BrowseRequest(TfrmNavigator::OwnerOf(this), Connection(), m_view));
 }
 
 void TfrmEditView::aExportDataExecute() {

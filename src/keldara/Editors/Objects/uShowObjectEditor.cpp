@@ -31,30 +31,30 @@ namespace {
 std::vector<TObjectKindRow>& KindRows() {
     using E = TfrmIBSEditorForm;
     using O = TEditorOpening;
-    // kind, editor, opening, folder code, folder image, dependency image, list by name, of the
-    // database, with a schema box
+    // kind, editor, opening, folder code, folder image, dependency image, the schema's list, of
+    // the database, with a schema box
     static std::vector<TObjectKindRow> rows = {
         // the schema folders, in the navigator's order
-        {otDefault, E::ekDefault, O::Plain, 2, 219, -1},
-        {otRule, E::ekRule, O::Plain, 1, 80, -1},
-        {otXMLSchemaCollection, E::ekNone, O::None, 24, 294, -1},
-        {otDomain, E::ekDomain, O::Plain, 3, 84, 100},
-        {otTable, E::ekTable, O::OwnSchema, 4, 73, 1},
-        {otView, E::ekView, O::OwnSchema, 9, 70, 33},
-        {otStoredProcedure, E::ekStoredProcedure, O::Plain, 7, 72, 39},
-        {otStoredFunction, E::ekStoredFunction, O::Plain, 6, 75, 11},
-        {otStoredModule, E::ekModule, O::Plain, 14, 255, 254},
-        {otJavaSource, E::ekJavaSource, O::Plain, 23, 292, -1},
-        {otIndex, E::ekIndex, O::SchemaAndRelation, 5, 71, -1},
-        {otTrigger, E::ekTrigger, O::Relation, 8, 86, 45},
+        {otDefault, E::ekDefault, O::Plain, 2, 219, -1, &IKLR_Schema::GetDefaults},
+        {otRule, E::ekRule, O::Plain, 1, 80, -1, &IKLR_Schema::GetRules},
+        {otXMLSchemaCollection, E::ekNone, O::None, 24, 294, -1, &IKLR_Schema::GetXMLSchemaCollections},
+        {otDomain, E::ekDomain, O::Plain, 3, 84, 100, &IKLR_Schema::GetDomains},
+        {otTable, E::ekTable, O::OwnSchema, 4, 73, 1, &IKLR_Schema::GetTables},
+        {otView, E::ekView, O::OwnSchema, 9, 70, 33, &IKLR_Schema::GetViews},
+        {otStoredProcedure, E::ekStoredProcedure, O::Plain, 7, 72, 39, &IKLR_Schema::GetStoredProcedures},
+        {otStoredFunction, E::ekStoredFunction, O::Plain, 6, 75, 11, &IKLR_Schema::GetStoredFunctions},
+        {otStoredModule, E::ekModule, O::Plain, 14, 255, 254, &IKLR_Schema::GetStoredModules},
+        {otJavaSource, E::ekJavaSource, O::Plain, 23, 292, -1, &IKLR_Schema::GetJavaSources},
+        {otIndex, E::ekIndex, O::SchemaAndRelation, 5, 71, -1, &IKLR_Schema::GetIndices},
+        {otTrigger, E::ekTrigger, O::Relation, 8, 86, 45, &IKLR_Schema::GetTriggers},
         // a dependency on a constraint takes the image of its constraint type
-        {otConstraint, E::ekConstraint, O::SchemaAndRelation, 17, 80, 108},
-        {otSequence, E::ekSequence, O::Plain, 11, 82, 41},
-        {otException, E::ekException, O::Plain, 10, 74, 52},
-        {otExternalFunction, E::ekExternalFunction, O::Plain, 15, 75, 216},
-        {otBLOBFilter, E::ekNone, O::None, 16, 81, -1},
-        {otAlias, E::ekAlias, O::Plain, 12, 249, 250},
-        {otLibrary, E::ekLibrary, O::Plain, 22, 289, -1},
+        {otConstraint, E::ekConstraint, O::SchemaAndRelation, 17, 80, 108, &IKLR_Schema::GetConstraints},
+        {otSequence, E::ekSequence, O::Plain, 11, 82, 41, &IKLR_Schema::GetSequences},
+        {otException, E::ekException, O::Plain, 10, 74, 52, &IKLR_Schema::GetExceptions},
+        {otExternalFunction, E::ekExternalFunction, O::Plain, 15, 75, 216, &IKLR_Schema::GetExternalFunctions},
+        {otBLOBFilter, E::ekNone, O::None, 16, 81, -1, &IKLR_Schema::GetBLOBFilters},
+        {otAlias, E::ekAlias, O::Plain, 12, 249, 250, &IKLR_Schema::GetAliasses},
+        {otLibrary, E::ekLibrary, O::Plain, 22, 289, -1, &IKLR_Schema::GetLibraries},
         // the other kinds
         {otStoredModuleHeader, E::ekNone, O::ModuleSection, 0, -1, 254},
         {otStoredModuleBody, E::ekNone, O::ModuleSection, 0, -1, 254},
@@ -115,6 +115,13 @@ const std::vector<TObjectKindRow>& KLR_ObjectKinds() { return KindRows(); }
 const TObjectKindRow* KLR_ObjectKind(TKLR_ObjectType objectType) {
     for (const TObjectKindRow& row : KindRows())
         if (row.Type == objectType) return &row;
+    return nullptr;
+}
+
+const TObjectKindRow* KLR_ObjectKindOfFolder(int folderCode) {
+    if (folderCode == 0) return nullptr;
+    for (const TObjectKindRow& row : KindRows())
+        if (row.FolderCode == folderCode) return &row;
     return nullptr;
 }
 

@@ -89,7 +89,8 @@ struct TObjectKindRow {
     int FolderCode;          // the navigator's code of the kind's folder; 0: none
     int FolderImage;         // the image of the kind's folder under a schema; -1: none there
     int DependencyImage;     // the image of a dependency on an object of the kind; -1: none
-    // The schema list an object of the kind is looked up in by name (ListedByName)
+    // The schema's list of the kind's objects (its folder's list; ListedByName looks an object up
+    // in it by name); nil for a kind the schema does not list
     TKLR_InterfaceList* (IKLR_Schema::*List)() = nullptr;
     // An object of the database rather than of a schema
     bool DatabaseObject = false;
@@ -100,6 +101,8 @@ struct TObjectKindRow {
 };
 // The row of a kind; nil for a kind the table does not know
 const TObjectKindRow* KLR_ObjectKind(TKLR_ObjectType objectType);
+// The row of the kind whose folder has the navigator's code; nil for none
+const TObjectKindRow* KLR_ObjectKindOfFolder(int folderCode);
 // Every row, schema folders in the order the navigator shows them
 const std::vector<TObjectKindRow>& KLR_ObjectKinds();
 // Fills the creator column of a kind's row (the assembly floor; a kind without row is refused)

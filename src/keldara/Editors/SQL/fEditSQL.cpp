@@ -11,7 +11,6 @@
 #include <QtGui/QAction>
 #include <QtGui/QStatusTipEvent>
 #include <QtGui/QKeyEvent>
-#include <QtPrintSupport/QPrintDialog>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
@@ -29,8 +28,6 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
-
-#include <Qsci/qsciprinter.h>
 
 #include "KPrompter.h"
 #include "fMessage.h"
@@ -53,25 +50,9 @@
 #include "uKLR_AccessObjects.h"
 #include "uKLR_Statement.h"
 #include "uMainWindowServices.h"
+#include "uSourceMemoLink.h"
 #include "uSyntaxEditor.h"
-
-TfrmEditSQL::TCreateEditor TfrmEditSQL::CreateSQLEditorSlot;
-TfrmEditSQL::TCreateEditor TfrmEditSQL::CreateScriptEditorSlot;
-TfrmEditSQL::TCreateForServerType TfrmEditSQL::CreateScriptEditorForServerTypeSlot;
-TfrmEditSQL::TCreateBrowse TfrmEditSQL::CreateBrowseSlot;
-TfrmEditSQL::TCreateWithLines TfrmEditSQL::CreateWithLinesSlot;
-
-namespace {
-
-// The wait cursor for one piece of work on the main thread
-
-
-QString EditSQLErrorText(const std::exception& e) {
-    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
-    return QString::fromUtf8(e.what());
-}
-
-}  // namespace
+#include "uKLR_ErrorText.h"
 
 TfrmEditSQL::TSeams& TfrmEditSQL::Seams() {
     static TSeams seams;
@@ -624,8 +605,6 @@ void TfrmEditSQL::UpdateCaretPanel() {
     stbPanels[0]->setText(QString::asprintf("%3d: %3d", line + 1, col + 1));
 }
 
-
-
 // ---- activation ------------------------------------------------------------------------------
 
 void TfrmEditSQL::RunWhenActivated() {
@@ -679,18 +658,7 @@ bool TfrmEditSQL::eventFilter(QObject* watched, QEvent* e) {
 
 // ---- editing commands ------------------------------------------------------------------------
 
-void TfrmEditSQL::CommentSelection() {
-    TSyntaxMemo* memo = ActiveMemo();
-    if (!memo->selectedText().trimmed().isEmpty()) {
-        memo->replaceSelectedText(CommentString(memo->selectedText()));
-        return;
-    }
-    int line = 0, col = 0;
-    memo->getCursorPosition(&line, &col);
-    if (line + 1 < memo->lines()) memo->setSelection(line, 0, line + 1, 0);
-    else memo->setSelection(line, 0, line, memo->text(line).size());
-    memo->replaceSelectedText(CommentString(memo->selectedText()));
-}
+void TfrmEditSQL::CommentSelection() { SourceToggleComment(ActiveMemo()); }
 
 void TfrmEditSQL::ChangeCase(int mode) {
     TSyntaxMemo* memo = ActiveMemo();
@@ -719,26 +687,9 @@ void TfrmEditSQL::ChangeCase(int mode) {
     memo->replaceSelectedText(text);
 }
 
-void TfrmEditSQL::GotoLineNumber() {
-    TSyntaxMemo* memo = ActiveMemo();
-    QString value;
-    if (!Prompter().InputQuery(QStringLiteral("Goto Line Number"), QStringLiteral("Line number:"), value, this)) return;
-    bool ok = false;
-    const int line = value.trimmed().toInt(&ok);
-    if (!ok || line < 1) {
-        Prompter().MessageDlg(QStringLiteral("\"%1\" is not a line number.").arg(value), mtError, mbOK, this);
-        return;
-    }
-    memo->setCursorPosition(qMin(line, memo->lines()) - 1, 0);
-    memo->ensureLineVisible(line - 1);
-}
+void TfrmEditSQL::GotoLineNumber() { KLR_MemoGotoLine(ActiveMemo()); }
 
-void TfrmEditSQL::PrintForm() {
-    QsciPrinter printer;
-    KModalDialog<QPrintDialog> dialog(new QPrintDialog(&printer, this));
-    if (Prompter().ExecDialog(*dialog) != mrOk || !dialog) return;
-    printer.printRange(ActiveMemo());
-}
+void TfrmEditSQL::PrintForm() { KLR_PrintMemo(ActiveMemo(), this); }
 
 void TfrmEditSQL::RunVisualQueryBuilder() {
     if (!Seams().VisualQueryBuilder || m_exec->Running()) return;
@@ -767,8 +718,8 @@ void TfrmEditSQL::CloseWithoutSaving() {
 }
 
 void TfrmEditSQL::OpenAnotherEditor() {
-    if (ScriptPageActive()) CreateScriptEditor(TfrmNavigator::OwnerOf(this), m_conn->Given());
-    else CreateSQLEditor(TfrmNavigator::OwnerOf(this), false, m_conn->Given());
+    const TSQLEditorOpening opening = ScriptPageActive() ? TSQLEditorOpening::Script : TSQLEditorOpening::SQL;
+    KLR_ShowSQLEditor(KLR_SQLEditorRequest(opening, TfrmNavigator::OwnerOf(this), m_conn->Given()));
 }
 
 // ---- saving the page's text -------------------------------------------------------------------
@@ -823,7 +774,7 @@ bool TfrmEditSQL::CloseQuery() {
             m_results->PostPending();
         } catch (const std::exception& e) {
             // The row that cannot be posted is named; the rest of the work is committed
-            Prompter().MessageDlg(EditSQLErrorText(e), mtError, mbOK, this);
+            Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, this);
         }
     }
     m_exec->ReleaseDataset(false);
@@ -846,22 +797,18 @@ void TfrmEditSQL::FormActivate() {
     TfrmIBSEditorForm::FormActivate();
 }
 
-// ---- the shell's slots ------------------------------------------------------------------------
+// ---- the SQL editor road's creator ------------------------------------------------------------
 
-void KLR_InstallSQLEditor() {
-    TfrmEditSQL::CreateSQLEditorSlot = [](QWidget* owner, TKLR_Connection* c) {
-        return TfrmEditSQL::CreateSQLEditor(owner, false, c);
-    };
-    TfrmEditSQL::CreateScriptEditorSlot = [](QWidget* owner, TKLR_Connection* c) {
-        return TfrmEditSQL::CreateScriptEditor(owner, c);
-    };
-    TfrmEditSQL::CreateScriptEditorForServerTypeSlot = [](QWidget* owner, TKLR_SchemaType type) {
-        return TfrmEditSQL::CreateScriptEditorForServerType(owner, type);
-    };
-    TfrmEditSQL::CreateBrowseSlot = [](QWidget* owner, IKLR_Relation* relation, TKLR_Connection* c) {
-        return TfrmEditSQL::CreateBrowse(owner, c, relation);
-    };
-    TfrmEditSQL::CreateWithLinesSlot = [](QWidget* owner, bool autoRun, const KStringList& lines, TKLR_Connection* c) {
-        return TfrmEditSQL::CreateWithLines(owner, autoRun, lines, c);
-    };
+TfrmEditSQL* KLR_CreateSQLEditor(const TSQLEditorRequest& r) {
+    switch (r.Opening) {
+    case TSQLEditorOpening::SQL: return TfrmEditSQL::CreateSQLEditor(r.Owner, false, r.Connection);
+    case TSQLEditorOpening::Script:
+        if (!r.Connection && r.ServerType) return TfrmEditSQL::CreateScriptEditorForServerType(r.Owner, *r.ServerType);
+        return TfrmEditSQL::CreateScriptEditor(r.Owner, r.Connection);
+    case TSQLEditorOpening::Browse: return TfrmEditSQL::CreateBrowse(r.Owner, r.Connection, r.Relation);
+    case TSQLEditorOpening::Statement: return TfrmEditSQL::CreateWithLines(r.Owner, r.AutoRun, r.Lines, r.Connection);
+    }
+    return nullptr;
 }
+
+void KLR_InstallSQLEditor() { KLR_SetSQLEditorCreator(KLR_CreateSQLEditor); }

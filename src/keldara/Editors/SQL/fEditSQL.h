@@ -21,9 +21,10 @@
 // and messages (TEditSQLResultPages), the pages of text with their files and history
 // (TEditSQLPageTabs), the script page (TEditSQLScriptPart) and the parameters tab
 // (TEditSQLParamsPane). The parts reach the window's controls as its friends; the window keeps
-// the dataset they share (ibqSingle), the schema and the caption. The constructors below fill the
-// shell's creator slots (KLR_InstallSQLEditor); the calls tests and other tools make on the
-// window are forwarded to the parts.
+// the dataset they share (ibqSingle), the schema and the caption. Other windows open it through
+// the SQL editor road (uShowSQLEditor.h), whose creator KLR_InstallSQLEditor fills with the
+// constructors below; the calls tests and other tools make on the window are forwarded to the
+// parts.
 #pragma once
 
 #include <functional>
@@ -42,6 +43,7 @@
 #include "uEditSQLParamsPane.h"
 #include "uEditSQLResultPages.h"
 #include "uEditSQLScriptPart.h"
+#include "uShowSQLEditor.h"
 #include "uSyntaxEditorAids.h"
 #include "uKLR_DBEvents.h"
 #include "uKLR_StringList.h"
@@ -100,18 +102,6 @@ public:
     static TfrmEditSQL* CreateWithTransaction(QWidget* owner, TKLR_Transaction* transaction,
                                               TKLR_Connection* connection);
     static TfrmEditSQL* CreateScriptEditorForServerType(QWidget* owner, TKLR_SchemaType schemaType);
-
-    // ---- the shell's creator slots, filled by KLR_InstallSQLEditor ----
-    using TCreateEditor = std::function<TfrmEditSQL*(QWidget* owner, TKLR_Connection* connection)>;
-    using TCreateForServerType = std::function<TfrmEditSQL*(QWidget* owner, TKLR_SchemaType schemaType)>;
-    using TCreateBrowse = std::function<TfrmEditSQL*(QWidget* owner, IKLR_Relation* relation, TKLR_Connection* connection)>;
-    using TCreateWithLines =
-        std::function<TfrmEditSQL*(QWidget* owner, bool flag, const KStringList& lines, TKLR_Connection* connection)>;
-    static TCreateEditor CreateSQLEditorSlot;
-    static TCreateEditor CreateScriptEditorSlot;
-    static TCreateForServerType CreateScriptEditorForServerTypeSlot;
-    static TCreateBrowse CreateBrowseSlot;
-    static TCreateWithLines CreateWithLinesSlot;
 
     // What the window reaches of tools that live elsewhere; each empty seam leaves its command
     // doing nothing
@@ -393,5 +383,7 @@ private:
     TEditSQLParamsPane* m_params = nullptr;
 };
 
-// Fills the shell's creator slots with the window's constructors (the program's start)
+// The window's constructor for a request of the SQL editor road (uShowSQLEditor.h)
+TfrmEditSQL* KLR_CreateSQLEditor(const TSQLEditorRequest& request);
+// Installs it as the road's creator (the program's start)
 void KLR_InstallSQLEditor();

@@ -34,13 +34,9 @@
 #include "uMainWindowServices.h"
 #include "uModuleManager.h"
 #include "uSyntaxEditor.h"
+#include "uKLR_ErrorText.h"
 
 namespace {
-
-QString EditSQLConnectionErrorText(const std::exception& e) {
-    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
-    return QString::fromUtf8(e.what());
-}
 
 // The connection a record is kept under: the first connection of the connection's session
 TKLR_Connection* SettingsKey(TKLR_Connection* connection) {
@@ -286,7 +282,7 @@ void TEditSQLConnectionPart::SwitchConnection(TKLR_Session* newSession, QComboBo
             }
         } catch (const std::exception& e) {
             // The work stays where it is: nothing is switched
-            Prompter().MessageDlg(EditSQLConnectionErrorText(e), mtError, mbOK, &m_w);
+            Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, &m_w);
             SelectSessionInBoxes(oldSession);
             return;
         }
@@ -488,7 +484,7 @@ void TEditSQLConnectionPart::StartTransaction() {
         m_w.m_exec->ConnectIfNeeded();
         m_transaction->StartTransaction();
     } catch (const std::exception& e) {
-        m_w.m_exec->ShowStatementError(EditSQLConnectionErrorText(e));
+        m_w.m_exec->ShowStatementError(KLR_ErrorText(e));
     }
     TransactionStatusChanged();
 }
@@ -505,7 +501,7 @@ void TEditSQLConnectionPart::CommitTransaction() {
         m_w.m_results->PostPending();
         m_transaction->Commit();
     } catch (const std::exception& e) {
-        ShowTransactionError(QStringLiteral("Commit failed"), EditSQLConnectionErrorText(e));
+        ShowTransactionError(QStringLiteral("Commit failed"), KLR_ErrorText(e));
         TransactionStatusChanged();
         return;
     }
@@ -528,7 +524,7 @@ void TEditSQLConnectionPart::RollbackTransaction() {
             ds->Cancel();
         m_transaction->Rollback();
     } catch (const std::exception& e) {
-        ShowTransactionError(QStringLiteral("Rollback failed"), EditSQLConnectionErrorText(e));
+        ShowTransactionError(QStringLiteral("Rollback failed"), KLR_ErrorText(e));
         TransactionStatusChanged();
         return;
     }
@@ -556,7 +552,7 @@ void TEditSQLConnectionPart::SetAutoCommit(bool on) {
         m_w.m_exec->ConnectIfNeeded();
         m_transaction->SetAutoCommit(on);
     } catch (const std::exception& e) {
-        m_w.m_exec->ShowStatementError(EditSQLConnectionErrorText(e));
+        m_w.m_exec->ShowStatementError(KLR_ErrorText(e));
     }
     m_w.aStartTransaction->setEnabled(!on);
     if (on) {

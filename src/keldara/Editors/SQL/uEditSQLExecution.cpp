@@ -34,15 +34,9 @@
 #include "uKLR_Statement.h"
 #include "uRecorder.h"
 #include "uSyntaxEditor.h"
+#include "uKLR_ErrorText.h"
 
 namespace {
-
-// The wait cursor for one piece of work on the main thread
-
-QString EditSQLExecuteErrorText(const std::exception& e) {
-    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
-    return QString::fromUtf8(e.what());
-}
 
 bool IsInterBase(TKLR_ConnectionType type) { return type == ctInterBase || type == ctFirebird; }
 
@@ -54,7 +48,7 @@ QString PlanBeforeRun(TKLR_Connection* connection, TKLR_Dataset* statement, QStr
     try {
         return statement->GetPlan();
     } catch (const std::exception& e) {
-        error = EditSQLExecuteErrorText(e);
+        error = KLR_ErrorText(e);
         return QString();
     }
 }
@@ -181,7 +175,7 @@ void TEditSQLExecution::ExecuteCurrent(bool fetchAll) {
     } catch (const std::exception& e) {
         // 8.
         if (m_running) LeaveRunningState();
-        ShowStatementError(EditSQLExecuteErrorText(e));
+        ShowStatementError(KLR_ErrorText(e));
     }
 }
 
@@ -194,7 +188,7 @@ void TEditSQLExecution::PrepareLiveOrReadOnly() {
         m_w.ibqSingle->Prepare();
         m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
     } catch (const std::exception& e) {
-        if (!EditSQLExecuteErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
+        if (!KLR_ErrorText(e).toUpper().contains(QLatin1String("INVALID KEYLINKS"))) throw;
         // A result that cannot be edited (an aggregate, a join) is prepared read-only. The second
         // prepare is not timed: the time shown is the first one's
         m_prepareTimeText = SQLSIMPLE_DurationText(timer.elapsed());
@@ -317,7 +311,7 @@ void TEditSQLExecution::CancelRun() {
         try {
             CreateDataset();
         } catch (const std::exception& e) {
-            ShowStatementError(EditSQLExecuteErrorText(e));
+            ShowStatementError(KLR_ErrorText(e));
         }
     }
     m_w.aPrepare->setChecked(false);
@@ -358,7 +352,7 @@ void TEditSQLExecution::StatementExecuted(const std::exception* error) {
     // 1.
     LeaveRunningState();
     if (error) {
-        ShowStatementError(EditSQLExecuteErrorText(*error));
+        ShowStatementError(KLR_ErrorText(*error));
         return;
     }
     try {
@@ -373,7 +367,7 @@ void TEditSQLExecution::StatementExecuted(const std::exception* error) {
         if (m_w.m_conn->Type() == ctMSSQL) m_w.m_results->SetLastPlan(m_w.ibqSingle->GetMessages().Lines());
         m_w.m_results->ShowMessages();
     } catch (const std::exception& e) {
-        ShowStatementError(EditSQLExecuteErrorText(e));
+        ShowStatementError(KLR_ErrorText(e));
         return;
     }
     // 5.
@@ -394,7 +388,7 @@ void TEditSQLExecution::DatasetOpened(const std::exception* error) {
     // 1.
     LeaveRunningState();
     if (error) {
-        ShowStatementError(EditSQLExecuteErrorText(*error));
+        ShowStatementError(KLR_ErrorText(*error));
         return;
     }
     try {
@@ -418,7 +412,7 @@ void TEditSQLExecution::DatasetOpened(const std::exception* error) {
         m_w.m_results->ShowMessages();
         m_w.m_results->SelectBottomTab(TfrmEditSQL::btResult);
     } catch (const std::exception& e) {
-        ShowStatementError(EditSQLExecuteErrorText(e));
+        ShowStatementError(KLR_ErrorText(e));
         return;
     }
     m_w.m_results->ShowPlanAndStatistics();
@@ -462,7 +456,7 @@ void TEditSQLExecution::PrepareToggle() {
         m_w.m_results->ShowMessages();
     } catch (const std::exception& e) {
         // Condensed by the same rule as a run's error: a one-line message is kept whole
-        ShowStatementError(EditSQLExecuteErrorText(e));
+        ShowStatementError(KLR_ErrorText(e));
     }
 }
 
@@ -603,7 +597,7 @@ void TEditSQLExecution::RestFetched(const std::exception* error) {
     m_w.m_results->BindDataSource();
     if (error) {
         // The rows read before the failure stay; the message says why the rest is missing
-        Prompter().MessageDlg(EditSQLExecuteErrorText(*error), mtError, mbOK, &m_w);
+        Prompter().MessageDlg(KLR_ErrorText(*error), mtError, mbOK, &m_w);
         m_w.m_results->UpdateResultCommands();
         return;
     }
@@ -611,7 +605,7 @@ void TEditSQLExecution::RestFetched(const std::exception* error) {
         m_w.m_results->GoToLastRow();
         m_w.m_results->ResizeResultColumns();
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLExecuteErrorText(e), mtError, mbOK, &m_w);
+        Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, &m_w);
     }
     m_w.m_results->UpdateResultCommands();
 }
@@ -650,7 +644,7 @@ void TEditSQLExecution::MoreFetched(const std::exception* error) {
     LeaveRunningState();
     m_w.m_results->AfterScroll();
     // The rows read before a failure stay; the message says why no more came
-    if (error) Prompter().MessageDlg(EditSQLExecuteErrorText(*error), mtError, mbOK, &m_w);
+    if (error) Prompter().MessageDlg(KLR_ErrorText(*error), mtError, mbOK, &m_w);
 }
 
 // ---- the parameters tab's steps of a run ---------------------------------------------------------

@@ -24,16 +24,13 @@
 #include "fMessage.h"
 #include "uDSAMessage.h"
 #include "uEditSQLModel.h"
+#include "uEditSQLSimpleModel.h"
 #include "uGeneral.h"
+#include "uKLR_ErrorText.h"
 #include "uKLR_Exceptions.h"
 #include "uSyntaxEditor.h"
 
 namespace {
-
-QString EditSQLPagesErrorText(const std::exception& e) {
-    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
-    return QString::fromUtf8(e.what());
-}
 
 // A file's text (UTF-8); the error is shown and false answered when it cannot be read
 bool ReadTextFile(const QString& fileName, QString& text, QWidget* parent) {
@@ -299,14 +296,14 @@ void TEditSQLPageTabs::NewText() {
 
 void TEditSQLPageTabs::OpenFiles() {
     if (m_w.ScriptPageActive()) {
-        const QStringList files = Prompter().GetOpenFileNames(QStringLiteral("Select a file..."), QString(), EDITSQL_SQL_FILE_FILTER, &m_w);
+        const QStringList files = Prompter().GetOpenFileNames(QStringLiteral("Select a file..."), QString(), KLR_SQL_FILE_FILTER, &m_w);
         if (files.isEmpty()) return;
         for (const QString& f : files) OpenScriptFile(f);
         m_w.SetScriptModified(false);
         m_w.RefreshCaption();
         return;
     }
-    const QString file = Prompter().GetOpenFileName(QStringLiteral("Select a file..."), QString(), EDITSQL_SQL_FILE_FILTER, &m_w);
+    const QString file = Prompter().GetOpenFileName(QStringLiteral("Select a file..."), QString(), KLR_SQL_FILE_FILTER, &m_w);
     if (!file.isEmpty()) LoadSQLFile(file);
 }
 
@@ -375,7 +372,7 @@ void TEditSQLPageTabs::SavePages(bool askName) {
     try {
         EDITSQL_SavePageFile(name, entries);
     } catch (const std::exception& e) {
-        TfrmMessage::Execute(EditSQLPagesErrorText(e), mlError);
+        TfrmMessage::Execute(KLR_ErrorText(e), mlError);
         return;
     }
     m_pagesFileName = name;
@@ -397,7 +394,7 @@ void TEditSQLPageTabs::LoadPages(const QString& fileName) {
     try {
         entries = EDITSQL_LoadPageFile(fileName);
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLPagesErrorText(e), mtError, mbOK, &m_w);
+        Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, &m_w);
         return;
     }
     // 2. the first goes into the shown page only when that page holds no text: the editor's
@@ -514,7 +511,7 @@ bool TEditSQLPageTabs::SaveActivePage(bool askName) {
     QString name = fileName;
     if (askName || name == FILE_UNNAMED) {
         name = Prompter().GetSaveFileName(QStringLiteral("Enter a filename..."), fileName == FILE_UNNAMED ? QString() : fileName,
-                                          EDITSQL_SQL_FILE_FILTER, QStringLiteral("sql"), &m_w);
+                                          KLR_SQL_FILE_FILTER, QStringLiteral("sql"), &m_w);
         if (name.isEmpty()) return false;
     }
     QSaveFile file(name);

@@ -18,9 +18,6 @@
 const QString EDITSQL_SCRIPT_ABORTED = QStringLiteral("Script aborted by user.");
 const QString EDITSQL_IGNORE_ALL_ERRORS = QStringLiteral("Ignore all errors for this run?");
 const QString EDITSQL_NOT_A_PAGES_FILE = QStringLiteral("Not a valid SQL Pages file.");
-const QString EDITSQL_SQL_FILE_FILTER = QStringLiteral(
-    "All SQL & Script Files (*.sql *.ddl *.dml);;SQL Files (*.sql);;DDL Files (*.ddl);;DML Files (*.dml);;"
-    "Text Files (*.txt);;All Files (*)");
 const QString EDITSQL_PAGES_FILE_FILTER = QStringLiteral("SQL Pages Files (*.sqp);;All Files (*)");
 
 namespace {

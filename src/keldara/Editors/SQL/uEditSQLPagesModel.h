@@ -59,7 +59,6 @@ QString EDITSQL_PageTabText(const QString& caption, int pageNumber);
 QString EDITSQL_RenamePageTitle(const QString& tabText);
 
 // The file dialogs' filters (in the Qt form: patterns apart by blanks)
-extern const QString EDITSQL_SQL_FILE_FILTER;    // "All SQL & Script Files (*.sql *.ddl *.dml);;SQL Files ..."
 extern const QString EDITSQL_PAGES_FILE_FILTER;  // "SQL Pages Files (*.sqp);;All Files (*)"
 
 // ---- page files ----

@@ -19,17 +19,13 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uKLR_ErrorText.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_Statement.h"
 
 namespace {
 
 enum { colEditSQLParamsName, colEditSQLParamsValue, colEditSQLParamsNull, colEditSQLParamsType };
-
-QString EditSQLParamsErrorText(const std::exception& e) {
-    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
-    return QString::fromUtf8(e.what());
-}
 
 // A line edit with the button that chooses a BLOB's file
 class TFileCellEditor : public QWidget {
@@ -344,7 +340,7 @@ QString TEditSQLParamsPane::Send(TKLR_Statement* statement) {
     try {
         SQLPARAM_SendAll(*statement, m_rows, Options());
     } catch (const std::exception& e) {
-        return EditSQLParamsErrorText(e);
+        return KLR_ErrorText(e);
     }
     m_history.Add(m_rows, Options());
     FillHistory();

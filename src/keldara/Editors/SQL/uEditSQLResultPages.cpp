@@ -1,6 +1,5 @@
 // The SQL editor's bottom pages: the result grid and its commands, the plan and statistics
 // frames, and the messages pane.
-#include <QtCore/QMetaProperty>
 #include <QtGui/QAction>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -30,21 +29,18 @@
 #include "uKLR_AccessObjects.h"
 #include "uKLR_Statement.h"
 #include "uSyntaxEditor.h"
+#include "uKLR_ErrorText.h"
+#include "uResultGrid.h"
 
 namespace {
 
 const QString kNotSupported = QStringLiteral("[ not supported for this database engine ]");
 
-QString EditSQLResultsErrorText(const std::exception& e) {
-    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
-    return QString::fromUtf8(e.what());
-}
-
 // Cells of bytes, BLOBs and arrays are not edited in the grid; other edits go through the data
 // set, and a refused one shows the library's message
-class TResultDelegate : public QStyledItemDelegate {
+class TResultDelegate : public TDataSetCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TDataSetCellDelegate::TDataSetCellDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         auto* model = qobject_cast<const KDataSetModel*>(index.model());
         KDataSet* ds = model ? model->DataSet() : nullptr;
@@ -53,13 +49,6 @@ public:
             if (t == ftBytes || t == ftVarBytes || t == ftBlob || t == ftArray) return nullptr;
         }
         return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        const QByteArray property = editor->metaObject()->userProperty().name();
-        const QVariant value = editor->property(property.isEmpty() ? "text" : property.constData());
-        if (!model->setData(index, value, Qt::EditRole))
-            if (auto* m = qobject_cast<KDataSetModel*>(model); m && !m->LastError().isEmpty())
-                Prompter().MessageDlg(m->LastError(), mtError, mbOK, editor->window());
     }
 };
 
@@ -236,7 +225,7 @@ void TEditSQLResultPages::ShowPlan(const QString& plan) {
         m_w.pnlPlanAnalyzer->setText(QString());
     } catch (const std::exception& e) {
         m_planFrame->hide();
-        m_w.pnlPlanAnalyzer->setText(plan.isEmpty() ? QString() : EditSQLResultsErrorText(e));
+        m_w.pnlPlanAnalyzer->setText(plan.isEmpty() ? QString() : KLR_ErrorText(e));
     }
 }
 
@@ -246,7 +235,7 @@ void TEditSQLResultPages::ShowPlanAndStatistics() {
         try {
             plan = m_w.ibqSingle->GetPlan();
         } catch (const std::exception& e) {
-            m_w.pnlPlanAnalyzer->setText(EditSQLResultsErrorText(e));
+            m_w.pnlPlanAnalyzer->setText(KLR_ErrorText(e));
         }
         ShowPlan(plan);
     }
@@ -258,7 +247,7 @@ void TEditSQLResultPages::ShowPlanAndStatistics() {
             m_w.pnlStatistics->setText(QString());
         } catch (const std::exception& e) {
             m_statisticsFrame->hide();
-            m_w.pnlStatistics->setText(EditSQLResultsErrorText(e));
+            m_w.pnlStatistics->setText(KLR_ErrorText(e));
         }
     }
 }
@@ -291,10 +280,7 @@ void TEditSQLResultPages::ResizeResultColumns() {
     ResizeColumns(m_w.tsgResults, TKLR_GridColumnResizeMode(mode >= rsNone && mode <= rsMaxHeaderOrRow ? mode : rsMaxHeaderOrRow));
 }
 
-void TEditSQLResultPages::PostPending() {
-    KDataSet* ds = m_w.ibqSingle ? m_w.ibqSingle->GetDataSet() : nullptr;
-    if (ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Post();
-}
+void TEditSQLResultPages::PostPending() { KLR_PostPendingEdit(m_w.ibqSingle ? m_w.ibqSingle->GetDataSet() : nullptr); }
 
 void TEditSQLResultPages::GridFirst() {
     if (m_w.m_exec->Running() || !m_w.ibqSingle) return;
@@ -302,9 +288,9 @@ void TEditSQLResultPages::GridFirst() {
         TScreenWaitScope wait;
         PostPending();
         m_w.ibqSingle->First();
-        m_w.tsgResults->setCurrentIndex(m_model->index(0, qMax(m_w.tsgResults->currentIndex().column(), 0)));
+        KLR_GridFollowRow(m_w.tsgResults, 0);
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
+        Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, &m_w);
     }
 }
 
@@ -321,7 +307,7 @@ void TEditSQLResultPages::GridLast() {
         TScreenWaitScope wait;
         GoToLastRow();
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
+        Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, &m_w);
     }
 }
 
@@ -329,11 +315,7 @@ void TEditSQLResultPages::GridLast() {
 void TEditSQLResultPages::GoToLastRow() {
         m_w.ibqSingle->Last();
         KDataSet* ds = m_w.ibqSingle->GetDataSet();
-        if (ds && ds->RecNo() >= 0) {
-            const QModelIndex at = m_model->index(ds->RecNo(), qMax(m_w.tsgResults->currentIndex().column(), 0));
-            m_w.tsgResults->setCurrentIndex(at);
-            m_w.tsgResults->scrollTo(at);
-        }
+        if (ds) KLR_GridFollowRow(m_w.tsgResults, ds->RecNo(), true);
         AfterScroll();
 }
 
@@ -346,10 +328,9 @@ void TEditSQLResultPages::GridStep(void (TKLR_Dataset::*step)()) {
     try {
         PostPending();
         (m_w.ibqSingle->*step)();
-        if (KDataSet* ds = m_w.ibqSingle->GetDataSet())
-            m_w.tsgResults->setCurrentIndex(m_model->index(ds->RecNo(), qMax(m_w.tsgResults->currentIndex().column(), 0)));
+        if (KDataSet* ds = m_w.ibqSingle->GetDataSet()) KLR_GridFollowRow(m_w.tsgResults, ds->RecNo());
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
+        Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, &m_w);
     }
 }
 
@@ -364,7 +345,7 @@ void TEditSQLResultPages::GridInsert() {
             m_w.tsgResults->scrollTo(at);
         }
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
+        Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, &m_w);
     }
 }
 
@@ -375,7 +356,7 @@ void TEditSQLResultPages::GridDeleteOrCancel() {
         if (state == dsEdit || state == dsInsert) m_w.ibqSingle->Cancel();
         else if (state == dsBrowse) m_w.ibqSingle->Delete();
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
+        Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, &m_w);
     }
 }
 
@@ -390,7 +371,7 @@ void TEditSQLResultPages::GridRefresh() {
         m_allRowsFetched = false;
         AfterScroll();
     } catch (const std::exception& e) {
-        m_w.m_exec->ShowStatementError(EditSQLResultsErrorText(e));
+        m_w.m_exec->ShowStatementError(KLR_ErrorText(e));
     }
     UpdateResultCommands();
 }
@@ -409,7 +390,7 @@ void TEditSQLResultPages::GridSetNull() {
         m_w.tsgResults->viewport()->update();
     } catch (const std::exception& e) {
         if (!wasEditing && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Cancel();
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
+        Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, &m_w);
     }
 }
 
@@ -428,7 +409,7 @@ void TEditSQLResultPages::GridExport() {
                 target->SetParamAsStringByName(source->GetParamName(i), source->GetParamAsString(i));
         });
     } catch (const std::exception& e) {
-        Prompter().MessageDlg(EditSQLResultsErrorText(e), mtError, mbOK, &m_w);
+        Prompter().MessageDlg(KLR_ErrorText(e), mtError, mbOK, &m_w);
     }
     if (m_w.m_exec->Listening()) m_w.ibqSingle->RegisterListener(&m_w);
     BindDataSource();

@@ -33,13 +33,9 @@
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DBInterfaces.h"
 #include "uSyntaxEditor.h"
+#include "uKLR_ErrorText.h"
 
 namespace {
-
-QString EditSQLScriptErrorText(const std::exception& e) {
-    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
-    return QString::fromUtf8(e.what());
-}
 
 // The "Script Error:" dialog: the message, Abort and Ignore, and the box that ignores the rest
 // of the run's errors
@@ -170,9 +166,9 @@ void TEditSQLScriptPart::Execute() {
     } catch (const std::exception& e) {
         if (!self) return;
         // The error a statement raised is on the page already; another (a cancel, an INPUT) not
-        if (!m_scriptStopErrorShown) AppendMessage(EditSQLScriptErrorText(e), true);
+        if (!m_scriptStopErrorShown) AppendMessage(KLR_ErrorText(e), true);
         // An error the user saw in the script error dialog and stopped at is not shown twice
-        if (!m_scriptAbortAsked) TfrmMessage::Execute(EditSQLScriptErrorText(e), mlError);
+        if (!m_scriptAbortAsked) TfrmMessage::Execute(KLR_ErrorText(e), mlError);
     }
     if (!self) return;
     // 6.

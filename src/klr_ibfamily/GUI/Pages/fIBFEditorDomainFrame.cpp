@@ -16,6 +16,7 @@
 #include "uKLR_DBDatatypeStrings.h"
 #include "uKLR_GUIFactory.h"
 #include "uKLR_StringList.h"
+#include "uSourceMemoLink.h"
 #include "uSyntaxEditor.h"
 #include "uTVCheckBox.h"
 
@@ -262,14 +263,4 @@ void TfrmIBFEditorDomainFrame::ApplyTypeRules() {
     if (!a.CollationPossible(d)) cbCollation->setCurrentIndex(-1);
 }
 
-void TfrmIBFEditorDomainFrame::CommentSourceText() {
-    if (!mwCheck->selectedText().trimmed().isEmpty()) {
-        mwCheck->replaceSelectedText(CommentString(mwCheck->selectedText()));
-        return;
-    }
-    int line = 0, col = 0;
-    mwCheck->getCursorPosition(&line, &col);
-    if (line + 1 < mwCheck->lines()) mwCheck->setSelection(line, 0, line + 1, 0);
-    else mwCheck->setSelection(line, 0, line, mwCheck->text(line).size());
-    mwCheck->replaceSelectedText(CommentString(mwCheck->selectedText()));
-}
+void TfrmIBFEditorDomainFrame::CommentSourceText() { SourceToggleComment(mwCheck); }
