@@ -10,12 +10,7 @@ namespace klrnxdb {
 namespace {
 
 // The names of the kinds that NexusDB calls otherwise than the neutral names; nullptr: no name
-struct TKindName {
-    TKLR_ObjectType Type;
-    const char* Singular;
-    const char* Plural;
-};
-constexpr TKindName kKindNames[] = {
+constexpr TKLR_KindName kKindNames[] = {
     {otAlias, nullptr, nullptr},
     {otDomain, "User Defined Type", "User Defined Types"},
     {otStoredProcedure, "Stored Procedure", "Stored Procedures"},
@@ -52,19 +47,10 @@ bool In(const T (&table)[N], T item) {
     return false;
 }
 
-// A sorted list without duplicates, as the editors' drop-down lists take it
-std::unique_ptr<KStringList> SortedList(QStringList items) {
-    items.removeDuplicates();
-    items.sort(Qt::CaseInsensitive);
-    return std::make_unique<KStringList>(items);
-}
-
 }  // namespace
 
 QString TNXDBSchema::ObjectTypeToString(TKLR_ObjectType objectType, bool plural) {
-    for (const TKindName& k : kKindNames)
-        if (k.Type == objectType) return QString::fromLatin1(plural ? k.Plural : k.Singular);
-    return ::ObjectTypeToString(objectType, nullptr, plural);
+    return ::ObjectTypeToString(objectType, plural, kKindNames);
 }
 
 bool TNXDBSchema::SupportsGeneralFeature(TKLR_Feature feature) {
@@ -100,19 +86,19 @@ std::unique_ptr<KStringList> TNXDBSchema::GetDatatypeList(TKLR_DatatypeListOptio
     QStringList names;
     // Domains and external functions have no NexusDB types
     if (!options.Contains(dloColumnTypes) && !options.Contains(dloRoutineParamTypes) && !options.Contains(dloFunctionResultTypes))
-        return SortedList(names);
+        return KLR_SortedWordList(names);
     const auto neutral = [](TKLR_Datatype t) { return KLR_DatatypeToString(t, nullptr, 0); };
     if (!options.Contains(dloRoutineParamTypes)) names << QStringLiteral("AutoInc");
     if (options.Contains(dloFunctionResultTypes)) names << neutral(dtTable);
     for (TKLR_Datatype t : kListedDatatypes) names << neutral(t);
     for (const char* name : kListedNames) names << QString::fromLatin1(name);
-    return SortedList(names);
+    return KLR_SortedWordList(names);
 }
 
 std::unique_ptr<KStringList> TNXDBSchema::GetDefaultList(TKLR_DefaultListOptions) {
     QStringList names;
     for (const char* d : kDefaults) names << QString::fromLatin1(d);
-    return SortedList(names);
+    return KLR_SortedWordList(names);
 }
 
 QString TNXDBSchema::GetOption(const QString& name) {
