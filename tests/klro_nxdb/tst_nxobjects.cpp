@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "KlrNameMessages.h"
 #include "NXReplayedServer.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
@@ -44,13 +45,6 @@ public:
 private:
     TKLR_ObjectType m_type;
 };
-
-QStringList NxMessagesOf(TMessageList* messages) {
-    QStringList out;
-    for (int i = 0; messages && i < messages->Count(); ++i)
-        out << QString(QLatin1Char("MWE"[messages->Level(i)])) + QLatin1Char('|') + messages->Strings(i);
-    return out;
-}
 
 struct NxTok {
     QString type, value;
@@ -95,58 +89,34 @@ struct TNxKeywordFiles {
 
 TEST(NXDBObjects, NewObjectsGetTheirNameMessagesWithTheirLevels) {
     TNxKeywordFiles keywords;
-    const QString reserved = QStringLiteral("E|Name \"%1\" is a reserved keyword. You must use another name.");
-    const QString standard = QStringLiteral("W|Name \"%1\" is an SQL-standard keyword. Consider using another name.");
-    const QString alpha = QStringLiteral(
-        "W|Name \"%1\" doesn't start with an alphabetic character - this will result in a delimited identifier. Consider using another "
-        "name.");
-    const QString special =
-        QStringLiteral("W|Name \"%1\" contains special characters - this will result in a delimited identifier. Consider using another name.");
-    const struct {
-        const char* name;
-        QStringList kinds;  // templates of the expected messages, %1 the name
-    } cases[] = {
-        {"CUSTOMERS", {}},
-        // reserved by NexusDB (and a word of standard SQL too): the error only
-        {"SELECT", {reserved}},
-        {"order", {reserved}},
-        {"AUTOINC", {reserved}},
-        // a word of standard SQL that NexusDB does not reserve
-        {"WORK", {standard}},
-        {"work", {standard}},
-        {"1ST", {alpha}},
-        {"_ID", {}},
-        {"#TMP", {}},
-        {"@V", {}},
-        {"A.B", {}},
-        {"A$B", {}},
-        {"$AB", {alpha}},
-        {"ORDER DATE", {special}},
-        {"Zürich", {special}},
-        {"A\"B", {special}},
-        // the first character is the blank
-        {" X", {alpha}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString name = QString::fromUtf8(c.name);
-        QStringList expected;
-        for (const QString& k : c.kinds) expected << k.arg(name);
-        TTestNXObject column;
-        TTestNXSchemaObject index;
-        TTestNXDBObject table;
-        for (TKLR_BaseObject* o : std::initializer_list<TKLR_BaseObject*>{&column, &index, &table}) {
-            o->SetName(name);
-            o->New();
-            EXPECT_EQ(NxMessagesOf(o->SaveMessages()), expected) << o->ClassName().toStdString();
-            // loaded from the catalogue: no NexusDB message at all
-            o->Loaded();
-            EXPECT_EQ(NxMessagesOf(o->SaveMessages()), QStringList()) << o->ClassName().toStdString();
-        }
-    }
+    const klrtest::TNameMessageTexts m("an SQL-standard keyword");
+    TTestNXObject column;
+    TTestNXSchemaObject index;
+    TTestNXDBObject table;
+    klrtest::ExpectNameMessages({&column, &index, &table},
+                                {{"CUSTOMERS", {}},
+                                 // reserved by NexusDB (and a word of standard SQL too): the error only
+                                 {"SELECT", {m.Reserved}},
+                                 {"order", {m.Reserved}},
+                                 {"AUTOINC", {m.Reserved}},
+                                 // a word of standard SQL that NexusDB does not reserve
+                                 {"WORK", {m.Standard}},
+                                 {"work", {m.Standard}},
+                                 {"1ST", {m.Alpha}},
+                                 {"_ID", {}},
+                                 {"#TMP", {}},
+                                 {"@V", {}},
+                                 {"A.B", {}},
+                                 {"A$B", {}},
+                                 {"$AB", {m.Alpha}},
+                                 {"ORDER DATE", {m.Special}},
+                                 {"Zürich", {m.Special}},
+                                 {"A\"B", {m.Special}},
+                                 // the first character is the blank
+                                 {" X", {m.Alpha}}});
     TTestNXSchemaObject unnamed;
     unnamed.New();
-    EXPECT_EQ(NxMessagesOf(unnamed.SaveMessages()), QStringList{QStringLiteral("E|No name assigned to object.")});
+    EXPECT_EQ(klrtest::MessageLines(unnamed.SaveMessages()), QStringList{QStringLiteral("E|No name assigned to object.")});
 }
 
 TEST(NXDBTokenizer, WordsNamesAndCommentsOfTheDialect) {
