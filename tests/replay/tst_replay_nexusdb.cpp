@@ -58,8 +58,8 @@ TEST(ReplayNexusDB, ConnectCarriesTheUserTheServerAndTheParameterLinesButNoPassw
     const TNamedValues expected = {{"USER", "ann"},  {"SERVER", "nxhost"}, {"PROTOCOL", "TCP"},
                                    {"PORT", "16000"}, {"TABLE_PASSWORD_1", "tp-one"}, {"PROMPTED_PASSWORD_1", "pp-one"}};
     EXPECT_EQ(ParamsOf(*replay, "connect"), expected);
-    // The compact lines write no password of any kind
-    EXPECT_EQ(replay->CallLines(), QStringList{"connect: sales ['ann', 'nxhost', 'TCP', '16000', ****, ****]"});
+    // The compact lines stay as for every type and write no password of any kind
+    EXPECT_EQ(replay->CallLines(), QStringList{"connect: sales"});
     for (const QString& line : replay->CallLines()) {
         EXPECT_FALSE(line.contains(QLatin1String("tp-one")) || line.contains(QLatin1String("pp-one")) ||
                      line.contains(QLatin1String("login-secret")));

@@ -603,12 +603,10 @@ QStringList KReplay::CallLines() const {
         QString line = c.Kind;
         if (!c.Keyword.isEmpty()) line += QLatin1Char(' ') + c.Keyword.toUpper();
         if (!c.Sql.isEmpty()) line += QStringLiteral(": ") + Normalized(c.Sql);
-        if (!c.Params.isEmpty()) {
+        // the login values of a connect (table passwords among them) stay in the log
+        if (!c.Params.isEmpty() && c.Kind != QLatin1String("connect")) {
             QStringList values;
-            for (const auto& p : c.Params)
-                values << (c.Kind == QLatin1String("connect") && p.first.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive)
-                               ? QStringLiteral("****")
-                               : ValueText(p.second));
+            for (const auto& p : c.Params) values << ValueText(p.second);
             line += QStringLiteral(" [") + values.join(QStringLiteral(", ")) + QLatin1Char(']');
         }
         out << line;

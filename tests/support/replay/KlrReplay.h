@@ -52,8 +52,8 @@
 // transaction's "start" its separate-transaction flag (SEPARATE), and the type has a server
 // browser: its thread records a "browse" call with the PROTOCOL and PORT it was given, waits
 // while the browse is held (HoldBrowse), fills its list from the "servers:" line and ends.
-// CallLines writes the value of a connect parameter whose name holds PASSWORD as "****"; the log keeps
-// it, in memory only. A connection's SetProperty (any type) is kept by the connection, which
+// CallLines leaves the login values of "connect" out (table passwords are among them); the log
+// keeps them, in memory only. A connection's SetProperty (any type) is kept by the connection, which
 // answers it with GetProperty, and listed in ConnectionProperties.
 #pragma once
 
