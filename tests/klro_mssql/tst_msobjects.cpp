@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "KRegistry.h"
+#include "KlrNameMessages.h"
 #include "MSReplayedServer.h"
 #include "tvSettings.h"
 #include "uKLR_ModelColumn.h"
@@ -41,13 +42,6 @@ public:
     KLR_DECLARE_NEW_INSTANCE(TTestMSModelColumn)
 };
 
-QStringList MessagesOf(TMessageList* messages) {
-    QStringList out;
-    for (int i = 0; messages && i < messages->Count(); ++i)
-        out << QString(QLatin1Char("MWE"[messages->Level(i)])) + QLatin1Char('|') + messages->Strings(i);
-    return out;
-}
-
 // The program's settings with the owner setting, installed while it lives
 struct TOwnerSetting {
     std::shared_ptr<KRegistryStore> registry = KRegistryStore::InMemory();
@@ -63,61 +57,37 @@ struct TOwnerSetting {
 }  // namespace
 
 TEST(MSSQLObjects, NewObjectsGetTheirNameMessages) {
-    const QString reserved = QStringLiteral("E|Name \"%1\" is a reserved keyword. You must use another name.");
-    const QString sql92 = QStringLiteral("W|Name \"%1\" is an SQL92/99 keyword. Consider using another name.");
-    const QString alpha = QStringLiteral(
-        "W|Name \"%1\" doesn't start with an alphabetic character - this will result in a delimited identifier. Consider using another "
-        "name.");
-    const QString special =
-        QStringLiteral("W|Name \"%1\" contains special characters - this will result in a delimited identifier. Consider using another name.");
-    const struct {
-        const char* name;
-        QStringList kinds;  // templates of the expected messages, %1 the name
-    } cases[] = {
-        {"Orders", {}},
-        // a reserved word of the dialect: the error and no SQL92/99 warning
-        {"select", {reserved}},
-        {"Select", {reserved}},
-        // a word of standard SQL the dialect does not reserve
-        {"domain", {sql92}},
-        {"1abc", {alpha}},
-        // the start warning excludes the special-characters one
-        {"1st col", {alpha}},
-        {"$x", {alpha}},
-        {"#tmp", {}},
-        {"@v", {}},
-        {"_x", {}},
-        {"a$1#@_", {}},
-        {"my table", {special}},
-        {"a-b", {special}},
-        {"Zürich", {special}},
-        {"say\"hi", {special}},
-        // blanks only: counts as starting with a letter, then the blanks are special
-        {"   ", {special}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString name = QString::fromUtf8(c.name);
-        QStringList expected;
-        for (const QString& k : c.kinds) expected << k.arg(name);
-        TTestMSObject column;
-        TTestMSSchemaObject index;
-        TTestMSDatabaseObject file;
-        for (TKLR_BaseObject* o : std::initializer_list<TKLR_BaseObject*>{&column, &index, &file}) {
-            o->SetName(name);
-            o->New();
-            EXPECT_EQ(MessagesOf(o->SaveMessages()), expected) << o->ClassName().toStdString();
-            // an object that exists is not checked again
-            o->Loaded();
-            EXPECT_EQ(MessagesOf(o->SaveMessages()), QStringList()) << o->ClassName().toStdString();
-        }
-    }
+    const klrtest::TNameMessageTexts m("an SQL92/99 keyword");
+    TTestMSObject column;
+    TTestMSSchemaObject index;
+    TTestMSDatabaseObject file;
+    klrtest::ExpectNameMessages({&column, &index, &file},
+                                {{"Orders", {}},
+                                 // a reserved word of the dialect: the error and no SQL92/99 warning
+                                 {"select", {m.Reserved}},
+                                 {"Select", {m.Reserved}},
+                                 // a word of standard SQL the dialect does not reserve
+                                 {"domain", {m.Standard}},
+                                 {"1abc", {m.Alpha}},
+                                 // the start warning excludes the special-characters one
+                                 {"1st col", {m.Alpha}},
+                                 {"$x", {m.Alpha}},
+                                 {"#tmp", {}},
+                                 {"@v", {}},
+                                 {"_x", {}},
+                                 {"a$1#@_", {}},
+                                 {"my table", {m.Special}},
+                                 {"a-b", {m.Special}},
+                                 {"Zürich", {m.Special}},
+                                 {"say\"hi", {m.Special}},
+                                 // blanks only: counts as starting with a letter, then the blanks are special
+                                 {"   ", {m.Special}}});
     // the base's error for no name, new or not, and nothing more
     TTestMSSchemaObject unnamed;
     unnamed.New();
-    EXPECT_EQ(MessagesOf(unnamed.SaveMessages()), QStringList{QStringLiteral("E|No name assigned to object.")});
+    EXPECT_EQ(klrtest::MessageLines(unnamed.SaveMessages()), QStringList{QStringLiteral("E|No name assigned to object.")});
     unnamed.Loaded();
-    EXPECT_EQ(MessagesOf(unnamed.SaveMessages()), QStringList{QStringLiteral("E|No name assigned to object.")});
+    EXPECT_EQ(klrtest::MessageLines(unnamed.SaveMessages()), QStringList{QStringLiteral("E|No name assigned to object.")});
 }
 
 TEST(MSSQLObjects, OwnersDefaultToDbo) {
@@ -179,7 +149,7 @@ TEST(MSSQLObjects, TheRecordAndTheBasesServeTheModelsTemplates) {
     column.SetLength(QStringLiteral("30"));
     column.New();
     EXPECT_EQ(TMSSQLModule::ColumnDefinition(column), QStringLiteral("\"Order \"\"Date\"\"\" VarChar(30)"));
-    EXPECT_EQ(MessagesOf(column.SaveMessages()),
+    EXPECT_EQ(klrtest::MessageLines(column.SaveMessages()),
               QStringList{QStringLiteral("W|Name \"Order \"Date\"\" contains special characters - this will result in a delimited "
                                          "identifier. Consider using another name.")});
 }

@@ -4,6 +4,7 @@
 
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_DataSet.h"
+#include "uKLR_StringList.h"
 #include "uKLR_Statement.h"
 
 const std::array<TKLR_ObjectTypeName, KLR_OBJECT_TYPE_COUNT> OBJECT_TYPE_NAMES = {{
@@ -154,6 +155,18 @@ QString ObjectTypeToString(TKLR_ObjectType objectType, IKLR_Schema* schema, bool
     const int i = int(objectType);
     if (i < 0 || i >= KLR_OBJECT_TYPE_COUNT) return QString();
     return QString::fromLatin1(plural ? OBJECT_TYPE_NAMES[size_t(i)].Plural : OBJECT_TYPE_NAMES[size_t(i)].Singular);
+}
+
+QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural, const TKLR_KindName* names, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (names[i].Type == objectType) return QString::fromLatin1(plural ? names[i].Plural : names[i].Singular);
+    return ObjectTypeToString(objectType, nullptr, plural);
+}
+
+std::unique_ptr<KStringList> KLR_SortedWordList(QStringList words) {
+    words.removeDuplicates();
+    words.sort(Qt::CaseInsensitive);
+    return std::make_unique<KStringList>(words);
 }
 
 void RaiseNotSupported() { throw ENotSupported(QStringLiteral("Current implementation doesn't support this feature")); }

@@ -4,6 +4,8 @@
 // tests, freeing through an interface, saving an object's description).
 #pragma once
 
+#include <memory>
+
 #include "uKLR_DBExceptions.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_DBTypes.h"
@@ -41,6 +43,22 @@ bool ObjectSupports(IInterface* object) { return Supports<I>(object) != nullptr;
 
 // The display name of an object kind: the schema's own wording, or the layer's table
 QString ObjectTypeToString(TKLR_ObjectType objectType, IKLR_Schema* schema, bool plural);
+
+// A kind that a module names otherwise than the layer's table; nullptr: no name for it
+struct TKLR_KindName {
+    TKLR_ObjectType Type;
+    const char* Singular;
+    const char* Plural;
+};
+// The name of the kind in the module's table, else the layer's
+QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural, const TKLR_KindName* names, size_t count);
+template <size_t N>
+QString ObjectTypeToString(TKLR_ObjectType objectType, bool plural, const TKLR_KindName (&names)[N]) {
+    return ObjectTypeToString(objectType, plural, names, N);
+}
+
+// The words sorted without regard to case, each once, as the editors' drop-down lists take them
+std::unique_ptr<KStringList> KLR_SortedWordList(QStringList words);
 
 // Takes the implementing object, clears the variable, then frees the object
 template <class I>

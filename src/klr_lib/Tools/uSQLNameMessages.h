@@ -14,6 +14,7 @@ class TKLR_BaseObject;
 struct TSQLTextDialect;
 
 // Adds to the object's message list at most one keyword message and one message about the
-// name's form, in that order; `name` is written as it stands in each
+// name's form, in that order; `name` is written as it stands in each, a word of standard SQL
+// called `sqlKeywordWords` ("Name \"X\" is an SQL92/99 keyword. ...")
 void AddNameCheckMessages(TKLR_BaseObject& object, const QString& name, TKLR_SchemaType schemaType,
-                          const TSQLTextDialect& dialect);
+                          const TSQLTextDialect& dialect, const char* sqlKeywordWords = "an SQL92/99 keyword");

@@ -11,12 +11,7 @@ namespace {
 
 // The names of the kinds that SQL Server calls otherwise than the neutral names; nullptr: no
 // name for it
-struct TKindName {
-    TKLR_ObjectType Type;
-    const char* Singular;
-    const char* Plural;
-};
-constexpr TKindName kKindNames[] = {
+constexpr TKLR_KindName kKindNames[] = {
     {otAlias, "Synonym", "Synonyms"},
     {otDomain, "User Defined Data-type", "User Defined Data-types"},
     {otStoredProcedure, "Stored Procedure", "Stored Procedures"},
@@ -69,19 +64,10 @@ bool From(const TFrom<T> (&table)[N], T item, TVersion version) {
     return false;
 }
 
-// A sorted list without duplicates, as the editors' drop-down lists take it
-std::unique_ptr<KStringList> SortedList(QStringList items) {
-    items.removeDuplicates();
-    items.sort(Qt::CaseInsensitive);
-    return std::make_unique<KStringList>(items);
-}
-
 }  // namespace
 
 QString TMSSQLSchema::ObjectTypeToString(TKLR_ObjectType objectType, bool plural) {
-    for (const TKindName& k : kKindNames)
-        if (k.Type == objectType) return QString::fromLatin1(plural ? k.Plural : k.Singular);
-    return ::ObjectTypeToString(objectType, nullptr, plural);
+    return ::ObjectTypeToString(objectType, plural, kKindNames);
 }
 
 bool TMSSQLSchema::SupportsFeature(int feature) {
@@ -148,7 +134,7 @@ bool TMSSQLSchema::CanSearchObjectType(TKLR_ObjectType objectType) {
 std::unique_ptr<KStringList> TMSSQLSchema::GetDatatypeList(TKLR_DatatypeListOptions options) {
     QStringList names;
     if (!options.Contains(dloColumnTypes) && !options.Contains(dloDomainTypes) && !options.Contains(dloRoutineParamTypes))
-        return SortedList(names);
+        return KLR_SortedWordList(names);
     const auto name = [this](TKLR_Datatype t) { return KLR_DatatypeToString(t, this, 0); };
     for (const auto& row : kListedDatatypes)
         if (m_version >= row.Version) names << name(row.Item);
@@ -157,14 +143,14 @@ std::unique_ptr<KStringList> TMSSQLSchema::GetDatatypeList(TKLR_DatatypeListOpti
         if (SupportsDatatype(dtXML)) names << name(dtXML) << name(dtXML) + QStringLiteral(" Document");
     }
     if (m_version >= vSQL7) names << name(dtGUID);
-    return SortedList(names);
+    return KLR_SortedWordList(names);
 }
 
 std::unique_ptr<KStringList> TMSSQLSchema::GetDefaultList(TKLR_DefaultListOptions) {
     QStringList names;
     for (const auto& row : kDefaults)
         if (m_version >= row.Version) names << QString::fromLatin1(row.Item);
-    return SortedList(names);
+    return KLR_SortedWordList(names);
 }
 
 TPrivileges TMSSQLSchema::GetSupportedPrivileges() { return TPrivileges{prSelect, prInsert, prUpdate, prDelete, prReference, prExecute}; }

@@ -31,6 +31,7 @@ TKLR_Statement* CreateStatement() { return new TKLR_ReplayDataset(TKLR_ReplayDat
 TKLR_Cursor* CreateCursor() { return new TKLR_ReplayDataset(TKLR_ReplayDataset::Mode::Cursor); }
 TKLR_Dataset* CreateDataset() { return new TKLR_ReplayDataset(TKLR_ReplayDataset::Mode::Dataset); }
 TKLR_Script* NoScript() { return nullptr; }
+TKLR_BrowseServerNamesThread* CreateBrowseThread() { return new TKLR_ReplayBrowseThread(KReplay::Current(ctNexusDB)); }
 TKLR_SQLMonitor* NoMonitor() { return nullptr; }
 
 template <TKLR_ConnectionType T>
@@ -44,6 +45,7 @@ TKLR_ConnectivityDLLEntryPoints EntryPointsOf() {
     e.CreateDataset = CreateDataset;
     e.CreateScript = NoScript;
     e.CreateSQLMonitor = NoMonitor;
+    if constexpr (T == ctNexusDB) e.CreateServerNamesThread = CreateBrowseThread;
     return e;
 }
 
@@ -317,7 +319,8 @@ void KReplay::LoadText(const QString& text, const QString& sourceName) {
     bool haveStatement = false;
     bool strict = Strict();
     QString version, connectError;
-    bool setStrict = false, setVersion = false, setConnectError = false;
+    QStringList servers;
+    bool setStrict = false, setVersion = false, setConnectError = false, setServers = false;
     auto finish = [&] {
         if (haveStatement) done.append(cur);
         cur = Pending();
@@ -363,6 +366,13 @@ void KReplay::LoadText(const QString& text, const QString& sourceName) {
             if (key == QLatin1String("connect error")) {
                 connectError = value;
                 setConnectError = true;
+                continue;
+            }
+            if (key == QLatin1String("servers")) {
+                servers.clear();
+                for (const QString& name : value.split(QLatin1Char(',')))
+                    if (!name.trimmed().isEmpty()) servers << name.trimmed();
+                setServers = true;
                 continue;
             }
             if (!haveStatement) throw LineError(QStringLiteral("\"%1\" before any \"> \" statement line").arg(key));
@@ -412,6 +422,7 @@ void KReplay::LoadText(const QString& text, const QString& sourceName) {
     if (setStrict) m_strict = strict;
     if (setVersion) m_version = version;
     if (setConnectError) m_connectError = connectError;
+    if (setServers) m_servers = servers;
 }
 
 void KReplay::AddEntry(const QString& key, const QStringList& params, bool hasParams, const Reply& reply) {
@@ -440,6 +451,7 @@ void KReplay::Reset() {
     m_strict = true;
     m_version = QStringLiteral("Replay 1.0");
     m_connectError.clear();
+    m_servers.clear();
 }
 
 bool KReplay::Strict() const {
@@ -465,6 +477,31 @@ QString KReplay::ConnectError() const {
 void KReplay::SetConnectError(const QString& message) {
     std::lock_guard<std::mutex> g(m_mutex);
     m_connectError = message;
+}
+
+QStringList KReplay::Servers() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_servers;
+}
+void KReplay::SetServers(const QStringList& names) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_servers = names;
+}
+void KReplay::HoldBrowse() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_browseHeld = true;
+}
+void KReplay::ReleaseBrowse() {
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_browseHeld = false;
+    }
+    m_browseReleased.notify_all();
+}
+QStringList KReplay::AwaitServers() {
+    std::unique_lock<std::mutex> g(m_mutex);
+    m_browseReleased.wait(g, [this] { return !m_browseHeld; });
+    return m_servers;
 }
 
 // ---- answering ----
@@ -515,9 +552,9 @@ Reply KReplay::Peek(const QString& sql, const QList<QPair<QString, QVariant>>& p
     return e->Replies.at(e->Next);
 }
 
-void KReplay::Record(const QString& kind, const QString& sql) {
+void KReplay::Record(const QString& kind, const QString& sql, const QList<QPair<QString, QVariant>>& params) {
     std::lock_guard<std::mutex> g(m_mutex);
-    m_log << Call{kind, sql.trimmed(), {}};
+    m_log << Call{kind, sql.trimmed(), params};
 }
 
 Reply KReplay::Perform(const QString& keyword, const QString& sql) {
@@ -566,7 +603,8 @@ QStringList KReplay::CallLines() const {
         QString line = c.Kind;
         if (!c.Keyword.isEmpty()) line += QLatin1Char(' ') + c.Keyword.toUpper();
         if (!c.Sql.isEmpty()) line += QStringLiteral(": ") + Normalized(c.Sql);
-        if (!c.Params.isEmpty()) {
+        // the login values of a connect (table passwords among them) stay in the log
+        if (!c.Params.isEmpty() && c.Kind != QLatin1String("connect")) {
             QStringList values;
             for (const auto& p : c.Params) values << ValueText(p.second);
             line += QStringLiteral(" [") + values.join(QStringLiteral(", ")) + QLatin1Char(']');
@@ -588,6 +626,7 @@ void KReplay::ClearLog() {
     std::lock_guard<std::mutex> g(m_mutex);
     m_log.clear();
     m_properties.clear();
+    m_connectionProperties.clear();
 }
 
 void KReplay::RecordProperty(const QString& name, const QString& value) {
@@ -598,6 +637,16 @@ void KReplay::RecordProperty(const QString& name, const QString& value) {
 QStringList KReplay::Properties() const {
     std::lock_guard<std::mutex> g(m_mutex);
     return m_properties;
+}
+
+void KReplay::RecordConnectionProperty(const QString& name, const QString& value) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_connectionProperties << name.toUpper() + QLatin1Char('=') + value;
+}
+
+QStringList KReplay::ConnectionProperties() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_connectionProperties;
 }
 
 QStringList KReplay::Unused() const {

@@ -16,6 +16,7 @@
 //     strict: off                       unknown statements succeed without a result (default: on,
 //                                       they fail naming the statement)
 //     connect error: Login failed.      Connect fails with this message
+//     servers: NX1, NX2                 the servers a browse thread finds (connection type 9)
 //     > select id, name                 a statement; following "> " lines continue its text
 //     >   from people where id = :id
 //     params: 2                         optional: the reply serves only these parameter values
@@ -44,8 +45,19 @@
 //
 // Texts are compared with runs of white space taken as one blank, ends trimmed, case kept. A
 // statement recorded more than once answers with its replies in turn; the last one then stays.
+//
+// Connections of type 9 (ctNexusDB) carry what the NexusDB module hands its connectivity: the
+// "connect" call has the connection's user, server and parameter lines as its parameters (USER,
+// SERVER, then each line's name and value: PROTOCOL, PORT, TABLE_PASSWORD_n ...), a
+// transaction's "start" its separate-transaction flag (SEPARATE), and the type has a server
+// browser: its thread records a "browse" call with the PROTOCOL and PORT it was given, waits
+// while the browse is held (HoldBrowse), fills its list from the "servers:" line and ends.
+// CallLines leaves the login values of "connect" out (table passwords are among them); the log
+// keeps them, in memory only. A connection's SetProperty (any type) is kept by the connection, which
+// answers it with GetProperty, and listed in ConnectionProperties.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -83,10 +95,12 @@ struct Reply {
 // One call the library received
 struct Call {
     // "connect", "disconnect", "execute", "open", "prepare", "cancel", "start", "commit", "rollback",
-    // "perform" (a connection's PerformSQL)
+    // "perform" (a connection's PerformSQL), "browse" (a server browse thread)
     QString Kind;
     QString Sql;  // the statement's text, trimmed (parameter markers as written)
-    QList<QPair<QString, QVariant>> Params;  // parameter names and values of an execution
+    // parameter names and values of an execution; of a type 9 "connect", "start" and "browse"
+    // the values named above
+    QList<QPair<QString, QVariant>> Params;
     QString Keyword;  // of "perform": PerformSQL's keyword as the caller wrote it
 };
 
@@ -118,6 +132,14 @@ public:
     void SetServerVersion(const QString& version);
     QString ConnectError() const;
     void SetConnectError(const QString& message);
+    // The servers a browse thread finds ("servers:" line)
+    QStringList Servers() const;
+    void SetServers(const QStringList& names);
+    // While held, a browse thread waits after recording its call; ReleaseBrowse lets it go on
+    void HoldBrowse();
+    void ReleaseBrowse();
+    // Used by the browse thread: waits while the browse is held, then answers the servers
+    QStringList AwaitServers();
 
     // What was received, in order
     QList<Call> Log() const;
@@ -135,14 +157,18 @@ public:
     // "NAME=value" of every statement property set (SetProperty), in order; not in the call log
     // (ClearLog empties it too)
     QStringList Properties() const;
+    // "NAME=value" of every connection property set (a connection's SetProperty), in order
+    // (ClearLog empties it too)
+    QStringList ConnectionProperties() const;
 
     // Used by the library's classes. Answer records the call and hands out the next reply for the
     // text and values; Peek finds it without recording or consuming it (for prepare). Both
     // throw the strict error for an unknown text.
     Reply Answer(const QString& kind, const QString& sql, const QList<QPair<QString, QVariant>>& params);
     Reply Peek(const QString& sql, const QList<QPair<QString, QVariant>>& params) const;
-    void Record(const QString& kind, const QString& sql = QString());
+    void Record(const QString& kind, const QString& sql = QString(), const QList<QPair<QString, QVariant>>& params = {});
     void RecordProperty(const QString& name, const QString& value);
+    void RecordConnectionProperty(const QString& name, const QString& value);
     // A connection's PerformSQL: recorded with its keyword; "CUSTOM" (run the text) and
     // "SYNTAXCHECK" (check it) are answered as an execution is, by the replies for the text (an
     // error reply fails the call); other keywords do nothing, as in the real libraries
@@ -171,6 +197,10 @@ private:
     QList<Entry> m_entries;
     QList<Call> m_log;
     QStringList m_properties;
+    QStringList m_connectionProperties;
+    QStringList m_servers;
+    bool m_browseHeld = false;
+    std::condition_variable m_browseReleased;
     bool m_strict = true;
     QString m_version = QStringLiteral("Replay 1.0");
     QString m_connectError;

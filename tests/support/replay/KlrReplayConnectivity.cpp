@@ -73,7 +73,15 @@ QString TKLR_ReplayConnection::GetServerVersion() { return m_connected ? Replay(
 void TKLR_ReplayConnection::Connect() {
     DoBeforeConnect();
     KReplay& r = Replay();
-    r.Record(QStringLiteral("connect"), m_database);
+    QList<QPair<QString, QVariant>> values;
+    // The NexusDB module's login values reach its connectivity this way (the password is not
+    // among them)
+    if (m_type == ctNexusDB) {
+        values << qMakePair(QStringLiteral("USER"), QVariant(m_user)) << qMakePair(QStringLiteral("SERVER"), QVariant(m_server));
+        const KStringList& params = GetParams();
+        for (int i = 0; i < params.Count(); ++i) values << qMakePair(params.Names(i), QVariant(params.ValueFromIndex(i)));
+    }
+    r.Record(QStringLiteral("connect"), m_database, values);
     const QString error = r.ConnectError();
     if (!error.isEmpty()) throw EKLR_DatabaseException(KStringList(QStringList{error}));
     m_connected = true;
@@ -95,6 +103,26 @@ void TKLR_ReplayConnection::PerformSQL(const QString& keyword, const QString& sq
         e.SetMessage(r.Errors.join(QLatin1Char('\n')));
         throw e;
     }
+}
+
+QString TKLR_ReplayConnection::GetProperty(const QString& name) { return m_properties.value(name.toUpper()); }
+
+void TKLR_ReplayConnection::SetProperty(const QString& name, const QString& value) {
+    m_properties.insert(name.toUpper(), value);
+    if (m_replay) m_replay->RecordConnectionProperty(name, value);
+}
+
+// ---- the server browser of type 9 ----
+
+void TKLR_ReplayBrowseThread::Execute() {
+    if (!m_replay) return;
+    KStringList& params = GetParameters();
+    m_replay->Record(QStringLiteral("browse"), QString(),
+                     {qMakePair(QStringLiteral("PROTOCOL"), QVariant(params.Values(QStringLiteral("PROTOCOL")))),
+                      qMakePair(QStringLiteral("PORT"), QVariant(params.Values(QStringLiteral("PORT"))))});
+    const QStringList servers = m_replay->AwaitServers();
+    if (ServerNames)
+        for (const QString& name : servers) ServerNames->Add(name);
 }
 
 // ---- schema rowsets of the ADO connection ----
@@ -160,7 +188,12 @@ KReplay* TKLR_ReplayTransaction::Server() const {
 
 void TKLR_ReplayTransaction::StartTransaction() {
     if (m_in) return;
-    if (KReplay* r = Server()) r->Record(QStringLiteral("start"));
+    if (KReplay* r = Server()) {
+        // The separate-transaction flag, as the NexusDB module hands it to its connectivity
+        QList<QPair<QString, QVariant>> flag;
+        if (BoundConnection()->GetConnectionType() == ctNexusDB) flag << qMakePair(QStringLiteral("SEPARATE"), QVariant(GetSeparateTransaction()));
+        r->Record(QStringLiteral("start"), QString(), flag);
+    }
     m_in = true;
     DoOnStatusChanged();
 }

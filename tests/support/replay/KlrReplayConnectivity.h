@@ -10,6 +10,7 @@
 #include "KAdoSchema.h"
 #include "KOdbcQuery.h"
 #include "KlrReplay.h"
+#include "uKLR_BrowseServerNamesThread.h"
 #include "uKLR_Connection.h"
 #include "uKLR_DataSet.h"
 #include "uKLR_Statement.h"
@@ -43,6 +44,9 @@ public:
     // Recorded and answered by the replay server (KReplay::Perform); info lines go to the
     // connection's listeners, an error reply raises EKLR_DatabaseException
     void PerformSQL(const QString& keyword, const QString& sql) override;
+    // Kept by the connection and listed with the server (KReplay::ConnectionProperties)
+    QString GetProperty(const QString& name) override;
+    void SetProperty(const QString& name, const QString& value) override;
 
     // The server this connection talks to (raises when none was installed)
     KReplay& Replay() const;
@@ -53,6 +57,7 @@ private:
     QString m_password, m_user, m_server, m_protocol, m_database;
     int32_t m_dialect = 3;
     bool m_connected = false;
+    QHash<QString, QString> m_properties;
 };
 
 // The connection of type ctADO also answers schema rowsets (KAdoSchemaSource): OpenSchema(kind,
@@ -98,6 +103,20 @@ public:
 private:
     KReplay* Server() const;
     bool m_in = false, m_readOnly = false, m_autoCommit = false;
+};
+
+// The server browser of connection type 9: records "browse" with its PROTOCOL and PORT
+// parameters, waits while the browse is held, then fills ServerNames (where set) with the
+// scenario's servers
+class TKLR_ReplayBrowseThread : public TKLR_BrowseServerNamesThread {
+public:
+    explicit TKLR_ReplayBrowseThread(std::shared_ptr<KReplay> replay) : m_replay(std::move(replay)) {}
+
+protected:
+    void Execute() override;
+
+private:
+    std::shared_ptr<KReplay> m_replay;
 };
 
 // Statement, cursor (forward-only, rows kept one at a time) or dataset (scrollable)
