@@ -27,17 +27,7 @@
 
 namespace msreg {
 
-// The messages of what the call raised, the database layer's messages joined; "<no error>"
-inline QString ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EKLR_DatabaseException& e) {
-        return e.Messages().Lines().join(QLatin1Char('\n'));
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
+using klrtest::ErrorOf;
 
 using klrms::TAvailableDatabase;
 using klrms::TDatabaseRegistrationList;

@@ -34,17 +34,9 @@ inline std::shared_ptr<klrreplay::KReplay> InstallRoadReplay(const QString& scen
 // authentication when `windows`); the registration, nil on failure
 inline TKLR_ServerRegistration* RegisterRoadServer(klrroad::TMainRoad& road, const QString& caption, bool windows = false,
                                                    const QString& host = QStringLiteral("mssql.example")) {
-    road.DesktopRoom();
     KStringList attributes;
     attributes.SetValue(QStringLiteral("AUTHENTICATION"), windows ? QStringLiteral("MSWINDOWS") : QStringLiteral("MSSQLSERVER"));
-    TKLR_ServerRegistration* registration =
-        ServerProjectManager()->CreateNewServerProject(host, caption, QStringLiteral("sa"), QStringLiteral("replayed"), ctMSSQL, attributes);
-    if (!registration) {
-        ADD_FAILURE() << "the server " << qPrintable(caption) << " was not registered";
-        return nullptr;
-    }
-    ServerProjectManager()->AfterServerRegistration(registration);
-    return registration;
+    return road.RegisterServer(host, caption, QStringLiteral("sa"), QStringLiteral("replayed"), ctMSSQL, attributes);
 }
 
 // The database connected by a double click on its node below the server; the navigator's tree,

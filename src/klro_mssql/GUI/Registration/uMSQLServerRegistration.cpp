@@ -341,7 +341,15 @@ int TMSQLServerRegistration::GetNodeChildCount(void* node) {
 
 void TMSQLServerRegistration::AfterRegistration() {
     TKLR_ServerRegistrationT::AfterRegistration();
-    if (GetVersion() < vSQL9) return;
+    // The registration is made: a server that does not answer now gets no hint, and the
+    // registration stands
+    TVersion version = vUnknown;
+    try {
+        version = GetVersion();
+    } catch (const Exception&) {
+        return;
+    }
+    if (version < vSQL9) return;
     DSAIdentsMessageDlg(QStringLiteral("Use the context menu for each database and select \"Options\" to filter\n"
                                        "the list of schemas that you want to see once connected."),
                         mtInformation, mbOK, 0, QStringLiteral("em.server.register.mssql.afterregistrationhint"), mrOk);
