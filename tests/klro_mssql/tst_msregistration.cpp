@@ -273,6 +273,10 @@ TEST_F(MSSQLRegistration, WindowsAuthenticationSendsNoUserAndPassword) {
 
 TEST_F(MSSQLRegistration, AServerThatRefusesTheLoginLeavesNoListAndIsAskedAgain) {
     TMSQLServerRegistration* s = Server("reg_connect_error.replay");
+    // The registration made, its hint step passes a server that does not answer by
+    EXPECT_EQ(msreg::ErrorOf([&] { manager->AfterServerRegistration(s); }), QStringLiteral("<no error>"));
+    EXPECT_EQ(prompter.Count(), 0);
+    replay->ClearLog();
     Node* server = ServerNode(s);
     Node* databases = server->Children[0].get();
     EXPECT_EQ(msreg::ErrorOf([&] { s->GetNodeChildCount(databases); }), QStringLiteral("Login failed for user 'sa'."));
@@ -280,10 +284,6 @@ TEST_F(MSSQLRegistration, AServerThatRefusesTheLoginLeavesNoListAndIsAskedAgain)
     EXPECT_FALSE(s->VersionKnown());
     EXPECT_EQ(msreg::ErrorOf([&] { s->GetNodeChildCount(databases); }), QStringLiteral("Login failed for user 'sa'."));
     EXPECT_EQ(replay->CallLines().filter(QRegularExpression(QStringLiteral("^connect"))).size(), 2) << "the next expansion asks again";
-    // The registration made, its hint step passes a server that does not answer by
-    prompter.Clear();
-    EXPECT_EQ(msreg::ErrorOf([&] { manager->AfterServerRegistration(s); }), QStringLiteral("<no error>"));
-    EXPECT_EQ(prompter.Count(), 0);
 }
 
 TEST_F(MSSQLRegistration, ADatabasesQueryFailingAfterSomeRowsLeavesNoList) {

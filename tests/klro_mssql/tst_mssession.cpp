@@ -94,6 +94,32 @@ TEST_F(MSSQLSession, SchemasFollowTheVersionAndTheSchemasOption) {
     }
 }
 
+TEST_F(MSSQLSession, SQLServer2005AndNewerAnswerEveryStatementOfTheirScenario) {
+    const QString databases = klrreplay::KReplay::Normalized(QStringLiteral(
+        "select db.name, DATABASEPROPERTY(db.name, N'IsDetached') as IsDetached, IsShutdown = (case when DATABASEPROPERTY(db.name, N'IsShutdown') is null then -1 else DATABASEPROPERTY(db.name, N'IsShutdown') end), IsSuspect = DATABASEPROPERTY(db.name, N'IsSuspect'), IsOffline = DATABASEPROPERTY(db.name, N'IsOffline'),  IsInLoad = DATABASEPROPERTY(db.name, N'IsInLoad'), IsInRecovery = (case when DATABASEPROPERTY(db.name, N'IsInRecovery') is null then -1 else DATABASEPROPERTY(db.name, N'IsInRecovery') end), IsNotRecovered = (case when DATABASEPROPERTY(db.name, N'IsNotRecovered') is null then -1 else DATABASEPROPERTY(db.name, N'IsNotRecovered') end), IsEmergencyMode = DATABASEPROPERTY(db.name, N'IsEmergencyMode'), IsInStandBy = DATABASEPROPERTY(db.name, N'IsInStandBy'), has_dbaccess(db.name),     db.status, db.category, db.status2, IsReadOnly = DATABASEPROPERTY(db.name, N'IsReadOnly'),  SUSER_SNAME(db.sid) as ownername from master.dbo.sysdatabases db order by db.name "));
+    const QString collation = QStringLiteral("select databasepropertyex(N'shop', 'Collation') from sysfiles");
+    for (const char* scenario : {"reg_ms2005.replay", "reg_ms2019.replay"}) {
+        SCOPED_TRACE(scenario);
+        TAvailableDatabase* shop = Database(scenario);
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(shop->MSServer()->GetVersion(), klrms::vSQL9);
+        EXPECT_EQ(shop->GetAvailableSchemas().size(), 3);
+        IPtr<TKLR_DatabaseSession> session = Open(shop);
+        EXPECT_EQ(session->GetSchemas()->Count(), 4);
+        EXPECT_FALSE(shop->MSServer()->GetDefaultDatabaseDir().isEmpty());
+        QStringList statements;
+        for (const QString& text : replay->Statements()) statements << klrreplay::KReplay::Normalized(text);
+        EXPECT_EQ(statements, (QStringList{databases, QStringLiteral("use [shop]"), QStringLiteral("select name from sys.schemas order by name"),
+                                           QStringLiteral("select s.schema_id, s.name from sys.schemas s order by s.name"), collation,
+                                           collation, collation, collation,
+                                           QStringLiteral("xp_instance_regread N'HKEY_LOCAL_MACHINE', N'SOFTWARE\\Microsoft\\MSSQLServer\\MSSQLServer', N'DefaultData'")}));
+        EXPECT_TRUE(replay->Unused().isEmpty()) << replay->Unused().join(u'\n').toStdString();
+        session->DeleteSession();
+        session = IPtr<TKLR_DatabaseSession>();
+        connection.reset();
+    }
+}
+
 TEST_F(MSSQLSession, TheNavigatorsRootsAndMaintenanceNodesFollowTheVersion) {
     const struct {
         const char* scenario;
