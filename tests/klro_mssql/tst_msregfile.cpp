@@ -4,6 +4,8 @@
 // identifiers, and a malformed file that is told once and never replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QtCore/QFile>
 
 #include "MSRegistrationSupport.h"
@@ -28,48 +30,56 @@ TEST_F(MSSQLRegFile, NoFileIsAnEmptyListAndNothingIsWrittenBeforeASave) {
     EXPECT_EQ(prompter.Count(), 0);
 }
 
+// An entry as one line: database, user, password and options, "|" between
+QString EntryLine(const TRegOptions& e) {
+    return QStringList{e.Database, e.User, e.Password, e.Options.Lines().join(u',')}.join(u'|');
+}
+
 TEST_F(MSSQLRegFile, EntriesRoundTripWithOddNamesOptionsInOrderAndNoPasswordInTheFile) {
     TMSQLServerRegistration* s = Server("reg_ms2000.replay");
     ASSERT_NE(s, nullptr);
-    const QStringList names = {QStringLiteral("it's a \"db\""), QStringLiteral("Zürich"), QStringLiteral("  blank  "), QStringLiteral("a]b")};
-    for (const QString& name : names) {
+    const QString defaults = QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS=0,REGOPTION.MSSQL.IGNORE_DTOBJECTS=1");
+    // Quotes, blanks, a bracket and a non-ASCII name; options the module does not know, in the
+    // order they were set
+    const struct {
+        QString name, user, password;
+        QStringList options;
+    } rows[] = {
+        {QStringLiteral("it's a \"db\""), QStringLiteral("ü-user"), QStringLiteral("pa\"ss'"), {QStringLiteral("REGOPTION.ZZZ.UNKNOWN=x")}},
+        {QStringLiteral("Zürich"), QStringLiteral("zu"), QStringLiteral("Grüezi"), {QStringLiteral("SCHEMAS=dbo,Sales"), QStringLiteral("A=1")}},
+        {QStringLiteral("  blank  "), QString(), QString(), {}},
+        {QStringLiteral("a]b"), QStringLiteral("sa"), QStringLiteral("<pw>&"), {QStringLiteral("REGOPTION.AAA.UNKNOWN='y'")}},
+    };
+    QStringList expected;
+    for (const auto& r : rows) {
         TAvailableDatabase d(s);
-        d.DatabaseName = name;
-        d.UserName = QStringLiteral("ü-user");
-        d.Password = QStringLiteral("pw of ") + name;
-        d.RegistrationOptions().SetValue(QStringLiteral("REGOPTION.ZZZ.UNKNOWN"), QStringLiteral("x"));
-        d.RegistrationOptions().SetValue(QStringLiteral("SCHEMAS"), QStringLiteral("dbo,Sales"));
-        d.RegistrationOptions().SetValue(QStringLiteral("REGOPTION.AAA.UNKNOWN"), QStringLiteral("'y'"));
+        d.DatabaseName = r.name;
+        d.UserName = r.user;
+        d.Password = r.password;
+        for (const QString& option : r.options) d.RegistrationOptions().Add(option);
         list->SetRegistrationOptions(&d);
+        expected << QStringList{r.name, r.user, r.password, (QStringList{defaults} + r.options).join(u',')}.join(u'|');
     }
     list->SaveList();
     const QByteArray file = ReadFile("msdbs27.klr");
-    for (const QString& name : names) EXPECT_FALSE(file.contains(("pw of " + name).toUtf8())) << "no password in the file";
-    EXPECT_TRUE(file.contains("PASSWORD=\"\"")) << file.constData();
-    EXPECT_EQ(Secret(QStringLiteral("registereddatabase/msdbs27/") + s->ID + QStringLiteral("/Zürich")), QStringLiteral("pw of Zürich"));
+    for (const auto& r : rows)
+        if (!r.password.isEmpty()) EXPECT_FALSE(file.contains(r.password.toUtf8())) << "no password in the file";
+    EXPECT_EQ(file.count("PASSWORD=\"\""), 4) << file.constData();
+    EXPECT_FALSE(file.contains("HOST_ALIAS")) << "the module keeps no alias";
+    EXPECT_EQ(Secret(QStringLiteral("registereddatabase/msdbs27/") + s->ID + QStringLiteral("/Zürich")), QStringLiteral("Grüezi"));
 
     LoadList();
-    ASSERT_EQ(list->Count(), 4);
-    for (int i = 0; i < 4; ++i) {
-        const TRegOptions* e = list->Get(i);
-        EXPECT_EQ(e->Database, names[i]);
+    QStringList read;
+    for (TRegOptions* e : list->Databases()) {
         EXPECT_EQ(e->ServerID, s->ID);
-        EXPECT_TRUE(e->HostAlias.isEmpty()) << "the module keeps no alias";
-        EXPECT_EQ(e->User, QStringLiteral("ü-user"));
-        EXPECT_EQ(e->Password, QStringLiteral("pw of ") + names[i]) << "from the secret store";
-        EXPECT_EQ(e->Options.Lines(), (QStringList{QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS=0"),
-                                                   QStringLiteral("REGOPTION.MSSQL.IGNORE_DTOBJECTS=1"),
-                                                   QStringLiteral("REGOPTION.ZZZ.UNKNOWN=x"), QStringLiteral("SCHEMAS=dbo,Sales"),
-                                                   QStringLiteral("REGOPTION.AAA.UNKNOWN='y'")}))
-            << "options kept in their order";
+        read << EntryLine(*e);
     }
-    EXPECT_FALSE(ReadFile("msdbs27.klr").contains("HOST_ALIAS"));
+    EXPECT_EQ(read, expected) << "passwords from the secret store, options in their order";
     // Removing an entry saves and takes its secret along
     TAvailableDatabase gone(s);
-    gone.DatabaseName = names[0];
+    gone.DatabaseName = rows[1].name;
     list->RemoveDatabase(&gone);
-    EXPECT_EQ(list->Count(), 3);
-    EXPECT_TRUE(Secret(TDatabaseRegistrationList::SecretKey(s->ID, names[0])).isEmpty());
+    EXPECT_TRUE(Secret(TDatabaseRegistrationList::SecretKey(s->ID, rows[1].name)).isEmpty());
     EXPECT_EQ(LoadList()->Count(), 3);
 }
 
@@ -81,38 +91,35 @@ TEST_F(MSSQLRegFile, EntriesMatchByIdentifierOrLegacyHostAndNameExactly) {
                                             "<DATABASE HOST=\"Host1\" DATABASE=\"shop\" USER=\"u\" PASSWORD=\"%1\">\n"
                                             "<REGOPTIONS SCHEMAS=\"dbo\"/>\n</DATABASE>\n"
                                             "<DATABASE HOST=\"HOST1\" DATABASE=\"other\" USER=\"\" PASSWORD=\"\"/>\n"
-                                            "<DATABASE HOST=\"nowhere\" DATABASE=\"lost\" USER=\"u\" PASSWORD=\"\"/>\n"
+                                            "<DATABASE HOST=\"elsewhere\" DATABASE=\"gone\" USER=\"u\" PASSWORD=\"\"/>\n"
                                             "</DATABASES>\n")
                                  .arg(hexPassword)
                                  .toUtf8());
-    LoadList();
-    ASSERT_EQ(list->Count(), 3);
-    EXPECT_EQ(list->Get(0)->Password, QStringLiteral("old secret")) << "the scrambled password is read";
-    const struct {
-        const char* name;
-        int entry;  // -1: a new entry is appended
-    } cases[] = {{"shop", 0}, {"SHOP", -1}, {"Shop", -1}, {"other", -1}, {"lost", -1}};
-    for (const auto& c : cases) {
+    ASSERT_EQ(LoadList()->Count(), 3);
+    EXPECT_EQ(list->Get(0)->Password, QStringLiteral("old secret")) << "an older file's scrambled password is read";
+    // Host and name compared exactly: only "shop" finds its entry, every other name is a new
+    // entry of the server
+    const char* const names[] = {"shop", "SHOP", "Shop", "other", "gone"};
+    QStringList found;
+    for (const char* name : names) {
         TAvailableDatabase d(s);
-        d.DatabaseName = QLatin1String(c.name);
-        const int before = list->Count();
+        d.DatabaseName = QLatin1String(name);
         TRegOptions* e = list->GetRegOptions(&d);
-        if (c.entry >= 0) {
-            EXPECT_EQ(e, list->Get(c.entry)) << c.name;
-            EXPECT_EQ(list->Count(), before) << c.name;
-        } else {
-            EXPECT_EQ(list->Count(), before + 1) << c.name << ": the four comparisons are exact";
-            EXPECT_EQ(e->ServerID, s->ID) << c.name;
-            EXPECT_EQ(e->Database, QLatin1String(c.name));
-        }
+        const auto& all = list->Databases();
+        found << QStringLiteral("%1:%2:%3")
+                     .arg(QLatin1String(name))
+                     .arg(std::find(all.begin(), all.end(), e) - all.begin())
+                     .arg(e->ServerID == s->ID ? QStringLiteral("new") : QStringLiteral("legacy"));
     }
+    EXPECT_EQ(found, (QStringList{QStringLiteral("shop:0:legacy"), QStringLiteral("SHOP:3:new"), QStringLiteral("Shop:4:new"),
+                                  QStringLiteral("other:5:new"), QStringLiteral("gone:6:new")}));
     // The save gives the host's entries (any case) the server's identifier, drops the one of no
     // server, deletes the legacy file and moves the scrambled password to the store
     list->SaveList();
     EXPECT_FALSE(QFile::exists(klrtest::EMFilePath("msdbs20.klr")));
     const QByteArray file = ReadFile("msdbs27.klr");
     EXPECT_FALSE(file.contains(hexPassword.toLatin1()));
-    EXPECT_EQ(file.count("DATABASE=\"lost\""), 1) << "the legacy entry of no server is dropped, the new one written";
+    EXPECT_EQ(file.count("DATABASE=\"gone\""), 1) << "the legacy entry of no server is dropped, the new one written";
     EXPECT_FALSE(file.contains("HOST="));
     EXPECT_EQ(Secret(TDatabaseRegistrationList::SecretKey(s->ID, QStringLiteral("shop"))), QStringLiteral("old secret"));
     LoadList();
