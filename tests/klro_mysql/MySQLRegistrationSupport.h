@@ -34,16 +34,7 @@
 namespace myreg {
 
 // The messages of what the call raised, the database layer's messages joined; "<no error>"
-inline QString ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EKLR_DatabaseException& e) {
-        return e.Messages().Lines().join(QLatin1Char('\n'));
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
+using klrtest::ErrorOf;
 
 // What the module's frames and dialogs need to be made: a form registry (their layout) and a
 // language

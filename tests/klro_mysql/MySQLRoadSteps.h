@@ -43,16 +43,9 @@ inline TKLR_ServerRegistration* RegisterRoadServer(klrroad::TMainRoad& road, con
                                                    const QString& password = klrtest::Env("KLR_TEST_MYSQL_PASSWORD"),
                                                    const QString& host = klrtest::Env("KLR_TEST_MYSQL_HOST"),
                                                    const QString& port = klrtest::Env("KLR_TEST_MYSQL_PORT")) {
-    road.DesktopRoom();
     KStringList attributes;
     attributes.SetValue(QStringLiteral("PORT"), port);
-    TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(host, caption, user, password, ctMySQL, attributes);
-    if (!registration) {
-        ADD_FAILURE() << "the server " << qPrintable(caption) << " was not registered";
-        return nullptr;
-    }
-    ServerProjectManager()->AfterServerRegistration(registration);
-    return registration;
+    return road.RegisterServer(host, caption, user, password, ctMySQL, attributes);
 }
 
 // "Connect" chosen on the database's node below the registered server; the navigator's tree,

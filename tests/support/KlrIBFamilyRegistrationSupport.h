@@ -23,6 +23,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
+#include "uKLR_DBEvents.h"
 #include "uKLR_DBSession.h"
 #include "uKLR_Database.h"
 #include "uKLR_Exceptions.h"
@@ -173,6 +174,18 @@ inline int RunRegisterSample(const QString& program, const QString& home, const 
     EXPECT_TRUE(p.waitForFinished(120000));
     if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The messages of what the call raised, the database layer's messages joined; "<no error>"
+inline QString ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EKLR_DatabaseException& e) {
+        return e.Messages().Lines().join(QLatin1Char('\n'));
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no error>");
 }
 
 // The message an action raises, "<no error>" when it raises none

@@ -46,12 +46,22 @@ QWidget* TTableGUIFactory::GetGUIComponent(QWidget* owner, IKLR_Schema* schema, 
     if (std::find(m_table.SchemaCategories.begin(), m_table.SchemaCategories.end(), category) == m_table.SchemaCategories.end())
         Refuse(QStringLiteral("GUI Category not recognized in ") + m_table.FactoryName);
     const TGUIFactoryTable::TFrameRow* row = Find(category, identifier);
-    if (!row)
-        Refuse(QStringLiteral("ComponentID not recognized in ") + m_table.FactoryName + MakerName(category));
+    if (!row) {
+        const QString id = m_table.EditorRefusalNamesIdentifier && category == GUICategory::EditorPages
+                               ? QStringLiteral("(%1) ").arg(identifier)
+                               : QString();
+        Refuse(QStringLiteral("ComponentID %1not recognized in ").arg(id) + m_table.FactoryName + MakerName(category));
+    }
     return row->Make ? row->Make(owner, schema) : nullptr;
 }
 
-QWidget* TTableGUIFactory::GetGUIComponent(QWidget*, IKLR_Database*, int, int) {
+QWidget* TTableGUIFactory::GetGUIComponent(QWidget* owner, IKLR_Database* database, int category, int identifier) {
+    if (!m_table.DatabaseFrames.empty()) {
+        if (category != GUICategory::EditorPages) Refuse(QStringLiteral("GUI Category not recognized in ") + m_table.FactoryName);
+        for (const TGUIFactoryTable::TDatabaseRow& row : m_table.DatabaseFrames)
+            if (row.Identifier == identifier) return row.Make ? row.Make(owner, database) : nullptr;
+        Refuse(QStringLiteral("ComponentID not recognized in ") + m_table.FactoryName);
+    }
     if (m_table.DatabaseLevelRefused) Refuse(QStringLiteral("Abstract error"));
     return nullptr;
 }

@@ -27,6 +27,12 @@ struct TGUIFactoryTable {
         int Identifier;
         TObjectMaker Make;
     };
+    // A database-level page for the owner and the database
+    using TDatabaseFrameMaker = std::function<QWidget*(QWidget* owner, IKLR_Database* database)>;
+    struct TDatabaseRow {
+        int Identifier;
+        TDatabaseFrameMaker Make;
+    };
 
     // The factory's name in its refusals ("FB GUI Factory")
     QString FactoryName;
@@ -38,6 +44,13 @@ struct TGUIFactoryTable {
     QString NoSchemaCategorySuffix;
     // Whether the database-level request is refused ("Abstract error"); else it answers nil
     bool DatabaseLevelRefused = false;
+    // The database-level pages of category 100. Where there are any, the database-level request
+    // answers them and refuses another identifier ("ComponentID not recognized in <factory>")
+    // and another category ("GUI Category not recognized in <factory>").
+    std::vector<TDatabaseRow> DatabaseFrames;
+    // The refusal of an unknown editor page names the identifier: "ComponentID (12) not
+    // recognized in <factory>.CreateEditorFrame"
+    bool EditorRefusalNamesIdentifier = false;
     // The categories asked with a schema besides 500 (any other is refused)
     std::vector<int> SchemaCategories{GUICategory::EditorPages, GUICategory::Management, GUICategory::Tools};
     // The refusals of GetGUIFunctionality for an unknown category and an unknown identifier, given

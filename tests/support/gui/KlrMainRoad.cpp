@@ -510,6 +510,18 @@ void TMainRoad::KeepNothing() {
     });
 }
 
+TKLR_ServerRegistration* TMainRoad::RegisterServer(const QString& host, const QString& caption, const QString& user,
+                                                   const QString& password, TKLR_ConnectionType type, const KStringList& attributes) {
+    DesktopRoom();
+    TKLR_ServerRegistration* registration = ServerProjectManager()->CreateNewServerProject(host, caption, user, password, type, attributes);
+    if (!registration) {
+        ADD_FAILURE() << "the server " << qPrintable(caption) << " was not registered";
+        return nullptr;
+    }
+    ServerProjectManager()->AfterServerRegistration(registration);
+    return registration;
+}
+
 void TMainRoad::DesktopRoom() {
     if (Main() && Main()->width() < 1200) {
         // On a real display (the gallery's) no larger than its screen: a window wider than the

@@ -36,7 +36,9 @@
 #include "KPrompter.h"
 #include "uKLR_Types.h"
 
+class KStringList;
 class QAbstractItemView;
+class TKLR_ServerRegistration;
 class QMenu;
 class QModelIndex;
 class QTabWidget;
@@ -162,6 +164,11 @@ public:
     void KeepNothing();
     // A desktop's room for the main window, where the offscreen screen is smaller than any desktop
     void DesktopRoom();
+    // A server registered as the register-server wizard leaves it (the server project manager's
+    // new registration, then its after-registration step), the desktop's room made first; nil,
+    // with a failure added to the test, when it was not registered
+    TKLR_ServerRegistration* RegisterServer(const QString& host, const QString& caption, const QString& user, const QString& password,
+                                            TKLR_ConnectionType type, const KStringList& attributes);
     const std::vector<TShown>& Shown() const { return m_shown; }
     QStringList ShownTexts() const;
     void ClearShown() { m_shown.clear(); }

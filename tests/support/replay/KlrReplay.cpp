@@ -405,6 +405,8 @@ void KReplay::LoadText(const QString& text, const QString& sourceName) {
                 cur.R.Info << value;
             } else if (key == QLatin1String("error")) {
                 cur.R.Errors << value;
+            } else if (key == QLatin1String("error after rows")) {
+                cur.R.ErrorsAfterRows << value;
             } else {
                 throw LineError(QStringLiteral("unknown keyword \"%1\"").arg(key));
             }

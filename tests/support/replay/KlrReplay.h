@@ -25,6 +25,8 @@
 //     rows affected: 1                  the statement's row count (default -1: none known)
 //     info: Changed database context.   an informational message (one per line)
 //     error: no such table: people      the statement fails; several lines make one message
+//     error after rows: link gone       the statement opens and gives its rows; fetching past the
+//                                       last one fails with this message (a read failing half-way)
 // Column types: string, fixedchar, widestring, memo, smallint, integer, word, largeint, autoinc,
 // boolean, float, currency, bcd, fmtbcd, date, time, datetime, timestamp, bytes, varbytes, blob,
 // guid; "(size)" or "(size,precision)" may follow. A column name with blanks or commas is written
@@ -90,6 +92,7 @@ struct Reply {
     qint64 RowsAffected = -1;
     QStringList Errors;        // not empty: the statement fails with these lines
     QStringList Info;          // informational messages of a successful statement
+    QStringList ErrorsAfterRows;  // not empty: fetching past the first result's rows fails with these lines
 };
 
 // One call the library received

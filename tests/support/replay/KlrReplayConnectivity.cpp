@@ -417,7 +417,16 @@ int32_t TKLR_ReplayDataset::GetRowsAffected() {
 
 void TKLR_ReplayDataset::OpenResult(int index) {
     m_result = index;
-    m_data.SetRowSource(std::make_unique<ReplayRowSource>(m_reply.Results.value(index)));
+    auto source = std::make_unique<ReplayRowSource>(m_reply.Results.value(index));
+    // A reply failing after its rows fails where the reader is: one row at a time
+    const bool failing = index == 0 && !m_reply.ErrorsAfterRows.isEmpty();
+    if (failing) {
+        Reply failure;
+        failure.Errors = m_reply.ErrorsAfterRows;
+        source->AtEnd = [this, failure] { Fail(failure); };
+    }
+    if (failing) m_data.SetUniDirectional(true);
+    m_data.SetRowSource(std::move(source));
     m_data.Open(false);
     TKLR_Cursor::AttachOnGetText(m_data);
 }

@@ -193,9 +193,11 @@ protected:
     virtual int DatabaseCount() = 0;
     // A folder node was made (Databases and Backup are remembered already)
     virtual void FolderMade(int index, void* node) {}
+    // The index of the Backup folder in Folders(); -1 for a module that has none
+    virtual int BackupFolder() const { return 1; }
     // A child of the Databases folder (the database node in the base)
     virtual void InitDatabaseFolderChild(void* node, int index, TEMNode& data) { InitDatabaseNode(index, data); }
-    // A child of a folder after Backup, and their count
+    // A child of a folder other than Databases and Backup, and their count
     virtual void InitFolderChild(int folder, int index, TEMNode& data) {}
     virtual int FolderChildCount(int folder) { return 0; }
     // The node of the database at `index`, sorted into the Databases folder where its children are

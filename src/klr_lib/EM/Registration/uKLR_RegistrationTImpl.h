@@ -168,7 +168,7 @@ void TKLR_ServerRegistrationT<M>::InitServerChildNode(void* node, TEMNode& data)
         QAction* action = FolderDefault(index);
         KLR_InitFolderNode(data, this, folders[size_t(index)], GetServerPopupMenu(), action, KLR_RunsAction(action));
         if (index == 0) SetDatabasesNode(node);
-        if (index == 1) SetBackupNode(node);
+        if (index == BackupFolder()) SetBackupNode(node);
         FolderMade(index, node);
         return;
     }
@@ -177,7 +177,7 @@ void TKLR_ServerRegistrationT<M>::InitServerChildNode(void* node, TEMNode& data)
     const int index = Tree->GetIndex(node);
     if (folder == 0)
         InitDatabaseFolderChild(node, index, data);
-    else if (folder == 1)
+    else if (folder == BackupFolder())
         InitBackupProjectNode(index, data);
     else
         InitFolderChild(folder, index, data);
@@ -188,7 +188,7 @@ int TKLR_ServerRegistrationT<M>::GetNodeChildCount(void* node) {
     if (!Tree || NodeLevel(node) != 2) return 0;
     const int index = Tree->GetIndex(node);
     if (index == 0) return DatabaseCount();
-    if (index == 1) return BackupCount();
+    if (index == BackupFolder()) return BackupCount();
     return FolderChildCount(index);
 }
 

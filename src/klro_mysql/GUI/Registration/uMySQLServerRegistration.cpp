@@ -71,46 +71,21 @@ QString TDatabaseRegistrationList::SecretKey(const QString& serverID, const QStr
 }
 
 TDatabaseRegistrationList::TDatabaseRegistrationList(const QString& folder)
-    : TKLR_RegistrationObjectsT<TRegOptions>(folder, kMySQLRegistration) {
+    : TKLR_ListedDatabasesT<TAvailableDatabase>(folder, kMySQLRegistration) {
     Read();
 }
 
-void TDatabaseRegistrationList::Read() {
-    const std::vector<TRegisteredDatabaseEntry> entries = m_store.Load();
-    const bool legacy = m_store.ReadLegacy();
-    const QString serverField = legacy ? QStringLiteral("HOST") : QStringLiteral("SERVER");
-    const QString path = legacy ? m_store.LegacyFilePath() : m_store.FilePath();
-    std::vector<std::unique_ptr<TRegOptions>> read;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const TRegisteredDatabaseEntry& entry = entries[i];
-        // An entry that names no server or no database could not be written back as it is:
-        // the file is left as it stands
-        for (const QString& field : {serverField, QStringLiteral("DATABASE")})
-            if (!entry.Has(field)) {
-                m_store.SetEntryError(QStringLiteral("The entry %1 of the file \"%2\" has no %3 attribute; the file is left unchanged.")
-                                          .arg(i + 1)
-                                          .arg(path, field));
-                return;
-            }
-        auto e = std::make_unique<TRegOptions>();
-        if (legacy)
-            e->Host = entry.Value(serverField);
-        else
-            e->ServerID = entry.Value(serverField);
-        e->Database = entry.Value(QStringLiteral("DATABASE"));
-        e->User = entry.Value(QStringLiteral("USER"));
-        e->HostAlias = entry.Value(QStringLiteral("HOST_ALIAS"));
-        const QStringList key = e->ServerID.isEmpty() ? QStringList() : QStringList{e->ServerID, e->Database};
-        const auto password = m_store.ReadPassword(entry, key, e->Database);
-        e->Password = password.Password;
-        e->StoredSecretKey = password.StoredKey;
-        e->PasswordUnknown = password.Unknown;
-        e->Options = entry.Options;
-        read.push_back(std::move(e));
-    }
-    std::vector<TRegOptions*> taken;
-    for (auto& e : read) taken.push_back(e.release());
-    Append(std::move(taken));
+void TDatabaseRegistrationList::ReadAttributes(const TRegisteredDatabaseEntry& entry, TRegOptions& e) {
+    e.HostAlias = entry.Value(QStringLiteral("HOST_ALIAS"));
+}
+
+void TDatabaseRegistrationList::WriteAttributes(const TRegOptions& e, TRegisteredDatabaseEntry& entry) {
+    if (!e.HostAlias.isEmpty()) entry.Set(QStringLiteral("HOST_ALIAS"), e.HostAlias);
+}
+
+void TDatabaseRegistrationList::TakeServer(TRegOptions& e, TAvailableDatabase* database) {
+    if (e.HostAlias.isEmpty())
+        if (TKLR_ServerRegistration* server = database->GetServerRegistration()) e.HostAlias = server->Alias;
 }
 
 bool TDatabaseRegistrationList::Matches(const TRegOptions& entry, TAvailableDatabase* database) const {
@@ -118,45 +93,6 @@ bool TDatabaseRegistrationList::Matches(const TRegOptions& entry, TAvailableData
     if (!entry.ServerID.isEmpty()) return entry.ServerID == database->GetServerID() && entry.Database == database->DatabaseName;
     return SameText(entry.Host, database->GetHost()) && SameText(entry.Database, database->DatabaseName) &&
            (entry.HostAlias.isEmpty() || (server && SameText(entry.HostAlias, server->Alias)));
-}
-
-TRegOptions* TDatabaseRegistrationList::GetRegOptions(TAvailableDatabase* database) {
-    for (TRegOptions* e : Databases())
-        if (Matches(*e, database)) return e;
-    auto e = std::make_unique<TRegOptions>();
-    TKLR_ServerRegistration* server = database->GetServerRegistration();
-    e->Host = database->GetHost();
-    e->HostAlias = server ? server->Alias : QString();
-    e->ServerID = database->GetServerID();
-    e->Database = database->DatabaseName;
-    e->User = database->UserName;
-    e->Password = database->Password;
-    e->Options = database->RegistrationOptions();
-    AddRegisteredDatabase(e.get());
-    return e.release();
-}
-
-void TDatabaseRegistrationList::GetRegistrationOptions(TAvailableDatabase* database) {
-    database->RegistrationOptions() = GetRegOptions(database)->Options;
-}
-
-void TDatabaseRegistrationList::SetRegistrationOptions(TAvailableDatabase* database) {
-    TRegOptions* e = GetRegOptions(database);
-    e->User = database->UserName;
-    e->Password = database->Password;
-    e->PasswordUnknown = false;
-    e->Options = database->RegistrationOptions();
-    if (e->HostAlias.isEmpty())
-        if (TKLR_ServerRegistration* server = database->GetServerRegistration()) e->HostAlias = server->Alias;
-}
-
-void TDatabaseRegistrationList::AddRegisteredDatabaseOptions(TAvailableDatabase* database) { GetRegOptions(database); }
-
-void TDatabaseRegistrationList::RemoveDatabase(TAvailableDatabase* database) {
-    const std::vector<TRegOptions*> all = Databases();
-    for (TRegOptions* e : all)
-        if (Matches(*e, database)) RemoveRegisteredDatabase(e);
-    SaveList();
 }
 
 void TDatabaseRegistrationList::GetAdditionalRegisteredDatabases(TMySQLServerRegistration* server) {
@@ -173,30 +109,6 @@ void TDatabaseRegistrationList::GetAdditionalRegisteredDatabases(TMySQLServerReg
         d->RegistrationOptions() = e->Options;
         server->AddDatabase(d);
     }
-}
-
-void TDatabaseRegistrationList::SaveList() {
-    // An unreadable file read no entry: the store's Save raises
-    TServerProjectManager* manager = ServerProjectManager();
-    std::vector<TRegisteredDatabaseEntry> entries;
-    std::vector<TRegisteredDatabaseSecrets::TWrittenEntry> secrets;
-    for (TRegOptions* e : Databases()) {
-        // A legacy entry belongs to the first MySQL server of its host
-        if (e->ServerID.isEmpty() && manager)
-            if (TKLR_ServerRegistration* s = manager->ServerByHostAndType(ctMySQL, e->Host)) e->ServerID = s->ID;
-        if (e->ServerID.isEmpty()) continue;
-        TRegisteredDatabaseEntry f;
-        f.Set(QStringLiteral("SERVER"), e->ServerID);
-        f.Set(QStringLiteral("DATABASE"), e->Database);
-        f.Set(QStringLiteral("USER"), e->User);
-        f.Set(TRegisteredDatabaseStore::PasswordField(), QString());
-        if (!e->HostAlias.isEmpty()) f.Set(QStringLiteral("HOST_ALIAS"), e->HostAlias);
-        f.Options = e->Options;
-        entries.push_back(std::move(f));
-        // A password nobody could tell (no keyring) is not written over
-        if (!e->PasswordUnknown) secrets.push_back({SecretKey(e->ServerID, e->Database), e->Password, &e->StoredSecretKey});
-    }
-    m_store.Save(entries, secrets);
 }
 
 // ---- TMySQLServerRegistration

@@ -31,6 +31,7 @@
 #include "uKLR_Exceptions.h"
 #include "uKLR_GUI.h"
 #include "uKLR_FileRegistrationT.h"
+#include "uKLR_ListedDatabasesT.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_StringList.h"
 #include "uMySQLRegistrationRecord.h"
@@ -70,49 +71,30 @@ public:
 };
 
 // One entry of the registration file
-struct TRegOptions {
-    QString Host;      // a legacy entry's host, or that of a database whose server has no identifier
-    QString ServerID;
-    QString HostAlias;
-    QString Database;
-    QString User;
-    QString Password;  // in memory only
-    KStringList Options;
-    QString StoredSecretKey;  // the key the password was last read from or written to
-    bool PasswordUnknown = false;  // no keyring answered: asked at connect
-};
+using TRegOptions = TKLR_RegOptions;
 
-class TDatabaseRegistrationList : public TKLR_RegistrationObjectsT<TRegOptions> {
+class TDatabaseRegistrationList : public TKLR_ListedDatabasesT<TAvailableDatabase> {
 public:
     // Reads the file from `folder` (empty: "EM" below KPaths::DataDir()); never raises for the
     // file (see Unreadable)
     explicit TDatabaseRegistrationList(const QString& folder = QString());
 
-    // The entry of a database: the first whose server identifier and name equal the database's
-    // exactly, or a legacy entry of the database's host and name (any case) whose alias is empty
-    // or the server's; appended from the database when none matches. Never nil.
-    TRegOptions* GetRegOptions(TAvailableDatabase* database);
-    // The entry's options into the database
-    void GetRegistrationOptions(TAvailableDatabase* database);
-    // The database's user, password and options into its entry (and the server's alias when the
-    // entry has none); does not save
-    void SetRegistrationOptions(TAvailableDatabase* database);
-    void AddRegisteredDatabaseOptions(TAvailableDatabase* database);
-    // Removes the database's entries and saves
-    void RemoveDatabase(TAvailableDatabase* database);
+    void AddRegisteredDatabaseOptions(TAvailableDatabase* database) { GetRegOptions(database); }
     // Appends a TRegisteredDatabase for each entry of the server that the server's list lacks
     void GetAdditionalRegisteredDatabases(TMySQLServerRegistration* server);
-    // Legacy entries get the identifier of the first MySQL server of their host; entries still
-    // without one are not written. Raises while the file is unreadable and when writing fails.
-    void SaveList() override;
 
     static QString SecretKey(const QString& serverID, const QString& database);
     // The folder of the file: "EM" below KPaths::DataDir() as it is now
     static QString DataFolder() { return TRegisteredDatabaseStore::DefaultFolder(); }
 
-private:
-    void Read();
-    bool Matches(const TRegOptions& entry, TAvailableDatabase* database) const;
+protected:
+    // The first entry whose server identifier and name equal the database's exactly, or a legacy
+    // entry of the database's host and name (any case) whose alias is empty or the server's
+    bool Matches(const TRegOptions& entry, TAvailableDatabase* database) const override;
+    // "HOST_ALIAS": the server's alias, kept where the entry has none
+    void ReadAttributes(const TRegisteredDatabaseEntry& entry, TRegOptions& e) override;
+    void WriteAttributes(const TRegOptions& e, TRegisteredDatabaseEntry& entry) override;
+    void TakeServer(TRegOptions& e, TAvailableDatabase* database) override;
 };
 
 // The module's list (made by the module's initialisation); nil before and after. It follows the

@@ -1,0 +1,57 @@
+// What the SQL Server registration and its nodes ask of the module's node actions: the menus and
+// actions the nodes carry (those every module has in the shared TKLR_NodeActionsT, and the
+// management nodes' own), the slots that open the module's windows, and the connect a database
+// node's double click runs. The data module TdmodMSSQL is the one instance, made on first use;
+// the windows its actions open are wired into its slots by the module as they come.
+#pragma once
+
+#include <functional>
+
+#include "uKLR_RegistrationT.h"
+#include "uMSSQLRegistrationRecord.h"
+
+class QAction;
+class TBackupProject;
+
+namespace klrms {
+
+class TMSSQLNodeActions : public TKLR_NodeActionsT<TMSSQLRegistrationRecord> {
+public:
+    struct TSlots {
+        // The create-database window for the server; answers its modal result
+        std::function<int(TMSQLServerRegistration*)> CreateDatabase;
+        // The window that runs a backup project of the server (SQL Server has none here)
+        std::function<void(TMSQLServerRegistration*, TBackupProject*)> OpenBackupProject;
+    } Slots;
+
+    // The management and security nodes' actions
+    QAction* aServerProcesses = nullptr;
+    QAction* aServerLocksPerProcess = nullptr;
+    QAction* aServerLocksPerObject = nullptr;
+    QAction* aServerLog = nullptr;
+    QAction* aServerLoginManager = nullptr;
+    QAction* aServerLinkedServersManager = nullptr;
+    QAction* aServerRefresh = nullptr;
+    // The navigator's maintenance nodes
+    QAction* aDBNavTableFragmentation = nullptr;
+    QAction* aDBNavSpaceUsage = nullptr;
+
+protected:
+    ~TMSSQLNodeActions() = default;
+};
+
+// The node actions' data module: the common actions wired as every module's, the module's own
+// made with their captions and images (their windows come with the module's later windows),
+// the menus pmMSSQLServer and pmMSSQLDatabase
+class TdmodMSSQL : public TKLR_NodeModuleT<TMSSQLRegistrationRecord> {
+public:
+    TdmodMSSQL();
+    // Raises the server's DatabaseLogin for a database not connected yet (nothing for nil)
+    void ConnectDatabase(TAvailableDatabase* database, TMSQLServerRegistration* server) override;
+};
+
+// The module's data module, made on first use; FreeDmodMSSQL frees it (the module's end)
+TdmodMSSQL* dmodMSSQL();
+void FreeDmodMSSQL();
+
+}  // namespace klrms

@@ -1,0 +1,55 @@
+// The SQL Server registration on the main road: the real main window with the modules of the bin
+// folder, a replayed SQL Server 2000 registered, its Databases, Management and Security folders
+// in the Enterprise Manager with their nodes, an offline database marked, and a database
+// connected from its node into a navigator.
+#include <QtWidgets/QTreeView>
+
+#include "KlrMainRoad.h"
+#include "MSSQLRoadSteps.h"
+#include "fDatabaseNavigator.h"
+#include "uEMTreeModel.h"
+
+using klrroad::MainRoadTest;
+using klrroad::TMainRoad;
+
+TEST_F(MainRoadTest, TheSQLServerShowsItsFoldersAndADatabaseConnectsFromItsNode) {
+    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_ms2000.replay"));
+    ASSERT_NE(road.Start(), nullptr);
+    // An empty registry made the start offer to register a server
+    road.ClearShown();
+    const QString caption = QStringLiteral("SQL Server road");
+    ASSERT_NE(klrmstest::RegisterRoadServer(road, caption), nullptr);
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    const QModelIndex server = road.Node(em, {QStringLiteral("Servers"), caption});
+    ASSERT_TRUE(server.isValid()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Expand(em, server));
+    EXPECT_EQ(TMainRoad::Children(em, server),
+              (QStringList{QStringLiteral("Databases"), QStringLiteral("Management"), QStringLiteral("Security")}));
+    const QModelIndex databases = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases")});
+    ASSERT_TRUE(road.Expand(em, databases));
+    EXPECT_EQ(TMainRoad::Children(em, databases), (QStringList{QStringLiteral("Archive"), QStringLiteral("master"), QStringLiteral("shop")}));
+    const QModelIndex archive = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases"), QStringLiteral("Archive")});
+    EXPECT_EQ(archive.data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("(Offline)"));
+    const QModelIndex management = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Management")});
+    ASSERT_TRUE(road.Expand(em, management));
+    EXPECT_EQ(TMainRoad::Children(em, management), (QStringList{QStringLiteral("Activity"), QStringLiteral("Server Logs")}));
+    const QModelIndex activity = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Management"), QStringLiteral("Activity")});
+    ASSERT_TRUE(road.Expand(em, activity));
+    EXPECT_EQ(TMainRoad::Children(em, activity),
+              (QStringList{QStringLiteral("Processes"), QStringLiteral("Locks/Process ID"), QStringLiteral("Locks/Object")}));
+    const QModelIndex security = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Security")});
+    ASSERT_TRUE(road.Expand(em, security));
+    EXPECT_EQ(TMainRoad::Children(em, security),
+              (QStringList{QStringLiteral("Login Manager"), QStringLiteral("Server Roles"), QStringLiteral("Linked Servers")}));
+    EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+    road.Picture(QStringLiteral("mssql-server"));
+
+    // A double click on shop opens its navigator on the replayed server
+    QTreeView* tree = klrmstest::ConnectFromEnterpriseManager(road, caption, QStringLiteral("shop"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(replay->Count(QStringLiteral("select databasepropertyex(N'shop', 'Collation') from sysfiles")) > 0, true)
+        << qPrintable(replay->Statements().join(QLatin1Char('\n')));
+    road.Picture(QStringLiteral("mssql-navigator"));
+    road.KeepNothing();
+}
