@@ -160,12 +160,6 @@ QString MSSQLOdbcConnectionString(const QString& driver, const TKLR_MSSQLLogin& 
     return items.Text();
 }
 
-QString MSSQLBracketName(const QString& name) {
-    QString s = name;
-    s.replace(QLatin1String("]"), QLatin1String("]]"));
-    return QLatin1Char('[') + s + QLatin1Char(']');
-}
-
 TKLR_StatementType MSSQLStatementTypeOf(const QString& sql) {
     QString text = sql.trimmed();
     if (text.contains(QLatin1String("/*"))) {

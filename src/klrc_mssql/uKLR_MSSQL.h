@@ -15,6 +15,7 @@
 #include "KAdoQuery.h"
 #include "uKLR_AccessObjects.h"
 #include "uKLR_Connection.h"
+#include "uKLR_MSSQLInterfaces.h"
 #include "uKLR_ODBCServer.h"
 #include "uKLR_Statement.h"
 
@@ -39,8 +40,6 @@ QString MSSQLOleDbConnectionString(const QString& provider, const TKLR_MSSQLLogi
 QString MSSQLOdbcConnectionString(const QString& driver, const TKLR_MSSQLLogin& login);
 // A value for the OLE DB form (see above)
 QString MSSQLOleDbQuote(const QString& value);
-// "[name]" with every "]" doubled
-QString MSSQLBracketName(const QString& name);
 
 // The statement type of an SQL text: block comments removed (quotes, double quotes and square
 // brackets respected), then the first word

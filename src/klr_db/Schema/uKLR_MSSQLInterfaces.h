@@ -28,6 +28,10 @@ enum TMSFeature : int {
 };
 }  // namespace klrms
 
+// A name in square brackets with every "]" in it doubled: the form "use" and the server's own
+// names take whatever the connection's QUOTED_IDENTIFIER setting is
+inline QString MSSQLBracketName(const QString& name) { return QLatin1Char('[') + QString(name).replace(QLatin1String("]"), QLatin1String("]]")) + QLatin1Char(']'); }
+
 class IKLR_MSSchema : public virtual IKLR_Schema {
 public:
     static constexpr TGUID IID = KLR_GUID("{EE5076D4-8D05-47A6-A049-4C4BACE69735}");

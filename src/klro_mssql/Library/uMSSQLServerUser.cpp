@@ -8,12 +8,6 @@
 
 using namespace klrms;
 
-QString MSSQLBracketedName(const QString& name) {
-    QString inner = name;
-    inner.replace(QStringLiteral("]"), QStringLiteral("]]"));
-    return QLatin1Char('[') + inner + QLatin1Char(']');
-}
-
 void MSSQLWithServerConnected(IKLR_Server* server, const std::function<void()>& work) {
     KLR_ASSERT(server, "uMSSQLServerUser", "The object has no server");
     server->Connect();
@@ -71,7 +65,7 @@ TDDLList* TMSSQLServerUser::ExtractDDL(TMetadataExtractOptions options) {
         add(QStringLiteral("EXEC sp_defaultlanguage %1, %2").arg(name, SQLQuotedString(m_defaultLanguageAlias)),
             QStringLiteral("Set default language"));
     if (database) {
-        add(QStringLiteral("USE ") + MSSQLBracketedName(m_defaultDatabase), QStringLiteral("Use database"));
+        add(QStringLiteral("USE ") + MSSQLBracketName(m_defaultDatabase), QStringLiteral("Use database"));
         add(QStringLiteral("IF SUSER_SID(%1) IS NULL EXEC sp_grantlogin %1").arg(name), QStringLiteral("Create user in database"));
         add(QStringLiteral("EXEC sp_grantdbaccess %1, %1").arg(name), QStringLiteral("Grant database access"));
     }

@@ -94,7 +94,5 @@ private:
     KStringList m_permissions;
 };
 
-// A database name as USE writes it: in square brackets, a "]" inside doubled
-QString MSSQLBracketedName(const QString& name);
 // The server's Connect, `work`, and its Disconnect also when the work fails
 void MSSQLWithServerConnected(IKLR_Server* server, const std::function<void()>& work);

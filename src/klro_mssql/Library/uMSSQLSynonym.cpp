@@ -3,13 +3,6 @@
 #include "uKLR_DDLList.h"
 #include "uKLR_InterfaceList.h"
 
-namespace {
-
-// "[part]" with every "]" inside doubled
-QString SynonymBracketed(const QString& part) { return QLatin1Char('[') + QString(part).replace(QLatin1String("]"), QLatin1String("]]")) + QLatin1Char(']'); }
-
-}  // namespace
-
 QStringList MSSQLNameParts(const QString& name) {
     QStringList parts;
     QString part;
@@ -70,10 +63,10 @@ QString TMSSQLSynonym::GetExtendedText() {
 }
 
 QString TMSSQLSynonym::TargetText() {
-    QString text = SynonymBracketed(m_schemaName) + QLatin1Char('.') + SynonymBracketed(m_objectName);
+    QString text = MSSQLBracketName(m_schemaName) + QLatin1Char('.') + MSSQLBracketName(m_objectName);
     if (NamesDatabase()) {
-        text = SynonymBracketed(m_databaseName) + QLatin1Char('.') + text;
-        if (!m_serverName.isEmpty()) text = SynonymBracketed(m_serverName) + QLatin1Char('.') + text;
+        text = MSSQLBracketName(m_databaseName) + QLatin1Char('.') + text;
+        if (!m_serverName.isEmpty()) text = MSSQLBracketName(m_serverName) + QLatin1Char('.') + text;
     }
     return text;
 }

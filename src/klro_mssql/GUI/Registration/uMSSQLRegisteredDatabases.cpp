@@ -90,7 +90,7 @@ const QStringList& TAvailableDatabase::GetAvailableSchemas() {
     try {
         TKLR_Connection* connection = server->GetServerConnection();
         // The name bracketed, "]" doubled: a quote in it or QUOTED_IDENTIFIER off breaks nothing
-        connection->ExecuteDirect(QStringLiteral("use ") + MSSQLBracketedName(DatabaseName));
+        connection->ExecuteDirect(QStringLiteral("use ") + MSSQLBracketName(DatabaseName));
         OnCursor(connection, QStringLiteral("select name from sys.schemas order by name"), [&](TKLR_Cursor& q) {
             for (; !q.GetEof(); q.Next()) schemas->append(q.GetFieldAsStringByName(QStringLiteral("name")));
         });
