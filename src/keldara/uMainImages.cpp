@@ -202,6 +202,13 @@ void FillMainImages(TImageList& images) {
     icons[210] = Folder(QColor(120, 30, 30), QStringLiteral("A"));
     icons[199] = Window();
     icons[226] = Badge(QColor(40, 100, 200), QStringLiteral("C"));
+    // a server's security folder, its roles and linked servers, and the locks by process and by
+    // object of its activity
+    icons[209] = Folder(QColor(160, 30, 50), QStringLiteral("S"));
+    icons[227] = Badge(QColor(170, 60, 110), QStringLiteral("R"));
+    icons[240] = Badge(QColor(30, 100, 140), QStringLiteral("L"));
+    icons[224] = Badge(QColor(200, 120, 20), QStringLiteral("P"));
+    icons[223] = Badge(QColor(200, 120, 20), QStringLiteral("O"));
     // a server's properties and status (the MySQL server's administration)
     icons[225] = Badge(QColor(40, 100, 200), QStringLiteral("S"));
     icons[208] = Badge(QColor(20, 120, 40), QStringLiteral("P"));

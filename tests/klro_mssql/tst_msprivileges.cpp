@@ -9,6 +9,9 @@
 #include "uKLR_InterfaceList.h"
 #include "uKLR_StringList.h"
 #include "uMSSQLGrantee.h"
+#include "uMSSQLExtendedProcedure.h"
+#include "uMSSQLStoredFunction.h"
+#include "uMSSQLStoredProcedure.h"
 #include "uMSSQLTable.h"
 
 using mscols::TServer;
@@ -315,4 +318,24 @@ TEST(MSSQLPrivileges, TheSchemasGrantablesBeginWithItsRelations) {
         EXPECT_EQ(grantables->Get(i), relations->Get(i));
         EXPECT_NE(Supports<IKLR_Grantable>(grantables->Get(i)), nullptr);
     }
+}
+
+// Procedures, functions and extended procedures answer their grants as relations do, each its own
+TEST(MSSQLPrivileges, RoutinesAndExtendedProceduresAnswerTheirOwnGrantable) {
+    TPrivServer server("ms2000.replay");
+    auto schema = server.NewSchema();
+    TMSSQLStoredProcedure procedure;
+    TMSSQLStoredFunction function;
+    TMSSQLExtendedProcedure extended;
+    IKLR_BaseInterface* objects[] = {&procedure, &function, &extended};
+    for (IKLR_BaseInterface* o : objects) {
+        auto* so = dynamic_cast<IKLR_SchemaObject*>(o);
+        ASSERT_NE(so, nullptr);
+        so->SetSchema(schema.get());
+        IKLR_Grantable* grantable = Supports<IKLR_Grantable>(o);
+        ASSERT_NE(grantable, nullptr);
+        EXPECT_EQ(Supports<IKLR_Grantable>(o), grantable);
+    }
+    EXPECT_NE(Supports<IKLR_Grantable>(static_cast<IKLR_BaseInterface*>(&procedure)),
+              Supports<IKLR_Grantable>(static_cast<IKLR_BaseInterface*>(&function)));
 }

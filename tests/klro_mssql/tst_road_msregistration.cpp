@@ -2,6 +2,7 @@
 // folder, a replayed SQL Server 2000 registered, its Databases, Management and Security folders
 // in the Enterprise Manager with their nodes, an offline database marked, and a database
 // connected from its node into a navigator.
+#include <QtGui/QIcon>
 #include <QtWidgets/QTreeView>
 
 #include "KlrMainRoad.h"
@@ -42,6 +43,12 @@ TEST_F(MainRoadTest, TheSQLServerShowsItsFoldersAndADatabaseConnectsFromItsNode)
     ASSERT_TRUE(road.Expand(em, security));
     EXPECT_EQ(TMainRoad::Children(em, security),
               (QStringList{QStringLiteral("Login Manager"), QStringLiteral("Server Roles"), QStringLiteral("Linked Servers")}));
+    // every node the server shows carries its icon
+    for (const QModelIndex& folder : {server, databases, management, activity, security})
+        for (int row = 0; row < em->model()->rowCount(folder); ++row) {
+            const QModelIndex node = em->model()->index(row, 0, folder);
+            EXPECT_FALSE(node.data(Qt::DecorationRole).value<QIcon>().isNull()) << qPrintable(node.data().toString());
+        }
     EXPECT_TRUE(road.ShownTexts().isEmpty()) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
     road.Picture(QStringLiteral("mssql-server"));
 
