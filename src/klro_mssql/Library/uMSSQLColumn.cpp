@@ -44,11 +44,6 @@ QString QualifiedName(IKLR_BaseInterface* object) {
     return s ? s->GetQualifiedName() : object->GetName();
 }
 
-QString QualifiedDelimitedName(IKLR_BaseInterface* object) {
-    auto* s = dynamic_cast<IKLR_SchemaObject*>(object);
-    return s ? s->GetQualifiedDelimitedName() : object->GetDelimitedName();
-}
-
 }  // namespace
 
 void TMSSQLColumn::Loaded() {

@@ -15,10 +15,6 @@ template class klrmodel::TRoleT<TMSSQLDBObject, TMSSQLModule>;
 
 namespace {
 
-const QString kPrincipalGo = QStringLiteral("\r\nGO\r\n");
-
-QString PrincipalTerminator(TMetadataExtractOptions options) { return options.Contains(meoScript) ? kPrincipalGo : QString(); }
-
 // "EXEC <procedure> '<first>', '<second>'"
 QString ExecWithTwoNames(const char* procedure, const QString& first, const QString& second) {
     return QStringLiteral("EXEC %1 %2, %3").arg(QLatin1String(procedure), SQLQuotedString(first), SQLQuotedString(second));
@@ -185,7 +181,7 @@ QString TMSSQLDBGroup::GetRevokeSQL() {
 
 TDDLList* TMSSQLDBGroup::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TMSSQLDBObject::ExtractDDL(options);
-    const QString end = PrincipalTerminator(options);
+    const QString end = MSSQLScriptTerminator(options);
     const TVersion version = Version();
     const auto join = [&](const QString& member) { return ExecWithTwoNames("sp_changegroup", GetName(), member); };
     if (!options.Contains(meoModified)) {
@@ -328,7 +324,7 @@ QString TMSSQLDBRole::GetRevokeSQL() {
 
 TDDLList* TMSSQLDBRole::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = Model::ExtractDDL(options);
-    const QString end = PrincipalTerminator(options);
+    const QString end = MSSQLScriptTerminator(options);
     const TVersion version = Version();
     const auto add = [&](const QString& m) { return ExecWithTwoNames("sp_addrolemember", GetName(), m); };
     if (!options.Contains(meoModified)) {

@@ -2,12 +2,6 @@
 
 #include "uKLR_DDLList.h"
 
-namespace {
-
-QString DefaultRuleTerminator(TMetadataExtractOptions options) { return options.Contains(meoScript) ? QStringLiteral("\r\nGO\r\n") : QString(); }
-
-}  // namespace
-
 QString TMSSQLTextObject::WithoutHeader(const QString& definition, const QString& objectName) {
     // searched without regard to case in the text without its leading blanks (an upper-cased
     // copy may differ in length)
@@ -57,7 +51,7 @@ QString TMSSQLDefault::GetDropSQL() { return QStringLiteral("DROP DEFAULT ") + G
 
 TDDLList* TMSSQLDefault::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TMSSQLDBObject::ExtractDDL(options);
-    const QString end = DefaultRuleTerminator(options);
+    const QString end = MSSQLScriptTerminator(options);
     if (options.Contains(meoModified)) AddDDLItem(GetDropSQL() + end, QStringLiteral("Drop Default"));
     AddDDLItem(GetCreateSQL() + end, QStringLiteral("Create Default"));
     return list;
@@ -69,7 +63,7 @@ QString TMSSQLRule::GetDropSQL() { return QStringLiteral("DROP RULE ") + GetQual
 
 TDDLList* TMSSQLRule::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TMSSQLDBObject::ExtractDDL(options);
-    const QString end = DefaultRuleTerminator(options);
+    const QString end = MSSQLScriptTerminator(options);
     if (!options.Contains(meoModified)) {
         AddDDLItem(GetCreateSQL() + end, QStringLiteral("Create Rule"));
         return list;

@@ -43,10 +43,6 @@ void TMSSQLRoutine::SetSourceWhereChanged(const KStringList& lines) {
     SetSourceLines(lines);
 }
 
-QString TMSSQLRoutine::Terminator(TMetadataExtractOptions options) {
-    return options.Contains(meoScript) ? QStringLiteral("\r\nGO\r\n") : QString();
-}
-
 QString TMSSQLRoutine::StatementText(bool alter) {
     QString text = Source().Text().trimmed();
     if (alter) ReplaceFirstNonCommentOccurence(text, QStringLiteral("CREATE"), QStringLiteral("ALTER"), TMSSQLModule::TextDialect());
@@ -64,7 +60,7 @@ QString TMSSQLRoutine::CheckedText() {
 void TMSSQLRoutine::AddDescriptionItem(TMetadataExtractOptions options) {
     if (!options.Contains(meoObjectDescription) || options.Contains(meoProcedureHeader)) return;
     const QString sql = MSSQLDescriptionItemSQL(m_description, options);
-    if (!sql.isEmpty()) AddDDLItem(sql + Terminator(options), QStringLiteral("Comment for ") + TitleWord().toLower());
+    if (!sql.isEmpty()) AddDDLItem(sql + MSSQLScriptTerminator(options), QStringLiteral("Comment for ") + TitleWord().toLower());
 }
 
 QString TMSSQLRoutine::FirstStatement() {

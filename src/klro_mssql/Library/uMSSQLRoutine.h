@@ -93,8 +93,6 @@ protected:
     // "PROCEDURE" or "FUNCTION"; "Procedure" or "Function" in the DDL titles
     virtual QString KindWord() const = 0;
     virtual QString TitleWord() const = 0;
-    // The statement terminator of the options: CR LF, GO, CR LF with meoScript, else nothing
-    static QString Terminator(TMetadataExtractOptions options);
     // The description statement with meoObjectDescription (titled "Comment for <kind>")
     void AddDescriptionItem(TMetadataExtractOptions options);
     // The first statement of ExtractDDL without options

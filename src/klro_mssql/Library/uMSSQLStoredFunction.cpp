@@ -79,7 +79,7 @@ IKLR_BaseInterface* TMSSQLStoredFunction::Copy() {
 
 TDDLList* TMSSQLStoredFunction::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TKLR_SchemaObject::ExtractDDL(options);
-    const QString end = Terminator(options);
+    const QString end = MSSQLScriptTerminator(options);
     if (!options.Contains(meoProcedureHeader)) {
         if (options.Contains(meoModified) && !options.Contains(meoProcedureBody))
             AddDDLItem(StatementText(true) + end, QStringLiteral("Alter Function"));

@@ -73,7 +73,7 @@ IKLR_BaseInterface* TMSSQLStoredProcedure::Copy() {
 
 TDDLList* TMSSQLStoredProcedure::ExtractDDL(TMetadataExtractOptions options) {
     TDDLList* list = TKLR_SchemaObject::ExtractDDL(options);
-    const QString end = Terminator(options);
+    const QString end = MSSQLScriptTerminator(options);
     if (!options.Contains(meoProcedureHeader)) {
         IKLR_SchemaOptions* schemaOptions = GetSchema() ? GetSchema()->GetSchemaOptions() : nullptr;
         const bool alter = schemaOptions && schemaOptions->SupportsFeature(klrms::msfSQL7Features);

@@ -132,21 +132,6 @@ TKLR_Cursor* TMySQLDBObject::Getq() {
     return m_q.get();
 }
 
-void MySQLSearchNameAndLines(TSearchResults& results, IKLR_BaseInterface* object, const KStringList& lines, const QString& text,
-                             TFindOptions options, int lineOffset) {
-    results.Clear();
-    const bool cs = options.Contains(foCaseSensitive);
-    const auto norm = [&](const QString& s) { return cs ? s : s.toUpper(); };
-    const QString needle = norm(text);
-    if (!options.Contains(foNoName)) {
-        const QString name = norm(object->GetName());
-        if (options.Contains(foPartialMatch) ? name.contains(needle) : name == needle)
-            results.AddResult(object, srName, nullptr, -1, object->GetName());
-    }
-    for (int i = 0; i < lines.Count(); ++i)
-        if (norm(lines[i]).contains(needle)) results.AddResult(object, srSource, nullptr, i + lineOffset, lines[i]);
-}
-
 QString MySQLSetSqlModeSQL(const QString& sqlMode) {
     return QStringLiteral("SET @KLR_SAVED_SQL_MODE = @@SQL_MODE, SQL_MODE = ") + MySQLStringLiteral(sqlMode) + QStringLiteral(";\r\n");
 }

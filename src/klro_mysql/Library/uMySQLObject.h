@@ -68,13 +68,6 @@ extern const std::array<const char*, 4> SQLINDICATOR_STR;
 extern const std::array<const char*, 3> SQLSECURITY_STR;
 
 class TSearchResults;
-// The search of a schema object with a body: unless foNoName, the name (containment with
-// foPartialMatch, else equality) as srName; then every line holding the text as srSource, at
-// its index plus `lineOffset` (where the line stands in the object's create statement); the
-// texts in upper case unless foCaseSensitive. The results are cleared first.
-void MySQLSearchNameAndLines(TSearchResults& results, IKLR_BaseInterface* object, const KStringList& lines, const QString& text,
-                             TFindOptions options, int lineOffset);
-
 class TMySQLObject : public TKLR_BaseObject {
 public:
     // The base's check, then for a new object: the reserved-word error, the keyword warning and

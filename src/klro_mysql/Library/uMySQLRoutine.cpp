@@ -154,7 +154,7 @@ void TMySQLRoutine::RoutineSaveMessages(const char* noSource, const std::vector<
 
 void TMySQLRoutine::SearchNameAndSource(const QString& text, TFindOptions options) {
     if (!m_searchResults) m_searchResults = std::make_unique<TSearchResults>();
-    MySQLSearchNameAndLines(*m_searchResults, this, Source(), text, options, 1);
+    KLR_SearchNameAndLines(*m_searchResults, this, Source().Lines(), text, options, 1);
 }
 
 void TMySQLRoutine::SearchParameters(const QString& text, TFindOptions options, const std::vector<IKLR_RoutineParameter*>& parameters) {

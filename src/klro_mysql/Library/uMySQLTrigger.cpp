@@ -124,7 +124,7 @@ TSearchResults* TMySQLTrigger::Search(const QString& text, TFindOptions options)
     // The body starts on the fourth line of the create statement
     KStringList lines;
     lines.SetText(m_s.Source);
-    MySQLSearchNameAndLines(*m_searchResults, this, lines, text, options, 3);
+    KLR_SearchNameAndLines(*m_searchResults, this, lines.Lines(), text, options, 3);
     return m_searchResults.get();
 }
 
