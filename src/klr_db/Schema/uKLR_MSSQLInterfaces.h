@@ -356,3 +356,23 @@ public:
     virtual int16_t GetFillFactor() = 0;
     virtual void SetFillFactor(int16_t value) = 0;
 };
+
+// ---- indices ----
+
+// A SQL Server index: the options of its CREATE INDEX (FILLFACTOR, 0 or less for the server's
+// default; PAD_INDEX, written only with a fill factor; CLUSTERED; IGNORE_DUP_KEY, of a unique
+// index only; STATISTICS_NORECOMPUTE, from 7.0 on)
+class IKLR_MSIndex : public virtual IKLR_Index {
+public:
+    static constexpr TGUID IID = KLR_GUID("{CE60AF4C-E0E1-4464-8B1C-B3DC93857B73}");
+    virtual int16_t GetFillFactor() = 0;
+    virtual void SetFillFactor(int16_t value) = 0;
+    virtual bool GetPadIndex() = 0;
+    virtual void SetPadIndex(bool value) = 0;
+    virtual bool GetClustered() = 0;
+    virtual void SetClustered(bool value) = 0;
+    virtual bool GetIgnoreDupKey() = 0;
+    virtual void SetIgnoreDupKey(bool value) = 0;
+    virtual bool GetNoRecomputeStats() = 0;
+    virtual void SetNoRecomputeStats(bool value) = 0;
+};

@@ -8,6 +8,7 @@
 template class klrmodel::TConstraintT<TMSSQLDBObject, TMSSQLModule>;
 
 void TMSSQLModule::ColumnNotFound(IKLR_SchemaObject& object, const QString& name) {
+    if (dynamic_cast<IKLR_Index*>(&object)) throw Exception(QStringLiteral("Column \"%1\" not found.").arg(name));
     auto* constraint = dynamic_cast<IKLR_Constraint*>(&object);
     if (!constraint) return;
     switch (constraint->GetConstraintType()) {

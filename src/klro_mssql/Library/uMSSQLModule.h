@@ -124,6 +124,10 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     // A table's primary key on the first question about it: the schema's keys read (once),
     // each handed to its table (uMSSQLKeyReader.cpp)
     static void LoadPrimaryKey(IKLR_Table* table);
+    // ---- indices (uMSSQLIndex.cpp) ----
+    // A sort order per column of an index (descending columns from 2000 on); a column name of
+    // an index that its table lacks raises "Column "<name>" not found." (ColumnNotFound)
+    static constexpr klrmodel::TIndexOrder IndexOrder = klrmodel::TIndexOrder::PerSegment;
 };
 
 // The unit functions of the catalogue readers, under the names the readers use

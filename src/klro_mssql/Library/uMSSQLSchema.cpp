@@ -23,6 +23,7 @@
 #include "uMSSQLUserDefinedDatatype.h"
 #include "uMSSQLView.h"
 #include "uMSSQLXMLSchemaCollection.h"
+#include "uMSSQLIndex.h"
 #include "uSQLText.h"
 
 using namespace klrms;
@@ -144,7 +145,8 @@ const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TMSSQLSc
         {otRole, &KLR_FactoryMake<TMSSQLDBRole, IKLR_SchemaObject>},
         {otTrigger, &KLR_FactoryMake<TMSSQLTrigger, IKLR_SchemaObject>},
         {otStoredProcedure, &KLR_FactoryMake<TMSSQLStoredProcedure, IKLR_SchemaObject>},
-        {otStoredFunction, &KLR_FactoryMake<TMSSQLStoredFunction, IKLR_SchemaObject>}};
+        {otStoredFunction, &KLR_FactoryMake<TMSSQLStoredFunction, IKLR_SchemaObject>},
+        {otIndex, &KLR_FactoryMake<TMSSQLIndex, IKLR_SchemaObject>}};
     return rows;
 }
 
