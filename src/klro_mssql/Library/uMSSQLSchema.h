@@ -148,6 +148,11 @@ public:
     // cursor's parameter check off meanwhile (restored afterwards); the statements' errors are
     // passed over, so the rename stays (uMSSQLRoutineReader.cpp)
     void RenamedSchemaObject(IKLR_SchemaObject* object, const QString& newName) override;
+    // The base's for every kind but Index. Indices are matched by "<table>~<index>": a listed
+    // index the server no longer has leaves the index list and its table's and is kept alive
+    // until the schema ends (KeepUntilDestroyed); a key not listed is loaded (LoadSchemaObject,
+    // which asks the before-load check) (uMSSQLIndexReader.cpp)
+    void RefreshObjectList(TKLR_ObjectType objectType) override;
 
 protected:
     // The base's, then: the name from the connection's database when the schema has none; the
@@ -212,6 +217,19 @@ protected:
     // on; each owned by its table, listed here and listened to. "No tables?" without a table
     // list; "Table <name> not found." for a row of a table in neither table list
     void DoGetPrimaryKeyConstraints() override;
+    // ---- indices (uMSSQLIndexReader.cpp) ----
+    // Every table's indices, by version; a primary key's index goes to the system index list
+    // (marked), every other to its table and the index list. "No tables loaded." without a
+    // table list; "Table "<name>" not found." for a row of a table not in it
+    void DoGetIndices() override;
+    // The index list read where it is not yet (which fills the system index list)
+    void DoGetSystemIndices() override;
+    // One index by "<table>~<index>" (the text before the first "~" the table); a name without
+    // "~" is an internal error
+    void DoLoadIndex(const QString& name) override;
+    // The table's listed index emptied (New) and read again into the same object; nothing for a
+    // table or an index not listed
+    void DoReloadIndex(const QString& name, const QString& relationName) override;
 
 private:
     // The list statement of the version with a condition line (none for the whole list), then
@@ -248,6 +266,13 @@ private:
     TMSSQLPrimaryKeyConstraint* NewListedKey(const QString& name, int64_t id, bool clustered, int fillFactor);
     // A row of the key: bound to its table, which takes its name and owns it, the columns added
     void KeyOfTable(TMSSQLPrimaryKeyConstraint* key, TMSSQLTable* table, const QString& name, const QStringList& columns);
+    // Indices (uMSSQLIndexReader.cpp): the list statement of the version (without condition and
+    // ordering), the reader with a condition line and an ordering line (either empty), the fill
+    // routine of a row, the statement of the server's keys "<table>~<index>"
+    QStringList IndexQueryLines();
+    void ReadIndices(const QString& condition, const QString& ordering);
+    void FillIndex(TKLR_Cursor* q);
+    QString IndexNamesQuery();
 
     klrms::TVersion m_version = klrms::vUnknown;
     TKLR_InterfaceList* m_possibleOwners = nullptr;
