@@ -10,7 +10,7 @@
 namespace {
 
 struct TIndexBench : msrel::TListBench {
-    explicit TIndexBench(const char* version) : msrel::TListBench(version) {
+    explicit TIndexBench(const char* version, const char* schemaName = nullptr) : msrel::TListBench(version, schemaName) {
         server.replay->Load(QStringLiteral("klro_mssql/fixtures/indices.replay"));
     }
 };
@@ -109,4 +109,27 @@ TEST(MSSQLIndexReader, RefreshMatchesByTableAndName) {
     EXPECT_EQ(asked, (QStringList{QStringLiteral("Orders~ix_refused"), QStringLiteral("Orders~ix_fresh")}));
     // parked, not freed: its name still answers
     EXPECT_EQ(dynamic_cast<IKLR_Index*>(dropped)->GetName(), QStringLiteral("ix q'uote"));
+}
+
+// 6.5: one row per index, its columns in IndCol1 to IndCol16 (three names for three columns,
+// sixteen for sixteen); 2005: the schema's name a literal, one row per column in key order
+TEST(MSSQLIndexReader, ColumnsOf65And2005) {
+    {
+        TIndexBench b("ms65.replay");
+        QStringList wide;
+        for (int n = 1; n <= 16; ++n) wide << QStringLiteral("C%1").arg(n);
+        EXPECT_EQ(IndexTexts(b.schema->GetIndices()), (QStringList{QStringLiteral("Cities~ix_city U---- F0 (ID, Name, Zip)"),
+                                                                   QStringLiteral("Cities~ix_wide ----- F20 (%1)").arg(wide.join(QStringLiteral(", ")))}));
+        EXPECT_EQ(IndexTexts(b.schema->GetSystemIndices()), QStringList{QStringLiteral("Cities~PK_Cities UC--S F0 (ID)")});
+    }
+    TIndexBench b("ms2005.replay", "O'Neil");
+    EXPECT_EQ(IndexTexts(b.schema->GetIndices()), QStringList{QStringLiteral("Orders~ix_o UC--- F75 (Placed-, ID)")});
+    EXPECT_TRUE(b.server.replay->Statements().join(QLatin1Char('\n')).contains(QStringLiteral("schema_name(tab.schema_id) = 'O''Neil'")));
+}
+
+// A row of a table the table list lacks names it; the lists read so far are discarded
+TEST(MSSQLIndexReader, ARowOfAnUnknownTableIsNamed) {
+    msrel::TListBench b("ms70.replay");
+    b.server.replay->Load(QStringLiteral("klro_mssql/fixtures/indices_gone.replay"));
+    EXPECT_EQ(mscols::Raised([&] { b.schema->GetIndices(); }), QStringLiteral("Table \"Gone\" not found."));
 }
