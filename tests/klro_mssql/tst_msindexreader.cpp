@@ -133,3 +133,20 @@ TEST(MSSQLIndexReader, ARowOfAnUnknownTableIsNamed) {
     b.server.replay->Load(QStringLiteral("klro_mssql/fixtures/indices_gone.replay"));
     EXPECT_EQ(mscols::Raised([&] { b.schema->GetIndices(); }), QStringLiteral("Table \"Gone\" not found."));
 }
+
+// The name lists: indices as "<table>~<index>" (2005 in the schema's own name), constraints by
+// their bare names
+TEST(MSSQLIndexReader, IndexAndConstraintNameLists) {
+    {
+        TIndexBench b("ms2005.replay", "O'Neil");
+        KStringList names;
+        b.schema->GetObjectNames(otIndex, names);
+        EXPECT_EQ(names.Lines(), QStringList{QStringLiteral("Orders~ix_o")});
+    }
+    for (const char* version : {"ms65.replay", "ms2000.replay"}) {
+        TIndexBench b(version);
+        KStringList names;
+        b.schema->GetObjectNames(otConstraint, names);
+        EXPECT_EQ(names.Lines(), (QStringList{QStringLiteral("PK_Orders"), QStringLiteral("FK_Lines_Orders")})) << version;
+    }
+}

@@ -99,6 +99,7 @@ void TMSSQLSchema::GetObjectNames(TKLR_ObjectType objectType, KStringList& names
     QString query;
     if (objectType == otDomain) query = DomainNamesQuery();
     else if (objectType == otIndex) query = IndexNamesQuery();
+    else if (objectType == otConstraint) query = ConstraintNamesQuery();
     else if (objectType == otTable || objectType == otView) query = MSSQLRelationNamesQuery(m_version, objectType == otView, GetName());
     if (query.isEmpty()) query = ObjectNamesQuery(objectType);
     if (query.isEmpty()) query = RoutineNamesQuery(objectType);

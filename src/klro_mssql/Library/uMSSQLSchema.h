@@ -273,6 +273,8 @@ private:
     void ReadIndices(const QString& condition, const QString& ordering);
     void FillIndex(TKLR_Cursor* q);
     QString IndexNamesQuery();
+    // Constraints (uMSSQLConstraintReader.cpp): the statement of the server's constraint names
+    QString ConstraintNamesQuery();
 
     klrms::TVersion m_version = klrms::vUnknown;
     TKLR_InterfaceList* m_possibleOwners = nullptr;
