@@ -9,6 +9,7 @@
 #include "MSSQLRoadSteps.h"
 #include "fDatabaseNavigator.h"
 #include "uEMTreeModel.h"
+#include "uServerProjectManager.h"
 
 using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
@@ -58,5 +59,47 @@ TEST_F(MainRoadTest, TheSQLServerShowsItsFoldersAndADatabaseConnectsFromItsNode)
     EXPECT_EQ(replay->Count(QStringLiteral("select databasepropertyex(N'shop', 'Collation') from sysfiles")) > 0, true)
         << qPrintable(replay->Statements().join(QLatin1Char('\n')));
     road.Picture(QStringLiteral("mssql-navigator"));
+    road.KeepNothing();
+}
+
+// The user registers a SQL Server through the "Register Server" wizard: SQL Server chosen, the
+// login page typed into (host, instance, SQL Server authentication), the login tested on the
+// replayed server and the server listed in the Enterprise Manager under the alias the instance
+// made, its password in the secret store
+TEST_F(MainRoadTest, TheRegisterServerWizardRegistersASQLServerThroughItsLoginPage) {
+    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_ms2000.replay"));
+    ASSERT_NE(road.Start(), nullptr);
+    road.ClearShown();
+    klrmstest::TMSLoginPage page;
+    page.host = QStringLiteral("srv1");
+    page.instance = QStringLiteral("SQLEXPRESS");
+    page.user = QStringLiteral("sa");
+    page.password = QStringLiteral("replayed");
+    page.filled = [&](QWidget*) { road.Picture(QStringLiteral("mssql-login-page")); };
+    bool frameSeen = false;
+    ASSERT_TRUE(klrmstest::RegisterThroughLoginPage(road, page, &frameSeen)) << "no Register Server wizard";
+    ASSERT_TRUE(frameSeen) << "the wizard showed no SQL Server login page";
+    const QString caption = QStringLiteral("srv1\\SQLEXPRESS");
+    TKLR_ServerRegistration* registered = nullptr;
+    for (int i = 0; i < ServerProjectManager()->GetProjectCount(); ++i)
+        if (ServerProjectManager()->GetProject(i)->Alias == caption) registered = ServerProjectManager()->GetProject(i);
+    ASSERT_NE(registered, nullptr) << qPrintable(road.ShownTexts().join(QLatin1Char('\n')));
+    EXPECT_EQ(registered->Host, caption);
+    EXPECT_EQ(registered->Attributes.Values(QStringLiteral("AUTHENTICATION")), QStringLiteral("MSSQLSERVER"));
+    EXPECT_EQ(registered->UserName, QStringLiteral("sa"));
+    // the wizard alone (the picture's window raise is the platform's note, not the program's)
+    QStringList shown = road.ShownTexts();
+    shown.removeAll(QStringLiteral("This plugin does not support raise()"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Register Server")}) << qPrintable(shown.join(QLatin1Char('\n')));
+    road.ClearShown();
+
+    // the server is there and usable: its databases listed from the replayed server
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    const QModelIndex databases = road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases")});
+    ASSERT_TRUE(databases.isValid()) << qPrintable(road.NodeMiss());
+    ASSERT_TRUE(road.Expand(em, databases));
+    EXPECT_EQ(TMainRoad::Children(em, databases), (QStringList{QStringLiteral("Archive"), QStringLiteral("master"), QStringLiteral("shop")}));
+    road.Picture(QStringLiteral("mssql-registered-through-wizard"));
     road.KeepNothing();
 }
