@@ -3,6 +3,7 @@
 // in the Enterprise Manager with their nodes, an offline database marked, and a database
 // connected from its node into a navigator.
 #include <QtGui/QIcon>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeView>
 
 #include "KlrMainRoad.h"
@@ -101,5 +102,47 @@ TEST_F(MainRoadTest, TheRegisterServerWizardRegistersASQLServerThroughItsLoginPa
     ASSERT_TRUE(road.Expand(em, databases));
     EXPECT_EQ(TMainRoad::Children(em, databases), (QStringList{QStringLiteral("Archive"), QStringLiteral("master"), QStringLiteral("shop")}));
     road.Picture(QStringLiteral("mssql-registered-through-wizard"));
+    road.KeepNothing();
+}
+
+// The user brings the offline Archive online and takes shop offline from their nodes' menus in
+// the Enterprise Manager ("Administration & Maintenance"), answering the question with Yes; each
+// node's "(Offline)" mark follows the server's answer after the refresh
+TEST_F(MainRoadTest, TheDatabaseMenuBringsADatabaseOnlineAndTakesOneOffline) {
+    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_actions.replay"));
+    ASSERT_NE(road.Start(), nullptr);
+    road.ClearShown();
+    const QString caption = QStringLiteral("SQL Server actions");
+    ASSERT_NE(klrmstest::RegisterRoadServer(road, caption), nullptr);
+    QTreeView* em = road.EnterpriseManagerTree();
+    ASSERT_NE(em, nullptr);
+    const QStringList databases{QStringLiteral("Servers"), caption, QStringLiteral("Databases")};
+    ASSERT_TRUE(road.Expand(em, road.Node(em, databases)));
+    auto node = [&](const QString& db) { return road.Node(em, databases + QStringList{db}); };
+    EXPECT_EQ(node(QStringLiteral("Archive")).data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("(Offline)"));
+
+    QMenu* popup = road.RightClick(em, node(QStringLiteral("Archive")));
+    ASSERT_NE(popup, nullptr);
+    road.Picture(QStringLiteral("mssql-offline-database-menu"));
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Administration & Maintenance|Bring Online")))
+        << qPrintable(TMainRoad::Items(popup).join(u','));
+    road.Settle(20);
+    EXPECT_EQ(replay->Count(QStringLiteral("ALTER DATABASE [Archive] SET ONLINE")), 1) << qPrintable(replay->Statements().join(u'\n'));
+    EXPECT_EQ(node(QStringLiteral("Archive")).data(TEMTreeModel::SecondTextRole).toString(), QString()) << "online after the refresh";
+
+    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Confirmation || !r.text.contains(QLatin1String("offline"))) return false;
+        a.result = mrYes;
+        return true;
+    });
+    popup = road.RightClick(em, node(QStringLiteral("shop")));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(road.Choose(popup, QStringLiteral("Administration & Maintenance|Take Offline")));
+    road.Settle(20);
+    EXPECT_TRUE(road.ShownTexts().contains(QStringLiteral("Are you sure you want to take database 'shop' offline?")))
+        << qPrintable(road.ShownTexts().join(u'\n'));
+    EXPECT_EQ(replay->Count(QStringLiteral("ALTER DATABASE [shop] SET OFFLINE")), 1);
+    EXPECT_EQ(node(QStringLiteral("shop")).data(TEMTreeModel::SecondTextRole).toString(), QStringLiteral("(Offline)"));
+    road.Picture(QStringLiteral("mssql-shop-taken-offline"));
     road.KeepNothing();
 }
