@@ -21,8 +21,8 @@
 #include <gtest/gtest.h>
 
 #include "KlrMainRoad.h"
+#include "KlrRegisterServerRoad.h"
 #include "KlrReplay.h"
-#include "fServerLogin.h"
 #include "uKLR_GUI.h"
 #include "uKLR_StringList.h"
 #include "uServerProjectManager.h"
@@ -42,48 +42,32 @@ struct TMSLoginPage {
 // pressed; `frameSeen` tells whether the page was the module's. Answers whether the wizard was
 // shown.
 inline bool RegisterThroughLoginPage(klrroad::TMainRoad& road, const TMSLoginPage& page, bool* frameSeen = nullptr) {
-    struct TState {
-        bool done = false, wizardSeen = false, frameSeen = false;
-    };
-    auto state = std::make_shared<TState>();
-    road.Respond([&road, page, state](const KPromptRequest& r, KPromptAnswer& a) {
-        auto* wizard = r.kind == KPromptRequest::Dialog && !state->done ? qobject_cast<TfrmServerLogin*>(r.dialog) : nullptr;
-        if (!wizard) return false;
-        state->wizardSeen = true;
-        wizard->show();
-        wizard->cbServerType->setCurrentIndex(wizard->cbServerType->findData(int(ctMSSQL)));
-        wizard->next();
-        QWidget* frame = wizard->LoginFrame();
-        if (!frame || !frame->inherits("klrms::TfrmMSQLServerLoginFrame")) return true;
-        auto* edServer = frame->findChild<QComboBox*>(QStringLiteral("edServer"));
-        auto* edInstance = frame->findChild<QLineEdit*>(QStringLiteral("edInstanceName"));
-        auto* edAlias = frame->findChild<QLineEdit*>(QStringLiteral("edAlias"));
-        auto* rbSQL = frame->findChild<QRadioButton*>(QStringLiteral("rbAuthMSSQL"));
-        auto* rbWindows = frame->findChild<QRadioButton*>(QStringLiteral("rbAuthWindows"));
-        auto* edUserName = frame->findChild<QLineEdit*>(QStringLiteral("edUserName"));
-        auto* edPassword = frame->findChild<QLineEdit*>(QStringLiteral("edPassword"));
-        if (!edServer || !edInstance || !edAlias || !rbSQL || !rbWindows || !edUserName || !edPassword) return true;
-        state->frameSeen = true;
-        road.WaitFor([frame] { return frame->isVisible(); });
-        road.Type(edServer, page.host);
-        emit edServer->lineEdit()->editingFinished();
-        edInstance->setText(page.instance);
-        emit edInstance->editingFinished();
-        if (!page.caption.isEmpty()) edAlias->setText(page.caption);
-        (page.windows ? rbWindows : rbSQL)->click();
-        if (!page.windows) {
-            edUserName->setText(page.user);
-            edPassword->setText(page.password);
-        }
-        if (page.filled) page.filled(frame);
-        wizard->button(QWizard::FinishButton)->click();
-        a.result = wizard->result();
-        return true;
-    });
-    const bool shown = road.PressToolButton(QStringLiteral("aServerRegister")) && road.WaitFor([&] { return state->wizardSeen; });
-    state->done = true;
-    if (frameSeen) *frameSeen = state->frameSeen;
-    return shown;
+    return klrroad::RegisterThroughWizard(
+        road, ctMSSQL,
+        [&road, page](QWidget* frame) {
+            if (!frame->inherits("klrms::TfrmMSQLServerLoginFrame")) return false;
+            auto* edServer = frame->findChild<QComboBox*>(QStringLiteral("edServer"));
+            auto* edInstance = frame->findChild<QLineEdit*>(QStringLiteral("edInstanceName"));
+            auto* edAlias = frame->findChild<QLineEdit*>(QStringLiteral("edAlias"));
+            auto* rbSQL = frame->findChild<QRadioButton*>(QStringLiteral("rbAuthMSSQL"));
+            auto* rbWindows = frame->findChild<QRadioButton*>(QStringLiteral("rbAuthWindows"));
+            auto* edUserName = frame->findChild<QLineEdit*>(QStringLiteral("edUserName"));
+            auto* edPassword = frame->findChild<QLineEdit*>(QStringLiteral("edPassword"));
+            if (!edServer || !edInstance || !edAlias || !rbSQL || !rbWindows || !edUserName || !edPassword) return false;
+            road.Type(edServer, page.host);
+            emit edServer->lineEdit()->editingFinished();
+            edInstance->setText(page.instance);
+            emit edInstance->editingFinished();
+            if (!page.caption.isEmpty()) edAlias->setText(page.caption);
+            (page.windows ? rbWindows : rbSQL)->click();
+            if (!page.windows) {
+                edUserName->setText(page.user);
+                edPassword->setText(page.password);
+            }
+            if (page.filled) page.filled(frame);
+            return true;
+        },
+        frameSeen);
 }
 
 // The replay answering SQL Server connections from the scenario below tests/

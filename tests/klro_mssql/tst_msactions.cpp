@@ -8,6 +8,8 @@
 #include <QtWidgets/QMenu>
 
 #include "MSRegistrationSupport.h"
+#include "fIBSLogin.h"
+#include <QtWidgets/QLineEdit>
 
 using klrms::TAvailableDatabase;
 using klrms::TMSQLServerRegistration;
@@ -137,4 +139,37 @@ TEST_F(MSSQLDatabaseActions, ServerPropertiesIsAlwaysDisabledAndTheMenusHoldTheA
     EXPECT_TRUE(admin->actions().contains(m->aDBShutdown));
     EXPECT_TRUE(admin->actions().contains(m->aDBRestart));
     EXPECT_TRUE(admin->actions().contains(m->aDBDrop));
+}
+
+TEST_F(MSSQLDatabaseActions, ConnectAsShowsTheLoginWithoutARoleAndTriesWhatWasTyped) {
+    klrms::TdmodMSSQL* m = klrms::dmodMSSQL();
+    TAvailableDatabase* d = Focus(QStringLiteral("a]b"));
+    ASSERT_NE(d, nullptr);
+    d->UserName = QStringLiteral("ann");
+    for (bool ok : {false, true}) {
+        QString shownUser;
+        bool roleShown = true;
+        prompter.SetHandler([&](const KPromptRequest& r) {
+            KPromptAnswer a;
+            auto* login = r.kind == KPromptRequest::Dialog ? qobject_cast<TfrmIBSLogin*>(r.dialog) : nullptr;
+            if (!login) return a;
+            shownUser = login->edUserName->text();
+            roleShown = !login->edRole->isHidden();
+            if (ok) {
+                login->edUserName->setText(QStringLiteral("bob"));
+                login->edPassword->setText(QStringLiteral("typed"));
+                login->TryOk();
+            }
+            a.result = login->result() == QDialog::Accepted ? mrOk : mrCancel;
+            return a;
+        });
+        replay->ClearLog();
+        m->ConnectAs(m->aDBConnectAs);
+        EXPECT_EQ(shownUser, QStringLiteral("ann"));
+        EXPECT_FALSE(roleShown) << "no role for SQL Server";
+        if (ok)
+            EXPECT_TRUE(replay->CallLines().join(u'\n').startsWith(QLatin1String("connect: a]b"))) << qPrintable(replay->CallLines().join(u'\n'));
+        else
+            EXPECT_TRUE(replay->Log().isEmpty()) << "cancelled: nothing sent";
+    }
 }
