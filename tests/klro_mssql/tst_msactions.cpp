@@ -1,7 +1,8 @@
 // The SQL Server database node's actions on a replayed server: Take Offline asked first and run
 // on the database's own connection with its bracketed name ("a]b"), nothing sent for No or
 // Cancel, a refusal rolled back, refreshed and passed on; Bring Online on a connection to MASTER;
-// the menu's enabling of the two by the database's state; Server Properties always disabled.
+// the menu's enabling of the two by the database's state; Server Properties always disabled;
+// Connect As with the typed login and Drop Database answered No or Cancel (nothing sent).
 #include <gtest/gtest.h>
 
 #include <QtGui/QAction>
@@ -171,5 +172,19 @@ TEST_F(MSSQLDatabaseActions, ConnectAsShowsTheLoginWithoutARoleAndTriesWhatWasTy
             EXPECT_TRUE(replay->CallLines().join(u'\n').startsWith(QLatin1String("connect: a]b"))) << qPrintable(replay->CallLines().join(u'\n'));
         else
             EXPECT_TRUE(replay->Log().isEmpty()) << "cancelled: nothing sent";
+    }
+}
+
+TEST_F(MSSQLDatabaseActions, DropDatabaseAnsweredNoOrCancelSendsNothing) {
+    klrms::TdmodMSSQL* m = klrms::dmodMSSQL();
+    for (int a : {int(mrNo), int(mrCancel)}) {
+        answer = a;
+        asked.clear();
+        replay->ClearLog();
+        Focus(QStringLiteral("a]b"));
+        m->DropDatabase(m->aDBDrop);
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure you want to drop database 'a]b'?")});
+        EXPECT_TRUE(replay->Log().isEmpty()) << qPrintable(replay->CallLines().join(u'\n'));
+        EXPECT_NE(s->DatabaseByName(QStringLiteral("a]b")), nullptr);
     }
 }
