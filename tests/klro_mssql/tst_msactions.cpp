@@ -88,19 +88,6 @@ TEST_F(MSSQLDatabaseActions, TakeOfflineAnsweredYesRunsOnTheDatabaseWithItsBrack
     EXPECT_TRUE(m->aDBRestart->isEnabled());
 }
 
-TEST_F(MSSQLDatabaseActions, TakeOfflineAnsweredNoOrCancelSendsNothing) {
-    klrms::TdmodMSSQL* m = klrms::dmodMSSQL();
-    for (int a : {int(mrNo), int(mrCancel)}) {
-        answer = a;
-        asked.clear();
-        replay->ClearLog();
-        Focus(QStringLiteral("a]b"));
-        m->TakeOffline(m->aDBShutdown);
-        EXPECT_EQ(asked.size(), 1);
-        EXPECT_TRUE(replay->Log().isEmpty()) << qPrintable(replay->CallLines().join(u'\n'));
-    }
-}
-
 TEST_F(MSSQLDatabaseActions, TakeOfflineRefusedIsRolledBackRefreshedAndPassedOn) {
     klrms::TdmodMSSQL* m = klrms::dmodMSSQL();
     Focus(QStringLiteral("Busy"));
@@ -175,16 +162,25 @@ TEST_F(MSSQLDatabaseActions, ConnectAsShowsTheLoginWithoutARoleAndTriesWhatWasTy
     }
 }
 
-TEST_F(MSSQLDatabaseActions, DropDatabaseAnsweredNoOrCancelSendsNothing) {
+TEST_F(MSSQLDatabaseActions, TakeOfflineAndDropDatabaseAnsweredNoOrCancelSendNothing) {
     klrms::TdmodMSSQL* m = klrms::dmodMSSQL();
-    for (int a : {int(mrNo), int(mrCancel)}) {
-        answer = a;
-        asked.clear();
-        replay->ClearLog();
-        Focus(QStringLiteral("a]b"));
-        m->DropDatabase(m->aDBDrop);
-        EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure you want to drop database 'a]b'?")});
-        EXPECT_TRUE(replay->Log().isEmpty()) << qPrintable(replay->CallLines().join(u'\n'));
-        EXPECT_NE(s->DatabaseByName(QStringLiteral("a]b")), nullptr);
-    }
+    const struct {
+        QAction* action;
+        void (klrms::TdmodMSSQL::*run)(QAction*);
+        QString question;
+    } cases[] = {
+        {m->aDBShutdown, &klrms::TdmodMSSQL::TakeOffline, QStringLiteral("Are you sure you want to take database 'a]b' offline?")},
+        {m->aDBDrop, &klrms::TdmodMSSQL::DropDatabase, QStringLiteral("Are you sure you want to drop database 'a]b'?")},
+    };
+    for (const auto& c : cases)
+        for (int a : {int(mrNo), int(mrCancel)}) {
+            answer = a;
+            asked.clear();
+            replay->ClearLog();
+            Focus(QStringLiteral("a]b"));
+            (m->*c.run)(c.action);
+            EXPECT_EQ(asked, QStringList{c.question});
+            EXPECT_TRUE(replay->Log().isEmpty()) << qPrintable(replay->CallLines().join(u'\n'));
+            EXPECT_NE(s->DatabaseByName(QStringLiteral("a]b")), nullptr);
+        }
 }
