@@ -12,6 +12,7 @@
 #include "KPrompter.h"
 #include "KRegistry.h"
 #include "KSecretStore.h"
+#include "KlrFormEnvironment.h"
 #include "KlrIBFamilyRegistrationSupport.h"
 #include "KlrReplay.h"
 #include "KlrTestSupport.h"
@@ -84,6 +85,7 @@ protected:
     }
 
     klrtest::TempDir home{true};
+    klrtest::TFormEnvironment forms;
     std::shared_ptr<TMemorySecretStore> secrets;
     KScriptedPrompter prompter;
     std::unique_ptr<TServerProjectManager> manager;

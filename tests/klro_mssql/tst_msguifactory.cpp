@@ -20,6 +20,7 @@ struct FreeMSSchema {
 enum class TAsk { Schema, NoSchema, Database };
 
 TEST(MSSQLGUIFactory, EveryCategoryAndIdentifierAnswersNilOrItsMessage) {
+    const klrtest::TFormEnvironment forms;  // the login page is made
     TMSQLGUIFactory factory;
     std::unique_ptr<IKLR_Schema, FreeMSSchema> schema(MS_CreateSchema());
     QWidget owner;
@@ -48,7 +49,7 @@ TEST(MSSQLGUIFactory, EveryCategoryAndIdentifierAnswersNilOrItsMessage) {
         // The dialect is GetGUIFunctionality's: 500 with a schema answers nil for every identifier
         {TAsk::Schema, 500, 20, nil}, {TAsk::Schema, 500, 1, nil}, {TAsk::Schema, 500, 99, nil},
         {TAsk::Schema, 600, 1, category},
-        {TAsk::NoSchema, 200, 10, nil},
+        {TAsk::NoSchema, 200, 10, QStringLiteral("<frame>")},
         {TAsk::NoSchema, 200, 11, QStringLiteral("ComponentID not recognized in MSSQL GUI Factory.CreateLoginFrame")},
         {TAsk::NoSchema, 300, 10, nil}, {TAsk::NoSchema, 300, 15, nil}, {TAsk::NoSchema, 300, 17, nil},
         {TAsk::NoSchema, 300, 18, management},

@@ -18,6 +18,7 @@
 #include "KRegistry.h"
 #include "KSecretStore.h"
 #include "KlrIBFamilyRegistrationSupport.h"
+#include "KlrFormEnvironment.h"
 #include "KlrTestSupport.h"
 #include "uKLR_DBEvents.h"
 #include "uKLR_Exceptions.h"
@@ -36,20 +37,8 @@ namespace myreg {
 // The messages of what the call raised, the database layer's messages joined; "<no error>"
 using klrtest::ErrorOf;
 
-// What the module's frames and dialogs need to be made: a form registry (their layout) and a
-// language
-struct TFormEnvironment {
-    TFormEnvironment() {
-        KLR_SetFormRegistryStore(KRegistryStore::InMemory());
-        language.SetLanguages({QStringLiteral("EN=eng.lng ")});
-        language.SetCurrentLanguage(QStringLiteral("EN"));
-        language.SetOnLoadLanguageData([](TtvLanguageFactory*, const QString&, std::unique_ptr<QIODevice>& s) { s.reset(new QBuffer); });
-    }
-    ~TFormEnvironment() { KLR_SetFormRegistryStore(nullptr); }
-    TFormEnvironment(const TFormEnvironment&) = delete;
-    TFormEnvironment& operator=(const TFormEnvironment&) = delete;
-    TtvLanguageFactory language;
-};
+// What the module's frames and dialogs need to be made
+using klrtest::TFormEnvironment;
 
 class MySQLRegistrationFixture : public ::testing::Test {
 protected:

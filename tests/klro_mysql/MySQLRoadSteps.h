@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "KlrMainRoad.h"
+#include "KlrRegisterServerRoad.h"
 #include "KlrTestSupport.h"
 #include "fServerLogin.h"
 #include "uKLR_GUI.h"
@@ -182,45 +183,28 @@ struct TLoginPage {
 // the login page filled and Finish pressed; `frameSeen` tells whether the page was the module's.
 // Answers whether the wizard was shown.
 inline bool RegisterThroughLoginPage(klrroad::TMainRoad& road, const TLoginPage& page, bool* frameSeen = nullptr) {
-    // The responder outlives the call: it keeps its state and is spent afterwards
-    struct TState {
-        bool done = false, wizardSeen = false, frameSeen = false;
-    };
-    auto state = std::make_shared<TState>();
-    road.Respond([&road, page, state](const KPromptRequest& r, KPromptAnswer& a) {
-        auto* wizard = r.kind == KPromptRequest::Dialog && !state->done ? qobject_cast<TfrmServerLogin*>(r.dialog) : nullptr;
-        if (!wizard) return false;
-        state->wizardSeen = true;
-        wizard->show();
-        wizard->cbServerType->setCurrentIndex(wizard->cbServerType->findText(QStringLiteral("MySQL")));
-        wizard->next();
-        QWidget* frame = wizard->LoginFrame();
-        if (!frame || !frame->inherits("TfrmMySQLServerLoginFrame")) return true;
-        auto* edServer = frame->findChild<QComboBox*>(QStringLiteral("edServer"));
-        auto* edAlias = frame->findChild<QLineEdit*>(QStringLiteral("edAlias"));
-        auto* edPort = frame->findChild<QLineEdit*>(QStringLiteral("edPort"));
-        auto* edUserName = frame->findChild<QLineEdit*>(QStringLiteral("edUserName"));
-        auto* edPassword = frame->findChild<QLineEdit*>(QStringLiteral("edPassword"));
-        if (!edServer || !edAlias || !edPort || !edUserName || !edPassword) return true;
-        state->frameSeen = true;
-        road.WaitFor([frame] { return frame->isVisible(); });
-        if (page.before) page.before(frame);
-        road.Type(edServer, page.host);
-        emit edServer->lineEdit()->editingFinished();
-        if (page.filledHost) page.filledHost(frame);
-        edAlias->setText(page.caption);
-        edPort->setText(page.port);
-        edUserName->setText(page.user);
-        edPassword->setText(page.password);
-        if (page.filled) page.filled(frame);
-        wizard->button(QWizard::FinishButton)->click();
-        a.result = wizard->result();
-        return true;
-    });
-    const bool shown = road.PressToolButton(QStringLiteral("aServerRegister")) && road.WaitFor([&] { return state->wizardSeen; });
-    state->done = true;
-    if (frameSeen) *frameSeen = state->frameSeen;
-    return shown;
+    return klrroad::RegisterThroughWizard(
+        road, ctMySQL,
+        [&road, page](QWidget* frame) {
+            if (!frame->inherits("TfrmMySQLServerLoginFrame")) return false;
+            auto* edServer = frame->findChild<QComboBox*>(QStringLiteral("edServer"));
+            auto* edAlias = frame->findChild<QLineEdit*>(QStringLiteral("edAlias"));
+            auto* edPort = frame->findChild<QLineEdit*>(QStringLiteral("edPort"));
+            auto* edUserName = frame->findChild<QLineEdit*>(QStringLiteral("edUserName"));
+            auto* edPassword = frame->findChild<QLineEdit*>(QStringLiteral("edPassword"));
+            if (!edServer || !edAlias || !edPort || !edUserName || !edPassword) return false;
+            if (page.before) page.before(frame);
+            road.Type(edServer, page.host);
+            emit edServer->lineEdit()->editingFinished();
+            if (page.filledHost) page.filledHost(frame);
+            edAlias->setText(page.caption);
+            edPort->setText(page.port);
+            edUserName->setText(page.user);
+            edPassword->setText(page.password);
+            if (page.filled) page.filled(frame);
+            return true;
+        },
+        frameSeen);
 }
 
 // "Register Additional Database..." on the server's "Databases", its wizard filled with the

@@ -16,6 +16,7 @@
 
 #include "KPrompter.h"
 #include "tvSettings.h"
+#include "uKLR_DBEvents.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
@@ -227,6 +228,9 @@ int TfrmMessage::Execute(const std::exception& e) {
     QString message;
     if (auto* k = dynamic_cast<const Exception*>(&e)) message = k->Message();
     else message = QString::fromUtf8(e.what());
+    // A server's error carries its messages in its list, not in the text
+    if (auto* d = dynamic_cast<const EKLR_DatabaseException*>(&e); d && message.isEmpty())
+        message = d->Messages().Lines().join(QLatin1Char('\n'));
     return ExecuteSingle(KLR_ExceptionDisplayText(message), mlError);
 }
 

@@ -31,10 +31,9 @@ TServerHostBox::~TServerHostBox() {
     }
 }
 
-void TServerHostBox::StartLookup() {
+void TServerHostBox::StartLookup(int serverTypeMask, bool sqlServerBrowse, std::unique_ptr<IKLR_ServerBrowser> browser) {
     if (m_thread) return;
-    // All server types, not the SQL Server browse
-    m_thread = GetServerNamesThread(-1, m_edit, false, [this] { m_thread = nullptr; });
+    m_thread = GetServerNamesThread(serverTypeMask, m_edit, sqlServerBrowse, [this] { m_thread = nullptr; }, std::move(browser));
 }
 
 void TServerHostBox::HostLeft() {

@@ -9,13 +9,16 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <memory>
+
+#include "uServerList.h"
+
 class QComboBox;
 class QFormLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
 class QWidget;
-class TGetServerListBaseThread;
 
 class TServerHostBox : public QObject {
     Q_OBJECT
@@ -26,8 +29,10 @@ public:
     TServerHostBox(const TServerHostBox&) = delete;
     TServerHostBox& operator=(const TServerHostBox&) = delete;
 
-    // Starts the lookup of all server types (once; a running one is left)
-    void StartLookup();
+    // Starts the lookup (once; a running one is left): all server types, or with
+    // `sqlServerBrowse` the SQL Server browse of `serverTypeMask` through `browser` (ODBC's when
+    // none is given)
+    void StartLookup(int serverTypeMask = -1, bool sqlServerBrowse = false, std::unique_ptr<IKLR_ServerBrowser> browser = {});
     bool LookupRunning() const { return m_thread != nullptr; }
     // The page's alias box, which the rule fills
     void SetAliasBox(QLineEdit* alias);

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "fIBSForm.h"
+#include "fMSQLServerLoginFrame.h"
 #include "uKLR_SchemaFactory.h"
 #include "uMSQLServerRegistration.h"
 #include "uMSSQLModule.h"
@@ -30,7 +32,8 @@ TGUIFactoryTable MSSQLTable() {
                    P::UserPrivileges, P::Rule, P::Default, P::Group, P::GroupPrivileges, P::Synonym})
         t.Frames.push_back({GUICategory::EditorPages, id, nullptr});
     // The server login page, made without a schema
-    t.Frames.push_back({GUICategory::Login, GUILogin::LoginFrame, nullptr});
+    t.Frames.push_back(
+        {GUICategory::Login, GUILogin::LoginFrame, [](QWidget* o, IKLR_Schema*) { return KLR_CreateForm<TfrmMSQLServerLoginFrame>(o); }});
     // No monitoring page; the server processes and the two lock pages
     for (int id : {int(GUIManagement::Monitoring1), int(GUIManagement::Connections), int(GUIManagement::Locks), int(GUIManagement::Locks2)})
         t.Frames.push_back({GUICategory::Management, id, nullptr});

@@ -32,6 +32,11 @@ public:
     QAction* aServerLoginManager = nullptr;
     QAction* aServerLinkedServersManager = nullptr;
     QAction* aServerRefresh = nullptr;
+    // The database's own actions, and "Server Properties...", always disabled
+    QAction* aDBConnectAs = nullptr;
+    QAction* aDBShutdown = nullptr;
+    QAction* aDBRestart = nullptr;
+    QAction* aServerProperties = nullptr;
     // The navigator's maintenance nodes
     QAction* aDBNavTableFragmentation = nullptr;
     QAction* aDBNavSpaceUsage = nullptr;
@@ -48,6 +53,22 @@ public:
     TdmodMSSQL();
     // Raises the server's DatabaseLogin for a database not connected yet (nothing for nil)
     void ConnectDatabase(TAvailableDatabase* database, TMSQLServerRegistration* server) override;
+
+    // The handlers, reachable for tests. Take Offline asks first ("em.mssql.dboffline"); both
+    // run on a connection of their own (Bring Online's to MASTER, an offline database cannot be
+    // opened) with the database's bracketed name, and refresh the server's databases afterwards,
+    // also when the server refused; the server's error is passed on.
+    void TakeOffline(QAction* sender);
+    void BringOnline(QAction* sender);
+    // The login dialog (no role) with the database's login, then the server's DatabaseLogin
+    // with what was typed; nothing for a connected database
+    void ConnectAs(QAction* sender);
+    // Before the database menu shows: Take Offline enabled for an online database, Bring Online
+    // for an offline one
+    void DatabasePopup();
+
+private:
+    void SetDatabaseState(TAvailableDatabase* database, TMSQLServerRegistration* server, bool online);
 };
 
 // The module's data module, made on first use; FreeDmodMSSQL frees it (the module's end)
