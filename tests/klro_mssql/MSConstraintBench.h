@@ -68,7 +68,7 @@ struct TBench {
 
     // A constraint of the kind as a reader loads it: named, on the table (when given), filled by
     // `fill` between Loading and Loaded, without a description on the server; listed in the
-    // schema when `listed`
+    // schema when `listed`; a primary key on a table is the table's
     template <class C, class Fill>
     C* Loaded(TKLR_ConstraintType kind, const QString& name, TMSSQLTable* table, Fill fill, bool listed = true) {
         C* c = New<C>(kind);
@@ -77,6 +77,9 @@ struct TBench {
         if (table) c->SetRelation(table);
         c->Description().Take(QString::fromLatin1(TMSSQLDescription::Empty));
         fill(*c);
+        // A table owns its primary key, as the key reader hands it over
+        if constexpr (std::is_same_v<C, TMSSQLPrimaryKeyConstraint>)
+            if (table) table->TakePrimaryKey(c);
         c->Loaded();
         if (listed) schema->AddSchemaObject(c);
         return c;

@@ -131,6 +131,9 @@ public:
     void reset() {
         if (T* p = std::exchange(m_p, nullptr)) p->_Release();
     }
+    // Lets go of the object without a word to it (its count stays): for entries of uncounted
+    // objects that may be freed already
+    T* detach() noexcept { return std::exchange(m_p, nullptr); }
     void swap(IPtr& o) noexcept { std::swap(m_p, o.m_p); }
     T* get() const { return m_p; }
     T* operator->() const { return m_p; }

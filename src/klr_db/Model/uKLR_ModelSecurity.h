@@ -81,6 +81,11 @@ private:
 // members come and go without the name lists. Not owned: the members are their lists' objects.
 class TMemberList {
 public:
+    TMemberList() = default;
+    TMemberList(const TMemberList&) = delete;
+    TMemberList& operator=(const TMemberList&) = delete;
+    // The members may be freed before their role (the schema ends its lists one by one)
+    ~TMemberList() { m_items.Abandon(); }
     TInterfaceList& Items() { return m_items; }
     IKLR_RoleMember* ByName(const QString& name) const;
     // Adds a member of a name not held (its name to the added ones unless loading) and answers

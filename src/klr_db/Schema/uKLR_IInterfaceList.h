@@ -50,6 +50,12 @@ public:
         std::swap(m_items[size_t(a)], m_items[size_t(b)]);
     }
     void Clear() { m_items.clear(); }
+    // Empties the list without a word to its entries: for lists of uncounted objects (schema
+    // objects) that may be freed before the list
+    void Abandon() {
+        for (auto& item : m_items) item.detach();
+        m_items.clear();
+    }
     void SetCapacity(int n) { m_items.reserve(size_t(n)); }
 
 private:
