@@ -7,6 +7,7 @@
 #include "uKLR_ModelRecordImpl.h"
 #include "uKLR_ModelRelationImpl.h"
 #include "uMSSQLPKConstraint.h"
+#include "uMSSQLSchema.h"
 #include "uObjectTemplates.h"
 #include "uSettings.h"
 
@@ -151,4 +152,35 @@ TMessageList* TMSSQLTable::SaveMessages() {
     }
     if (!key) AddMessage(mlWarning, QStringLiteral("Table has no primary key."));
     return Messages();
+}
+
+TKLR_InterfaceList* TMSSQLTable::GetIndices() {
+    TMSSQLModule::LoadIndices(this);
+    return Model::GetIndices();
+}
+
+TKLR_InterfaceList* TMSSQLTable::GetConstraints() {
+    TMSSQLModule::LoadConstraints(this);
+    TKLR_InterfaceList* list = Model::GetConstraints();
+    if (IKLR_PrimaryKeyConstraint* key = GetPrimaryKey(); key && list->IIndexOf(key) < 0) list->Add(key);
+    if (list->Count() != m_sortedConstraints) {
+        list->Sort();
+        m_sortedConstraints = list->Count();
+    }
+    return list;
+}
+
+TKLR_InterfaceList* TMSSQLTable::GetCheckConstraints() {
+    TMSSQLModule::LoadConstraints(this);
+    return Model::GetCheckConstraints();
+}
+
+TKLR_InterfaceList* TMSSQLTable::GetUniqueConstraints() {
+    TMSSQLModule::LoadConstraints(this);
+    return Model::GetUniqueConstraints();
+}
+
+TKLR_InterfaceList* TMSSQLTable::GetForeignKeyConstraints() {
+    TMSSQLModule::LoadConstraints(this);
+    return Model::GetForeignKeyConstraints();
 }

@@ -27,6 +27,16 @@ public:
     void ObjectEvent(IKLR_ObjectEvent* event) override;
     // The model's; the table's own key taken out is let go with the columns' key flags
     void RemoveConstraint(IKLR_Constraint* constraint) override;
+    // The indices and constraints of a stored table: the schema's lists are asked for on every
+    // question (they answer at once once read), so that after a read that failed the next
+    // question reads again (the reads hand each index and constraint to its table). The
+    // constraints are the primary key (where there is one) and every unique key, check and
+    // foreign key, in name order
+    TKLR_InterfaceList* GetIndices() override;
+    TKLR_InterfaceList* GetConstraints() override;
+    TKLR_InterfaceList* GetCheckConstraints() override;
+    TKLR_InterfaceList* GetUniqueConstraints() override;
+    TKLR_InterfaceList* GetForeignKeyConstraints() override;
 
     // IKLR_Searchable: the name and the columns
     TSearchResults* Search(const QString& text, TFindOptions options) override { return SearchRelation(text, options, nullptr); }
@@ -91,6 +101,7 @@ private:
     void LetGoOfKey(bool clearFlags);
 
     IKLR_PrimaryKeyConstraint* m_listenedKey = nullptr;  // owned through the model
+    int m_sortedConstraints = -1;  // the count of the constraint list when it was last sorted
 
     QString m_filegroup;
     int m_identitySeed = 1, m_identityIncr = 1;
