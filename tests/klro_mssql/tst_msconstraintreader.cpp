@@ -448,3 +448,67 @@ TEST(MSSQLConstraintCatalogue, ScriptOf2005) {
     }
     mscols::ExpectScriptText(script, "constraints_2005.sql");
 }
+
+// An edited copy taken back: the key its alter script adds is the stored table's key at once (in
+// the schema's lists, the next script adds none); the table's foreign keys are read again
+TEST(MSSQLConstraintCatalogue, TakeBackKnowsTheAddedKey) {
+    TCatalogueBench b("ms70.replay");
+    TMSSQLTable* lines = b.Table(2009058193);
+    ASSERT_NE(lines, nullptr);
+    b.schema->GetConstraints();
+    EXPECT_EQ(lines->GetPrimaryKey(), nullptr);
+    auto* copy = dynamic_cast<TMSSQLTable*>(lines->Copy()->GetImplementor());
+    copy->SetPrimaryKeyName(QStringLiteral("PK_Lines"));
+    dynamic_cast<IKLR_Column*>(copy->GetColumns()->ByName(QStringLiteral("Line"), QString(), false))->SetPrimaryKey(true);
+    EXPECT_EQ(mscols::ItemsOf(copy->ExtractDDL(TMetadataExtractOptions{meoModified})).filter(QStringLiteral("PRIMARY KEY")),
+              QStringList{QStringLiteral("Add Primary Key Constraint: ALTER TABLE dbo.\"Order Lines\"\r\n  ADD CONSTRAINT PK_Lines PRIMARY KEY  (Line)")});
+    b.server.replay->ClearLog();
+    b.schema->ModifySchemaObject(copy);
+    FreeObject(copy);
+    IKLR_PrimaryKeyConstraint* key = lines->GetPrimaryKey();
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(ConstraintText(key), QStringLiteral("PK dbo.Order Lines.PK_Lines (Line) clustered F0"));
+    EXPECT_TRUE(key->IsClean());
+    EXPECT_EQ(b.schema->GetPrimaryKeyConstraints()->IIndexOf(key) >= 0, true);
+    EXPECT_EQ(b.schema->GetConstraints()->IIndexOf(key) >= 0, true);
+    EXPECT_EQ(NamesOf(lines->GetConstraints()),
+              (QStringList{QStringLiteral("CK_Lines_Qty"), QStringLiteral("FK Lines joe"), QStringLiteral("FK_Lines_Orders"), QStringLiteral("PK_Lines")}));
+    const QStringList sent = b.Sent();
+    ASSERT_EQ(sent.size(), 2) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sent[0].simplified().contains(QStringLiteral("and c_obj.name = 'FK Lines joe' and t_obj.name = 'Order Lines'")));
+    EXPECT_TRUE(sent[1].simplified().contains(QStringLiteral("and c_obj.name = 'FK_Lines_Orders' and t_obj.name = 'Order Lines'")));
+    auto* again = dynamic_cast<TMSSQLTable*>(lines->Copy()->GetImplementor());
+    EXPECT_TRUE(mscols::ItemsOf(again->ExtractDDL(TMetadataExtractOptions{meoModified})).filter(QStringLiteral("PRIMARY KEY")).isEmpty());
+    FreeObject(again);
+}
+
+// The take-back reads the table's unique keys and indices again: what the server has now
+TEST(MSSQLConstraintCatalogue, TakeBackReadsKeysAndIndicesAgain) {
+    TCatalogueBench b("ms70.replay");
+    TMSSQLTable* orders = b.Table(1977058079);
+    ASSERT_NE(orders, nullptr);
+    IKLR_BaseInterface* unique = orders->GetUniqueConstraints()->Get(0);
+    IKLR_BaseInterface* index = orders->GetIndices()->Get(0);
+    auto* copy = dynamic_cast<TMSSQLTable*>(orders->Copy()->GetImplementor());
+    b.server.replay->ClearLog();
+    b.schema->ModifySchemaObject(copy);
+    FreeObject(copy);
+    EXPECT_EQ(b.Sent().size(), 2);
+    EXPECT_EQ(orders->GetUniqueConstraints()->Get(0), unique);
+    EXPECT_EQ(ConstraintText(unique), QStringLiteral("UQ dbo.Orders.UQ_Orders_Code (Code) F90"));
+    EXPECT_EQ(orders->GetIndices()->Get(0), index);
+    auto* ix = dynamic_cast<IKLR_MSIndex*>(index);
+    EXPECT_TRUE(ix->GetClustered());
+    EXPECT_EQ(ix->GetFillFactor(), 60);
+    EXPECT_TRUE(orders->IsClean());
+}
+
+// A fill factor beyond the 16-bit range raises before an index or a key is made for it: the
+// lists are dropped with everything made so far, and read again when next asked
+TEST(MSSQLConstraintCatalogue, FillFactorOutOfRange) {
+    TCatalogueBench b("ms70.replay", "constraint_ranges.replay");
+    EXPECT_EQ(Raised([&] { b.schema->GetIndices(); }), QStringLiteral("Range check error: fill factor 40000 of ix_big."));
+    EXPECT_EQ(Raised([&] { b.schema->GetConstraints(); }), QStringLiteral("Range check error: fill factor 70000 of UQ_Big."));
+    EXPECT_EQ(NamesOf(b.schema->GetIndices()), (QStringList{QStringLiteral("ix_date"), QStringLiteral("ix q'uote")}));
+    EXPECT_EQ(Texts(b.schema->GetConstraints()), Constraints7(false));
+}

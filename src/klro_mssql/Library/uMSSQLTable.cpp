@@ -1,6 +1,7 @@
 #include "uMSSQLTable.h"
 
 #include <utility>
+#include <vector>
 
 #include "uKLR_DBExceptions.h"
 #include "uKLR_MessageList.h"
@@ -44,25 +45,28 @@ void TMSSQLTable::SetPrimaryKeyName(const QString& value) {
     if (IKLR_PrimaryKeyConstraint* key = GetPrimaryKey()) key->SetName(value);
 }
 
+TMSSQLPrimaryKeyConstraint* TMSSQLTable::KeyOfFlaggedColumns() {
+    KStringList flagged;
+    TKLR_InterfaceList* columns = GetColumns();
+    for (int i = 0; i < columns->Count(); ++i)
+        if (auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i)); column && column->GetPrimaryKey()) flagged.Add(column->GetName());
+    if (flagged.Count() == 0) return nullptr;
+    IKLR_Schema* schema = GetSchema();
+    auto* key = new TMSSQLPrimaryKeyConstraint;
+    key->Loading();
+    key->SetSchema(schema);
+    key->SetRelation(this);
+    key->SetName(Model::GetPrimaryKeyName());
+    key->SetColumnNames(flagged);
+    TakePrimaryKey(key);
+    key->Loaded();
+    if (auto* listener = dynamic_cast<IKLR_ObjectListener*>(schema)) key->RegisterObjectListener(listener);
+    return key;
+}
+
 void TMSSQLTable::Loaded() {
     IKLR_Schema* schema = GetSchema();
-    if (IsNew() && !GetPrimaryKey() && HasColumnList()) {
-        KStringList flagged;
-        TKLR_InterfaceList* columns = GetColumns();
-        for (int i = 0; i < columns->Count(); ++i)
-            if (auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i)); column && column->GetPrimaryKey()) flagged.Add(column->GetName());
-        if (flagged.Count() > 0) {
-            auto* key = new TMSSQLPrimaryKeyConstraint;
-            key->Loading();
-            key->SetSchema(schema);
-            key->SetRelation(this);
-            key->SetName(Model::GetPrimaryKeyName());
-            key->SetColumnNames(flagged);
-            TakePrimaryKey(key);
-            key->Loaded();
-            if (auto* listener = dynamic_cast<IKLR_ObjectListener*>(schema)) key->RegisterObjectListener(listener);
-        }
-    }
+    if (IsNew() && !GetPrimaryKey() && HasColumnList()) KeyOfFlaggedColumns();
     Model::Loaded();
     // the key made with a new table is the schema's to list once the table is saved
     if (WasNew() && schema)
@@ -183,4 +187,44 @@ TKLR_InterfaceList* TMSSQLTable::GetUniqueConstraints() {
 TKLR_InterfaceList* TMSSQLTable::GetForeignKeyConstraints() {
     TMSSQLModule::LoadConstraints(this);
     return Model::GetForeignKeyConstraints();
+}
+
+void TMSSQLTable::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
+    Model::ModifyFromChangedCopy(copy);
+    auto* schema = dynamic_cast<TMSSQLSchema*>(GetSchema());
+    if (!schema || IsNew()) return;
+    Loading();
+    try {
+        if (!GetPrimaryKey() && HasColumnList())
+            if (TMSSQLPrimaryKeyConstraint* key = KeyOfFlaggedColumns()) {
+                // the server makes the key clustered unless the table has a clustered index
+                bool clustered = false;
+                for (TKLR_InterfaceList* list : {schema->List(TKLR_Schema::lkIndices) ? GetIndices() : nullptr,
+                                                 schema->List(TKLR_Schema::lkConstraints) ? GetUniqueConstraints() : nullptr})
+                    for (int i = 0; list && i < list->Count(); ++i) {
+                        auto* index = dynamic_cast<IKLR_MSIndex*>(list->Get(i));
+                        auto* unique = dynamic_cast<IKLR_MSUniqueConstraint*>(list->Get(i));
+                        clustered = clustered || (index && index->GetClustered()) || (unique && unique->GetIsClustered());
+                    }
+                key->Loading();
+                key->SetIsClustered(!clustered);
+                key->Loaded();
+                schema->AddSchemaObject(key);
+            }
+        std::vector<IKLR_SchemaObject*> stored;
+        const auto take = [&stored](TKLR_InterfaceList* list) {
+            for (int i = 0; list && i < list->Count(); ++i)
+                if (auto* object = dynamic_cast<IKLR_SchemaObject*>(list->Get(i))) stored.push_back(object);
+        };
+        if (schema->List(TKLR_Schema::lkConstraints)) {
+            take(GetUniqueConstraints());
+            take(GetForeignKeyConstraints());
+        }
+        if (schema->List(TKLR_Schema::lkIndices)) take(GetIndices());
+        for (IKLR_SchemaObject* object : stored) schema->ReloadSchemaObject(object);
+    } catch (...) {
+        Loaded();
+        throw;
+    }
+    Loaded();
 }

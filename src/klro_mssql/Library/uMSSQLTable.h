@@ -55,6 +55,12 @@ public:
     // with the stored key name (it owns it); then the relation's; a first save hands the key to
     // the schema's lists
     void Loaded() override;
+    // The relation's and the model's take-over; then, while loading, a key the alter script's
+    // key section added (columns flagged as key, no key object) becomes the table's key, known to
+    // the schema's lists before the catalogue is read again; and the unique keys, foreign keys
+    // and indices of the table, where the schema's lists are read, are read again from the
+    // server (ReloadSchemaObject), as the alter script left them
+    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
     // The key object's name where there is one, else the name stored
     QString GetPrimaryKeyName() override;
     // Stores the name; outside loading the key object takes it too
@@ -99,6 +105,9 @@ private:
     // Lets go of the key (no longer listening); with `clearFlags` the columns are no longer key
     // columns
     void LetGoOfKey(bool clearFlags);
+    // A key of the columns flagged as key, with the stored key name, owned and listened to by the
+    // table and the schema; nullptr where no column is flagged
+    TMSSQLPrimaryKeyConstraint* KeyOfFlaggedColumns();
 
     IKLR_PrimaryKeyConstraint* m_listenedKey = nullptr;  // owned through the model
     int m_sortedConstraints = -1;  // the count of the constraint list when it was last sorted
