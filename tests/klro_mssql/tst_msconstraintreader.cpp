@@ -273,12 +273,13 @@ TEST(MSSQLConstraintCatalogue, AForeignKeyWhoseTargetIsMissingIsNamed) {
     EXPECT_EQ(Raised([&] { b.schema->GetConstraints(); }),
               QStringLiteral("Cannot find target schema \"Jörg's\" in the list of schemas for constraint \"FK Jörg\" on table \"Orders\"."));
     EXPECT_EQ(b.schema->List(TKLR_Schema::lkForeignKeyConstraints), nullptr);
-    // the other schema without its key
+    // the other schema without a key or index of the name
     b.session.Schemas.Add(b.schema.get());
     b.session.Schemas.Add(b.other.get());
-    auto* kunden = dynamic_cast<IKLR_Table*>(b.other->GetTables()->Get(0));
-    IKLR_PrimaryKeyConstraint* key = kunden->GetPrimaryKey();
-    b.other->GetConstraints()->DeleteItem(key);
+    IKLR_PrimaryKeyConstraint* key = dynamic_cast<IKLR_Table*>(b.other->GetTables()->Get(0))->GetPrimaryKey();
+    key->Loading();
+    key->SetName(QStringLiteral("PK_Kunden_2"));
+    key->Loaded();
     EXPECT_EQ(Raised([&] { b.schema->GetConstraints(); }), QStringLiteral("Internal error: cannot fetch FK data, target constraint \"PK_Kunden\" not found."));
     EXPECT_FALSE(b.schema->Getq()->GetActive());
 }

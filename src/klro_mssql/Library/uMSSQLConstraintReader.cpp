@@ -283,14 +283,15 @@ TMSSQLTable* TMSSQLSchema::ConstraintTable(TKLR_Cursor* q) {
 
 TMSSQLConstraint* TMSSQLSchema::NewListedConstraint(TKLR_ConstraintType type, const QString& name, int64_t id, TMSSQLTable* table) {
     IKLR_Constraint* made = CreateConstraintObject(type);
-    // listed before anything can fail: the kind's list owns it from here
-    List(type == ctUniqueConstraint ? lkUniqueConstraints : type == ctCheckConstraint ? lkCheckConstraints : lkForeignKeyConstraints)->Add(made);
     auto* constraint = dynamic_cast<TMSSQLConstraint*>(made->GetImplementor());
     constraint->Loading();
     constraint->SetSchema(this);
     constraint->SetName(name);
     constraint->SetID(id);
     constraint->SetRelation(table);
+    // listed before anything can fail: the kind's list owns it from here (a listener of the
+    // lists hears of it with its name and table)
+    List(type == ctUniqueConstraint ? lkUniqueConstraints : type == ctCheckConstraint ? lkCheckConstraints : lkForeignKeyConstraints)->Add(made);
     List(lkConstraints)->Add(made);
     table->AddConstraint(made);
     return constraint;
