@@ -513,3 +513,21 @@ TEST(MSSQLConstraintCatalogue, FillFactorOutOfRange) {
     EXPECT_EQ(NamesOf(b.schema->GetIndices()), (QStringList{QStringLiteral("ix_date"), QStringLiteral("ix q'uote")}));
     EXPECT_EQ(Texts(b.schema->GetConstraints()), Constraints7(false));
 }
+
+// A key dropped elsewhere leaves the table's constraint list with the table's ownership (an
+// editor's copy, whose key the schema does not list, as well)
+TEST(MSSQLConstraintCatalogue, ADroppedKeyLeavesTheTablesConstraints) {
+    TCatalogueBench b("ms70.replay");
+    TMSSQLTable* orders = b.Table(1977058079);
+    ASSERT_NE(orders, nullptr);
+    auto* copy = dynamic_cast<TMSSQLTable*>(orders->Copy()->GetImplementor());
+    for (TMSSQLTable* table : {copy, orders}) {
+        IKLR_PrimaryKeyConstraint* key = table->GetPrimaryKey();
+        ASSERT_EQ(table->GetConstraints()->IIndexOf(key) >= 0, true);
+        key->ObjectDropped();
+        FreeObject(key->GetImplementor());
+        EXPECT_FALSE(NamesOf(table->GetConstraints()).contains(QStringLiteral("PK_Orders")));
+        EXPECT_EQ(table->GetPrimaryKey(), nullptr);
+    }
+    FreeObject(copy);
+}

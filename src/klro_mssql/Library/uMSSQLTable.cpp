@@ -100,7 +100,11 @@ void TMSSQLTable::TakePrimaryKey(IKLR_PrimaryKeyConstraint* key) {
 }
 
 void TMSSQLTable::LetGoOfKey(bool clearFlags) {
-    if (IKLR_PrimaryKeyConstraint* key = std::exchange(m_listenedKey, nullptr)) key->UnregisterObjectListener(this);
+    if (IKLR_PrimaryKeyConstraint* key = std::exchange(m_listenedKey, nullptr)) {
+        key->UnregisterObjectListener(this);
+        // nor is it among the table's constraints any longer (it may be freed next)
+        Model::RemoveConstraint(key);
+    }
     ReleasePrimaryKey();
     if (!clearFlags || !HasColumnList()) return;
     TKLR_InterfaceList* columns = GetColumns();
