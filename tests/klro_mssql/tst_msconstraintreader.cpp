@@ -367,6 +367,23 @@ TEST(MSSQLConstraintCatalogue, ReloadFillsTheSameObject) {
     EXPECT_TRUE(b.Sent().isEmpty());
 }
 
+// 6.5: a unique key read again through its table's sp_MStablekeys call, only its own row taken
+TEST(MSSQLConstraintCatalogue, ReloadOn65) {
+    TCatalogueBench b("ms65.replay");
+    TKLR_InterfaceList* all = b.schema->GetConstraints();
+    IKLR_SchemaObject* unique = Listed(all, "UQ_Cities");
+    IKLR_SchemaObject* other = Listed(all, "UQ Cities Name");
+    auto* otherKey = dynamic_cast<IKLR_UniqueConstraint*>(other);
+    otherKey->GetColumnNames()->Clear();
+    b.server.replay->ClearLog();
+    b.schema->ReloadSchemaObject(unique);
+    EXPECT_EQ(b.Sent(), QStringList{QStringLiteral("EXEC sp_MStablekeys 'dbo.Cities', null, 4")});
+    EXPECT_EQ(Listed(all, "UQ_Cities"), unique);
+    EXPECT_EQ(ConstraintText(unique), QStringLiteral("UQ dbo.Cities.UQ_Cities (Zip) F0"));
+    EXPECT_TRUE(unique->IsClean());
+    EXPECT_EQ(otherKey->GetColumnNames()->Count(), 0);
+}
+
 // 2005: the narrowed statements with the schema's name and the constraint's and table's literals
 TEST(MSSQLConstraintCatalogue, ReloadOn2005) {
     TCatalogueBench b("ms2005.replay");

@@ -13,7 +13,8 @@
 //
 // Ownership: the filegroup list and its filegroups are the schema's until Clear; the possible
 // owners list is the schema's, its items their own lists'; objects handed to KeepUntilDestroyed
-// are freed with the schema.
+// are freed with the schema. The unique keys, checks and foreign keys are their kind lists'
+// (the list of all constraints and the tables only refer to them); a primary key is its table's.
 //
 // Threads: a schema runs on the thread that uses its connection and keeps no locks; its
 // catalogue operations share one metadata cursor and run one at a time.
