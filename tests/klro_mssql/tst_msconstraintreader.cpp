@@ -384,6 +384,18 @@ TEST(MSSQLConstraintCatalogue, ReloadOn65) {
     EXPECT_EQ(otherKey->GetColumnNames()->Count(), 0);
 }
 
+// A constraint of a table whose name another owner's table has too (joe.Orders beside
+// dbo.Orders): read again on its own table
+TEST(MSSQLConstraintCatalogue, ReloadOnTheTableThatHasIt) {
+    TCatalogueBench b("ms70.replay");
+    IKLR_SchemaObject* fk = Listed(b.schema->GetConstraints(), "FK_Orders_Zurich");
+    ASSERT_NE(fk, nullptr);
+    b.server.replay->ClearLog();
+    b.schema->ReloadSchemaObject(fk);
+    EXPECT_EQ(b.Sent().size(), 1);
+    EXPECT_EQ(ConstraintText(fk), QStringLiteral("FK joe.Orders.FK_Orders_Zurich (No) -> shop|dbo.Zürich.ix q'uote (Name) NO ACTION/NO ACTION check"));
+}
+
 // 2005: the narrowed statements with the schema's name and the constraint's and table's literals
 TEST(MSSQLConstraintCatalogue, ReloadOn2005) {
     TCatalogueBench b("ms2005.replay");

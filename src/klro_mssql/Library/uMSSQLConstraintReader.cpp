@@ -469,11 +469,20 @@ void TMSSQLSchema::DoLoadConstraint(const QString& name, TKLR_ConstraintType con
     }
 }
 
-void TMSSQLSchema::DoReloadConstraint(const QString& name, const QString& relationName, TKLR_ConstraintType constraintType) {
+IKLR_Table* TMSSQLSchema::ListedTableHolding(const QString& relationName, const std::function<bool(IKLR_Table*)>& holds) {
     TKLR_InterfaceList* tables = GetTables();
-    IKLR_BaseInterface* found = tables->BySearchName(relationName, false);
-    if (!found) found = tables->ByName(relationName, QString(), false);
-    auto* table = dynamic_cast<IKLR_Table*>(found);
+    auto* table = dynamic_cast<IKLR_Table*>(tables->BySearchName(relationName, false));
+    if (table && holds(table)) return table;
+    // by name: tables of two owners may share one
+    for (int i = 0; i < tables->Count(); ++i)
+        if (auto* candidate = dynamic_cast<IKLR_Table*>(tables->Get(i)); candidate && candidate->GetName() == relationName && holds(candidate))
+            return candidate;
+    return nullptr;
+}
+
+void TMSSQLSchema::DoReloadConstraint(const QString& name, const QString& relationName, TKLR_ConstraintType constraintType) {
+    IKLR_Table* table =
+        ListedTableHolding(relationName, [&name](IKLR_Table* t) { return t->GetConstraints()->ByName(name, QString(), false) != nullptr; });
     auto* constraint = dynamic_cast<IKLR_Constraint*>(table ? table->GetConstraints()->ByName(name, QString(), false) : nullptr);
     // nothing listed to reload
     if (!constraint) return;

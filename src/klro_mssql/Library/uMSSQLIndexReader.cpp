@@ -155,8 +155,7 @@ void TMSSQLSchema::DoLoadIndex(const QString& name) {
 
 void TMSSQLSchema::DoReloadIndex(const QString& name, const QString& relationName) {
     TKLR_Schema::DoReloadIndex(name, relationName);
-    IKLR_BaseInterface* found = GetTables()->ByName(relationName, QString(), false);
-    auto* table = found ? dynamic_cast<IKLR_Table*>(found) : nullptr;
+    IKLR_Table* table = ListedTableHolding(relationName, [&name](IKLR_Table* t) { return t->GetIndices()->ByName(name, QString(), false) != nullptr; });
     IKLR_BaseInterface* listed = table ? table->GetIndices()->ByName(name, QString(), false) : nullptr;
     auto* index = listed ? dynamic_cast<IKLR_Index*>(listed) : nullptr;
     if (!index) return;

@@ -229,8 +229,8 @@ protected:
     // One index by "<table>~<index>" (the text before the first "~" the table); a name without
     // "~" is an internal error
     void DoLoadIndex(const QString& name) override;
-    // The table's listed index emptied (New) and read again into the same object; nothing for a
-    // table or an index not listed
+    // The table's listed index emptied (New) and read again into the same object (the table of
+    // the name that lists it); nothing for a table or an index not listed
     void DoReloadIndex(const QString& name, const QString& relationName) override;
     // ---- constraints (uMSSQLConstraintReader.cpp) ----
     // The primary keys copied into the list of all, then every table's unique keys (per table on
@@ -311,6 +311,10 @@ private:
     void ReadConstraintRows(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row);
     void ReadUniqueKeys65(TMSSQLTable* table, const QString& only);
     void ReadCheckSources();
+    // The listed table of the search name, else of the name (tables of two owners may share
+    // one), for which `holds` answers true (it lists the index or constraint reloaded); nullptr
+    // where there is none
+    IKLR_Table* ListedTableHolding(const QString& relationName, const std::function<bool(IKLR_Table*)>& holds);
 
     klrms::TVersion m_version = klrms::vUnknown;
     TKLR_InterfaceList* m_possibleOwners = nullptr;
