@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "KlrQStringPrint.h"
 #include "KlrReplay.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -27,6 +28,8 @@ inline SchemaPtr LooseSchema(const QString& name = QString()) {
 }
 
 inline QString Scenario(const char* file) { return QStringLiteral("klro_orcl/data/") + QLatin1String(file); }
+// A scenario of tests/klro_orcl/fixtures (the dictionary's answers for one area)
+inline QString Fixture(const char* file) { return QStringLiteral("klro_orcl/fixtures/") + QLatin1String(file); }
 
 struct TReplayedServer {
     std::shared_ptr<klrreplay::KReplay> replay;

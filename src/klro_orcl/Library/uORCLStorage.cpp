@@ -90,7 +90,8 @@ void TOrclStorage::Loaded() {
 
 void TOrclStorage::Changed() {
     TInterfacedStatedObject::Changed();
-    if (m_owner) m_owner->Changed();
+    // a setting read in is no edit of the owner
+    if (m_owner && !IsLoading()) m_owner->Changed();
 }
 
 QString TOrclPhysicalAttributes::GetSQL() {
@@ -125,7 +126,8 @@ void TOrclPhysicalAttributes::Loaded() {
 
 void TOrclPhysicalAttributes::Changed() {
     TInterfacedStatedObject::Changed();
-    if (m_owner) m_owner->Changed();
+    // a setting read in is no edit of the owner
+    if (m_owner && !IsLoading()) m_owner->Changed();
 }
 
 }  // namespace klrorcl

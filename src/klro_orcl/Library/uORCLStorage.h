@@ -75,7 +75,7 @@ public:
     void New() override;
     // The base's, then the values become the loaded ones
     void Loaded() override;
-    // The base's, then the owner's
+    // The base's, then (outside loading) the owner's
     void Changed() override;
 
 private:

@@ -1,0 +1,44 @@
+// Small owners for the tests of the Oracle companions: a dictionary object (TOrclDBObject) of a
+// kind given by the test, with its comment companion answering as its IKLR_Describable, and a
+// plain object of no schema (an owner the comment does not know).
+#pragma once
+
+#include <memory>
+
+#include "uORCLDBObject.h"
+#include "uORCLDescription.h"
+
+namespace orcltest {
+
+class TTestDBObject : public klrorcl::TOrclDBObject {
+public:
+    KLR_DECLARE_NEW_INSTANCE(TTestDBObject)
+    TKLR_ObjectType Kind = otView;
+    TKLR_ObjectType GetObjectType() override { return Kind; }
+    IInterface* QueryInterfaceObject(const TGUID& iid) override {
+        if (iid == IKLR_Describable::IID) return &Description;
+        return TOrclDBObject::QueryInterfaceObject(iid);
+    }
+    void Loaded() override {
+        TOrclDBObject::Loaded();
+        Description.Loaded();
+    }
+    klrorcl::TOrclDescription Description{this};
+};
+
+struct FreeTestObject {
+    void operator()(TObject* o) const { FreeObject(o); }
+};
+using TestObjectPtr = std::unique_ptr<TTestDBObject, FreeTestObject>;
+
+// A loaded object of the kind, named, in the schema
+inline TestObjectPtr LoadedObject(IKLR_Schema* schema, const QString& name, TKLR_ObjectType kind = otView) {
+    TestObjectPtr o(new TTestDBObject);
+    o->Kind = kind;
+    o->SetSchema(schema);
+    o->SetName(name);
+    o->Loaded();
+    return o;
+}
+
+}  // namespace orcltest
