@@ -100,3 +100,24 @@ public:
     virtual void New() = 0;
     virtual void Loaded() = 0;
 };
+
+// An Oracle column beyond the neutral one: the length semantics of a character column (bytes or
+// characters, as the dictionary reports them; kept, not written), the XML schema and element an
+// XMLType column is bound to, the type from an editor's text ("Timestamp With Time Zone"), and
+// the name before a rename with its RENAME COLUMN clause.
+class IKLR_OrclColumn : public virtual IKLR_Column {
+public:
+    static constexpr TGUID IID = KLR_GUID("{9D3A61F4-2B8E-4C07-B5D9-E146A7C3F208}");
+    virtual bool GetLengthInBytes() = 0;
+    virtual void SetLengthInBytes(bool value) = 0;
+    virtual QString GetXMLSchema() = 0;
+    virtual void SetXMLSchema(const QString& value) = 0;
+    virtual QString GetXMLElement() = 0;
+    virtual void SetXMLElement(const QString& value) = 0;
+    virtual bool GetWasXMLDatatype() = 0;
+    virtual void SetFieldTypeString(const QString& value) = 0;
+    virtual QString GetOldName() = 0;
+    virtual QString GetRenameSQL() = 0;
+    virtual QString GetOldXMLSchema() = 0;
+    virtual QString GetOldXMLElement() = 0;
+};

@@ -6,17 +6,13 @@
 #include "uKLR_DBEvents.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_Statement.h"
+#include "uORCLMetadataStatements.h"
 #include "uORCLSchema.h"
 #include "uSQLText.h"
 
 namespace klrorcl {
 
 namespace {
-
-const char* const kDependenciesSQL =
-    "select /*+ RULE*/ name, type from all_dependencies where owner = %1 and referenced_owner = %1 and referenced_name = %2 ";
-const char* const kDependsOnSQL =
-    "select referenced_name, referenced_type from all_dependencies where owner = %1 and referenced_owner = %1 and name = %2 ";
 
 TKLR_Connection* ConnectionOf(IKLR_Schema* schema) { return schema ? schema->GetConnection() : nullptr; }
 
@@ -68,11 +64,8 @@ void TOrclDBObject::CheckValidness() {
     if (kind != otView && kind != otTrigger && kind != otStoredProcedure && kind != otStoredFunction) return;
     IKLR_Schema* schema = GetSchema();
     const QString name = SQLQuotedString(GetName());
-    const QString sql = IsMySchema(schema)
-                            ? QStringLiteral("select status from user_objects where object_name = ") + name
-                            : QStringLiteral("select status from all_objects where owner = ") +
-                                  SQLQuotedString(schema ? schema->GetName() : QString()) +
-                                  QStringLiteral(" and object_name = ") + name;
+    const QString sql = IsMySchema(schema) ? QLatin1String(OrclSQL::StatusOwn).arg(name)
+                                           : QLatin1String(OrclSQL::StatusAll).arg(SQLQuotedString(schema ? schema->GetName() : QString()), name);
     TKLR_Cursor* q = Getq();
     q->GetSQL().Clear();
     q->GetSQL().Add(sql);
@@ -116,32 +109,33 @@ bool TOrclDBObject::GetCanHaveDependsOn() {
     return kinds.Contains(GetObjectType());
 }
 
-void TOrclDBObject::ReadDependencies(TKLR_InterfaceList* list, const QString& sql, const char* nameColumn, const char* typeColumn) {
+void TOrclDBObject::ForEachRow(const QString& sql, const std::function<void(TKLR_Cursor*)>& row) {
     TKLR_Cursor* q = Getq();
-    const auto read = [&] {
-        KLR_ForEachRow(q, {sql}, [&](TKLR_Cursor* row) {
-            const QString name = row->GetFieldAsStringByName(QLatin1String(nameColumn));
-            for (int i = 0; i < list->Count(); ++i)
-                if (list->Get(i)->GetName() == name) return;
-            const TKLR_ObjectType kind = OrclDependencyType(row->GetFieldAsStringByName(QLatin1String(typeColumn)));
-            if (kind == otUnknown) return;
-            auto* entry = new TOrclDependency(this, kind);
-            entry->SetName(name);
-            list->Add(entry);
-        });
-    };
     // committed also after a failure: the read changed nothing
-    KLR_ReadCommitted(read, [this] { CloseAndCommit(); }, [this] { CloseAndCommit(); });
+    KLR_ReadCommitted([&] { KLR_ForEachRow(q, {sql}, row); }, [this] { CloseAndCommit(); }, [this] { CloseAndCommit(); });
+}
+
+void TOrclDBObject::ReadDependencies(TKLR_InterfaceList* list, const QString& sql, const char* nameColumn, const char* typeColumn) {
+    ForEachRow(sql, [&](TKLR_Cursor* row) {
+        const QString name = row->GetFieldAsStringByName(QLatin1String(nameColumn));
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->Get(i)->GetName() == name) return;
+        const TKLR_ObjectType kind = OrclDependencyType(row->GetFieldAsStringByName(QLatin1String(typeColumn)));
+        if (kind == otUnknown) return;
+        auto* entry = new TOrclDependency(this, kind);
+        entry->SetName(name);
+        list->Add(entry);
+    });
 }
 
 void TOrclDBObject::FillDependencies(TKLR_InterfaceList* list) {
     const QString schema = SQLQuotedString(GetSchema() ? GetSchema()->GetName() : QString());
-    ReadDependencies(list, QLatin1String(kDependenciesSQL).arg(schema, SQLQuotedString(GetName())), "name", "type");
+    ReadDependencies(list, QLatin1String(OrclSQL::Dependencies).arg(schema, SQLQuotedString(GetName())), "name", "type");
 }
 
 void TOrclDBObject::FillDependsOn(TKLR_InterfaceList* list) {
     const QString schema = SQLQuotedString(GetSchema() ? GetSchema()->GetName() : QString());
-    ReadDependencies(list, QLatin1String(kDependsOnSQL).arg(schema, SQLQuotedString(GetName())), "referenced_name",
+    ReadDependencies(list, QLatin1String(OrclSQL::DependsOn).arg(schema, SQLQuotedString(GetName())), "referenced_name",
                      "referenced_type");
 }
 

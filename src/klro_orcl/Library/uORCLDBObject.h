@@ -13,6 +13,7 @@
 // schema's connection only.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "uKLR_ModelDependency.h"
@@ -73,10 +74,13 @@ public:
 protected:
     void FillDependencies(TKLR_InterfaceList* list) override;
     void FillDependsOn(TKLR_InterfaceList* list) override;
+    // The query on the object's cursor, every row to `row` up to the end; closed and committed
+    // in any case (a dictionary read changes nothing), an error passed on
+    void ForEachRow(const QString& sql, const std::function<void(TKLR_Cursor*)>& row);
 
 private:
     // The rows of a dependency query into the list: one entry per name (the first row of a name
-    // wins), rows of a kind the lists do not show left out; closed and committed in any case
+    // wins), rows of a kind the lists do not show left out
     void ReadDependencies(TKLR_InterfaceList* list, const QString& sql, const char* nameColumn, const char* typeColumn);
     TKLR_ObjectQuery& Query();
 

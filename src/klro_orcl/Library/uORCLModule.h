@@ -110,6 +110,13 @@ struct TOrclModule : klrmodel::TModuleRecordT<TOrclModule> {
     static QString GranteeText(IKLR_Schema* schema, const QString& name, TGranteeType kind);
     static void RecordStatements(const klrmodel::TGrantWords& words, const QString& object, const QString& grantee,
                                  KStringList& into);
+
+    // Relations (uORCLRelation.cpp): the columns read from the dictionary; a take-over from a
+    // changed copy keeps the columns where they stood (a view sorts them itself); the schema's
+    // triggers are read where a relation gathers its own
+    static void LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* into);
+    static constexpr bool ColumnsInCopyOrder = false;
+    static constexpr bool RelationTriggersRead = true;
 };
 
 }  // namespace klrorcl

@@ -2,6 +2,8 @@
 
 #include "uKLR_Connection.h"
 #include "uKLR_InterfaceList.h"
+#include "uORCLColumn.h"
+#include "uORCLView.h"
 
 namespace klrorcl {
 
@@ -55,12 +57,16 @@ void TOrclSchema::CheckXMLAccess() {
 // The object factory
 
 const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TOrclSchema::SchemaObjectClasses() {
-    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {};
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {
+        {otView, &KLR_FactoryMake<TOrclView, IKLR_SchemaObject>},
+    };
     return rows;
 }
 
 const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>>& TOrclSchema::ObjectClasses() {
-    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>> rows = {};
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>> rows = {
+        {otColumn, &KLR_FactoryMake<TOrclColumn, IKLR_BaseInterface>},
+    };
     return rows;
 }
 
