@@ -20,6 +20,16 @@ QString ValueOf(TKLR_Cursor* q, const char* column) {
     return q->FieldIsNullByName(name) ? QString() : q->GetFieldAsStringByName(name);
 }
 
+// A NUMBER of the dictionary as its digits: the connectivity may hand it with a fraction of
+// zeros ("10.000"); NULL is no value
+QString NumberOf(TKLR_Cursor* q, const char* column) {
+    const QString text = ValueOf(q, column).trimmed();
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (ok && value == double(qint64(value))) return QString::number(qint64(value));
+    return text;
+}
+
 bool IsCharacterType(TKLR_Datatype t) { return t == dtChar || t == dtVarChar || t == dtNChar || t == dtNVarChar; }
 
 }  // namespace
@@ -105,12 +115,12 @@ void TOrclRelation::ReadColumns(TKLR_InterfaceList* into) {
         const TKLR_Datatype type = OracleTypeToDatatype(TextOf(q, "data_type"), subtype);
         column->SetDatatype(type);
         column->SetSubtype(subtype);
-        column->SetPrecision(ValueOf(q, "data_precision"));
+        column->SetPrecision(NumberOf(q, "data_precision"));
         if (IsCharacterType(type))
-            column->SetLength(ValueOf(q, q->FieldExists(QStringLiteral("char_length")) ? "char_length" : "data_length"));
+            column->SetLength(NumberOf(q, q->FieldExists(QStringLiteral("char_length")) ? "char_length" : "data_length"));
         else
-            column->SetLength(ValueOf(q, type == dtBinary ? "data_length" : "data_precision"));
-        column->SetScale(ValueOf(q, "data_scale"));
+            column->SetLength(NumberOf(q, type == dtBinary ? "data_length" : "data_precision"));
+        column->SetScale(NumberOf(q, "data_scale"));
         column->SetLengthInBytes(q->FieldExists(QStringLiteral("char_used")) ? TextOf(q, "char_used") == QLatin1String("B")
                                                                               : IsCharacterType(type));
         column->SetDefault(ValueOf(q, "data_default").trimmed());

@@ -1,6 +1,8 @@
 #include "uORCLView.h"
 
 #include "uKLR_InterfaceList.h"
+// the record's default bodies the model's view asks for
+#include "uKLR_ModelRecordImpl.h"
 
 namespace klrorcl {
 
