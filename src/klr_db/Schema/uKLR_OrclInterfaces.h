@@ -121,3 +121,21 @@ public:
     virtual QString GetOldXMLSchema() = 0;
     virtual QString GetOldXMLElement() = 0;
 };
+
+// An Oracle table beyond the neutral one: its logging clause, tablespace (undelimited), CACHE
+// and COMPRESS flags, and whether it is the container of a materialized view (set while loading
+// only; such a table has no DDL of its own).
+class IKLR_OrclTable : public virtual IKLR_Table {
+public:
+    static constexpr TGUID IID = KLR_GUID("{5E2B97C1-04DA-4F63-A8B1-3C7D52E9F016}");
+    virtual klrorcl::TOrclLoggingType GetLogging() = 0;
+    virtual void SetLogging(klrorcl::TOrclLoggingType value) = 0;
+    virtual QString GetTableSpaceName() = 0;
+    virtual void SetTableSpaceName(const QString& value) = 0;
+    virtual bool GetInCache() = 0;
+    virtual void SetInCache(bool value) = 0;
+    virtual bool GetCompression() = 0;
+    virtual void SetCompression(bool value) = 0;
+    virtual bool GetIsMaterializedViewTable() = 0;
+    virtual void SetIsMaterializedViewTable(bool value) = 0;
+};

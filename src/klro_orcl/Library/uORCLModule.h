@@ -117,6 +117,14 @@ struct TOrclModule : klrmodel::TModuleRecordT<TOrclModule> {
     static void LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* into);
     static constexpr bool ColumnsInCopyOrder = false;
     static constexpr bool RelationTriggersRead = true;
+
+    // Tables (uORCLTable.cpp): the primary key's name is kept without a change notice (the name
+    // follows the table's); the key constraint class comes with the constraints, until then a
+    // table makes no key object of its own (its clause is made of the flagged columns)
+    static klrmodel::TEdit EditOf(klrmodel::TAttr a) {
+        return a == klrmodel::TAttr::PrimaryKeyName ? klrmodel::teQuiet : klrmodel::teKeep;
+    }
+    static IKLR_PrimaryKeyConstraint* NewPrimaryKey() { return nullptr; }
 };
 
 }  // namespace klrorcl

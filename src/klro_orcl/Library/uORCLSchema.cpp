@@ -3,6 +3,7 @@
 #include "uKLR_Connection.h"
 #include "uKLR_InterfaceList.h"
 #include "uORCLColumn.h"
+#include "uORCLTable.h"
 #include "uORCLView.h"
 
 namespace klrorcl {
@@ -58,6 +59,7 @@ void TOrclSchema::CheckXMLAccess() {
 
 const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TOrclSchema::SchemaObjectClasses() {
     static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {
+        {otTable, &KLR_FactoryMake<TOrclTable, IKLR_SchemaObject>},
         {otView, &KLR_FactoryMake<TOrclView, IKLR_SchemaObject>},
     };
     return rows;
