@@ -50,6 +50,7 @@ struct TColumnValues {
     const char* Scale = "";
     const char* Default = "";
     bool NotNull = false;
+    bool Key = false;
 };
 
 // A loaded column of the relation (listed there, which owns it)
@@ -65,6 +66,7 @@ inline klrorcl::TOrclColumn* AddLoadedColumn(klrorcl::TOrclRelation& relation, c
     c->SetScale(QLatin1String(v.Scale));
     c->SetDefault(QString::fromUtf8(v.Default));
     c->SetNotNULL(v.NotNull);
+    c->SetPrimaryKey(v.Key);
     c->Loaded();
     relation.Loading();
     relation.GetColumns()->Add(c);

@@ -1,5 +1,7 @@
 #include "uORCLTable.h"
 
+#include <algorithm>
+
 #include "tvSettings.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_InterfaceList.h"
@@ -273,9 +275,11 @@ void TOrclTable::GetAlterSQL(bool script) {
         }
         if (!modify.isEmpty()) buffer << QStringLiteral("  MODIFY (") << modify << QStringLiteral("  )");
     }
-    // 5. a key of columns flagged while the table has none
+    // 5. a key of columns flagged while the table has none: none found, and no column that
+    // exists was flagged when it was loaded (the key the server has)
     const QStringList keys = KeyColumnNames();
-    if (!IsNew() && !keys.isEmpty() && !GetPrimaryKey()) {
+    const bool hadKey = std::any_of(all.begin(), all.end(), [](TOrclColumn* c) { return !c->IsNew() && c->SavedState().PrimaryKey; });
+    if (!IsNew() && !keys.isEmpty() && !hadKey && !GetPrimaryKey()) {
         const QString name = GetPrimaryKeyName();
         buffer << QStringLiteral("  ADD ") + (name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + TOrclModule::DelimitedPart(name) + QLatin1Char(' ')) +
                       QStringLiteral("PRIMARY KEY  (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -283,12 +287,14 @@ void TOrclTable::GetAlterSQL(bool script) {
     }
     // 6. the columns' statement
     if (buffer.size() > 1) emitBuffer(QStringLiteral("Alter Table"));
-    // 7, 8. block settings and storage
-    const auto settings = [&](const QString& sql) {
-        if (!sql.trimmed().isEmpty()) AddDDLItem(head + kCRLF + QStringLiteral("  ") + sql + end, QStringLiteral("Alter Table"));
+    // 7, 8. block settings and storage, where edited (a loaded storage unchanged states its
+    // settings again, which a re-creation needs and an alter does not)
+    const auto settings = [&](TInterfacedStatedObject* object, const QString& sql) {
+        if (object->IsChanged() && !sql.trimmed().isEmpty())
+            AddDDLItem(head + kCRLF + QStringLiteral("  ") + sql + end, QStringLiteral("Alter Table"));
     };
-    if (m_physical) settings(m_physical->GetSQL());
-    if (m_storage) settings(m_storage->GetSQL());
+    if (m_physical) settings(m_physical.get(), m_physical->GetSQL());
+    if (m_storage) settings(m_storage.get(), m_storage->GetSQL());
     // 9. another tablespace
     if (m_a.TableSpace != m_old.TableSpace)
         AddDDLItem(head + QStringLiteral(" MOVE TABLESPACE ") + TOrclModule::DelimitedPart(m_a.TableSpace) + end, QStringLiteral("Move Table"));
