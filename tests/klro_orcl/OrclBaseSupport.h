@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "OrclTestSupport.h"
 #include "uORCLDBObject.h"
 #include "uORCLDescription.h"
 
@@ -26,19 +27,11 @@ public:
     klrorcl::TOrclDescription Description{this};
 };
 
-struct FreeTestObject {
-    void operator()(TObject* o) const { FreeObject(o); }
-};
-using TestObjectPtr = std::unique_ptr<TTestDBObject, FreeTestObject>;
+using TestObjectPtr = ObjectPtr<TTestDBObject>;
 
 // A loaded object of the kind, named, in the schema
 inline TestObjectPtr LoadedObject(IKLR_Schema* schema, const QString& name, TKLR_ObjectType kind = otView) {
-    TestObjectPtr o(new TTestDBObject);
-    o->Kind = kind;
-    o->SetSchema(schema);
-    o->SetName(name);
-    o->Loaded();
-    return o;
+    return LoadedKind<TTestDBObject>(schema, name, kind);
 }
 
 }  // namespace orcltest

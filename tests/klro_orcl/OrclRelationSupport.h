@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "OrclTestSupport.h"
+#include "uKLR_DDLList.h"
 #include "uKLR_InterfaceList.h"
 #include "uORCLRelation.h"
 
@@ -17,19 +18,11 @@ public:
     TKLR_ObjectType GetObjectType() override { return Kind; }
 };
 
-struct FreeRelation {
-    void operator()(TObject* o) const { FreeObject(o); }
-};
-using RelationPtr = std::unique_ptr<TTestRelation, FreeRelation>;
+using RelationPtr = ObjectPtr<TTestRelation>;
 
 // A loaded relation of the schema (its columns not read yet)
 inline RelationPtr LoadedRelation(IKLR_Schema* schema, const QString& name, TKLR_ObjectType kind = otTable) {
-    RelationPtr r(new TTestRelation);
-    r->Kind = kind;
-    r->SetSchema(schema);
-    r->SetName(name);
-    r->Loaded();
-    return r;
+    return LoadedKind<TTestRelation>(schema, name, kind);
 }
 
 // A new relation of the schema: its column list is begun empty
@@ -53,20 +46,25 @@ struct TColumnValues {
     bool Key = false;
 };
 
+// The values given to a column (loading or new)
+inline void SetColumnValues(klrorcl::TOrclColumn& c, const QString& name, const TColumnValues& v) {
+    c.SetName(name);
+    c.SetDatatype(v.Type);
+    c.SetSubtype(QLatin1String(v.Subtype));
+    c.SetPrecision(QLatin1String(v.Precision));
+    c.SetLength(QLatin1String(v.Length));
+    c.SetScale(QLatin1String(v.Scale));
+    c.SetDefault(QString::fromUtf8(v.Default));
+    c.SetNotNULL(v.NotNull);
+    c.SetPrimaryKey(v.Key);
+}
+
 // A loaded column of the relation (listed there, which owns it)
 inline klrorcl::TOrclColumn* AddLoadedColumn(klrorcl::TOrclRelation& relation, const QString& name, const TColumnValues& v) {
     auto* c = new klrorcl::TOrclColumn;
     c->Loading();
     c->SetRelation(&relation);
-    c->SetName(name);
-    c->SetDatatype(v.Type);
-    c->SetSubtype(QLatin1String(v.Subtype));
-    c->SetPrecision(QLatin1String(v.Precision));
-    c->SetLength(QLatin1String(v.Length));
-    c->SetScale(QLatin1String(v.Scale));
-    c->SetDefault(QString::fromUtf8(v.Default));
-    c->SetNotNULL(v.NotNull);
-    c->SetPrimaryKey(v.Key);
+    SetColumnValues(*c, name, v);
     c->Loaded();
     relation.Loading();
     relation.GetColumns()->Add(c);
@@ -91,6 +89,13 @@ inline QString ColumnLine(klrorcl::TOrclColumn& c) {
                        c.GetXMLSchema(),
                        c.GetXMLElement()}
         .join(QLatin1Char('|'));
+}
+
+// The titles of a statement list's items
+inline QStringList TitlesOf(TDDLList* list) {
+    QStringList out;
+    for (int i = 0; list && i < list->Count(); ++i) out << list->Get(i)->Title;
+    return out;
 }
 
 inline QStringList ColumnLines(TKLR_InterfaceList* columns) {

@@ -19,15 +19,6 @@ struct TColumnFixture {
     TOrclColumn* Add(const QString& name, const TColumnValues& v) { return AddLoadedColumn(*table, name, v); }
 };
 
-QString RefusalOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EAttributeCannotBeModified& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(accepted)");
-}
-
 }  // namespace
 
 TEST(OrclColumns, TypeTextsLengthsAndScales) {
@@ -204,23 +195,23 @@ TEST(OrclColumns, SettersOracleRefusesOrShapes) {
     const auto text = [](const char* attribute) {
         return QStringLiteral("Cannot modify attribute \"%1\" on non-loading, non-new object \"COL\".").arg(QLatin1String(attribute));
     };
-    EXPECT_EQ(RefusalOf([&] { c->SetDomain(nullptr); }), text("Domain"));
-    EXPECT_EQ(RefusalOf([&] { c->SetDomainName(QStringLiteral("D_NAME")); }), text("Domainname"));
-    EXPECT_EQ(RefusalOf([&] { c->SetComputedBy(QStringLiteral("a + b")); }), text("Computed by"));
-    EXPECT_EQ(RefusalOf([&] { c->SetAutoInc(true); }), text("Autoinc"));
+    EXPECT_EQ(orcltest::RaisedText([&] { c->SetDomain(nullptr); }), text("Domain"));
+    EXPECT_EQ(orcltest::RaisedText([&] { c->SetDomainName(QStringLiteral("D_NAME")); }), text("Domainname"));
+    EXPECT_EQ(orcltest::RaisedText([&] { c->SetComputedBy(QStringLiteral("a + b")); }), text("Computed by"));
+    EXPECT_EQ(orcltest::RaisedText([&] { c->SetAutoInc(true); }), text("Autoinc"));
     KStringList values;
     values.Add(QStringLiteral("A"));
-    EXPECT_EQ(RefusalOf([&] { c->SetEnumValues(values); }), text("Enumeration Values"));
+    EXPECT_EQ(orcltest::RaisedText([&] { c->SetEnumValues(values); }), text("Enumeration Values"));
     // what the column does not have may be set empty
     KStringList blank;
     blank.Add(QStringLiteral("  "));
-    EXPECT_EQ(RefusalOf([&] {
+    EXPECT_EQ(orcltest::RaisedText([&] {
                   c->SetDomainName(QString());
                   c->SetComputedBy(QString());
                   c->SetAutoInc(false);
                   c->SetEnumValues(blank);
               }),
-              QStringLiteral("(accepted)"));
+              QStringLiteral("(nothing raised)"));
     EXPECT_TRUE(c->IsClean());
     EXPECT_TRUE(c->GetIsRawDatatype());
     EXPECT_TRUE(c->GetIsCharacterColumn());

@@ -16,15 +16,6 @@ using orcltest::TReplayedServer;
 
 namespace {
 
-QString ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(nothing raised)");
-}
-
 // "name|kind" per entry
 QStringList EntriesOf(TKLR_InterfaceList* list) {
     QStringList out;
@@ -97,7 +88,7 @@ TEST(OrclDBObjectReplayed, TheValidityOfViewsFromTheObjectStatus) {
     // dropped meanwhile: the second read of V1 finds nothing
     auto schema = server.Schema();
     auto view = LoadedObject(schema.get(), QStringLiteral("V1"));
-    EXPECT_EQ(ErrorOf([&] { view->CheckValidness(); }), QStringLiteral("Object \"V1\" not found?"));
+    EXPECT_EQ(orcltest::RaisedText([&] { view->CheckValidness(); }), QStringLiteral("Object \"V1\" not found?"));
     EXPECT_FALSE(view->Getq()->GetActive());
 
     // tables and sequences are not asked about
@@ -143,7 +134,7 @@ TEST(OrclDBObjectReplayed, DependenciesAndDependsOn) {
     auto* first = dynamic_cast<TOrclDependency*>(emp->GetDependencies()->Get(0)->GetImplementor());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Owner(), emp.get());
-    EXPECT_EQ(ErrorOf([&] { first->GetCurrentSchema(); }), QStringLiteral("TOrclDependency does not support calls to GetCurrentSchema"));
+    EXPECT_EQ(orcltest::RaisedText([&] { first->GetCurrentSchema(); }), QStringLiteral("TOrclDependency does not support calls to GetCurrentSchema"));
 
     auto view = LoadedObject(schema.get(), QStringLiteral("EMP_V"));
     EXPECT_EQ(EntriesOf(view->GetDependsOn()), (QStringList{Entry("EMP", otTable), Entry("DEPT", otTable), Entry("NET_PAY", otStoredFunction)}));
@@ -169,7 +160,7 @@ TEST(OrclDBObjectReplayed, ADependencyReadBrokenOffLeavesNoList) {
     auto table = LoadedObject(schema.get(), QStringLiteral("O'BRIEN_T"), otTable);
     table->GetTrans()->StartTransaction();
     server.replay->ClearLog();
-    EXPECT_EQ(ErrorOf([&] { table->GetDependencies(); }), QStringLiteral("ORA-03113: end-of-file on communication channel"));
+    EXPECT_EQ(orcltest::RaisedText([&] { table->GetDependencies(); }), QStringLiteral("ORA-03113: end-of-file on communication channel"));
     // closed and committed, not rolled back
     EXPECT_FALSE(table->Getq()->GetActive());
     const QStringList calls = server.replay->CallLines();
@@ -245,7 +236,7 @@ TEST(OrclSyntaxCheckerReplayed, AnEmptySourceAndACompileRefused) {
     const QString source = QStringLiteral("CREATE OR REPLACE PROCEDURE \"O'BRIEN\".\"Zählen\" IS BEGIN NULL; END;");
     IPtr<TTestSyntaxChecker> refused(
         new TTestSyntaxChecker(schema.get(), source, QStringLiteral("PROCEDURE"), QStringLiteral("O'BRIEN"), QStringLiteral("Zählen")));
-    EXPECT_EQ(ErrorOf([&] { refused->PerformSyntaxCheck(); }), QStringLiteral("ORA-01031: insufficient privileges"));
+    EXPECT_EQ(orcltest::RaisedText([&] { refused->PerformSyntaxCheck(); }), QStringLiteral("ORA-01031: insufficient privileges"));
     EXPECT_EQ(server.replay->Statements(), (QStringList{kWarningsOn, source, kWarningsOff}));
     EXPECT_EQ(refused->GetMessageCount(), 0);
     EXPECT_EQ(server.replay->Unused(), QStringList());

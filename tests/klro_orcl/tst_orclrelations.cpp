@@ -25,15 +25,6 @@ QString Filled(const char* text, const char* a, const char* b = nullptr) {
         .trimmed();
 }
 
-QString ErrorText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(nothing raised)");
-}
-
 const QString kProbe = QLatin1String(TOrclModule::XMLAccessProbe);
 
 }  // namespace
@@ -120,7 +111,7 @@ TEST(OrclRelationsReplayed, AColumnReadBrokenOffLeavesNoColumns) {
     auto dept = LoadedRelation(schema.get(), QStringLiteral("DEPT"));
     dept->GetTrans()->StartTransaction();
     server.replay->ClearLog();
-    EXPECT_EQ(ErrorText([&] { dept->GetColumns(); }), QStringLiteral("ORA-03113: end-of-file on communication channel"));
+    EXPECT_EQ(orcltest::RaisedText([&] { dept->GetColumns(); }), QStringLiteral("ORA-03113: end-of-file on communication channel"));
     // closed and committed, not rolled back
     EXPECT_FALSE(dept->Getq()->GetActive());
     EXPECT_TRUE(server.replay->CallLines().contains(QStringLiteral("commit")));

@@ -21,10 +21,7 @@ using orcltest::TColumnValues;
 
 namespace {
 
-struct FreeTable {
-    void operator()(TOrclTable* t) const { FreeObject(t); }
-};
-using TablePtr = std::unique_ptr<TOrclTable, FreeTable>;
+using TablePtr = orcltest::ObjectPtr<TOrclTable>;
 
 TablePtr MakeTable(IKLR_Schema* schema, const QString& name) {
     TablePtr t(new TOrclTable);
@@ -37,23 +34,11 @@ TablePtr MakeTable(IKLR_Schema* schema, const QString& name) {
 TOrclColumn* NewColumn(TOrclTable& table, const QString& name, const TColumnValues& v, bool key = false) {
     auto* c = new TOrclColumn;
     c->New();
-    c->SetName(name);
-    c->SetDatatype(v.Type);
-    c->SetSubtype(QLatin1String(v.Subtype));
-    c->SetPrecision(QLatin1String(v.Precision));
-    c->SetLength(QLatin1String(v.Length));
-    c->SetScale(QLatin1String(v.Scale));
-    c->SetDefault(QString::fromUtf8(v.Default));
-    c->SetNotNULL(v.NotNull);
-    c->SetPrimaryKey(key);
+    TColumnValues values = v;
+    values.Key = key;
+    orcltest::SetColumnValues(*c, name, values);
     table.AddColumn(c);
     return c;
-}
-
-QStringList TableTitles(TDDLList* list) {
-    QStringList out;
-    for (int i = 0; list && i < list->Count(); ++i) out << list->Get(i)->Title;
-    return out;
 }
 
 QString Expected(const char* file) { return QStringLiteral("tests/klro_orcl/expected/") + QLatin1String(file); }
@@ -198,7 +183,7 @@ TEST(OrclTables, CreateTableStatements) {
         t->SetName(QString::fromUtf8(c.name));
         c.make(*t);
         TDDLList* ddl = t->ExtractDDL(c.options);
-        EXPECT_EQ(TableTitles(ddl), QStringList{"Create Table"});
+        EXPECT_EQ(orcltest::TitlesOf(ddl), QStringList{"Create Table"});
         klrtest::ExpectScript(ddl, Expected(c.file));
     }
 }
@@ -212,7 +197,7 @@ TEST(OrclTables, DescriptionsAndTheMaterializedViewsContainer) {
     ColumnOf(*t, "CITY")->Description().SetDescription(QStringLiteral("It's where"));
     t->Loaded();
     TDDLList* ddl = t->ExtractDDL({meoScript, meoObjectDescription});
-    EXPECT_EQ(TableTitles(ddl), (QStringList{"Create Table", "Set table description", "Set column description", "Set column description"}));
+    EXPECT_EQ(orcltest::TitlesOf(ddl), (QStringList{"Create Table", "Set table description", "Set column description", "Set column description"}));
     klrtest::ExpectScript(ddl, Expected("table_descriptions.sql"));
     // edited: the table's comment cleared, one column's changed
     {
@@ -223,7 +208,7 @@ TEST(OrclTables, DescriptionsAndTheMaterializedViewsContainer) {
         edit.copy->Description().SetDescription(QString());
         ColumnOf(*edit.copy, "NAME")->Description().SetDescription(QStringLiteral("Zürich's name"));
         TDDLList* alter = edit.copy->ExtractDDL({meoModified, meoObjectDescription});
-        EXPECT_EQ(TableTitles(alter), (QStringList{"Set table description", "Set column description"}));
+        EXPECT_EQ(orcltest::TitlesOf(alter), (QStringList{"Set table description", "Set column description"}));
         klrtest::ExpectScript(alter, Expected("table_descriptions_modified.sql"));
     }
     // a materialized view's container: one comment, whatever is asked
@@ -344,7 +329,7 @@ TEST(OrclTables, AlterScriptsOfEditedCopies) {
         TMetadataExtractOptions options{meoModified};
         if (c.script) options.Include(meoScript);
         TDDLList* ddl = edit.copy->ExtractDDL(options);
-        EXPECT_EQ(TableTitles(ddl), c.titles);
+        EXPECT_EQ(orcltest::TitlesOf(ddl), c.titles);
         klrtest::ExpectScript(ddl, Expected(c.file));
     }
 }

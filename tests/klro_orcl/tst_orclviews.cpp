@@ -12,10 +12,7 @@ using namespace klrorcl;
 
 namespace {
 
-struct FreeView {
-    void operator()(TOrclView* v) const { FreeObject(v); }
-};
-using ViewPtr = std::unique_ptr<TOrclView, FreeView>;
+using ViewPtr = orcltest::ObjectPtr<TOrclView>;
 
 KStringList LinesOf(const QString& text) {
     KStringList lines;
@@ -33,12 +30,6 @@ ViewPtr LoadedView(IKLR_Schema* schema, const QString& name, const QStringList& 
     v->Loaded();
     for (const QString& c : columns) orcltest::AddLoadedColumn(*v, c, {dtVarChar, "", "10"});
     return v;
-}
-
-QStringList TitlesOf(TDDLList* list) {
-    QStringList out;
-    for (int i = 0; list && i < list->Count(); ++i) out << list->Get(i)->Title;
-    return out;
 }
 
 // "type|item|line|text" per result
@@ -90,7 +81,7 @@ TEST(OrclViews, TheStatementListAgainstExpectedScripts) {
         v->Description().SetDescription(QString::fromUtf8(c.comment));
         v->Loaded();
         TDDLList* ddl = v->ExtractDDL(c.options);
-        EXPECT_EQ(TitlesOf(ddl), c.titles);
+        EXPECT_EQ(orcltest::TitlesOf(ddl), c.titles);
         klrtest::ExpectScript(ddl, QStringLiteral("tests/klro_orcl/expected/") + QLatin1String(c.file));
     }
     ViewPtr v = LoadedView(hr.get(), QStringLiteral("V"), {"A", "B"}, QStringLiteral("select a, b from t"));
