@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QStringList>
 
-#include "KlrExpectedScript.h"
 #include "KlrInterfaceStubs.h"
 #include "KlrQStringPrint.h"
 #include "KlrTestSupport.h"
@@ -113,7 +113,16 @@ inline QStringList ItemsOf(TDDLList* list) {
 // The statements of a DDL list one after the other, compared byte for byte with the file of
 // tests/klro_mssql/expected; a mismatch writes what came as <file>.actual beside it
 inline void ExpectScript(TDDLList* list, const char* file) {
-    klrtest::ExpectScript(list, QStringLiteral("tests/klro_mssql/expected/") + QLatin1String(file));
+    QByteArray got;
+    for (int i = 0; list && i < list->Count(); ++i) got += list->Get(i)->SQL.toUtf8();
+    const QString path = klrtest::SourceDir() + QStringLiteral("/tests/klro_mssql/expected/") + QLatin1String(file);
+    QFile f(path);
+    const QByteArray want = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (got != want) {
+        QFile actual(path + QStringLiteral(".actual"));
+        if (actual.open(QIODevice::WriteOnly)) actual.write(got);
+    }
+    EXPECT_EQ(QString::fromUtf8(got), QString::fromUtf8(want)) << path.toStdString();
 }
 
 }  // namespace mscols
