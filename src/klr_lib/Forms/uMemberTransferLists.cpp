@@ -81,7 +81,6 @@ TMemberTransferLists::TMemberTransferLists(QWidget* page, TMemberOperation add, 
         b = new QPushButton(QLatin1String(text), page);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(QLatin1String(hint));
-        b->setFlat(true);
         b->setEnabled(false);
         b->setFixedWidth(32);
     };

@@ -27,6 +27,7 @@ QComboBox* DomainCombo(QWidget* parent, const char* name) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setMaxVisibleItems(16);
+    box->setMinimumContentsLength(24);
     box->setEnabled(false);
     return box;
 }
@@ -60,10 +61,12 @@ TfrmMSQLEditorDomainFrame::TfrmMSQLEditorDomainFrame(QWidget* owner, IKLR_Schema
     seLength->setValue(1);
     seLength->setToolTip(QStringLiteral("Length or Precision"));
     seLength->setEnabled(false);
+    seLength->setMinimumWidth(90);
     seScale = new QSpinBox(this);
     seScale->setObjectName(QStringLiteral("seScale"));
     seScale->setRange(0, 18);
     seScale->setEnabled(false);
+    seScale->setMinimumWidth(90);
     cbNotNULL = new TTVCheckBox(QStringLiteral("Not null?"), this);
     cbNotNULL->setObjectName(QStringLiteral("cbNotNULL"));
     cbNotNULL->setLayoutDirection(Qt::RightToLeft);

@@ -29,11 +29,11 @@ TMSQLOwnerBox::TMSQLOwnerBox(QWidget* page, TRules rules, std::function<void(con
     cbOwner = new QComboBox(pnlOwnerBox);
     cbOwner->setObjectName(QStringLiteral("cbOwner"));
     cbOwner->setMaxVisibleItems(16);
-    cbOwner->setMinimumContentsLength(20);
+    cbOwner->setMinimumContentsLength(24);
     cbOwner->setEnabled(false);
     lblOwner->setBuddy(cbOwner);
     row->addWidget(lblOwner);
-    row->addWidget(cbOwner, 1);
+    row->addWidget(cbOwner);
     row->addStretch(1);
     connect(cbOwner, &QComboBox::currentTextChanged, this, [this, changed](const QString& text) {
         if (!m_showing && changed) changed(text);
