@@ -167,6 +167,10 @@ TEST_F(MSSQLObjectPages, TheTypePageEnablesLengthAndScaleByTheDataType) {
                                                        page->cbRule})
         EXPECT_TRUE(w->isEnabled()) << qPrintable(w->objectName());
     EXPECT_FALSE(page->cbNotNULL->ReadOnly());
+    // showing the type wrote nothing: the length set when it was attached is still there
+    ChooseItem(page->cbDataType, QStringLiteral("VarChar"));
+    EXPECT_EQ(type->GetDataTypeStringFull(), QStringLiteral("VarChar(1)"));
+    EXPECT_EQ(page->seLength->value(), 1);
     const struct {
         const char* type;
         bool length, scale;

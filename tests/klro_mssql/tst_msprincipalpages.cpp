@@ -184,13 +184,13 @@ TEST_F(MSSQLPrincipalPages, ANewRoleSwitchesKindsAndItsPasswordIsNeverShown) {
     EXPECT_TRUE(page->rbRoleTypeApp->isEnabled());
     EXPECT_EQ(page->OwnerBox->cbOwner->currentText(), QStringLiteral("dbo"));
     EXPECT_TRUE(page->OwnerBox->cbOwner->isEnabled());
-    EXPECT_TRUE(page->lbUsers->isEnabled());
+    EXPECT_TRUE(page->Members()->lbUsers->isEnabled());
     EXPECT_FALSE(page->edAppRolePassword->isEnabled());
     EXPECT_EQ(page->edAppRolePassword->echoMode(), QLineEdit::Password);
 
     page->rbRoleTypeApp->click();
     EXPECT_EQ(role->GetRoleType(), rtAppRole);
-    for (QWidget* w : std::initializer_list<QWidget*>{page->lbUsers, page->lbMembers, page->btnAdd, page->btnRemove, page->btnRemoveAll,
+    for (QWidget* w : std::initializer_list<QWidget*>{page->Members()->lbUsers, page->Members()->lbMembers, page->Members()->btnAdd, page->Members()->btnRemove, page->Members()->btnRemoveAll,
                                                        page->OwnerBox->cbOwner})
         EXPECT_FALSE(w->isEnabled()) << qPrintable(w->objectName());
     for (QWidget* w : std::initializer_list<QWidget*>{page->edAppRolePassword, page->lblAppRolePassword, page->cbDefaultSchema})
@@ -210,7 +210,7 @@ TEST_F(MSSQLPrincipalPages, ANewRoleSwitchesKindsAndItsPasswordIsNeverShown) {
 
     page->rbRoleTypeSQL->click();
     EXPECT_EQ(role->GetRoleType(), rtSQLRole);
-    EXPECT_TRUE(page->lbUsers->isEnabled());
+    EXPECT_TRUE(page->Members()->lbUsers->isEnabled());
     EXPECT_FALSE(page->edAppRolePassword->isEnabled());
 
     // shown again, the box stays empty
@@ -234,11 +234,11 @@ TEST_F(MSSQLPrincipalPages, AnExistingApplicationRoleIsLocked) {
     EXPECT_EQ(page->cbDefaultSchema->currentText(), QStringLiteral("sales"));
     EXPECT_TRUE(page->edAppRolePassword->text().isEmpty());
     EXPECT_TRUE(page->edAppRolePassword->isEnabled());
-    EXPECT_FALSE(page->lbUsers->isEnabled());
+    EXPECT_FALSE(page->Members()->lbUsers->isEnabled());
     EXPECT_FALSE(reports->IsChanged());
     page->DisableGUI();
-    for (QWidget* w : std::initializer_list<QWidget*>{page->rbRoleTypeSQL, page->rbRoleTypeApp, page->edAppRolePassword, page->lbUsers,
-                                                       page->btnAdd})
+    for (QWidget* w : std::initializer_list<QWidget*>{page->rbRoleTypeSQL, page->rbRoleTypeApp, page->edAppRolePassword, page->Members()->lbUsers,
+                                                       page->Members()->btnAdd})
         EXPECT_FALSE(w->isEnabled()) << qPrintable(w->objectName());
 }
 
@@ -250,24 +250,24 @@ TEST_F(MSSQLPrincipalPages, ARolesMembersAddedAndRemoved) {
     auto page = MakePage<TfrmMSQLEditorDBRoleFrame>(&owner, schema, GUIEditorPage::Role);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->pnlSQL9->isHidden()) << "no default schema before 2005";
-    EXPECT_EQ(ListTexts(page->lbUsers), (QStringList{"ann", "clerks", "DBO", "guest", "O'Hara Jr", "reports", "sales"}));
+    EXPECT_EQ(ListTexts(page->Members()->lbUsers), (QStringList{"ann", "clerks", "DBO", "guest", "O'Hara Jr", "reports", "sales"}));
     auto* clerks = mspages::Listed<TMSSQLDBRole>(schema->GetRoles(), QStringLiteral("clerks"));
     ASSERT_NE(clerks, nullptr);
     mspages::Show(page.get(), clerks);
-    EXPECT_EQ(ListTexts(page->lbMembers), (QStringList{"ann", "sales"}));
-    EXPECT_EQ(ListTexts(page->lbUsers), (QStringList{"DBO", "guest", "O'Hara Jr", "reports"})) << "not its own member";
+    EXPECT_EQ(ListTexts(page->Members()->lbMembers), (QStringList{"ann", "sales"}));
+    EXPECT_EQ(ListTexts(page->Members()->lbUsers), (QStringList{"DBO", "guest", "O'Hara Jr", "reports"})) << "not its own member";
     EXPECT_EQ(page->OwnerBox->cbOwner->currentText(), QStringLiteral("dbo"));
     EXPECT_FALSE(page->OwnerBox->cbOwner->isEnabled());
     EXPECT_FALSE(clerks->IsChanged());
-    SelectTexts(page->lbUsers, {"guest", "O'Hara Jr"});
-    page->btnAdd->click();
-    SelectTexts(page->lbMembers, {"ann"});
-    emit page->lbMembers->itemDoubleClicked(page->lbMembers->selectedItems().front());
-    EXPECT_EQ(ListTexts(page->lbMembers), (QStringList{"guest", "O'Hara Jr", "sales"}));
-    EXPECT_EQ(ListTexts(page->lbUsers), (QStringList{"ann", "DBO", "reports"}));
+    SelectTexts(page->Members()->lbUsers, {"guest", "O'Hara Jr"});
+    page->Members()->btnAdd->click();
+    SelectTexts(page->Members()->lbMembers, {"ann"});
+    emit page->Members()->lbMembers->itemDoubleClicked(page->Members()->lbMembers->selectedItems().front());
+    EXPECT_EQ(ListTexts(page->Members()->lbMembers), (QStringList{"guest", "O'Hara Jr", "sales"}));
+    EXPECT_EQ(ListTexts(page->Members()->lbUsers), (QStringList{"ann", "DBO", "reports"}));
     mscols::ExpectScript(clerks->ExtractDDL(TMetadataExtractOptions{meoModified, meoScript}), "objpages_role_members_2000.sql");
-    page->btnRemoveAll->click();
-    EXPECT_EQ(ListTexts(page->lbMembers), QStringList{});
+    page->Members()->btnRemoveAll->click();
+    EXPECT_EQ(ListTexts(page->Members()->lbMembers), QStringList{});
 }
 
 // A fixed role's privileges are shown but cannot be changed; "Select All" on a 2005 role
@@ -384,24 +384,24 @@ TEST_F(MSSQLPrincipalPages, GroupMembersAndThePublicGroup) {
     auto* publicGroup = mspages::Listed<TMSSQLDBGroup>(schema->GetGroups(), QStringLiteral("public"));
     ASSERT_NE(publicGroup, nullptr);
     mspages::Show(page.get(), publicGroup);
-    EXPECT_EQ(ListTexts(page->lbUsers), QStringList{"ann [staff]"}) << "the other group shown after the name";
-    EXPECT_EQ(ListTexts(page->lbMembers), (QStringList{"bob", "dbo"}));
-    EXPECT_TRUE(page->lbUsers->isEnabled());
-    EXPECT_TRUE(page->btnAdd->isEnabled());
-    EXPECT_FALSE(page->lbMembers->isEnabled());
-    EXPECT_FALSE(page->btnRemove->isEnabled());
-    EXPECT_FALSE(page->btnRemoveAll->isEnabled());
+    EXPECT_EQ(ListTexts(page->Members()->lbUsers), QStringList{"ann [staff]"}) << "the other group shown after the name";
+    EXPECT_EQ(ListTexts(page->Members()->lbMembers), (QStringList{"bob", "dbo"}));
+    EXPECT_TRUE(page->Members()->lbUsers->isEnabled());
+    EXPECT_TRUE(page->Members()->btnAdd->isEnabled());
+    EXPECT_FALSE(page->Members()->lbMembers->isEnabled());
+    EXPECT_FALSE(page->Members()->btnRemove->isEnabled());
+    EXPECT_FALSE(page->Members()->btnRemoveAll->isEnabled());
 
     auto shouting = NewObject<TMSSQLDBGroup>(schema, otGroup, QStringLiteral("PUBLIC"));
     mspages::Show(page.get(), shouting.get());
-    EXPECT_FALSE(page->btnRemoveAll->isEnabled()) << "public in any case";
+    EXPECT_FALSE(page->Members()->btnRemoveAll->isEnabled()) << "public in any case";
 
     auto* staff = mspages::Listed<TMSSQLDBGroup>(schema->GetGroups(), QStringLiteral("staff"));
     mspages::Show(page.get(), staff);
-    EXPECT_EQ(ListTexts(page->lbMembers), QStringList{"ann"});
-    EXPECT_TRUE(page->btnRemove->isEnabled());
-    SelectTexts(page->lbUsers, {"bob"});
-    page->btnAdd->click();
-    EXPECT_EQ(ListTexts(page->lbMembers), (QStringList{"ann", "bob"}));
+    EXPECT_EQ(ListTexts(page->Members()->lbMembers), QStringList{"ann"});
+    EXPECT_TRUE(page->Members()->btnRemove->isEnabled());
+    SelectTexts(page->Members()->lbUsers, {"bob"});
+    page->Members()->btnAdd->click();
+    EXPECT_EQ(ListTexts(page->Members()->lbMembers), (QStringList{"ann", "bob"}));
     mscols::ExpectScript(staff->ExtractDDL(TMetadataExtractOptions{meoModified, meoScript}), "objpages_group_members_65.sql");
 }

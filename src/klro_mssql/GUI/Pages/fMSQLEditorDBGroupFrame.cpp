@@ -1,8 +1,6 @@
 #include "fMSQLEditorDBGroupFrame.h"
 
 #include <QtWidgets/QGridLayout>
-#include <QtWidgets/QListWidget>
-#include <QtWidgets/QPushButton>
 
 #include "uEditorPageAttach.h"
 #include "uKLR_DBInterfaces.h"
@@ -31,11 +29,6 @@ TfrmMSQLEditorDBGroupFrame::TfrmMSQLEditorDBGroupFrame(QWidget* owner, IKLR_Sche
     m_lists = new TMemberTransferLists(
         this, [this](IKLR_RoleMember* member) { m_group->AddMember(member); },
         [this](IKLR_RoleMember* member) { m_group->RemoveMember(member); }, [this] { return m_group != nullptr; }, look);
-    lbUsers = m_lists->lbUsers;
-    lbMembers = m_lists->lbMembers;
-    btnAdd = m_lists->btnAdd;
-    btnRemove = m_lists->btnRemove;
-    btnRemoveAll = m_lists->btnRemoveAll;
     auto* grid = new QGridLayout(this);
     m_lists->LayOut(grid, 0, QStringLiteral(" Available Group Members"), QStringLiteral(" Group Members"));
 }

@@ -8,8 +8,6 @@
 #include "fIBSEditorFrame.h"
 
 class IKLR_MSGroup;
-class QListWidget;
-class QPushButton;
 class TMemberTransferLists;
 
 namespace klrms {
@@ -26,13 +24,8 @@ public:
     QToolBar* GetToolbar() override { return nullptr; }
 
     IKLR_MSGroup* Group() const { return m_group; }
+    // The member lists with their buttons
     TMemberTransferLists* Members() const { return m_lists; }
-
-    QListWidget* lbUsers;
-    QListWidget* lbMembers;
-    QPushButton* btnAdd;
-    QPushButton* btnRemove;
-    QPushButton* btnRemoveAll;
 
 protected:
     void AfterCreate() override;

@@ -41,11 +41,6 @@ TfrmMSQLEditorDBRoleFrame::TfrmMSQLEditorDBRoleFrame(QWidget* owner, IKLR_Schema
     m_lists = new TMemberTransferLists(
         this, [this](IKLR_RoleMember* member) { m_role->AddMember(member); },
         [this](IKLR_RoleMember* member) { m_role->RemoveMember(member); }, [this] { return m_role != nullptr; }, look);
-    lbUsers = m_lists->lbUsers;
-    lbMembers = m_lists->lbMembers;
-    btnAdd = m_lists->btnAdd;
-    btnRemove = m_lists->btnRemove;
-    btnRemoveAll = m_lists->btnRemoveAll;
 
     rbRoleTypeSQL = RoleKindButton(this, "rbRoleTypeSQL", "Standard role");
     OwnerBox = new TMSQLOwnerBox(this, {false, true}, [this](const QString& owner) {
@@ -65,11 +60,7 @@ TfrmMSQLEditorDBRoleFrame::TfrmMSQLEditorDBRoleFrame(QWidget* owner, IKLR_Schema
     lblAppRoleDefaultSchema = new QLabel(QStringLiteral("Default Schema"), pnlSQL9);
     lblAppRoleDefaultSchema->setObjectName(QStringLiteral("lblAppRoleDefaultSchema"));
     lblAppRoleDefaultSchema->setEnabled(false);
-    cbDefaultSchema = new QComboBox(pnlSQL9);
-    cbDefaultSchema->setObjectName(QStringLiteral("cbDefaultSchema"));
-    cbDefaultSchema->setMaxVisibleItems(16);
-    cbDefaultSchema->setMinimumContentsLength(20);
-    cbDefaultSchema->setEnabled(false);
+    cbDefaultSchema = MSQLDropDownList(pnlSQL9, "cbDefaultSchema");
     lblAppRoleDefaultSchema->setBuddy(cbDefaultSchema);
     auto* schemaRow = new QHBoxLayout(pnlSQL9);
     schemaRow->setContentsMargins(0, 0, 0, 0);

@@ -18,8 +18,6 @@ class IKLR_MSRole;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPushButton;
 class QRadioButton;
 class QWidget;
 class TMemberTransferLists;
@@ -39,6 +37,7 @@ public:
     QToolBar* GetToolbar() override { return nullptr; }
 
     IKLR_MSRole* Role() const { return m_role; }
+    // The member lists with their buttons
     TMemberTransferLists* Members() const { return m_lists; }
 
     QRadioButton* rbRoleTypeSQL;
@@ -49,11 +48,6 @@ public:
     QWidget* pnlSQL9;
     QLabel* lblAppRoleDefaultSchema;
     QComboBox* cbDefaultSchema;
-    QListWidget* lbUsers;
-    QListWidget* lbMembers;
-    QPushButton* btnAdd;
-    QPushButton* btnRemove;
-    QPushButton* btnRemoveAll;
 
 protected:
     void AfterCreate() override;

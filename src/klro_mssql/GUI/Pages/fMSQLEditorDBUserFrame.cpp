@@ -12,21 +12,13 @@
 #include "uKLR_InterfaceList.h"
 #include "uKLR_MSSQLInterfaces.h"
 #include "uKLR_StringList.h"
+#include "uMSQLOwnerBox.h"
 
 namespace klrms {
 
 namespace {
 
 constexpr char kPublic[] = "public";
-
-QComboBox* UserCombo(QWidget* parent, const char* name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setMaxVisibleItems(16);
-    box->setMinimumContentsLength(24);
-    box->setEnabled(false);
-    return box;
-}
 
 bool On65(IKLR_Schema* schema) {
     auto* ms = schema ? dynamic_cast<IKLR_MSSchema*>(schema) : nullptr;
@@ -37,10 +29,10 @@ bool On65(IKLR_Schema* schema) {
 
 TfrmMSQLEditorDBUserFrame::TfrmMSQLEditorDBUserFrame(QWidget* owner, IKLR_Schema* schema) : TfrmIBSEditorFrame(owner, schema) {
     setObjectName(QStringLiteral("frmMSQLEditorDBUserFrame"));
-    cbLoginName = UserCombo(this, "cbLoginName");
+    cbLoginName = MSQLDropDownList(this, "cbLoginName");
     pnlMS65 = new QWidget(this);
     pnlMS65->setObjectName(QStringLiteral("pnlMS65"));
-    cbGroup = UserCombo(pnlMS65, "cbGroup");
+    cbGroup = MSQLDropDownList(pnlMS65, "cbGroup");
     auto* groupRow = new QFormLayout(pnlMS65);
     groupRow->setContentsMargins(0, 0, 0, 0);
     groupRow->addRow(QStringLiteral("Group"), cbGroup);

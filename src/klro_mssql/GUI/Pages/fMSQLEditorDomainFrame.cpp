@@ -23,15 +23,6 @@ namespace {
 
 constexpr char kMaxLength[] = "max";
 
-QComboBox* DomainCombo(QWidget* parent, const char* name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setMaxVisibleItems(16);
-    box->setMinimumContentsLength(24);
-    box->setEnabled(false);
-    return box;
-}
-
 // The qualified names of every object of the kind in the schema's session, "[none]" first
 void FillBindable(QComboBox* box, IKLR_Schema* schema, TKLR_ObjectType kind) {
     box->clear();
@@ -54,7 +45,7 @@ TfrmMSQLEditorDomainFrame::TfrmMSQLEditorDomainFrame(QWidget* owner, IKLR_Schema
     OwnerBox = new TMSQLOwnerBox(this, {}, [this](const QString& owner) {
         if (m_domain && !m_loading) m_domain->SetOwnerName(owner);
     });
-    cbDataType = DomainCombo(this, "cbDataType");
+    cbDataType = MSQLDropDownList(this, "cbDataType");
     seLength = new QSpinBox(this);
     seLength->setObjectName(QStringLiteral("seLength"));
     seLength->setRange(1, 32767);
@@ -70,8 +61,8 @@ TfrmMSQLEditorDomainFrame::TfrmMSQLEditorDomainFrame(QWidget* owner, IKLR_Schema
     cbNotNULL = new TTVCheckBox(QStringLiteral("Not null?"), this);
     cbNotNULL->setObjectName(QStringLiteral("cbNotNULL"));
     cbNotNULL->setLayoutDirection(Qt::RightToLeft);
-    cbDefault = DomainCombo(this, "cbDefault");
-    cbRule = DomainCombo(this, "cbRule");
+    cbDefault = MSQLDropDownList(this, "cbDefault");
+    cbRule = MSQLDropDownList(this, "cbRule");
 
     auto* grid = new QGridLayout(this);
     auto row = [&](int r, const char* text, QWidget* field) {

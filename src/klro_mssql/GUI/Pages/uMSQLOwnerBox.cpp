@@ -18,6 +18,15 @@ QStringList MSQLPossibleOwnerNames(IKLR_Schema* schema) {
     return names;
 }
 
+QComboBox* MSQLDropDownList(QWidget* parent, const char* name) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMaxVisibleItems(16);
+    box->setMinimumContentsLength(24);
+    box->setEnabled(false);
+    return box;
+}
+
 TMSQLOwnerBox::TMSQLOwnerBox(QWidget* page, TRules rules, std::function<void(const QString&)> changed)
     : QObject(page), m_rules(rules) {
     pnlOwnerBox = new QWidget(page);
@@ -26,11 +35,7 @@ TMSQLOwnerBox::TMSQLOwnerBox(QWidget* page, TRules rules, std::function<void(con
     row->setContentsMargins(0, 0, 0, 0);
     lblOwner = new QLabel(QStringLiteral("Owner"), pnlOwnerBox);
     lblOwner->setObjectName(QStringLiteral("lblOwner"));
-    cbOwner = new QComboBox(pnlOwnerBox);
-    cbOwner->setObjectName(QStringLiteral("cbOwner"));
-    cbOwner->setMaxVisibleItems(16);
-    cbOwner->setMinimumContentsLength(24);
-    cbOwner->setEnabled(false);
+    cbOwner = MSQLDropDownList(pnlOwnerBox, "cbOwner");
     lblOwner->setBuddy(cbOwner);
     row->addWidget(lblOwner);
     row->addWidget(cbOwner);

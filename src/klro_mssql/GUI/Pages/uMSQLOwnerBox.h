@@ -55,3 +55,5 @@ private:
 
 // The names of the schema's possible owners (IKLR_MSSchema), in list order
 QStringList MSQLPossibleOwnerNames(IKLR_Schema* schema);
+// A drop-down list of the pages: 16 rows, room for 24 characters, disabled at first
+QComboBox* MSQLDropDownList(QWidget* parent, const char* name);
