@@ -8,6 +8,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
@@ -205,5 +206,61 @@ TEST_F(MainRoadTest, TheSQLServer65GroupEditorOpensFromTheNavigator) {
                   },
                   QStringLiteral("staff"), "mssql-group-editor"}},
                 replay.get());
+    road.KeepNothing();
+}
+
+// A new extended procedure made in master from its folder's menu: the name and the library typed,
+// the DDL page shows its registration and the save sends it to the server
+TEST_F(MainRoadTest, ANewExtendedProcedureIsRegisteredFromTheNavigator) {
+    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_ms2000.replay"));
+    replay->Load(QStringLiteral("klro_mssql/fixtures/principals.replay"));
+    replay->Load(QStringLiteral("klro_mssql/fixtures/objpages.replay"));
+    replay->SetStrict(false);
+    ASSERT_NE(road.Start(), nullptr);
+    road.ClearShown();
+    QTreeView* tree = klrmstest::RoadConnected(road, QStringLiteral("SQL Server master"), QStringLiteral("master"));
+    ASSERT_NE(tree, nullptr);
+    const QString schema = TMainRoad::Children(tree, tree->rootIndex()).value(0);
+    const QModelIndex folder = road.Node(tree, {schema, QStringLiteral("Extended Stored Procedures")});
+    ASSERT_TRUE(folder.isValid()) << qPrintable(road.NodeMiss());
+    QMenu* menu = road.RightClick(tree, folder);
+    ASSERT_NE(menu, nullptr);
+    const QStringList items = TMainRoad::Items(menu);
+    QString create;
+    for (const QString& item : items)
+        if (item.startsWith(QLatin1String("New ")) && item.contains(QLatin1String("Extended"))) create = item;
+    ASSERT_FALSE(create.isEmpty()) << qPrintable(items.join(u','));
+    ASSERT_TRUE(road.Choose(menu, create));
+    QWidget* editor = RoadMdiWindowOf(road, "TfrmEditUDF");
+    ASSERT_NE(editor, nullptr) << qPrintable(road.ShownTexts().join(u'\n'));
+    auto* page = editor->findChild<QWidget*>(QStringLiteral("frmMSQLEditorExtendedProcedureFrame"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(road.WaitFor([&] { return page->isVisible(); }, 5000));
+    auto* names = editor->findChild<QComboBox*>(QStringLiteral("cbObjects"));
+    ASSERT_TRUE(names && names->isEditable());
+    road.ClickWidget(names);
+    names->lineEdit()->selectAll();
+    road.Type(names, QStringLiteral("xp_greet"));
+    auto* dll = page->findChild<QLineEdit*>(QStringLiteral("edDLLName"));
+    auto* browse = page->findChild<QPushButton*>(QStringLiteral("btnBrowse"));
+    ASSERT_TRUE(dll && browse);
+    EXPECT_TRUE(dll->isEnabled());
+    EXPECT_TRUE(browse->isEnabled()) << "\"...\" follows the box";
+    road.ClickWidget(dll);
+    road.Type(dll, QStringLiteral("greet.dll"));
+    road.Picture(QStringLiteral("mssql-new-extended-procedure"));
+    QTabWidget* pages = TMainRoad::EditorPages(editor);
+    ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
+    EXPECT_TRUE(TMainRoad::ShownMemoText(pages).contains(QStringLiteral("EXEC sp_addextendedproc N'xp_greet', N'greet.dll'")))
+        << qPrintable(TMainRoad::ShownMemoText(pages));
+    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Confirmation) return false;
+        a.result = mrYes;
+        return true;
+    });
+    replay->ClearLog();
+    ASSERT_TRUE(road.PressToolButton(editor, TMainRoad::SaveAction(editor)));
+    EXPECT_TRUE(road.WaitFor([&] { return replay->Count(QStringLiteral("EXEC sp_addextendedproc N'xp_greet', N'greet.dll'")) == 1; }, 10000))
+        << qPrintable(replay->Statements().join(u'\n') + u'\n' + road.ShownTexts().join(u'\n'));
     road.KeepNothing();
 }
