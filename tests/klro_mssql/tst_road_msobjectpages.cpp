@@ -10,12 +10,14 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
 #include <Qsci/qsciscintilla.h>
 
 #include "KlrMainRoad.h"
 #include "MSSQLRoadSteps.h"
+#include "uKLR_PasswordMask.h"
 #include "fDatabaseNavigator.h"
 
 using klrroad::MainRoadTest;
@@ -262,5 +264,59 @@ TEST_F(MainRoadTest, ANewExtendedProcedureIsRegisteredFromTheNavigator) {
     ASSERT_TRUE(road.PressToolButton(editor, TMainRoad::SaveAction(editor)));
     EXPECT_TRUE(road.WaitFor([&] { return replay->Count(QStringLiteral("EXEC sp_addextendedproc N'xp_greet', N'greet.dll'")) == 1; }, 10000))
         << qPrintable(replay->Statements().join(u'\n') + u'\n' + road.ShownTexts().join(u'\n'));
+    road.KeepNothing();
+}
+
+// A new application role made in the role editor: the password typed is masked on the DDL page
+// and in what the program showed, and sent as typed
+TEST_F(MainRoadTest, ANewApplicationRolesPasswordIsShownMaskedAndSent) {
+    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_ms2000.replay"));
+    replay->Load(QStringLiteral("klro_mssql/fixtures/principals.replay"));
+    replay->Load(QStringLiteral("klro_mssql/fixtures/objpages.replay"));
+    replay->SetStrict(false);
+    ASSERT_NE(road.Start(), nullptr);
+    road.ClearShown();
+    QTreeView* tree = klrmstest::RoadConnected(road, QStringLiteral("SQL Server roles"), QStringLiteral("shop"));
+    ASSERT_NE(tree, nullptr);
+    const QModelIndex roles = road.Node(tree, {QStringLiteral("Security"), QStringLiteral("Roles")});
+    ASSERT_TRUE(roles.isValid()) << qPrintable(road.NodeMiss());
+    road.DoubleClick(tree, road.Node(tree, {QStringLiteral("Security"), QStringLiteral("Roles"), QStringLiteral("clerks")}));
+    QWidget* editor = RoadMdiWindowOf(road, "TfrmEditRole");
+    ASSERT_NE(editor, nullptr) << qPrintable(road.NodeMiss() + u'\n' + road.ShownTexts().join(u'\n'));
+    ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aNewRole")));
+    auto* names = editor->findChild<QComboBox*>(QStringLiteral("cbRoles"));
+    ASSERT_TRUE(names && names->isEditable());
+    road.ClickWidget(names);
+    names->lineEdit()->selectAll();
+    road.Type(names, QStringLiteral("auditors"));
+    auto* page = editor->findChild<QWidget*>(QStringLiteral("frmMSQLEditorDBRoleFrame"));
+    ASSERT_NE(page, nullptr);
+    auto* app = page->findChild<QRadioButton*>(QStringLiteral("rbRoleTypeApp"));
+    auto* password = page->findChild<QLineEdit*>(QStringLiteral("edAppRolePassword"));
+    ASSERT_TRUE(app && password);
+    ASSERT_TRUE(app->isEnabled());
+    road.ClickWidget(app);
+    ASSERT_TRUE(password->isEnabled());
+    EXPECT_TRUE(password->text().isEmpty());
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    const QString typed = QStringLiteral("Au'd1t");
+    road.ClickWidget(password);
+    road.Type(password, typed);
+    road.Picture(QStringLiteral("mssql-new-application-role"));
+    QTabWidget* pages = TMainRoad::EditorPages(editor);
+    ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
+    const QString shown = TMainRoad::ShownMemoText(pages);
+    EXPECT_TRUE(shown.contains(QStringLiteral("EXEC sp_addapprole 'auditors', '********'"))) << qPrintable(MaskPasswordLiterals(shown));
+    EXPECT_FALSE(shown.contains(typed)) << "the password is never shown";
+    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Confirmation) return false;
+        a.result = mrYes;
+        return true;
+    });
+    replay->ClearLog();
+    ASSERT_TRUE(road.PressToolButton(editor, TMainRoad::SaveAction(editor)));
+    EXPECT_TRUE(road.WaitFor([&] { return replay->Count(QStringLiteral("EXEC sp_addapprole 'auditors', 'Au''d1t'")) == 1; }, 10000))
+        << qPrintable(MaskPasswordLiterals(replay->Statements().join(u'\n')));
+    for (const QString& text : road.ShownTexts()) EXPECT_FALSE(text.contains(typed)) << "shown: " << qPrintable(MaskPasswordLiterals(text));
     road.KeepNothing();
 }

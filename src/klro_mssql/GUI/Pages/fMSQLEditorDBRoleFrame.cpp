@@ -73,10 +73,10 @@ TfrmMSQLEditorDBRoleFrame::TfrmMSQLEditorDBRoleFrame(QWidget* owner, IKLR_Schema
     passwordRow->addStretch(1);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(rbRoleTypeSQL, 0, 0, 1, 3);
+    grid->addWidget(rbRoleTypeSQL, 0, 0, 1, 3, Qt::AlignLeft);
     grid->addWidget(OwnerBox->pnlOwnerBox, 1, 0, 1, 3);
     m_lists->LayOut(grid, 2, QStringLiteral(" Available Role Members"), QStringLiteral(" Role Members"));
-    grid->addWidget(rbRoleTypeApp, 4, 0, 1, 3);
+    grid->addWidget(rbRoleTypeApp, 4, 0, 1, 3, Qt::AlignLeft);
     grid->addLayout(passwordRow, 5, 0, 1, 3);
     grid->addWidget(pnlSQL9, 6, 0, 1, 3);
 
