@@ -304,10 +304,19 @@ TEST_F(MainRoadTest, ANewApplicationRolesPasswordIsShownMaskedAndSent) {
     road.Type(password, typed);
     road.Picture(QStringLiteral("mssql-new-application-role"));
     QTabWidget* pages = TMainRoad::EditorPages(editor);
+    // the role's statement privileges: the nine of 2000, one granted
+    ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("Privileges")));
+    auto* privileges = editor->findChild<QListWidget*>(QStringLiteral("lbRolePrivileges"));
+    ASSERT_NE(privileges, nullptr);
+    EXPECT_EQ(privileges->count(), 9);
+    ASSERT_TRUE(privileges->isEnabled());
+    RoadCheckItem(privileges, QStringLiteral("CREATE VIEW"));
+    road.Picture(QStringLiteral("mssql-role-privileges"));
     ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
     const QString shown = TMainRoad::ShownMemoText(pages);
     EXPECT_TRUE(shown.contains(QStringLiteral("EXEC sp_addapprole 'auditors', '********'"))) << qPrintable(MaskPasswordLiterals(shown));
     EXPECT_FALSE(shown.contains(typed)) << "the password is never shown";
+    EXPECT_TRUE(shown.contains(QStringLiteral("GRANT CREATE VIEW TO auditors"))) << qPrintable(MaskPasswordLiterals(shown));
     road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
         if (r.kind != KPromptRequest::Confirmation) return false;
         a.result = mrYes;

@@ -87,7 +87,6 @@ TfrmMSQLEditorDBPrivilegesFrame::TfrmMSQLEditorDBPrivilegesFrame(QWidget* owner,
         b = new QPushButton(QLatin1String(text), this);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(QLatin1String(hint));
-        b->setFlat(true);
         b->setEnabled(false);
     };
     button(btnSelectAll, "btnSelectAll", "Select All", "Select All");
