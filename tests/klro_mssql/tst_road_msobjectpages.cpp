@@ -64,14 +64,34 @@ void RoadChoose(TMainRoad& road, QComboBox* box, const QString& text) {
     road.Settle(20);
 }
 
+// The replayed server of `scenario` with the principals and the pages' objects over it (and what
+// else a road asks answered without a result), the program started and `db` connected; the
+// navigator's tree, nil on failure
+QTreeView* RoadOnReplayedServer(TMainRoad& road, std::shared_ptr<klrreplay::KReplay>& replay, const char* scenario,
+                                const QString& caption, const QString& db) {
+    replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/") + QLatin1String(scenario));
+    replay->Load(QStringLiteral("klro_mssql/fixtures/principals.replay"));
+    replay->Load(QStringLiteral("klro_mssql/fixtures/objpages.replay"));
+    replay->Load(QStringLiteral("klro_mssql/fixtures/road_objpages.replay"));
+    replay->SetStrict(false);
+    if (!road.Start()) return nullptr;
+    road.ClearShown();
+    return klrmstest::RoadConnected(road, caption, db);
+}
+
+// Every question answered with `answer`
+void RoadAnswerEveryQuestion(TMainRoad& road, int answer) {
+    road.Respond([answer](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Confirmation) return false;
+        a.result = answer;
+        return true;
+    });
+}
+
 // Opens each kind's editor from its node, uses its page, checks the DDL page and closes it,
 // the change left unsaved
 void OpenEditors(TMainRoad& road, QTreeView* tree, const std::vector<TRoadEditorKind>& kinds, klrreplay::KReplay* replay = nullptr) {
-    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind != KPromptRequest::Confirmation) return false;
-        a.result = mrNo;
-        return true;
-    });
+    RoadAnswerEveryQuestion(road, mrNo);
     for (const TRoadEditorKind& k : kinds) {
         SCOPED_TRACE(k.EditorClass);
         const QModelIndex folder = road.Node(tree, k.Folder);
@@ -100,15 +120,9 @@ void OpenEditors(TMainRoad& road, QTreeView* tree, const std::vector<TRoadEditor
 // SQL Server 2000: the rule, type, default, user and role editors of shop and the extended
 // procedure editor of master
 TEST_F(MainRoadTest, TheSQLServerObjectEditorsOpenFromTheNavigator) {
-    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_ms2000.replay"));
-    replay->Load(QStringLiteral("klro_mssql/fixtures/principals.replay"));
-    replay->Load(QStringLiteral("klro_mssql/fixtures/objpages.replay"));
-    replay->Load(QStringLiteral("klro_mssql/fixtures/road_objpages.replay"));
-    replay->SetStrict(false);
-    ASSERT_NE(road.Start(), nullptr);
-    road.ClearShown();
+    std::shared_ptr<klrreplay::KReplay> replay;
     const QString caption = QStringLiteral("SQL Server objects");
-    QTreeView* tree = klrmstest::RoadConnected(road, caption, QStringLiteral("shop"));
+    QTreeView* tree = RoadOnReplayedServer(road, replay, "road_ms2000.replay", caption, QStringLiteral("shop"));
     ASSERT_NE(tree, nullptr);
     const QString schema = TMainRoad::Children(tree, tree->rootIndex()).value(0);
     ASSERT_TRUE(schema.startsWith(QLatin1String("Schema: shop"))) << qPrintable(schema);
@@ -185,13 +199,8 @@ TEST_F(MainRoadTest, TheSQLServerObjectEditorsOpenFromTheNavigator) {
 
 // SQL Server 6.5: the group editor of pubs, a user added to the group staff
 TEST_F(MainRoadTest, TheSQLServer65GroupEditorOpensFromTheNavigator) {
-    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/reg_ms65.replay"));
-    replay->Load(QStringLiteral("klro_mssql/fixtures/principals.replay"));
-    replay->Load(QStringLiteral("klro_mssql/fixtures/objpages.replay"));
-    replay->SetStrict(false);
-    ASSERT_NE(road.Start(), nullptr);
-    road.ClearShown();
-    QTreeView* tree = klrmstest::RoadConnected(road, QStringLiteral("SQL Server 6.5"), QStringLiteral("pubs"));
+    std::shared_ptr<klrreplay::KReplay> replay;
+    QTreeView* tree = RoadOnReplayedServer(road, replay, "reg_ms65.replay", QStringLiteral("SQL Server 6.5"), QStringLiteral("pubs"));
     ASSERT_NE(tree, nullptr);
     OpenEditors(road, tree,
                 {{{QStringLiteral("Security"), QStringLiteral("Groups")}, QStringLiteral("dbo.staff"), "TfrmEditGroup", "frmMSQLEditorDBGroupFrame",
@@ -214,13 +223,8 @@ TEST_F(MainRoadTest, TheSQLServer65GroupEditorOpensFromTheNavigator) {
 // A new extended procedure made in master from its folder's menu: the name and the library typed,
 // the DDL page shows its registration and the save sends it to the server
 TEST_F(MainRoadTest, ANewExtendedProcedureIsRegisteredFromTheNavigator) {
-    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_ms2000.replay"));
-    replay->Load(QStringLiteral("klro_mssql/fixtures/principals.replay"));
-    replay->Load(QStringLiteral("klro_mssql/fixtures/objpages.replay"));
-    replay->SetStrict(false);
-    ASSERT_NE(road.Start(), nullptr);
-    road.ClearShown();
-    QTreeView* tree = klrmstest::RoadConnected(road, QStringLiteral("SQL Server master"), QStringLiteral("master"));
+    std::shared_ptr<klrreplay::KReplay> replay;
+    QTreeView* tree = RoadOnReplayedServer(road, replay, "road_ms2000.replay", QStringLiteral("SQL Server master"), QStringLiteral("master"));
     ASSERT_NE(tree, nullptr);
     const QString schema = TMainRoad::Children(tree, tree->rootIndex()).value(0);
     const QModelIndex folder = road.Node(tree, {schema, QStringLiteral("Extended Stored Procedures")});
@@ -255,11 +259,7 @@ TEST_F(MainRoadTest, ANewExtendedProcedureIsRegisteredFromTheNavigator) {
     ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
     EXPECT_TRUE(TMainRoad::ShownMemoText(pages).contains(QStringLiteral("EXEC sp_addextendedproc N'xp_greet', N'greet.dll'")))
         << qPrintable(TMainRoad::ShownMemoText(pages));
-    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind != KPromptRequest::Confirmation) return false;
-        a.result = mrYes;
-        return true;
-    });
+    RoadAnswerEveryQuestion(road, mrYes);
     replay->ClearLog();
     ASSERT_TRUE(road.PressToolButton(editor, TMainRoad::SaveAction(editor)));
     EXPECT_TRUE(road.WaitFor([&] { return replay->Count(QStringLiteral("EXEC sp_addextendedproc N'xp_greet', N'greet.dll'")) == 1; }, 10000))
@@ -270,13 +270,8 @@ TEST_F(MainRoadTest, ANewExtendedProcedureIsRegisteredFromTheNavigator) {
 // A new application role made in the role editor: the password typed is masked on the DDL page
 // and in what the program showed, and sent as typed
 TEST_F(MainRoadTest, ANewApplicationRolesPasswordIsShownMaskedAndSent) {
-    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_ms2000.replay"));
-    replay->Load(QStringLiteral("klro_mssql/fixtures/principals.replay"));
-    replay->Load(QStringLiteral("klro_mssql/fixtures/objpages.replay"));
-    replay->SetStrict(false);
-    ASSERT_NE(road.Start(), nullptr);
-    road.ClearShown();
-    QTreeView* tree = klrmstest::RoadConnected(road, QStringLiteral("SQL Server roles"), QStringLiteral("shop"));
+    std::shared_ptr<klrreplay::KReplay> replay;
+    QTreeView* tree = RoadOnReplayedServer(road, replay, "road_ms2000.replay", QStringLiteral("SQL Server roles"), QStringLiteral("shop"));
     ASSERT_NE(tree, nullptr);
     const QModelIndex roles = road.Node(tree, {QStringLiteral("Security"), QStringLiteral("Roles")});
     ASSERT_TRUE(roles.isValid()) << qPrintable(road.NodeMiss());
@@ -317,11 +312,7 @@ TEST_F(MainRoadTest, ANewApplicationRolesPasswordIsShownMaskedAndSent) {
     EXPECT_TRUE(shown.contains(QStringLiteral("EXEC sp_addapprole 'auditors', '********'"))) << qPrintable(MaskPasswordLiterals(shown));
     EXPECT_FALSE(shown.contains(typed)) << "the password is never shown";
     EXPECT_TRUE(shown.contains(QStringLiteral("GRANT CREATE VIEW TO auditors"))) << qPrintable(MaskPasswordLiterals(shown));
-    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
-        if (r.kind != KPromptRequest::Confirmation) return false;
-        a.result = mrYes;
-        return true;
-    });
+    RoadAnswerEveryQuestion(road, mrYes);
     replay->ClearLog();
     ASSERT_TRUE(road.PressToolButton(editor, TMainRoad::SaveAction(editor)));
     EXPECT_TRUE(road.WaitFor([&] { return replay->Count(QStringLiteral("EXEC sp_addapprole 'auditors', 'Au''d1t'")) == 1; }, 10000))
