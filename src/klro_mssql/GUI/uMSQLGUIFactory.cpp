@@ -5,6 +5,7 @@
 #include "fIBSForm.h"
 #include "fMSQLServerLoginFrame.h"
 #include "uKLR_SchemaFactory.h"
+#include "uMSQLObjectPageRows.h"
 #include "uMSQLServerRegistration.h"
 #include "uMSSQLModule.h"
 #include "uMSSQLNodeActions.h"
@@ -55,6 +56,9 @@ TGUIFactoryTable MSSQLTable() {
                                }
                                return static_cast<TObject*>(TMSQLGUIFactory::GetVQBSyntaxProvider(version));
                            }});
+    // The rule, user type, default, extended procedure, user, role and group pages with their
+    // privilege pages
+    MSAddObjectPageRows(t);
     return t;
 }
 
