@@ -19,7 +19,7 @@
 #include "uIBMultiColumnCombo.h"
 #include "uIBColumnTreeModel.h"
 #include "uIBTableGridDelegate.h"
-#include "uIBColumnDescriptionLink.h"
+#include "uColumnDescriptionLink.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>

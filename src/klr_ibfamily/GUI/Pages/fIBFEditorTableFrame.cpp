@@ -23,7 +23,7 @@
 #include "tvSettings.h"
 #include "uDSAMessage.h"
 #include "uEditorDropTexts.h"
-#include "uIBColumnDescriptionLink.h"
+#include "uColumnDescriptionLink.h"
 #include "uColumnGrid.h"
 #include "uIBColumnGridView.h"
 #include "uIBEditorMasks.h"

@@ -1,4 +1,4 @@
-#include "uIBColumnDescriptionLink.h"
+#include "uColumnDescriptionLink.h"
 
 #include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QPlainTextEdit>
