@@ -92,6 +92,9 @@ public:
     virtual int GridRowCount() const = 0;
     // Whether the row shows a column (rows past the table's column list show nothing)
     virtual bool HasRow(int row) const = 0;
+    // The column object the row shows (nullptr for none), for what the page shows beside the
+    // grid (the description panel)
+    virtual IKLR_BaseInterface* RowObject(int row) const { return nullptr; }
     virtual bool IsCheckColumn(int gridColumn) const = 0;
     virtual QString CellText(int row, int gridColumn) const = 0;
     virtual bool CellChecked(int row, int gridColumn) const = 0;
