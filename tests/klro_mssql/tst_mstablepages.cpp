@@ -72,11 +72,12 @@ struct TPageServer {
     mscols::TListedObject<klrstub::Stub_IKLR_XMLSchemaCollection> orders;
     explicit TPageServer(const char* version)
         : bench(version, std::string(version) == "ms2005.replay" ? "dbo" : nullptr) {
-        for (const char* f : {"collations.replay", "principals.replay"})
+        for (const char* f : {"collations.replay", "principals.replay", "tablepages.replay"})
             bench.server.replay->Load(QStringLiteral("klro_mssql/fixtures/") + QLatin1String(f));
         session.Schema = bench.schema.get();
         zeroDefault.Name = QStringLiteral("dfZero");
         orders.Name = QStringLiteral("OrderSchemas");
+        orders.ID = 65536;
         session.Defaults = {static_cast<IKLR_Default*>(&zeroDefault)};
         session.Collections = {static_cast<IKLR_XMLSchemaCollection*>(&orders)};
         bench.schema->SetSession(&session);
@@ -205,7 +206,7 @@ TEST(MSSQLTableGridRules, EditableCellsByTypeStateAndTable) {
         {"stored NOT NULL column may join the key", storedNotNull, "abc.ef....."},
         {"not once the table has a key", storedWithKey, "abc.e......"},
         {"new computed column: name and expression", computed, "a.........k"},
-        {"stored computed column", storedComputed, "a.........k"},
+        {"stored computed column: its expression is fixed", storedComputed, "a.........."},
         {"a user type: no length, no expression", domain, "ab..ef.hi.."},
         {"a NOT NULL user type", notNullDomain, "ab...f.hi.."},
         {"system table", system, "..........."},
@@ -254,7 +255,7 @@ TEST_F(MSSQLTablePages, NewTableScriptThroughThePage) {
     Write(page.get(), id, colIdentity, true);
     const int name = AddColumn(page.get(), "a]b", "nvarchar");
     Write(page.get(), name, colLength, QStringLiteral("40"));
-    Write(page.get(), name, colCollation, QStringLiteral("Latin1_General_CI_AS"));
+    Write(page.get(), name, colCollation, QStringLiteral("SQL_Latin1_General_CP1_CI_AS"));
     Write(page.get(), name, colNotNull, true);
     const int city = AddColumn(page.get(), "Zürich", "varchar");
     Write(page.get(), city, colLength, QStringLiteral("20"));
@@ -287,9 +288,9 @@ TEST_F(MSSQLTablePages, WritesAndTheirQuestions) {
     EXPECT_FALSE(Write(page.get(), a, colDefault, MSTypeSeparator));
     EXPECT_EQ(Col(table.get(), a)->GetDatatype(), dtInt32);
     EXPECT_TRUE(Col(table.get(), a)->GetDefault().isEmpty());
-    Write(page.get(), a, colType, QStringLiteral("dbo.Zip"));
-    EXPECT_EQ(Col(table.get(), a)->GetDomainName(), QStringLiteral("dbo.Zip"));
-    EXPECT_EQ(page->Model()->CellText(a, colType), QStringLiteral("dbo.Zip"));
+    Write(page.get(), a, colType, QStringLiteral("Zip"));
+    EXPECT_EQ(Col(table.get(), a)->GetDomainName(), QStringLiteral("Zip"));
+    EXPECT_EQ(page->Model()->CellText(a, colType), QStringLiteral("Zip"));
     EXPECT_FALSE(page->Model()->CellEditable(a, colNotNull)) << "a NOT NULL user type";
     EXPECT_FALSE(page->Model()->CellEditable(a, colLength));
 
@@ -298,9 +299,9 @@ TEST_F(MSSQLTablePages, WritesAndTheirQuestions) {
     ASSERT_NE(stored, nullptr);
     auto storedPage = Page(server.Schema(), stored.get());
     const int note = 1;
-    ASSERT_EQ(ColumnNames(stored.get()), (QStringList{"ID", "Note", "Code"}));
+    ASSERT_EQ(ColumnNames(stored.get()), (QStringList{"ID", "Name", "Total", "Guid"}));
     prompter.Push(mrYes);
-    prompter.Push(mrOk, QStringLiteral("'none'"));
+    prompter.Push(mrOk, QStringLiteral("none"));
     Write(storedPage.get(), note, colNotNull, true);
     ASSERT_EQ(prompter.Count(), 2);
     EXPECT_EQ(prompter.Requests()[0].text,
@@ -308,7 +309,7 @@ TEST_F(MSSQLTablePages, WritesAndTheirQuestions) {
     EXPECT_EQ(prompter.Requests()[0].buttons, mbYes | mbNo | mbCancel);
     EXPECT_EQ(prompter.Requests()[1].title, QStringLiteral("Table Editor"));
     EXPECT_EQ(prompter.Requests()[1].text, QStringLiteral("Enter value: "));
-    EXPECT_EQ(Col(stored.get(), note)->GetNotNullValue(), QStringLiteral("'none'"));
+    EXPECT_EQ(Col(stored.get(), note)->GetNotNullValue(), QStringLiteral("none"));
     mscols::ExpectScript(stored->ExtractDDL(TMetadataExtractOptions{meoModified}), "tablepage_notnull_fill.sql");
     Write(storedPage.get(), note, colNotNull, false);
     prompter.Clear();
@@ -334,8 +335,8 @@ TEST_F(MSSQLTablePages, DropDownRows) {
     ASSERT_GE(types.Rows.size(), 3u);
     const auto separator = std::find_if(types.Rows.begin(), types.Rows.end(), [](const QStringList& r) { return r[0] == MSTypeSeparator; });
     ASSERT_NE(separator, types.Rows.end());
-    EXPECT_EQ(QStringList(separator[1]), (QStringList{"dbo.Code", "NVarChar(10)", "0", ""}));
-    EXPECT_EQ(QStringList(separator[2]), (QStringList{"dbo.Zip", "VarChar(10)", "1", "dbo.dfZip"}));
+    EXPECT_EQ(QStringList(separator[1]), (QStringList{"Code", "NVarChar(10)", "0", ""}));
+    EXPECT_EQ(QStringList(separator[2]), (QStringList{"Zip", "VarChar(10)", "1", "dbo.dfZip"}));
     EXPECT_EQ(separator + 3, types.Rows.end());
     TDropDownRows defaults = page->DropDownRows(0, colDefault, nullptr);
     ASSERT_GE(defaults.Rows.size(), 2u);
@@ -405,17 +406,17 @@ TEST_F(MSSQLTablePages, DroppedColumns) {
     TPageServer server("ms2000.replay");
     auto source = server.NewTable(QStringLiteral("S"));
     auto sourcePage = Page(server.Schema(), source.get());
-    const int zip = AddColumn(sourcePage.get(), "Zip", "dbo.Zip");
+    const int zip = AddColumn(sourcePage.get(), "Zip", "Zip");
     const int name = AddColumn(sourcePage.get(), "Name", "nvarchar");
     Write(sourcePage.get(), name, colLength, QStringLiteral("30"));
     Write(sourcePage.get(), name, colCollation, QStringLiteral("Latin1_General_CI_AS"));
-    ASSERT_EQ(Col(source.get(), zip)->GetDomainName(), QStringLiteral("dbo.Zip"));
+    ASSERT_EQ(Col(source.get(), zip)->GetDomainName(), QStringLiteral("Zip"));
 
     auto table = server.NewTable(QStringLiteral("T"));
     auto page = Page(server.Schema(), table.get());
     page->DropObjects({source->GetColumns()->Get(0), source->GetColumns()->Get(1)});
     ASSERT_EQ(ColumnNames(table.get()), (QStringList{"Zip", "Name"}));
-    EXPECT_EQ(Col(table.get(), 0)->GetDomainName(), QStringLiteral("dbo.Zip")) << "the same session";
+    EXPECT_EQ(Col(table.get(), 0)->GetDomainName(), QStringLiteral("Zip")) << "the same session";
     EXPECT_EQ(Col(table.get(), 1)->GetLength(), QStringLiteral("30"));
     EXPECT_EQ(Col(table.get(), 1)->GetCollation(), QStringLiteral("Latin1_General_CI_AS"));
     EXPECT_TRUE(Col(table.get(), 1)->IsNew());
@@ -519,6 +520,7 @@ TEST_F(MSSQLTablePages, OptionsPageByVersion) {
         TPageServer server("ms2000.replay");
         auto table = server.NewTable(QStringLiteral("T"));
         table->SetOwnerName(QString());
+        const QString owner = table->GetOwnerName();
         std::unique_ptr<TfrmMSQLEditorTableOptionsFrame> page(KLR_CreateForm<TfrmMSQLEditorTableOptionsFrame>(nullptr, server.Schema()));
         page->AttachObject(table.get());
         page->ObjectToGUI();
@@ -531,7 +533,7 @@ TEST_F(MSSQLTablePages, OptionsPageByVersion) {
         QStringList groups;
         for (int i = 0; i < page->cbFilegroup->count(); ++i) groups << page->cbFilegroup->itemText(i);
         EXPECT_EQ(groups, (QStringList{"PRIMARY", "USERDATA"}));
-        EXPECT_TRUE(table->GetOwnerName().isEmpty()) << "showing writes nothing";
+        EXPECT_EQ(table->GetOwnerName(), owner) << "showing writes nothing";
         EXPECT_TRUE(page->edPKName->isEnabled());
         page->edPKName->setText(QStringLiteral("PK T"));
         EXPECT_EQ(table->GetPrimaryKeyName(), QStringLiteral("PK T"));

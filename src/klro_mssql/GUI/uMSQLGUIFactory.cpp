@@ -6,6 +6,7 @@
 #include "fMSQLEditorTableFrame.h"
 #include "fMSQLEditorTableOptionsFrame.h"
 #include "fMSQLServerLoginFrame.h"
+#include "uKLR_Connection.h"
 #include "uKLR_SchemaFactory.h"
 #include "uMSQLServerRegistration.h"
 #include "uMSSQLModule.h"
