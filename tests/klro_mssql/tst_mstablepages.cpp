@@ -298,6 +298,12 @@ TEST_F(MSSQLTablePages, WritesAndTheirQuestions) {
     auto stored = server.CopyOf(1977058079);
     ASSERT_NE(stored, nullptr);
     auto storedPage = Page(server.Schema(), stored.get());
+    // the description panel follows the current row
+    storedPage->SetCurrentRow(1);
+    EXPECT_EQ(storedPage->memFieldDescription->toPlainText(), QStringLiteral("The customer's name"));
+    storedPage->SetCurrentRow(0);
+    EXPECT_EQ(storedPage->memFieldDescription->toPlainText(), QString());
+    EXPECT_TRUE(stored->IsClean()) << "showing descriptions writes none";
     const int note = 1;
     ASSERT_EQ(ColumnNames(stored.get()), (QStringList{"ID", "Name", "Total", "Guid"}));
     prompter.Push(mrYes);

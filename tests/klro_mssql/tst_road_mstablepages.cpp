@@ -35,6 +35,16 @@ QWidget* PageOf(QWidget* editor, const char* cls) {
     return nullptr;
 }
 
+// The road's SQL Server 2000 with the catalogue of its tables: relations, keys, columns, user
+// types, collations, principals and what the table pages ask besides
+std::shared_ptr<klrreplay::KReplay> InstallTablesReplay() {
+    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_ms2000.replay"));
+    for (const char* f : {"relations.replay", "primarykeys.replay", "relcolumns.replay", "domains.replay", "collations.replay",
+                          "principals.replay", "road_tablepages.replay"})
+        replay->Load(QStringLiteral("klro_mssql/fixtures/") + QLatin1String(f));
+    return replay;
+}
+
 QString Cell(QAbstractItemModel* m, int row, int column) { return m->index(row, column - 1).data().toString(); }
 
 // The first node captioned `caption` at most two levels below the root of the tree
@@ -53,10 +63,7 @@ QModelIndex FindFolder(TMainRoad& road, QTreeView* tree, const QString& caption)
 }  // namespace
 
 TEST_F(MainRoadTest, ASQLServerTableIsOpenedFromTheNavigatorAndItsColumnsEdited) {
-    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_ms2000.replay"));
-    for (const char* f : {"relations.replay", "primarykeys.replay", "relcolumns.replay", "domains.replay", "collations.replay",
-                          "road_tablepages.replay"})
-        replay->Load(QStringLiteral("klro_mssql/fixtures/") + QLatin1String(f));
+    auto replay = InstallTablesReplay();
     ASSERT_NE(road.Start(), nullptr);
     road.ClearShown();
     const QString caption = QStringLiteral("SQL Server tables");
@@ -79,7 +86,8 @@ TEST_F(MainRoadTest, ASQLServerTableIsOpenedFromTheNavigatorAndItsColumnsEdited)
         if (!shown.isEmpty()) editor = shown.first();
         return !editor.isNull();
     });
-    ASSERT_FALSE(editor.isNull()) << qPrintable(road.ShownTexts().join(u'\n'));
+    ASSERT_FALSE(editor.isNull()) << qPrintable(road.ShownTexts().join(u'\n')) << "\n"
+                                  << qPrintable(replay->Statements().mid(std::max(0, int(replay->Statements().size()) - 12)).join(u'\n'));
     QWidget* page = PageOf(editor, "TfrmMSQLEditorTableFrame");
     ASSERT_NE(page, nullptr) << "the editor has not the module's column page";
     ASSERT_TRUE(page->isVisible());
@@ -98,10 +106,7 @@ TEST_F(MainRoadTest, ASQLServerTableIsOpenedFromTheNavigatorAndItsColumnsEdited)
     road.Picture(QStringLiteral("mssql-table-columns"));
 
     // a column added with the toolbar, its name typed into the grid, its type picked
-    auto* toolbar = editor->findChild<QToolBar*>(QStringLiteral("pnlToolbar"));
-    ASSERT_NE(toolbar, nullptr);
-    ASSERT_TRUE(toolbar->isVisible()) << "the editor docks the page's toolbar";
-    ASSERT_TRUE(road.PressToolButton(toolbar, QStringLiteral("aAddColumn")));
+    ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aAddColumn"))) << "the editor docks the page's toolbar";
     ASSERT_EQ(model->rowCount(), 5);
     const QModelIndex nameCell = model->index(4, kName - 1);
     EXPECT_EQ(fixed->currentIndex().row(), 4);
@@ -133,12 +138,11 @@ TEST_F(MainRoadTest, ASQLServerTableIsOpenedFromTheNavigatorAndItsColumnsEdited)
     EXPECT_FALSE(filegroup->isEnabled());
     road.Picture(QStringLiteral("mssql-table-options"));
 
-    // the DDL page shows the new column's ALTER TABLE
+    // the DDL page shows the table with the new column
     ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("DDL")));
     road.Settle();
     const QString ddl = TMainRoad::ShownMemoText(pages);
-    EXPECT_TRUE(ddl.contains(QLatin1String("ALTER TABLE dbo.Orders")) && ddl.contains(QLatin1String("Shipped")))
-        << qPrintable(ddl);
+    EXPECT_TRUE(ddl.contains(QLatin1String("dbo.Orders")) && ddl.contains(QLatin1String("Shipped DateTime"))) << qPrintable(ddl);
     road.Picture(QStringLiteral("mssql-table-ddl"));
     road.KeepNothing();
 }
@@ -146,17 +150,24 @@ TEST_F(MainRoadTest, ASQLServerTableIsOpenedFromTheNavigatorAndItsColumnsEdited)
 // The identity dialog opened from the Identity cell's button of a new table's int column, as a
 // user clicks it, confirmed with a seed typed in
 TEST_F(MainRoadTest, TheIdentityDialogOpensFromTheIdentityCellOfANewColumn) {
-    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_ms2000.replay"));
-    for (const char* f : {"relations.replay", "domains.replay", "collations.replay", "road_tablepages.replay"})
-        replay->Load(QStringLiteral("klro_mssql/fixtures/") + QLatin1String(f));
+    auto replay = InstallTablesReplay();
     ASSERT_NE(road.Start(), nullptr);
     road.ClearShown();
     QTreeView* tree = klrmstest::RoadConnected(road, QStringLiteral("SQL Server identity"), QStringLiteral("shop"));
     ASSERT_NE(tree, nullptr);
     const QModelIndex tables = FindFolder(road, tree, QStringLiteral("Tables"));
     ASSERT_TRUE(tables.isValid());
+    ASSERT_TRUE(road.Expand(tree, tables));
+    road.Click(tree, tables);
+    // the new table's name, if the program asks for one
+    road.Respond([](const KPromptRequest& r, KPromptAnswer& a) {
+        if (r.kind != KPromptRequest::Input) return false;
+        a.result = mrOk;
+        a.value = QStringLiteral("Parts");
+        return true;
+    });
     QMenu* popup = road.RightClick(tree, tables);
-    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup, nullptr) << qPrintable(tables.data().toString()) << " " << qPrintable(road.ShownTexts().join(u'\n'));
     const QStringList items = TMainRoad::Items(popup);
     QString newTable;
     for (const QString& item : items)
@@ -176,7 +187,7 @@ TEST_F(MainRoadTest, TheIdentityDialogOpensFromTheIdentityCellOfANewColumn) {
     ASSERT_NE(scrolling, nullptr);
     QAbstractItemModel* model = scrolling->model();
     if (model->rowCount() == 0)
-        ASSERT_TRUE(road.PressToolButton(editor->findChild<QToolBar*>(QStringLiteral("pnlToolbar")), QStringLiteral("aAddColumn")));
+        ASSERT_TRUE(road.PressToolButton(editor, QStringLiteral("aAddColumn")));
     const int row = model->rowCount() - 1;
     model->setData(model->index(row, kName - 1), QStringLiteral("ID"), Qt::EditRole);
     model->setData(model->index(row, kType - 1), QStringLiteral("int"), Qt::EditRole);

@@ -53,7 +53,11 @@ TfrmMSQLEditorTableFrame::TfrmMSQLEditorTableFrame(QWidget* owner, IKLR_Schema* 
     tsgFixed = m_grid->Fixed();
     tsgTable = m_grid->Scrolling();
     m_grid->AcceptDrops(this);
-    m_grid->SetDoubleClickColumn(colComputedBy, [this](int row) { ComputedByClick(row); });
+    // A double click opens the expression of a new or computed column of a built-in type
+    m_grid->SetDoubleClickColumn(colComputedBy, [this](int row) {
+        IKLR_Column* column = m_model->ColumnAt(row);
+        if (column && column->GetIsRawDatatype() && (column->IsNew() || column->GetIsComputed())) ComputedByClick(row);
+    });
 
     const TColumnDescriptionPanel description = KLR_NewColumnDescriptionPanel(this, m_grid, m_model);
     pnlColumnDescription = description.Panel;
