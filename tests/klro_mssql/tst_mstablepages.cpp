@@ -8,6 +8,8 @@
 #include <memory>
 
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -17,6 +19,7 @@
 
 #include "MSColumnsSupport.h"
 #include "MSListBench.h"
+#include "MSTablePagesSupport.h"
 #include "WidgetFixture.h"
 #include "fMSQLEditorTableFrame.h"
 #include "fMSQLEditorTableOptionsFrame.h"
@@ -34,30 +37,6 @@ using namespace MSTableGrid;
 
 namespace {
 
-// A session of the page's database: the schema's user types and the defaults and XML schema
-// collections given, and the registration options of a navigator's database
-class TPageSession : public mscols::TListingSession, public virtual IKLR_GUIDatabaseSession {
-public:
-    IKLR_Schema* Schema = nullptr;
-    KStringList Options;
-    IInterfaceList GetAllObjects(TKLR_ObjectType kind) override {
-        if (kind != otDomain) return TListingSession::GetAllObjects(kind);
-        IInterfaceList list(new TInterfaceList);
-        TKLR_InterfaceList* domains = Schema ? Schema->GetObjectList(otDomain) : nullptr;
-        for (int i = 0; domains && i < domains->Count(); ++i) list->Add(domains->Get(i));
-        return list;
-    }
-    KStringList* GetRegistrationOptions() override { return &Options; }
-    void SetRegistrationOptions(const KStringList*) override {}
-    TKLR_AvailableDatabaseConnection* GetForDatabase() override { return nullptr; }
-    void SetForDatabase(TKLR_AvailableDatabaseConnection*) override {}
-    bool GetSupportsDBNavRootNode(int) override { return false; }
-    int GetDBNavChildNodeCount(QObject*, void*) override { return 0; }
-    void InitDBNavChildNode(QObject*, int, TNavNode&, int&) override {}
-    TKLR_ServerRegistration* GetServerRegistration() override { return nullptr; }
-    void SetServerRegistration(TKLR_ServerRegistration*) override {}
-};
-
 struct FreeTable {
     void operator()(TMSSQLTable* t) const { FreeObject(t); }
 };
@@ -67,7 +46,7 @@ using TablePtr = std::unique_ptr<TMSSQLTable, FreeTable>;
 // principals of the fixtures, a schema (named dbo on 2005) and its session
 struct TPageServer {
     msrel::TListBench bench;
-    TPageSession session;
+    mstab::TPageSession session;
     mscols::TListedObject<klrstub::Stub_IKLR_Default> zeroDefault;
     mscols::TListedObject<klrstub::Stub_IKLR_XMLSchemaCollection> orders;
     explicit TPageServer(const char* version)
@@ -241,6 +220,26 @@ TEST_F(MSSQLTablePages, ColumnsAndPanelShownByVersion) {
         page->AddColumn();
         EXPECT_EQ(page->Model()->rowCount(), 1);
         EXPECT_TRUE(page->tsgFixed->isEnabled());
+    }
+}
+
+// Editing the type cell of the frozen columns keeps them in place: the row numbers and names stay
+// in sight, whatever the cell editor asks of its view
+TEST_F(MSSQLTablePages, TheFrozenColumnsStayInPlaceWhileACellIsEdited) {
+    TPageServer server("ms2000.replay");
+    auto table = server.NewTable(QStringLiteral("T"));
+    auto page = Page(server.Schema(), table.get());
+    for (const char* name : {"A", "B", "C"}) AddColumn(page.get(), name, "int");
+    page->resize(900, 300);
+    page->show();
+    QApplication::processEvents();
+    for (int column : {colName, colType}) {
+        const QModelIndex cell = page->Model()->index(2, column - 1);
+        page->SetCurrentRow(2, column);
+        page->tsgFixed->edit(cell);
+        QApplication::processEvents();
+        EXPECT_EQ(page->tsgFixed->horizontalScrollBar()->value(), 0) << column;
+        page->Grid()->EndEdit();
     }
 }
 

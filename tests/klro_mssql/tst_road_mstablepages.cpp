@@ -195,7 +195,10 @@ TEST_F(MainRoadTest, TheIdentityDialogOpensFromTheIdentityCellOfANewColumn) {
         if (!r.dialog || !r.dialog->inherits("TfrmMSQLIdentity")) return false;
         auto* seed = r.dialog->findChild<TInt64Edit*>(QStringLiteral("edSeed"));
         if (!seed) return false;
-        road.Picture(QStringLiteral("mssql-identity-dialog"));
+        // the dialog as it shows, over the editor
+        r.dialog->show();
+        road.PictureOf(r.dialog, QStringLiteral("mssql-identity-dialog"));
+        r.dialog->hide();
         seed->setText(QStringLiteral("1000"));
         a.result = mrOk;
         return true;

@@ -80,7 +80,7 @@ TColumnDescriptionPanel KLR_NewColumnDescriptionPanel(QWidget* page, TFrozenColu
     QObject::connect(grid->Fixed()->selectionModel(), &QItemSelectionModel::currentRowChanged, link,
                      [link](const QModelIndex& current) { link->SetCurrentRow(current.isValid() ? current.row() : -1); });
 
-    p.Toggle = new QAction(page);
+    p.Toggle = new QAction(QStringLiteral("Column Description"), page);
     p.Toggle->setObjectName(QStringLiteral("aToggleDescription"));
     p.Toggle->setToolTip(QStringLiteral("Toggle Column Description"));
     p.Toggle->setCheckable(true);

@@ -252,6 +252,12 @@ TFrozenColumnGrid::TFrozenColumnGrid(QWidget* parent)
     }
     m_fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The frozen columns never scroll sideways: a cell made visible there (its editor opened, the
+    // row made current) would otherwise push the row numbers and names out of sight
+    QScrollBar* pinned = m_fixed->horizontalScrollBar();
+    connect(pinned, &QScrollBar::valueChanged, this, [pinned](int value) {
+        if (value != 0) pinned->setValue(0);
+    });
     connect(m_fixed->verticalScrollBar(), &QScrollBar::valueChanged, m_scrolling->verticalScrollBar(), &QScrollBar::setValue);
     connect(m_scrolling->verticalScrollBar(), &QScrollBar::valueChanged, m_fixed->verticalScrollBar(), &QScrollBar::setValue);
     layout->addWidget(m_fixed);
@@ -439,8 +445,9 @@ void KLR_NewTablePageActions(QWidget* page, QAction*& addColumn, QAction*& delCo
     addColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     delColumn = action("aDelColumn", QStringLiteral("Delete Column"), QStringLiteral("Delete Column"));
     delColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    columnUp = action("aColumnUp", QString(), QStringLiteral("Move Column Up"));
-    columnDown = action("aColumnDown", QString(), QStringLiteral("Move Column Down"));
+    // Captions for a toolbar without images: a button without one is blank
+    columnUp = action("aColumnUp", QStringLiteral("Column Up"), QStringLiteral("Move Column Up"));
+    columnDown = action("aColumnDown", QStringLiteral("Column Down"), QStringLiteral("Move Column Down"));
     columnDuplicate = action("aColumnDuplicate", QStringLiteral("Duplicate Column"), QStringLiteral("Duplicate Column..."));
     fieldSpecials = action("aFieldSpecials", QStringLiteral("Column Specials..."), QStringLiteral("Column Specials..."));
     fieldSpecials->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));

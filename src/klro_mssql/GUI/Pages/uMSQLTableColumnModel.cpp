@@ -147,6 +147,8 @@ QString TMSQLTableColumnModel::CellText(int row, int gridColumn) const {
     case colName: return c->GetName();
     case colType:
         if (!c->GetIsRawDatatype()) return c->GetDomainName();
+        // a computed column has no type of its own until the server reports one
+        if (c->GetDatatype() == dtUnknown) return QString();
         return KLR_DatatypeToString(c->GetDatatype(), m_schema, 0) + (ms->GetIsXMLDocument() ? QStringLiteral(" Document") : QString());
     case colLength: return c->GetLength();
     case colScale: return c->GetScale();
