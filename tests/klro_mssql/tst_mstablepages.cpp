@@ -29,6 +29,7 @@
 #include "uKLR_DBSession.h"
 #include "uKLR_InterfaceList.h"
 #include "uKLR_StringList.h"
+#include "uMSQLGUIFactory.h"
 #include "uMSQLTableColumnModel.h"
 #include "uMSSQLColumn.h"
 #include "uMSSQLTable.h"
@@ -558,6 +559,23 @@ TEST_F(MSSQLTablePages, OptionsPageByVersion) {
         EXPECT_EQ(page->pnlMS7Storage->isVisibleTo(page.get()), !is65) << version;
         EXPECT_FALSE(page->pnlMS6Storage->isVisibleTo(page.get())) << version;
     }
+}
+
+// The factory's rows of the two pages, made on the schema they are asked for
+TEST_F(MSSQLTablePages, TheFactoryMakesBothPages) {
+    TPageServer server("ms2000.replay");
+    klrms::TMSQLGUIFactory factory;
+    QWidget owner;
+    std::unique_ptr<QWidget> columns(factory.GetGUIComponent(&owner, server.Schema(), 100, 70));
+    std::unique_ptr<QWidget> options(factory.GetGUIComponent(&owner, server.Schema(), 100, 71));
+    auto* columnPage = dynamic_cast<TfrmMSQLEditorTableFrame*>(columns.get());
+    auto* optionsPage = dynamic_cast<TfrmMSQLEditorTableOptionsFrame*>(options.get());
+    ASSERT_NE(columnPage, nullptr);
+    ASSERT_NE(optionsPage, nullptr);
+    EXPECT_EQ(columnPage->GetSchema(), server.Schema());
+    EXPECT_EQ(optionsPage->GetSchema(), server.Schema());
+    EXPECT_NE(columnPage->GetToolbar(), nullptr);
+    EXPECT_EQ(optionsPage->GetToolbar(), nullptr);
 }
 
 // A stored table whose owner and filegroup the lists lack: shown, disabled, kept through the
