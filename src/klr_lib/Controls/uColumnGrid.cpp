@@ -17,6 +17,7 @@
 #include "KPrompter.h"
 #include "uEditorDropTexts.h"
 #include "uKLR_DBInterfaces.h"
+#include "uKLR_InterfaceList.h"
 #include "uEditorMasks.h"
 #include "uKLR_ColorNames.h"
 #include "uMultiColumnCombo.h"
@@ -104,6 +105,29 @@ bool TColumnGridModel::setData(const QModelIndex& index, const QVariant& value, 
     RepaintAll();
     return true;
 }
+
+void TTableColumnGridModel::AttachTable(IKLR_Table* table, IKLR_Schema* schema) {
+    beginResetModel();
+    m_table = table;
+    m_schema = schema;
+    m_rows = table && table->GetColumns() ? table->GetColumns()->Count() : 0;
+    endResetModel();
+}
+
+void TTableColumnGridModel::Reload() {
+    beginResetModel();
+    m_rows = m_table && m_table->GetColumns() ? m_table->GetColumns()->Count() : 0;
+    endResetModel();
+}
+
+IKLR_Column* TTableColumnGridModel::ColumnAt(int row) const {
+    if (!m_table || row < 0 || row >= m_rows) return nullptr;
+    TKLR_InterfaceList* columns = m_table->GetColumns();
+    if (!columns || row >= columns->Count()) return nullptr;
+    return Supports<IKLR_Column>(columns->Get(row));
+}
+
+IKLR_BaseInterface* TTableColumnGridModel::RowObject(int row) const { return ColumnAt(row); }
 
 // ---------------------------------------------------------------------------------------------
 // The delegate

@@ -61,35 +61,10 @@ bool MSCellEditStart(const TMSColumnFacts& f, int column) {
     }
 }
 
-TMSQLTableColumnModel::TMSQLTableColumnModel(QObject* parent) : TColumnGridModel(parent) {}
-
-void TMSQLTableColumnModel::AttachTable(IKLR_Table* table, IKLR_Schema* schema) {
-    beginResetModel();
-    m_table = table;
-    m_schema = schema;
-    m_rows = table && table->GetColumns() ? table->GetColumns()->Count() : 0;
-    endResetModel();
-}
-
-void TMSQLTableColumnModel::Reload() {
-    beginResetModel();
-    m_rows = m_table && m_table->GetColumns() ? m_table->GetColumns()->Count() : 0;
-    endResetModel();
-}
-
-IKLR_Column* TMSQLTableColumnModel::ColumnAt(int row) const {
-    if (!m_table || row < 0 || row >= m_rows) return nullptr;
-    TKLR_InterfaceList* columns = m_table->GetColumns();
-    if (!columns || row >= columns->Count()) return nullptr;
-    return Supports<IKLR_Column>(columns->Get(row));
-}
-
 IKLR_MSColumn* TMSQLTableColumnModel::MSColumnAt(int row) const {
     IKLR_Column* column = ColumnAt(row);
     return column ? Supports<IKLR_MSColumn>(column) : nullptr;
 }
-
-IKLR_BaseInterface* TMSQLTableColumnModel::RowObject(int row) const { return ColumnAt(row); }
 
 TMSColumnFacts TMSQLTableColumnModel::FactsAt(int row) const {
     TMSColumnFacts f;

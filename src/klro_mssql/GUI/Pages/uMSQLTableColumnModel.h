@@ -74,27 +74,18 @@ bool MSCollationType(TKLR_Datatype datatype);
 
 extern const QString MSTypeSeparator;  // "----------"
 
-class TMSQLTableColumnModel : public TColumnGridModel {
+class TMSQLTableColumnModel : public TTableColumnGridModel {
     Q_OBJECT
 public:
-    explicit TMSQLTableColumnModel(QObject* parent = nullptr);
+    using TTableColumnGridModel::TTableColumnGridModel;
 
-    // Shows the table's columns in table order; the schema names the types
-    void AttachTable(IKLR_Table* table, IKLR_Schema* schema);
-    IKLR_Table* Table() const { return m_table; }
     // The window over which the NULL-fill question is asked
     void SetDialogParent(QWidget* parent) { m_dialogParent = parent; }
-    // Takes the row count from the table's column list again and repaints
-    void Reload();
-    IKLR_Column* ColumnAt(int row) const;
     IKLR_MSColumn* MSColumnAt(int row) const;
     TMSColumnFacts FactsAt(int row) const;
 
     int GridColumnCount() const override { return MSTableGrid::ColumnCount; }
     QString Heading(int gridColumn) const override;
-    int GridRowCount() const override { return m_rows; }
-    bool HasRow(int row) const override { return ColumnAt(row) != nullptr; }
-    IKLR_BaseInterface* RowObject(int row) const override;
     bool IsCheckColumn(int gridColumn) const override;
     QString CellText(int row, int gridColumn) const override;
     bool CellChecked(int row, int gridColumn) const override;
@@ -106,10 +97,7 @@ private:
     // The NULL-fill question for a stored nullable column about to become NOT NULL
     void AskNullFill(IKLR_MSColumn* column);
 
-    IKLR_Table* m_table = nullptr;
-    IKLR_Schema* m_schema = nullptr;
     QWidget* m_dialogParent = nullptr;
-    int m_rows = 0;
 };
 
 // The cells' editors: the name at most 128 characters (upper case where the registration asks
