@@ -16,9 +16,11 @@
 
 #include "KlrMainRoad.h"
 #include "MSSQLRoadSteps.h"
+#include "fDDLFrame.h"
 #include "fEditTable.h"
 #include "uColumnGrid.h"
 #include "uInt64Edit.h"
+#include "uSyntaxEditor.h"
 
 using klrroad::MainRoadTest;
 using klrroad::TMainRoad;
@@ -143,6 +145,16 @@ TEST_F(MainRoadTest, ASQLServerTableIsOpenedFromTheNavigatorAndItsColumnsEdited)
     road.Settle();
     const QString ddl = TMainRoad::ShownMemoText(pages);
     EXPECT_TRUE(ddl.contains(QLatin1String("dbo.Orders")) && ddl.contains(QLatin1String("Shipped DateTime"))) << qPrintable(ddl);
+    // its Modifications tab, clicked: the alter script the save would run
+    auto* frame = editor->findChild<TfrmDDLFrame*>();
+    ASSERT_NE(frame, nullptr);
+    QTest::mouseClick(frame->tsDDL, Qt::LeftButton, Qt::NoModifier, frame->tsDDL->tabRect(1).center());
+    road.Settle(50);
+    ASSERT_EQ(frame->tsDDL->currentIndex(), 1);
+    const QString alter = frame->memDDL->text().trimmed();
+    EXPECT_TRUE(alter.startsWith(QLatin1String("ALTER TABLE dbo.Orders")) && alter.contains(QLatin1String("ADD Shipped DateTime")))
+        << qPrintable(alter);
+    EXPECT_FALSE(alter.contains(QLatin1String("CREATE TABLE"))) << qPrintable(alter);
     road.Picture(QStringLiteral("mssql-table-ddl"));
     road.KeepNothing();
 }

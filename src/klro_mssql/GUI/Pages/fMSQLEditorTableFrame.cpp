@@ -49,7 +49,7 @@ TfrmMSQLEditorTableFrame::TfrmMSQLEditorTableFrame(QWidget* owner, IKLR_Schema* 
     setObjectName(QStringLiteral("frmMSQLEditorTableFrame"));
     m_model->SetDialogParent(this);
     m_grid = new TFrozenColumnGrid(this);
-    m_grid->Setup(m_model, m_delegate, kFrozenColumns, {19, 9, 140, 112, 38, 32, 50, 36, 40, 90, 160, 130, 130});
+    m_grid->Setup(m_model, m_delegate, kFrozenColumns, {19, 9, 140, 112, 44, 38, 58, 42, 58, 90, 160, 130, 130});
     tsgFixed = m_grid->Fixed();
     tsgTable = m_grid->Scrolling();
     m_grid->AcceptDrops(this);
