@@ -132,66 +132,50 @@ TEST(MSSQLTableGridRules, EditableCellsByTypeStateAndTable) {
         return out;
     };
     // a name, b type, c length, d scale, e not null, f key, g identity, h default, i collation,
-    // j xml collection, k computed by
-    TMSColumnFacts newInt;
-    newInt.Datatype = dtInt32;
-    TMSColumnFacts newDecimal = newInt;
-    newDecimal.Datatype = dtDecimal;
-    TMSColumnFacts newVarChar = newInt;
-    newVarChar.Datatype = dtVarChar;
-    TMSColumnFacts newXML = newInt;
-    newXML.Datatype = dtXML;
-    TMSColumnFacts newBit = newInt;
-    newBit.Datatype = dtBit;
-    TMSColumnFacts newTinyint = newInt;
-    newTinyint.Datatype = dtWord8;
-    TMSColumnFacts newSmallDateTime = newInt;
-    newSmallDateTime.Datatype = dtInt8;
-    TMSColumnFacts keyed = newInt;
-    keyed.InPrimaryKey = true;
-    TMSColumnFacts beside = newInt;
-    beside.StoredIdentity = true;
-    beside.TableNew = false;
-    TMSColumnFacts storedVarChar = newVarChar;
-    storedVarChar.TableNew = storedVarChar.ColumnNew = false;
-    TMSColumnFacts storedNotNull = storedVarChar;
-    storedNotNull.NotNull = true;
-    TMSColumnFacts storedWithKey = storedNotNull;
-    storedWithKey.TableHasPrimaryKey = true;
-    TMSColumnFacts computed = newInt;
-    computed.Computed = true;
-    TMSColumnFacts storedComputed = computed;
-    storedComputed.ColumnNew = storedComputed.TableNew = false;
-    TMSColumnFacts domain = newVarChar;
-    domain.RawType = false;
-    TMSColumnFacts notNullDomain = domain;
-    notNullDomain.DomainNotNull = true;
-    TMSColumnFacts system = storedVarChar;
-    system.SystemTable = true;
+    // j xml collection, k computed by. The row's state by letters: T the table is stored, C the
+    // column is, K the table has a key, I a stored column is an identity column, P the column is
+    // of the key, N it is NOT NULL, X computed, U of a user type, D a NOT NULL one, S a system table
+    const auto facts = [](TKLR_Datatype type, const char* state) {
+        const QString s = QString::fromLatin1(state);
+        TMSColumnFacts f;
+        f.Datatype = type;
+        f.TableNew = !s.contains(u'T');
+        f.ColumnNew = !s.contains(u'C');
+        f.TableHasPrimaryKey = s.contains(u'K');
+        f.StoredIdentity = s.contains(u'I');
+        f.InPrimaryKey = s.contains(u'P');
+        f.NotNull = s.contains(u'N');
+        f.Computed = s.contains(u'X');
+        f.RawType = !s.contains(u'U');
+        f.DomainNotNull = s.contains(u'D');
+        f.SystemTable = s.contains(u'S');
+        return f;
+    };
     const struct {
         const char* what;
-        TMSColumnFacts facts;
+        TKLR_Datatype type;
+        const char* state;
         const char* cells;
     } cases[] = {
-        {"new int", newInt, "ab..efgh..k"},
-        {"new decimal: length, scale, identity", newDecimal, "abcdefgh..k"},
-        {"new varchar: length and collation, no identity", newVarChar, "abc.ef.hi.k"},
-        {"new xml: the collection", newXML, "ab..ef.h.jk"},
-        {"new bit: no key", newBit, "ab..e..h..k"},
-        {"tinyint takes identity", newTinyint, "ab..efgh..k"},
-        {"a one-byte int does not", newSmallDateTime, "ab..ef.h..k"},
-        {"a key column keeps NOT NULL", keyed, "ab...fgh..k"},
-        {"a stored identity column beside it", beside, "ab..ef.h..k"},
-        {"stored varchar of a stored table without key", storedVarChar, "abc.e......"},
-        {"stored NOT NULL column may join the key", storedNotNull, "abc.ef....."},
-        {"not once the table has a key", storedWithKey, "abc.e......"},
-        {"new computed column: name and expression", computed, "a.........k"},
-        {"stored computed column: its expression is fixed", storedComputed, "a.........."},
-        {"a user type: no length, no expression", domain, "ab..ef.hi.."},
-        {"a NOT NULL user type", notNullDomain, "ab...f.hi.."},
-        {"system table", system, "..........."},
+        {"new int", dtInt32, "", "ab..efgh..k"},
+        {"new decimal: length, scale, identity", dtDecimal, "", "abcdefgh..k"},
+        {"new varchar: length and collation, no identity", dtVarChar, "", "abc.ef.hi.k"},
+        {"new xml: the collection", dtXML, "", "ab..ef.h.jk"},
+        {"new bit: no key", dtBit, "", "ab..e..h..k"},
+        {"tinyint takes identity", dtWord8, "", "ab..efgh..k"},
+        {"a one-byte int does not", dtInt8, "", "ab..ef.h..k"},
+        {"a key column keeps NOT NULL", dtInt32, "P", "ab...fgh..k"},
+        {"a stored identity column beside it", dtInt32, "TI", "ab..ef.h..k"},
+        {"stored varchar of a stored table without key", dtVarChar, "TC", "abc.e......"},
+        {"stored NOT NULL column may join the key", dtVarChar, "TCN", "abc.ef....."},
+        {"not once the table has a key", dtVarChar, "TCNK", "abc.e......"},
+        {"new computed column: name and expression", dtInt32, "X", "a.........k"},
+        {"stored computed column: its expression is fixed", dtInt32, "TCX", "a.........."},
+        {"a user type: no length, no expression", dtVarChar, "U", "ab..ef.hi.."},
+        {"a NOT NULL user type", dtVarChar, "UD", "ab...f.hi.."},
+        {"system table", dtVarChar, "TCS", "..........."},
     };
-    for (const auto& c : cases) EXPECT_EQ(cells(c.facts), QLatin1String(c.cells)) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(cells(facts(c.type, c.state)), QLatin1String(c.cells)) << c.what;
 }
 
 // ---------------------------------------------------------------------------------------------
