@@ -19,7 +19,7 @@
 #include "uIBMultiColumnCombo.h"
 #include "uIBColumnTreeModel.h"
 #include "uIBTableGridDelegate.h"
-#include "uIBColumnDescriptionLink.h"
+#include "uColumnDescriptionLink.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
@@ -662,7 +662,7 @@ TEST_F(IBTablePageRules, DescriptionIsWrittenOnlyWhileTheMemoHasTheFocus) {
     auto* memo = new QPlainTextEdit(&window);
     layout->addWidget(other);
     layout->addWidget(memo);
-    TIBColumnDescriptionLink link(memo, &m);
+    TColumnDescriptionLink link(memo, &m);
     window.show();
     QApplication::setActiveWindow(&window);
     other->setFocus();

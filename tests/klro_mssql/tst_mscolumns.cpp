@@ -199,14 +199,14 @@ TEST(MSSQLColumns, NotNullFillingRenameDefaultsAndBindings) {
     qty->SetNotNULL(true);
     EXPECT_EQ(qty->GetNotNullSQL(), QString());
     qty->SetNotNullValue(QStringLiteral("0"));
-    EXPECT_EQ(qty->GetNotNullSQL(), QStringLiteral("UPDATE T SET Qty = 0"));
+    EXPECT_EQ(qty->GetNotNullSQL(), QStringLiteral("UPDATE dbo.T SET Qty = 0 WHERE Qty IS NULL"));
     auto name = bench.Column("Name", false, [](TMSSQLColumn& c) {
         c.SetDatatype(dtVarChar);
         c.SetLength(QStringLiteral("20"));
     });
     name->SetNotNULL(true);
     name->SetNotNullValue(QStringLiteral("O'Neil"));
-    EXPECT_EQ(name->GetNotNullSQL(), QStringLiteral("UPDATE T SET Name = 'O''Neil'"));
+    EXPECT_EQ(name->GetNotNullSQL(), QStringLiteral("UPDATE dbo.T SET Name = 'O''Neil' WHERE Name IS NULL"));
 
     // renamed twice: the first old name stays; the relation with its owner, quotes doubled
     name->SetName(QStringLiteral("Nick"));

@@ -35,11 +35,14 @@ TEST(MSSQLGUIFactory, EveryCategoryAndIdentifierAnswersNilOrItsMessage) {
         // Editor pages: those SQL Server has not (statistics, option pages) and those to come
         {TAsk::Schema, 100, 1, nil}, {TAsk::Schema, 100, 2, nil}, {TAsk::Schema, 100, 11, nil},
         {TAsk::Schema, 100, 51, nil}, {TAsk::Schema, 100, 91, nil}, {TAsk::Schema, 100, 10, nil},
-        {TAsk::Schema, 100, 70, nil}, {TAsk::Schema, 100, 77, nil}, {TAsk::Schema, 100, 151, QStringLiteral("<frame>")},
+        {TAsk::Schema, 100, 77, nil}, {TAsk::Schema, 100, 151, QStringLiteral("<frame>")},
         {TAsk::Schema, 100, 160, nil},
         {TAsk::Schema, 100, 12, QStringLiteral("ComponentID (12) not recognized in MSSQL GUI Factory.CreateEditorFrame")},
         {TAsk::Schema, 100, 30, QStringLiteral("ComponentID (30) not recognized in MSSQL GUI Factory.CreateEditorFrame")},
         {TAsk::Schema, 100, 170, QStringLiteral("ComponentID (170) not recognized in MSSQL GUI Factory.CreateEditorFrame")},
+        // The table editor's column page (the options page reads its lists from the server: its
+        // row is tested on a replayed one, tst_mstablepages.cpp)
+        {TAsk::Schema, 100, 70, QStringLiteral("<frame>")},
         // The login page is reached without a schema only
         {TAsk::Schema, 200, 10, category},
         {TAsk::Schema, 300, 10, nil}, {TAsk::Schema, 300, 15, nil}, {TAsk::Schema, 300, 16, nil}, {TAsk::Schema, 300, 17, nil},

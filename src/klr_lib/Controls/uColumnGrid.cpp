@@ -17,6 +17,7 @@
 #include "KPrompter.h"
 #include "uEditorDropTexts.h"
 #include "uKLR_DBInterfaces.h"
+#include "uKLR_InterfaceList.h"
 #include "uEditorMasks.h"
 #include "uKLR_ColorNames.h"
 #include "uMultiColumnCombo.h"
@@ -104,6 +105,29 @@ bool TColumnGridModel::setData(const QModelIndex& index, const QVariant& value, 
     RepaintAll();
     return true;
 }
+
+void TTableColumnGridModel::AttachTable(IKLR_Table* table, IKLR_Schema* schema) {
+    beginResetModel();
+    m_table = table;
+    m_schema = schema;
+    m_rows = table && table->GetColumns() ? table->GetColumns()->Count() : 0;
+    endResetModel();
+}
+
+void TTableColumnGridModel::Reload() {
+    beginResetModel();
+    m_rows = m_table && m_table->GetColumns() ? m_table->GetColumns()->Count() : 0;
+    endResetModel();
+}
+
+IKLR_Column* TTableColumnGridModel::ColumnAt(int row) const {
+    if (!m_table || row < 0 || row >= m_rows) return nullptr;
+    TKLR_InterfaceList* columns = m_table->GetColumns();
+    if (!columns || row >= columns->Count()) return nullptr;
+    return Supports<IKLR_Column>(columns->Get(row));
+}
+
+IKLR_BaseInterface* TTableColumnGridModel::RowObject(int row) const { return ColumnAt(row); }
 
 // ---------------------------------------------------------------------------------------------
 // The delegate
@@ -252,6 +276,12 @@ TFrozenColumnGrid::TFrozenColumnGrid(QWidget* parent)
     }
     m_fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The frozen columns never scroll sideways: a cell made visible there (its editor opened, the
+    // row made current) would otherwise push the row numbers and names out of sight
+    QScrollBar* pinned = m_fixed->horizontalScrollBar();
+    connect(pinned, &QScrollBar::valueChanged, this, [pinned](int value) {
+        if (value != 0) pinned->setValue(0);
+    });
     connect(m_fixed->verticalScrollBar(), &QScrollBar::valueChanged, m_scrolling->verticalScrollBar(), &QScrollBar::setValue);
     connect(m_scrolling->verticalScrollBar(), &QScrollBar::valueChanged, m_fixed->verticalScrollBar(), &QScrollBar::setValue);
     layout->addWidget(m_fixed);
@@ -439,8 +469,9 @@ void KLR_NewTablePageActions(QWidget* page, QAction*& addColumn, QAction*& delCo
     addColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     delColumn = action("aDelColumn", QStringLiteral("Delete Column"), QStringLiteral("Delete Column"));
     delColumn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    columnUp = action("aColumnUp", QString(), QStringLiteral("Move Column Up"));
-    columnDown = action("aColumnDown", QString(), QStringLiteral("Move Column Down"));
+    // Captions for a toolbar without images: a button without one is blank
+    columnUp = action("aColumnUp", QStringLiteral("Column Up"), QStringLiteral("Move Column Up"));
+    columnDown = action("aColumnDown", QStringLiteral("Column Down"), QStringLiteral("Move Column Down"));
     columnDuplicate = action("aColumnDuplicate", QStringLiteral("Duplicate Column"), QStringLiteral("Duplicate Column..."));
     fieldSpecials = action("aFieldSpecials", QStringLiteral("Column Specials..."), QStringLiteral("Column Specials..."));
     fieldSpecials->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));

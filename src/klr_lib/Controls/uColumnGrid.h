@@ -44,6 +44,7 @@
 class IKLR_BaseInterface;
 class IKLR_Column;
 class IKLR_Schema;
+class IKLR_Table;
 class QAbstractItemView;
 class QAction;
 class QEvent;
@@ -92,6 +93,9 @@ public:
     virtual int GridRowCount() const = 0;
     // Whether the row shows a column (rows past the table's column list show nothing)
     virtual bool HasRow(int row) const = 0;
+    // The column object the row shows (nullptr for none), for what the page shows beside the
+    // grid (the description panel)
+    virtual IKLR_BaseInterface* RowObject(int row) const { return nullptr; }
     virtual bool IsCheckColumn(int gridColumn) const = 0;
     virtual QString CellText(int row, int gridColumn) const = 0;
     virtual bool CellChecked(int row, int gridColumn) const = 0;
@@ -111,6 +115,32 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Text columns take Qt::EditRole, the check boxes Qt::CheckStateRole
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+};
+
+// The cell source of a table page's grid: one row per column of the attached table, in table
+// order; the derived model gives the grid columns and the cells. The table is not owned; the
+// page attaches it and detaches it (nullptr) before it goes away.
+class TTableColumnGridModel : public TColumnGridModel {
+    Q_OBJECT
+public:
+    using TColumnGridModel::TColumnGridModel;
+
+    // Shows the table's columns; the schema names their types
+    void AttachTable(IKLR_Table* table, IKLR_Schema* schema);
+    IKLR_Table* Table() const { return m_table; }
+    IKLR_Schema* Schema() const { return m_schema; }
+    // Takes the row count from the table's column list again and repaints
+    void Reload();
+    IKLR_Column* ColumnAt(int row) const;
+
+    int GridRowCount() const override { return m_rows; }
+    bool HasRow(int row) const override { return ColumnAt(row) != nullptr; }
+    IKLR_BaseInterface* RowObject(int row) const override;
+
+protected:
+    IKLR_Table* m_table = nullptr;
+    IKLR_Schema* m_schema = nullptr;
+    int m_rows = 0;
 };
 
 class TColumnGridDelegate : public QStyledItemDelegate {

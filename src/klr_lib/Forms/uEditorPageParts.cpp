@@ -1,6 +1,8 @@
 #include "uEditorPageParts.h"
 
+#include <QtGui/QStandardItemModel>
 #include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -143,4 +145,19 @@ void KLR_ClearChoice(QButtonGroup* group) {
     group->setExclusive(false);
     for (QAbstractButton* b : group->buttons()) b->setChecked(false);
     group->setExclusive(true);
+}
+
+void KLR_ShowListEntry(QComboBox* box, const QString& text) {
+    if (text.isEmpty()) {
+        box->setCurrentIndex(-1);
+        return;
+    }
+    int index = box->findText(text, Qt::MatchExactly);
+    if (index < 0) {
+        box->addItem(text);
+        index = box->count() - 1;
+        if (auto* model = qobject_cast<QStandardItemModel*>(box->model()))
+            if (QStandardItem* item = model->item(index)) item->setEnabled(false);
+    }
+    box->setCurrentIndex(index);
 }

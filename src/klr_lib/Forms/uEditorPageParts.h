@@ -20,6 +20,7 @@ class IKLR_Table;
 class IKLR_UniqueConstraint;
 class QBoxLayout;
 class QButtonGroup;
+class QComboBox;
 class QGroupBox;
 class QStackedWidget;
 class TKLR_InterfaceList;
@@ -70,3 +71,7 @@ QGroupBox* KLR_RadioGroup(QWidget* parent, const char* name, const char* title, 
                           std::initializer_list<const char*> items);
 // No button of the group checked
 void KLR_ClearChoice(QButtonGroup* group);
+// Makes the list's entry equal to `text` current; a text the list lacks is added as a disabled
+// entry (shown and kept, not to be chosen again once left) and made current; an empty text
+// leaves no entry current
+void KLR_ShowListEntry(QComboBox* box, const QString& text);

@@ -3,7 +3,10 @@
 #include <exception>
 
 #include "fIBSForm.h"
+#include "fMSQLEditorTableFrame.h"
+#include "fMSQLEditorTableOptionsFrame.h"
 #include "fMSQLServerLoginFrame.h"
+#include "uKLR_Connection.h"
 #include "uKLR_SchemaFactory.h"
 #include "uMSQLObjectPageRows.h"
 #include "uMSQLServerRegistration.h"
@@ -25,6 +28,12 @@ TGUIFactoryTable MSSQLTable() {
     t.FunctionCategoryRefusal = [](int category) { return QStringLiteral("Unknown category ID: %1").arg(category); };
     t.FunctionIdentifierRefusal = [](int identifier) { return QStringLiteral("Unknown ObjectID: %1").arg(identifier); };
     namespace P = GUIEditorPage;
+    // The table editor's pages: the columns and the options (the first row of an identifier
+    // is the one made, before the nil rows below)
+    t.Frames.push_back({GUICategory::EditorPages, P::Table,
+                        [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMSQLEditorTableFrame>(o, s); }});
+    t.Frames.push_back({GUICategory::EditorPages, P::TableOptions,
+                        [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMSQLEditorTableOptionsFrame>(o, s); }});
     // The plan page and the editor pages; the statistics page and the option pages of
     // constraints, indices and triggers do not exist here
     for (int id : {P::PlanAnalyser, P::Statistics, P::ConstraintOptions, P::IndexOptions, P::TriggerOptions, P::Constraint,

@@ -309,8 +309,11 @@ QString TMSSQLColumn::GetAlterSQL() {
 QString TMSSQLColumn::GetNotNullSQL() {
     if (m_notNullValue == QLatin1String(NoNotNullValue) || !m_s.NotNull || m_previousNotNull || !GetRelation()) return QString();
     const bool quoted = IsCharacterDatatype(m_s.Datatype) || IsDateTimeDatatype(m_s.Datatype);
-    return QStringLiteral("UPDATE ") + GetRelation()->GetDelimitedName() + QStringLiteral(" SET ") + GetDelimitedName() + QStringLiteral(" = ") +
-           (quoted ? SQLQuotedString(m_notNullValue) : m_notNullValue);
+    // Only the rows without a value, of the table with its owner (another owner may have a table
+    // of the same name)
+    return QStringLiteral("UPDATE ") + GetRelation()->GetQualifiedDelimitedName() + QStringLiteral(" SET ") + GetDelimitedName() +
+           QStringLiteral(" = ") + (quoted ? SQLQuotedString(m_notNullValue) : m_notNullValue) + QStringLiteral(" WHERE ") +
+           GetDelimitedName() + QStringLiteral(" IS NULL");
 }
 
 QString TMSSQLColumn::GetRenameSQL() {

@@ -23,7 +23,7 @@
 #include "tvSettings.h"
 #include "uDSAMessage.h"
 #include "uEditorDropTexts.h"
-#include "uIBColumnDescriptionLink.h"
+#include "uColumnDescriptionLink.h"
 #include "uColumnGrid.h"
 #include "uIBColumnGridView.h"
 #include "uIBEditorMasks.h"
@@ -43,28 +43,13 @@
 #include "uKLR_StringList.h"
 #include "uModuleManager.h"
 #include "uSettings.h"
+#include "uTableColumnCommands.h"
 
 using namespace IBTableGrid;
 
 namespace {
 
 constexpr int kFrozenColumns = 4;
-
-void StoreSetting(const char* name, const QString& value) {
-    if (!SettingsAssigned()) return;
-    try {
-        Settings().GetSettingByName(QString::fromLatin1(name)).SetAsString(value);
-    } catch (const std::exception&) {
-    }
-}
-
-bool RegistrationUpperCase(IKLR_Schema* schema) {
-    if (!schema) return false;
-    if (auto* session = Supports<IKLR_GUIDatabaseSession>(schema->GetSession()))
-        if (KStringList* options = session->GetRegistrationOptions())
-            return options->Values(QStringLiteral("REGOPTION.UPPERCASEIDENTIFIERS")) == QLatin1String("1");
-    return false;
-}
 
 }  // namespace
 
@@ -90,31 +75,16 @@ TfrmIBFEditorTableFrame::TfrmIBFEditorTableFrame(QWidget* owner, IKLR_Schema* sc
     });
 
     // The description panel below a splitter
-    pnlColumnDescription = new QWidget(this);
-    pnlColumnDescription->setObjectName(QStringLiteral("pnlColumnDescription"));
-    auto* descriptionLayout = new QVBoxLayout(pnlColumnDescription);
-    descriptionLayout->setContentsMargins(0, 0, 0, 0);
-    descriptionLayout->setSpacing(1);
-    lblColumnDescription = new QLabel(QStringLiteral(" Column Description"), pnlColumnDescription);
-    lblColumnDescription->setObjectName(QStringLiteral("lblColumnDescription"));
-    memFieldDescription = new QPlainTextEdit(pnlColumnDescription);
-    memFieldDescription->setObjectName(QStringLiteral("memFieldDescription"));
-    memFieldDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    descriptionLayout->addWidget(lblColumnDescription);
-    descriptionLayout->addWidget(memFieldDescription, 1);
-    splitColumnDescription = new QSplitter(Qt::Vertical, this);
-    splitColumnDescription->setObjectName(QStringLiteral("splitColumnDescription"));
-    splitColumnDescription->addWidget(grid);
-    splitColumnDescription->addWidget(pnlColumnDescription);
-    splitColumnDescription->setStretchFactor(0, 1);
-    splitColumnDescription->setSizes({400, 62});
+    const TColumnDescriptionPanel description = KLR_NewColumnDescriptionPanel(this, grid, m_model);
+    pnlColumnDescription = description.Panel;
+    lblColumnDescription = description.Label;
+    memFieldDescription = description.Memo;
+    splitColumnDescription = description.Splitter;
+    aToggleDescription = description.Toggle;
+    m_description = description.Link;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitColumnDescription);
-
-    m_description = new TIBColumnDescriptionLink(memFieldDescription, m_model, this);
-    connect(tsgFixed->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { m_description->SetCurrentRow(current.isValid() ? current.row() : -1); });
 
     // The actions, the toolbar and the popup menu
     KLR_NewTablePageActions(this, aAddColumn, aDelColumn, aColumnUp, aColumnDown, aColumnDuplicate, aFieldSpecials);
@@ -128,12 +98,6 @@ TfrmIBFEditorTableFrame::TfrmIBFEditorTableFrame(QWidget* owner, IKLR_Schema* sc
 
     pnlToolbar = KLR_NewColumnPageToolbar(
         this, {aAddColumn, aDelColumn, nullptr, aColumnUp, aColumnDown, nullptr, aFieldSpecials, aColumnDuplicate, nullptr});
-    aToggleDescription = new QAction(this);
-    aToggleDescription->setObjectName(QStringLiteral("aToggleDescription"));
-    aToggleDescription->setToolTip(QStringLiteral("Toggle Column Description"));
-    aToggleDescription->setCheckable(true);
-    aToggleDescription->setChecked(true);
-    connect(aToggleDescription, &QAction::toggled, this, &TfrmIBFEditorTableFrame::ShowDescription);
     pnlToolbar->addAction(aToggleDescription);
     btnColumnDescription = qobject_cast<QToolButton*>(pnlToolbar->widgetForAction(aToggleDescription));
     if (btnColumnDescription) btnColumnDescription->setObjectName(QStringLiteral("btnColumnDescription"));
@@ -157,15 +121,14 @@ void TfrmIBFEditorTableFrame::AfterCreate() {
         for (const auto& [a, image] : icons)
             if (image < images->Count()) a->setIcon(images->Icon(image));
     }
-    if (IBFSettingText("TableEditorShowColumnDescription", QStringLiteral("1")) == QLatin1String("0"))
-        aToggleDescription->trigger();
+    if (!KLR_ColumnDescriptionShownSetting()) aToggleDescription->trigger();
     const TGridRowColours colours = KLR_ReadGridRowColours();
     m_delegate->SetRowColours(colours.Odd, colours.Even);
     m_grid->SetSelectionColour(colours.Selected);
     aColumnUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
     aColumnDown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
     if (GetSchema())
-        m_delegate->SetNameMask(IBChooseNameMask(Access().NameMaskInputs(GetSchema(), RegistrationUpperCase(GetSchema()))));
+        m_delegate->SetNameMask(IBChooseNameMask(Access().NameMaskInputs(GetSchema(), KLR_RegistrationUpperCase(GetSchema()))));
     SetGridEnabled(false);
 }
 
@@ -294,22 +257,8 @@ void TfrmIBFEditorTableFrame::DeleteColumn() {
     if (!m_table || m_model->rowCount() > m_table->GetColumns()->Count()) return;
     TIBFColumnMethods* column = CurrentColumn();
     if (!column) return;
-    if (m_table->GetColumns()->Count() == 1) {
-        Prompter().MessageDlg(QStringLiteral("Last column can't be deleted."), mtInformation, mbOK, this);
-        return;
-    }
-    if (column->GetPrimaryKey()) {
-        Prompter().MessageDlg(QStringLiteral("Can't delete Primary Key field - drop the Primary Key first."), mtInformation,
-                              mbOK, this);
-        return;
-    }
-    EndEdit();
-    if (!column->IsNew()) {
-        const QString question = QStringLiteral("Column \"%1\" isn't new! Are you sure you want to delete it?").arg(column->GetName());
-        if (DSAIdentsMessageDlg(question, mtWarning, mbYes | mbNo, 0, QStringLiteral("editor.table.dropfield"), mrYes, this) !=
-            mrYes)
-            return;
-    }
+    const TColumnDeleteRules rules{QStringLiteral("Can't delete Primary Key field - drop the Primary Key first."), mbYes | mbNo, {}};
+    if (!KLR_ColumnMayBeDeleted(m_table, column, rules, this, [this] { EndEdit(); })) return;
     const int row = CurrentRow();
     m_table->RemoveColumn(column);
     m_model->Reload();
@@ -391,11 +340,7 @@ bool TfrmIBFEditorTableFrame::EditComputedBy(int modelRow) {
     return changed;
 }
 
-void TfrmIBFEditorTableFrame::ShowDescription(bool shown) {
-    pnlColumnDescription->setVisible(shown);
-    if (splitColumnDescription->handle(1)) splitColumnDescription->handle(1)->setVisible(shown);
-    StoreSetting("TableEditorShowColumnDescription", shown ? QStringLiteral("1") : QStringLiteral("0"));
-}
+void TfrmIBFEditorTableFrame::ShowDescription(bool shown) { aToggleDescription->setChecked(shown); }
 
 void TfrmIBFEditorTableFrame::CycleNameOrder() {
     EndEdit();

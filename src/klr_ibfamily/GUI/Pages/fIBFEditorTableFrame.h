@@ -32,7 +32,7 @@ class QLabel;
 class QPlainTextEdit;
 class QSplitter;
 class QToolButton;
-class TIBColumnDescriptionLink;
+class TColumnDescriptionLink;
 class TColumnGridView;
 class TFrozenColumnGrid;
 using TIBColumnGridView = TColumnGridView;
@@ -129,6 +129,6 @@ private:
     IKLR_Table* m_table = nullptr;
     TIBFTableColumnModel* m_model;
     TIBTableGridDelegate* m_delegate;
-    TIBColumnDescriptionLink* m_description = nullptr;
+    TColumnDescriptionLink* m_description = nullptr;
     TFrozenColumnGrid* m_grid = nullptr;
 };

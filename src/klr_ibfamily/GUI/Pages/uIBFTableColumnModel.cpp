@@ -76,6 +76,11 @@ TIBFColumnMethods* TIBFTableColumnModel::ColumnAt(int modelRow) const {
     return m_access.OwnColumn(item);
 }
 
+IKLR_BaseInterface* TIBFTableColumnModel::RowObject(int row) const {
+    TIBFColumnMethods* column = ColumnAt(row);
+    return column ? static_cast<IKLR_Column*>(column) : nullptr;
+}
+
 TIBColumnFacts TIBFTableColumnModel::FactsAt(int modelRow) const {
     TIBFColumnMethods* column = ColumnAt(modelRow);
     if (!column)

@@ -59,6 +59,7 @@ public:
     QString Heading(int gridColumn) const override;
     int GridRowCount() const override { return int(m_rows.size()); }
     bool HasRow(int row) const override { return ColumnAt(row) != nullptr; }
+    IKLR_BaseInterface* RowObject(int row) const override;
     bool IsCheckColumn(int gridColumn) const override;
     QString CellText(int row, int gridColumn) const override;
     bool CellChecked(int row, int gridColumn) const override;

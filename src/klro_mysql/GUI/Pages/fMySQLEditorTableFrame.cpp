@@ -25,6 +25,7 @@
 #include "uKLR_MyInterfaces.h"
 #include "uModuleManager.h"
 #include "uMySQLTableColumnModel.h"
+#include "uTableColumnCommands.h"
 
 using namespace MyTableGrid;
 
@@ -234,17 +235,7 @@ TDropDownRows TfrmMySQLEditorTableFrame::DropDownRows(int row, int gridColumn, i
 // The commands
 
 IKLR_Column* TfrmMySQLEditorTableFrame::NewColumn() {
-    IKLR_Table* table = Relation();
-    IKLR_SchemaObjectFactory* factory = GetSchema() ? GetSchema()->GetSchemaObjectFactory() : nullptr;
-    IKLR_BaseInterface* made = factory ? factory->CreateObject(otColumn) : nullptr;
-    auto* column = made ? Supports<IKLR_Column>(made) : nullptr;
-    if (!table || !column) {
-        if (made) FreeObject(made->GetImplementor());
-        return nullptr;
-    }
-    column->New();
-    column->SetRelation(table);
-    table->AddColumn(column);
+    IKLR_Column* column = KLR_AddNewTableColumn(GetSchema(), Relation());
     m_model->Reload();
     return column;
 }
@@ -267,19 +258,14 @@ void TfrmMySQLEditorTableFrame::DeleteColumn() {
     IKLR_Table* table = Relation();
     IKLR_Column* column = CurrentColumn();
     if (!table || !column) return;
-    if (table->GetColumns()->Count() == 1) {
-        Prompter().MessageDlg(QStringLiteral("Last column can't be deleted."), mtInformation, mbOK, this);
-        return;
-    }
-    EndEdit();
-    if (!column->IsNew()) {
-        const QString question = QStringLiteral("Column \"") + column->GetName() + QStringLiteral("\" isn't new") +
-                                 (column->GetPrimaryKey() ? QStringLiteral(" and is part of the primary key constraint") : QString()) +
-                                 QStringLiteral("! Are you sure you want to delete it?");
-        if (DSAIdentsMessageDlg(question, mtWarning, mbYes | mbNo | mbCancel, 0, QStringLiteral("editor.table.dropfield"), mrYes,
-                                this) != mrYes)
-            return;
-    }
+    TColumnDeleteRules rules;
+    rules.QuestionButtons = mbYes | mbNo | mbCancel;
+    rules.Question = [](IKLR_Column* c) {
+        return QStringLiteral("Column \"") + c->GetName() + QStringLiteral("\" isn't new") +
+               (c->GetPrimaryKey() ? QStringLiteral(" and is part of the primary key constraint") : QString()) +
+               QStringLiteral("! Are you sure you want to delete it?");
+    };
+    if (!KLR_ColumnMayBeDeleted(table, column, rules, this, [this] { EndEdit(); })) return;
     const int row = CurrentRow();
     // The boxes no longer show a column: the one they showed goes now
     if (m_stripColumn == Supports<IKLR_MyColumn>(column)) m_stripColumn = nullptr;
@@ -295,14 +281,7 @@ void TfrmMySQLEditorTableFrame::DuplicateColumn() {
     IKLR_Column* column = CurrentColumn();
     if (!table || !column) return;
     EndEdit();
-    IKLR_BaseInterface* copyItem = column->Copy();
-    auto* copy = copyItem ? Supports<IKLR_Column>(copyItem) : nullptr;
-    if (!copy) return;
-    copy->New();
-    copy->SetRelation(table);
-    copy->SetPrimaryKey(false);
-    copy->SetName(column->GetName() + QStringLiteral("_COPY"));
-    table->AddColumn(copy);
+    if (!KLR_DuplicateTableColumn(table, column)) return;
     m_model->Reload();
     ShowNewLastRow();
 }
@@ -322,16 +301,8 @@ bool TfrmMySQLEditorTableFrame::EditValues(int row) {
 bool TfrmMySQLEditorTableFrame::AddColumnFrom(IKLR_Column* source) {
     IKLR_Table* table = Relation();
     if (!table || !source) return false;
-    if (!KLR_DroppedColumnFits(source, table->GetSchema() ? table->GetSchema() : GetSchema(), this)) return false;
-    IKLR_Column* column = NewColumn();
+    IKLR_Column* column = KLR_NewColumnFromDropped(table->GetSchema() ? table->GetSchema() : GetSchema(), table, source, this);
     if (!column) return false;
-    column->SetDatatype(source->GetDatatype());
-    column->SetSubtype(source->GetSubtype());
-    column->SetName(source->GetName());
-    column->SetLength(source->GetLength());
-    column->SetScale(source->GetScale());
-    column->SetNotNULL(source->GetNotNULL());
-    column->SetDefault(source->GetDefault());
     auto* my = Supports<IKLR_MyColumn>(column);
     if (auto* mySource = Supports<IKLR_MyColumn>(source); my && mySource) {
         my->SetCollation(mySource->GetCollation());

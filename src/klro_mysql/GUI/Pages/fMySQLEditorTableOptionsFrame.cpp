@@ -18,6 +18,7 @@
 #include "tvSettings.h"
 #include "uEditorPageAttach.h"
 #include "uInt64Edit.h"
+#include "uEditorPageParts.h"
 #include "uKLR_DBInterfaces.h"
 #include "uKLR_GUI.h"
 #include "uKLR_InterfaceList.h"
@@ -207,10 +208,7 @@ void TfrmMySQLEditorTableOptionsFrame::ShowEngineOf(TMyTableType type) {
     const QString entry = MyTableTypeEntry(type);
     if (!entry.isEmpty() && cbTableType->findText(entry, Qt::MatchExactly) < 0) {
         // Not offered by the server: shown, kept, and not to be chosen again once left
-        cbTableType->addItem(entry);
-        if (auto* model = qobject_cast<QStandardItemModel*>(cbTableType->model()))
-            if (QStandardItem* item = model->item(cbTableType->count() - 1)) item->setEnabled(false);
-        cbTableType->setCurrentIndex(cbTableType->count() - 1);
+        KLR_ShowListEntry(cbTableType, entry);
         return;
     }
     cbTableType->setCurrentIndex(TableTypeToItemIndex(type));

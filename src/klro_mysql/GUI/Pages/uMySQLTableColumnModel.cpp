@@ -79,29 +79,6 @@ QString MyEnumValuesText(const QStringList& values) {
     return parts.join(QLatin1Char(','));
 }
 
-TMySQLTableColumnModel::TMySQLTableColumnModel(QObject* parent) : TColumnGridModel(parent) {}
-
-void TMySQLTableColumnModel::AttachTable(IKLR_Table* table, IKLR_Schema* schema) {
-    beginResetModel();
-    m_table = table;
-    m_schema = schema;
-    m_rows = table && table->GetColumns() ? table->GetColumns()->Count() : 0;
-    endResetModel();
-}
-
-void TMySQLTableColumnModel::Reload() {
-    beginResetModel();
-    m_rows = m_table && m_table->GetColumns() ? m_table->GetColumns()->Count() : 0;
-    endResetModel();
-}
-
-IKLR_Column* TMySQLTableColumnModel::ColumnAt(int row) const {
-    if (!m_table || row < 0 || row >= m_rows) return nullptr;
-    TKLR_InterfaceList* columns = m_table->GetColumns();
-    if (!columns || row >= columns->Count()) return nullptr;
-    return Supports<IKLR_Column>(columns->Get(row));
-}
-
 IKLR_MyColumn* TMySQLTableColumnModel::MyColumnAt(int row) const {
     IKLR_Column* column = ColumnAt(row);
     return column ? Supports<IKLR_MyColumn>(column) : nullptr;

@@ -76,35 +76,22 @@ QString MyEnumValuesText(const QStringList& values);
 
 extern const QString MyTypeSeparator;  // "----------"
 
-class TMySQLTableColumnModel : public TColumnGridModel {
+class TMySQLTableColumnModel : public TTableColumnGridModel {
     Q_OBJECT
 public:
-    explicit TMySQLTableColumnModel(QObject* parent = nullptr);
+    using TTableColumnGridModel::TTableColumnGridModel;
 
-    // Shows the table's columns in table order; the schema names the types
-    void AttachTable(IKLR_Table* table, IKLR_Schema* schema);
-    IKLR_Table* Table() const { return m_table; }
-    // Takes the row count from the table's column list again and repaints
-    void Reload();
-    IKLR_Column* ColumnAt(int row) const;
     IKLR_MyColumn* MyColumnAt(int row) const;
     TMyColumnFacts FactsAt(int row) const;
 
     int GridColumnCount() const override { return MyTableGrid::ColumnCount; }
     QString Heading(int gridColumn) const override;
-    int GridRowCount() const override { return m_rows; }
-    bool HasRow(int row) const override { return ColumnAt(row) != nullptr; }
     bool IsCheckColumn(int gridColumn) const override;
     QString CellText(int row, int gridColumn) const override;
     bool CellChecked(int row, int gridColumn) const override;
     Qt::Alignment CellAlignment(int gridColumn) const override;
     bool CellEditable(int row, int gridColumn) const override;
     bool WriteCell(int row, int gridColumn, const QString& text, bool checked) override;
-
-private:
-    IKLR_Table* m_table = nullptr;
-    IKLR_Schema* m_schema = nullptr;
-    int m_rows = 0;
 };
 
 // The cells' editors: the name at most 128 characters, "Length" and "Scale" "maskInteger", the

@@ -1,0 +1,3 @@
+ALTER TABLE dbo.Orders
+  DROP COLUMN NoteALTER TABLE dbo.Orders
+  ADD "Order Date" DateTime
