@@ -121,6 +121,9 @@ struct TModuleRecordT {
     static void LoadMembers(IKLR_Role&, TInterfaceList&) {}
     // The primary key a table makes of its key columns (SetPrimaryKeyInfo)
     static IKLR_PrimaryKeyConstraint* NewPrimaryKey() { return new typename Self::PrimaryKey(); }
+    // Whether a table lets go of the key it adopted when the key is dropped (the dropper frees
+    // it; the columns are no longer key columns); else the table keeps owning it
+    static constexpr bool DroppedKeyLetGo = true;
     // A column name of an index, a key or a foreign key that its table lacks: left out (a module
     // may raise)
     static void ColumnNotFound(IKLR_SchemaObject&, const QString&) {}

@@ -156,7 +156,7 @@ void TRelationT<Base, Mod>::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
 
 template <class Base, class Mod>
 TTableT<Base, Mod>::~TTableT() {
-    if (m_ownKey) FreeObject(m_ownKey->GetImplementor());
+    if (IKLR_PrimaryKeyConstraint* key = ReleasePrimaryKey()) FreeObject(key->GetImplementor());
 }
 
 template <class Base, class Mod>
@@ -216,7 +216,9 @@ void TTableT<Base, Mod>::SetPrimaryKeyInfo(const QString& name, const KStringLis
 template <class Base, class Mod>
 void TTableT<Base, Mod>::AdoptPrimaryKey(IKLR_PrimaryKeyConstraint* key) {
     if (!key) return;
-    if (m_ownKey && m_ownKey->GetImplementor() != key->GetImplementor()) FreeObject(m_ownKey->GetImplementor());
+    if (m_ownKey && m_ownKey->GetImplementor() != key->GetImplementor()) FreeObject(ReleasePrimaryKey()->GetImplementor());
+    // (listened to already where it is the key adopted before)
+    if (!m_keyAdopted || !m_ownKey) key->RegisterObjectListener(this);
     m_ownKey = key;
     m_keyAdopted = true;
     m_keyKnown = true;
@@ -227,9 +229,40 @@ void TTableT<Base, Mod>::AdoptPrimaryKey(IKLR_PrimaryKeyConstraint* key) {
 template <class Base, class Mod>
 IKLR_PrimaryKeyConstraint* TTableT<Base, Mod>::ReleasePrimaryKey() {
     IKLR_PrimaryKeyConstraint* key = std::exchange(m_ownKey, nullptr);
+    if (key && m_keyAdopted) key->UnregisterObjectListener(this);
+    // By identity: the other constraints listed may be gone already when the schema clears
+    if (key && m_lists.Constraints) {
+        m_lists.Constraints->DeleteItem(key);
+        m_lists.Uniques->DeleteItem(key);
+    }
     m_keyAdopted = false;
     m_keyColumns.Clear();
     return key;
+}
+
+template <class Base, class Mod>
+void TTableT<Base, Mod>::ObjectEvent(IKLR_ObjectEvent* event) {
+    IKLR_BaseInterface* sender = event ? event->GetSender() : nullptr;
+    IKLR_PrimaryKeyConstraint* key = AdoptedPrimaryKey();
+    if (!sender || !key || sender->GetImplementor() != key->GetImplementor()) return;
+    if (event->GetEventType() != oeObjectDropped) {
+        ReleasePrimaryKey();
+    } else if constexpr (Mod::DroppedKeyLetGo) {
+        ReleasePrimaryKey();
+        ClearKeyColumnFlags();
+    }
+}
+
+template <class Base, class Mod>
+void TTableT<Base, Mod>::ClearKeyColumnFlags() {
+    if (!this->HasColumnList()) return;
+    TKLR_InterfaceList* columns = this->GetColumns();
+    for (int i = 0; i < columns->Count(); ++i)
+        if (auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i))) {
+            column->Loading();
+            column->SetPrimaryKey(false);
+            column->Loaded();
+        }
 }
 
 template <class Base, class Mod>

@@ -10,21 +10,16 @@ class TMSSQLPrimaryKeyConstraint;
 
 class TMSSQLTable : public klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>,
                     public virtual IKLR_MSTable,
-                    public virtual IKLR_Searchable,
-                    public virtual IKLR_ObjectListener {
+                    public virtual IKLR_Searchable {
     using Model = klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>;
 
 public:
     KLR_DECLARE_NEW_INSTANCE(TMSSQLTable)
-    // No longer listens to its key (the model frees it)
-    ~TMSSQLTable() override;
 
     // The table owns the key from now on and listens to it (the reader's and a copy's key, the
-    // key made on a first save)
-    void TakePrimaryKey(IKLR_PrimaryKeyConstraint* key);
-    // IKLR_ObjectListener: the key dropped, deleted or freed elsewhere is let go (the table no
-    // longer owns it); a drop clears the columns' key flags
-    void ObjectEvent(IKLR_ObjectEvent* event) override;
+    // key made on a first save): the model's adoption, which lets go of the key dropped, deleted
+    // or freed elsewhere, a drop clearing the columns' key flags
+    void TakePrimaryKey(IKLR_PrimaryKeyConstraint* key) { AdoptPrimaryKey(key); }
     // The model's; the table's own key taken out is let go with the columns' key flags
     void RemoveConstraint(IKLR_Constraint* constraint) override;
 
@@ -86,11 +81,6 @@ private:
     // The primary key object where the server has it (not new), without asking for it while
     // the table is new or loading
     TMSSQLPrimaryKeyConstraint* StoredKey();
-    // Lets go of the key (no longer listening); with `clearFlags` the columns are no longer key
-    // columns
-    void LetGoOfKey(bool clearFlags);
-
-    IKLR_PrimaryKeyConstraint* m_listenedKey = nullptr;  // owned through the model
 
     QString m_filegroup;
     int m_identitySeed = 1, m_identityIncr = 1;
