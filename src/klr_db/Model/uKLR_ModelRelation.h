@@ -11,7 +11,10 @@
 // freed or deleted elsewhere. The columns are read on the first GetColumns of a
 // relation that is not new, through Mod::LoadColumns; a failed read raises and leaves the list
 // to the next call. A table asks Mod::LoadIndices and Mod::LoadConstraints once before it answers
-// those lists (a schema that reads them hands each to its table: AddIndex, AddConstraint).
+// those lists (a schema that reads them hands each to its table: AddIndex, AddConstraint); the
+// lists of a table made new are its own, read neither then nor after its first save, and so are
+// the lists added to before their first request where the record says so
+// (Mod::AddedListsComplete).
 //
 // Saved state: the names of the columns at the last Loaded; ModifyStatements writes, through the
 // record, the drop of every removed column, the addition of every new one and the change of every

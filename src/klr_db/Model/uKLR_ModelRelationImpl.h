@@ -224,6 +224,11 @@ void TTableT<Base, Mod>::AdoptPrimaryKey(IKLR_PrimaryKeyConstraint* key) {
     m_keyKnown = true;
     m_keyName = key->GetName();
     if (KStringList* names = key->GetColumnNames()) m_keyColumns.Assign(*names);
+    if constexpr (Mod::AdoptedKeyListed) {
+        MakeLists();
+        m_lists.Constraints->AddByName(key);
+        m_lists.Uniques->AddByName(key);
+    }
 }
 
 template <class Base, class Mod>
@@ -301,8 +306,8 @@ IKLR_PrimaryKeyConstraint* TTableT<Base, Mod>::GetPrimaryKey() {
 template <class Base, class Mod>
 TKLR_InterfaceList* TTableT<Base, Mod>::GetIndices() {
     if (!m_indices) m_indices = std::make_unique<TKLR_InterfaceList>(otIndex);
-    if (!m_indicesAsked && !this->IsNew()) {
-        Mod::LoadIndices(this);
+    if (!m_indicesAsked) {
+        if (!this->IsNew()) Mod::LoadIndices(this);
         m_indicesAsked = true;
     }
     return m_indices.get();
@@ -323,8 +328,8 @@ template <class Base, class Mod>
 typename TTableT<Base, Mod>::TLists& TTableT<Base, Mod>::Lists() {
     MakeLists();
     // A failed read raises and is tried again by the next request
-    if (!m_constraintsAsked && !this->IsNew()) {
-        Mod::LoadConstraints(this);
+    if (!m_constraintsAsked) {
+        if (!this->IsNew()) Mod::LoadConstraints(this);
         m_constraintsAsked = true;
     }
     return m_lists;
@@ -349,6 +354,7 @@ template <class Base, class Mod>
 void TTableT<Base, Mod>::AddIndex(IKLR_Index* index) {
     if (!Accept<Mod>(TAttr::Indices) || !index) return;
     if (!m_indices) m_indices = std::make_unique<TKLR_InterfaceList>(otIndex);
+    if constexpr (Mod::AddedListsComplete) m_indicesAsked = true;
     m_indices->AddByName(index);
 }
 
@@ -360,6 +366,7 @@ void TTableT<Base, Mod>::RemoveIndex(IKLR_Index* index) {
 template <class Base, class Mod>
 void TTableT<Base, Mod>::AddConstraint(IKLR_Constraint* constraint) {
     if (!Accept<Mod>(TAttr::ConstraintAdded) || !constraint) return;
+    if constexpr (Mod::AddedListsComplete) m_constraintsAsked = true;
     MakeLists();
     m_lists.Constraints->AddByName(constraint);
     if (TKLR_InterfaceList* kind = KindList(constraint->GetConstraintType())) kind->AddByName(constraint);
