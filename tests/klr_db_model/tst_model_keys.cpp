@@ -115,3 +115,39 @@ TEST(ModelKeys, TableReleasesItsKey) {
     EXPECT_EQ(table.ReleasePrimaryKey(), nullptr);
     FreeObject(made->GetImplementor());
 }
+
+// An adopted key freed, deleted or dropped elsewhere is no longer the table's: the table answers
+// none, holds it in no constraint list and frees nothing when it goes; a drop also clears the
+// columns' key flags, the other two leave them
+TEST(ModelKeys, TableLetsGoOfItsKeyFreedDeletedOrDroppedElsewhere) {
+    enum TWay { wFreed, wDeleted, wDropped };
+    for (TWay way : {wFreed, wDeleted, wDropped}) {
+        auto table = std::make_unique<TMemTable>();
+        table->Loading();
+        table->SetName(QStringLiteral("T"));
+        auto* column = new TMemColumn;
+        column->Loading();
+        column->SetName(QStringLiteral("A"));
+        column->SetPrimaryKey(true);
+        column->Loaded();
+        table->AddColumn(column);
+        table->Loaded();
+        auto* key = new TMemPrimaryKey;
+        key->Loading();
+        key->SetName(QStringLiteral("PK_T"));
+        key->SetColumnNames(KStringList(QStringList{QStringLiteral("A")}));
+        key->Loaded();
+        table->AdoptPrimaryKey(key);
+        table->AddConstraint(key);
+        ASSERT_EQ(table->GetConstraints()->Count(), 1) << way;
+        if (way == wFreed) FreeObject(key);
+        else if (way == wDeleted) key->DeleteObject();
+        else key->ObjectDropped();
+        EXPECT_EQ(table->GetPrimaryKey(), nullptr) << way;
+        EXPECT_EQ(table->GetConstraints()->Count(), 0) << way;
+        EXPECT_EQ(table->GetUniqueConstraints()->Count(), 0) << way;
+        EXPECT_EQ(column->GetPrimaryKey(), way != wDropped) << way;
+        table.reset();
+        if (way != wFreed) FreeObject(key);
+    }
+}

@@ -121,6 +121,16 @@ struct TModuleRecordT {
     static void LoadMembers(IKLR_Role&, TInterfaceList&) {}
     // The primary key a table makes of its key columns (SetPrimaryKeyInfo)
     static IKLR_PrimaryKeyConstraint* NewPrimaryKey() { return new typename Self::PrimaryKey(); }
+    // Whether a table lets go of the key it adopted when the key is dropped (the dropper frees
+    // it; the columns are no longer key columns); else the table keeps owning it
+    static constexpr bool DroppedKeyLetGo = true;
+    // Whether the key a table adopted stands among its constraints (and its unique constraints)
+    // while the table holds it
+    static constexpr bool AdoptedKeyListed = false;
+    // Whether a table's index or constraint list that AddIndex or AddConstraint added to before
+    // its first request is the whole list (a schema that reads them hands each table all of its
+    // own): it is not read then (Mod::LoadIndices, LoadConstraints); the neutral answer reads it
+    static constexpr bool AddedListsComplete = false;
     // A column name of an index, a key or a foreign key that its table lacks: left out (a module
     // may raise)
     static void ColumnNotFound(IKLR_SchemaObject&, const QString&) {}

@@ -7,10 +7,14 @@
 // statements. The triggers, indices and constraints in its lists are
 // only referred to (the schema owns them), except a primary key the table made itself from the
 // catalogue's key columns (SetPrimaryKeyInfo) or was handed by the module's reader
-// (AdoptPrimaryKey). The columns are read on the first GetColumns of a
+// (AdoptPrimaryKey); an adopted key is listened to, so that the table lets go of it when it is
+// freed or deleted elsewhere. The columns are read on the first GetColumns of a
 // relation that is not new, through Mod::LoadColumns; a failed read raises and leaves the list
 // to the next call. A table asks Mod::LoadIndices and Mod::LoadConstraints once before it answers
-// those lists (a schema that reads them hands each to its table: AddIndex, AddConstraint).
+// those lists (a schema that reads them hands each to its table: AddIndex, AddConstraint); the
+// lists of a table made new are its own, read neither then nor after its first save, and so are
+// the lists added to before their first request where the record says so
+// (Mod::AddedListsComplete).
 //
 // Saved state: the names of the columns at the last Loaded; ModifyStatements writes, through the
 // record, the drop of every removed column, the addition of every new one and the change of every
@@ -76,7 +80,7 @@ private:
 };
 
 template <class Base, class Mod>
-class TTableT : public Base, public virtual IKLR_Table {
+class TTableT : public Base, public virtual IKLR_Table, public virtual IKLR_ObjectListener {
 public:
     using Base::Base;
     ~TTableT() override;
@@ -97,13 +101,20 @@ public:
     // the key; a read that raises is tried again on the next question
     void SetPrimaryKeyInfo(const QString& name, const KStringList& columns);
     // Loading: a primary key made by the module's reader (with what the catalogue adds to it),
-    // which the table owns from now on in place of a key of its own; its name and column names
-    // become the table's (again on each call, as the reader adds columns)
+    // which the table owns and listens to from now on in place of a key of its own; its name and
+    // column names become the table's (again on each call, as the reader adds columns)
     void AdoptPrimaryKey(IKLR_PrimaryKeyConstraint* key);
     // Lets go of the key the table holds (adopted or made of its key columns) without freeing
-    // it: the caller's from now (a key dropped or destroyed elsewhere); the key columns are
-    // forgotten, so that no key is made of them again. nullptr where it holds none
+    // it: the caller's from now (a key dropped or destroyed elsewhere), no longer listened to nor
+    // in the table's constraint lists; the key columns are forgotten, so that no key is made of
+    // them again. nullptr where it holds none
     IKLR_PrimaryKeyConstraint* ReleasePrimaryKey();
+    // The key adopted; nullptr where the table holds none or one of its own key columns
+    IKLR_PrimaryKeyConstraint* AdoptedPrimaryKey() const { return m_keyAdopted ? m_ownKey : nullptr; }
+    // IKLR_ObjectListener: the adopted key freed or deleted elsewhere is let go (ReleasePrimaryKey);
+    // one dropped too, the columns no longer flagged as key columns, where the record says so
+    // (Mod::DroppedKeyLetGo; else the table keeps it)
+    void ObjectEvent(IKLR_ObjectEvent* event) override;
     const KStringList& PrimaryKeyColumns() {
         KnowPrimaryKey();
         return m_keyColumns;
@@ -135,6 +146,10 @@ public:
     // Lists the constraint (by name) in the constraints and in the list of its kind
     void AddConstraint(IKLR_Constraint* constraint) override;
     void RemoveConstraint(IKLR_Constraint* constraint) override;
+
+protected:
+    // The columns read are no longer flagged as key columns (each set under loading)
+    void ClearKeyColumnFlags();
 
 private:
     struct TLists {

@@ -156,7 +156,7 @@ void TRelationT<Base, Mod>::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
 
 template <class Base, class Mod>
 TTableT<Base, Mod>::~TTableT() {
-    if (m_ownKey) FreeObject(m_ownKey->GetImplementor());
+    if (IKLR_PrimaryKeyConstraint* key = ReleasePrimaryKey()) FreeObject(key->GetImplementor());
 }
 
 template <class Base, class Mod>
@@ -216,20 +216,58 @@ void TTableT<Base, Mod>::SetPrimaryKeyInfo(const QString& name, const KStringLis
 template <class Base, class Mod>
 void TTableT<Base, Mod>::AdoptPrimaryKey(IKLR_PrimaryKeyConstraint* key) {
     if (!key) return;
-    if (m_ownKey && m_ownKey->GetImplementor() != key->GetImplementor()) FreeObject(m_ownKey->GetImplementor());
+    if (m_ownKey && m_ownKey->GetImplementor() != key->GetImplementor()) FreeObject(ReleasePrimaryKey()->GetImplementor());
+    // (listened to already where it is the key adopted before)
+    if (!m_keyAdopted || !m_ownKey) key->RegisterObjectListener(this);
     m_ownKey = key;
     m_keyAdopted = true;
     m_keyKnown = true;
     m_keyName = key->GetName();
     if (KStringList* names = key->GetColumnNames()) m_keyColumns.Assign(*names);
+    if constexpr (Mod::AdoptedKeyListed) {
+        MakeLists();
+        m_lists.Constraints->AddByName(key);
+        m_lists.Uniques->AddByName(key);
+    }
 }
 
 template <class Base, class Mod>
 IKLR_PrimaryKeyConstraint* TTableT<Base, Mod>::ReleasePrimaryKey() {
     IKLR_PrimaryKeyConstraint* key = std::exchange(m_ownKey, nullptr);
+    if (key && m_keyAdopted) key->UnregisterObjectListener(this);
+    // By identity: the other constraints listed may be gone already when the schema clears
+    if (key && m_lists.Constraints) {
+        m_lists.Constraints->DeleteItem(key);
+        m_lists.Uniques->DeleteItem(key);
+    }
     m_keyAdopted = false;
     m_keyColumns.Clear();
     return key;
+}
+
+template <class Base, class Mod>
+void TTableT<Base, Mod>::ObjectEvent(IKLR_ObjectEvent* event) {
+    IKLR_BaseInterface* sender = event ? event->GetSender() : nullptr;
+    IKLR_PrimaryKeyConstraint* key = AdoptedPrimaryKey();
+    if (!sender || !key || sender->GetImplementor() != key->GetImplementor()) return;
+    if (event->GetEventType() != oeObjectDropped) {
+        ReleasePrimaryKey();
+    } else if constexpr (Mod::DroppedKeyLetGo) {
+        ReleasePrimaryKey();
+        ClearKeyColumnFlags();
+    }
+}
+
+template <class Base, class Mod>
+void TTableT<Base, Mod>::ClearKeyColumnFlags() {
+    if (!this->HasColumnList()) return;
+    TKLR_InterfaceList* columns = this->GetColumns();
+    for (int i = 0; i < columns->Count(); ++i)
+        if (auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i))) {
+            column->Loading();
+            column->SetPrimaryKey(false);
+            column->Loaded();
+        }
 }
 
 template <class Base, class Mod>
@@ -268,8 +306,8 @@ IKLR_PrimaryKeyConstraint* TTableT<Base, Mod>::GetPrimaryKey() {
 template <class Base, class Mod>
 TKLR_InterfaceList* TTableT<Base, Mod>::GetIndices() {
     if (!m_indices) m_indices = std::make_unique<TKLR_InterfaceList>(otIndex);
-    if (!m_indicesAsked && !this->IsNew()) {
-        Mod::LoadIndices(this);
+    if (!m_indicesAsked) {
+        if (!this->IsNew()) Mod::LoadIndices(this);
         m_indicesAsked = true;
     }
     return m_indices.get();
@@ -290,8 +328,8 @@ template <class Base, class Mod>
 typename TTableT<Base, Mod>::TLists& TTableT<Base, Mod>::Lists() {
     MakeLists();
     // A failed read raises and is tried again by the next request
-    if (!m_constraintsAsked && !this->IsNew()) {
-        Mod::LoadConstraints(this);
+    if (!m_constraintsAsked) {
+        if (!this->IsNew()) Mod::LoadConstraints(this);
         m_constraintsAsked = true;
     }
     return m_lists;
@@ -316,6 +354,7 @@ template <class Base, class Mod>
 void TTableT<Base, Mod>::AddIndex(IKLR_Index* index) {
     if (!Accept<Mod>(TAttr::Indices) || !index) return;
     if (!m_indices) m_indices = std::make_unique<TKLR_InterfaceList>(otIndex);
+    if constexpr (Mod::AddedListsComplete) m_indicesAsked = true;
     m_indices->AddByName(index);
 }
 
@@ -327,6 +366,7 @@ void TTableT<Base, Mod>::RemoveIndex(IKLR_Index* index) {
 template <class Base, class Mod>
 void TTableT<Base, Mod>::AddConstraint(IKLR_Constraint* constraint) {
     if (!Accept<Mod>(TAttr::ConstraintAdded) || !constraint) return;
+    if constexpr (Mod::AddedListsComplete) m_constraintsAsked = true;
     MakeLists();
     m_lists.Constraints->AddByName(constraint);
     if (TKLR_InterfaceList* kind = KindList(constraint->GetConstraintType())) kind->AddByName(constraint);

@@ -87,43 +87,12 @@ void TMSSQLTable::SetFilegroup(const QString& value) {
 
 IKLR_PrimaryKeyConstraint* TMSSQLModule::NewPrimaryKey() { return new TMSSQLPrimaryKeyConstraint; }
 
-TMSSQLTable::~TMSSQLTable() {
-    if (m_listenedKey) m_listenedKey->UnregisterObjectListener(this);
-}
-
-void TMSSQLTable::TakePrimaryKey(IKLR_PrimaryKeyConstraint* key) {
-    if (!key) return;
-    if (m_listenedKey && m_listenedKey->GetImplementor() != key->GetImplementor()) m_listenedKey->UnregisterObjectListener(this);
-    AdoptPrimaryKey(key);
-    if (m_listenedKey != key) key->RegisterObjectListener(this);
-    m_listenedKey = key;
-}
-
-void TMSSQLTable::LetGoOfKey(bool clearFlags) {
-    if (IKLR_PrimaryKeyConstraint* key = std::exchange(m_listenedKey, nullptr)) {
-        key->UnregisterObjectListener(this);
-        // nor is it among the table's constraints any longer (it may be freed next)
-        Model::RemoveConstraint(key);
-    }
-    ReleasePrimaryKey();
-    if (!clearFlags || !HasColumnList()) return;
-    TKLR_InterfaceList* columns = GetColumns();
-    for (int i = 0; i < columns->Count(); ++i)
-        if (auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i))) {
-            column->Loading();
-            column->SetPrimaryKey(false);
-            column->Loaded();
-        }
-}
-
-void TMSSQLTable::ObjectEvent(IKLR_ObjectEvent* event) {
-    if (!event || !m_listenedKey || !event->GetSender() || event->GetSender()->GetImplementor() != m_listenedKey->GetImplementor()) return;
-    LetGoOfKey(event->GetEventType() == oeObjectDropped);
-}
-
 void TMSSQLTable::RemoveConstraint(IKLR_Constraint* constraint) {
     Model::RemoveConstraint(constraint);
-    if (constraint && m_listenedKey && constraint->GetImplementor() == m_listenedKey->GetImplementor()) LetGoOfKey(true);
+    IKLR_PrimaryKeyConstraint* key = AdoptedPrimaryKey();
+    if (!constraint || !key || constraint->GetImplementor() != key->GetImplementor()) return;
+    ReleasePrimaryKey();
+    ClearKeyColumnFlags();
 }
 
 TMSSQLPrimaryKeyConstraint* TMSSQLTable::StoredKey() {

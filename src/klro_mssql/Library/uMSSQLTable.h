@@ -10,21 +10,16 @@ class TMSSQLPrimaryKeyConstraint;
 
 class TMSSQLTable : public klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>,
                     public virtual IKLR_MSTable,
-                    public virtual IKLR_Searchable,
-                    public virtual IKLR_ObjectListener {
+                    public virtual IKLR_Searchable {
     using Model = klrmodel::TTableT<TMSSQLRelation, TMSSQLModule>;
 
 public:
     KLR_DECLARE_NEW_INSTANCE(TMSSQLTable)
-    // No longer listens to its key (the model frees it)
-    ~TMSSQLTable() override;
 
     // The table owns the key from now on and listens to it (the reader's and a copy's key, the
-    // key made on a first save)
-    void TakePrimaryKey(IKLR_PrimaryKeyConstraint* key);
-    // IKLR_ObjectListener: the key dropped, deleted or freed elsewhere is let go (the table no
-    // longer owns it); a drop clears the columns' key flags
-    void ObjectEvent(IKLR_ObjectEvent* event) override;
+    // key made on a first save): the model's adoption, which lets go of the key dropped, deleted
+    // or freed elsewhere, a drop clearing the columns' key flags
+    void TakePrimaryKey(IKLR_PrimaryKeyConstraint* key) { AdoptPrimaryKey(key); }
     // The model's; the table's own key taken out is let go with the columns' key flags
     void RemoveConstraint(IKLR_Constraint* constraint) override;
     // The indices and constraints of a stored table: the schema's lists are asked for on every
@@ -102,14 +97,10 @@ private:
     // The primary key object where the server has it (not new), without asking for it while
     // the table is new or loading
     TMSSQLPrimaryKeyConstraint* StoredKey();
-    // Lets go of the key (no longer listening); with `clearFlags` the columns are no longer key
-    // columns
-    void LetGoOfKey(bool clearFlags);
     // A key of the columns flagged as key, with the stored key name, owned and listened to by the
     // table and the schema; nullptr where no column is flagged
     TMSSQLPrimaryKeyConstraint* KeyOfFlaggedColumns();
 
-    IKLR_PrimaryKeyConstraint* m_listenedKey = nullptr;  // owned through the model
     int m_sortedConstraints = -1;  // the count of the constraint list when it was last sorted
 
     QString m_filegroup;

@@ -34,7 +34,7 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
     static constexpr const char* Unit = "klro_mysql";
 
     // The names a table, index or key keeps as given (its table's name, its column names, the
-    // names of a foreign key's parent and columns) are no edits; a key names no index of its own;
+    // names of a foreign key's parent and columns, a table's key name) are no edits; a key names no index of its own;
     // an index is always active and never the system's, nor is a relation; a column or a
     // parameter has no user type and no subtype; a function is always called on null input; an
     // account has no first, middle or last name, and its password is kept without a change mark
@@ -42,7 +42,7 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
         using klrmodel::TAttr;
         switch (a) {
         case TAttr::RelationName: case TAttr::ColumnNames: case TAttr::KeyColumns: case TAttr::ReferredColumns:
-        case TAttr::RefRelationSchema: case TAttr::Password:
+        case TAttr::RefRelationSchema: case TAttr::Password: case TAttr::PrimaryKeyName:
             return klrmodel::teQuiet;
         case TAttr::IndexName: case TAttr::Active: case TAttr::SystemIndex: case TAttr::Domain: case TAttr::DomainName:
         case TAttr::Subtype: case TAttr::SystemRelation: case TAttr::NullCall: case TAttr::UserNames:
@@ -60,6 +60,16 @@ struct TMySQLModule : klrmodel::TModuleRecordT<TMySQLModule> {
     // A relation's columns, read from the server (TMySQLRelation::ReadColumns) where the schema is
     // connected
     static void LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* into);
+    // A table's indices and constraints: those of the schema's lists that name it (the schema
+    // reads its lists then); none for an editing copy (TMySQLTable)
+    static void LoadIndices(IKLR_Table* table);
+    static void LoadConstraints(IKLR_Table* table);
+    // A table keeps the key it owns when the key is dropped (the key goes with the table) and
+    // lists it among its constraints; the lists the schema's fill added to before they were
+    // asked for are the table's whole lists
+    static constexpr bool DroppedKeyLetGo = false;
+    static constexpr bool AdoptedKeyListed = true;
+    static constexpr bool AddedListsComplete = true;
     // A table's take-over keeps its columns where they were and puts new ones after them (a view
     // takes its copy's order itself)
     static constexpr bool ColumnsInCopyOrder = false;

@@ -1,14 +1,19 @@
 #include "uMySQLTable.h"
 
+#include <functional>
+
 #include "uKLR_DBExceptions.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_MessageList.h"
 #include "uKLR_DBEvents.h"
+#include "uKLR_ModelRelationImpl.h"
 #include "uMySQLColumn.h"
 #include "uMySQLIndex.h"
 #include "uMySQLObject.h"
 #include "uMySQLPKConstraint.h"
 #include "uMySQLSchema.h"
+
+template class klrmodel::TTableT<TMySQLRelation, TMySQLModule>;
 
 using namespace klrmy;
 
@@ -22,15 +27,11 @@ const QString kTableLineBreak = QStringLiteral("\r\n");
 TMySQLColumn* AsColumn(IKLR_BaseInterface* item) { return item ? dynamic_cast<TMySQLColumn*>(item->GetImplementor()) : nullptr; }
 }  // namespace
 
-TMySQLTable::TMySQLTable() = default;
-
-TMySQLTable::~TMySQLTable() {
-    // The key goes while the table is whole: its going is heard by the schema
-    FreePrimaryKey();
-    if (m_deletedColumns) {
-        TKLR_InterfaceList* list = m_deletedColumns.release();
-        DestroyListAndItems(list);
-    }
+IKLR_BaseInterface* TMySQLTable::Copy() {
+    IKLR_BaseInterface* result = TStatefulT::Copy();
+    if (auto* copy = dynamic_cast<TMySQLTable*>(result ? result->GetImplementor() : nullptr))
+        copy->SetPrimaryKeyInfo(GetPrimaryKeyName(), KStringList());
+    return result;
 }
 
 QString TMySQLTable::Delimited(const QString& name) {
@@ -60,131 +61,60 @@ void TMySQLTable::SetTableType(TKLR_TableType value) {
     if (value != tabNormal) throw EAttributeCannotBeModified(QStringLiteral("Table Type"), GetName());
 }
 
-bool TMySQLTable::ListsFromSchema() { return GetSchema() && !IsNew() && !IsCopy(); }
+namespace {
 
-TKLR_InterfaceList* TMySQLTable::GetIndices() {
-    if (m_indices) return m_indices.get();
-    m_indices = std::make_unique<TKLR_InterfaceList>(otIndex);
-    if (!ListsFromSchema()) return m_indices.get();
-    // The schema's fill adds this table's indices itself; a table read later finds them here
-    TKLR_InterfaceList* all = GetSchema()->GetIndices();
-    for (int i = 0; all && i < all->Count(); ++i)
-        if (auto* index = Supports<IKLR_Index>(all->Get(i)); index && index->GetRelationName() == GetName()) AddIndex(index);
-    return m_indices.get();
-}
-
-TKLR_InterfaceList* TMySQLTable::ConstraintsOfKind(std::unique_ptr<TKLR_InterfaceList>& list, TKLR_InterfaceList* (IKLR_Schema::*all)()) {
-    if (list) return list.get();
-    list = std::make_unique<TKLR_InterfaceList>(otConstraint);
-    if (!ListsFromSchema()) return list.get();
-    TKLR_InterfaceList* listed = (GetSchema()->*all)();
+// The items of one of the schema's lists that name the table
+template <class I>
+void ForEachOfTable(IKLR_Table* table, TKLR_InterfaceList* listed, const std::function<void(I*)>& take) {
     for (int i = 0; listed && i < listed->Count(); ++i)
-        if (auto* c = Supports<IKLR_Constraint>(listed->Get(i)); c && c->GetRelationName() == GetName()) AddConstraint(c);
-    return list.get();
+        if (auto* item = Supports<I>(listed->Get(i)); item && item->GetRelationName() == table->GetName()) take(item);
 }
 
-TKLR_InterfaceList* TMySQLTable::GetForeignKeyConstraints() { return ConstraintsOfKind(m_foreignKeys, &IKLR_Schema::GetForeignKeyConstraints); }
+}  // namespace
 
-TKLR_InterfaceList* TMySQLTable::GetCheckConstraints() { return ConstraintsOfKind(m_checks, &IKLR_Schema::GetCheckConstraints); }
-
-TKLR_InterfaceList* TMySQLTable::GetConstraints() {
-    if (m_constraints) return m_constraints.get();
-    m_constraints = std::make_unique<TKLR_InterfaceList>(otConstraint);
-    if (IKLR_PrimaryKeyConstraint* key = GetPrimaryKey()) m_constraints->Add(key);
-    for (TKLR_InterfaceList* list : {GetForeignKeyConstraints(), GetCheckConstraints()})
-        for (int i = 0; i < list->Count(); ++i)
-            if (!m_constraints->BySearchName(KLR_ItemSearchName(list->Get(i)), false)) m_constraints->Add(list->Get(i));
-    return m_constraints.get();
+void TMySQLModule::LoadIndices(IKLR_Table* table) {
+    // The schema's fill adds this table's indices itself; a table read later finds them here
+    if (IKLR_Schema* schema = table->GetSchema(); schema && !table->IsCopy())
+        ForEachOfTable<IKLR_Index>(table, schema->GetIndices(), [table](IKLR_Index* index) { table->AddIndex(index); });
 }
 
-IKLR_PrimaryKeyConstraint* TMySQLTable::GetPrimaryKey() { return m_primaryKey; }
-
-QString TMySQLTable::GetPrimaryKeyName() { return m_primaryKey ? m_primaryKey->GetName() : m_primaryKeyName; }
-
-void TMySQLTable::FreePrimaryKey() {
-    TMySQLPrimaryKeyConstraint* key = std::exchange(m_primaryKey, nullptr);
-    if (!key) return;
-    key->UnregisterObjectListener(this);
-    // By identity: the other constraints listed may be gone already when the schema clears
-    if (m_constraints)
-        if (const int at = m_constraints->IndexOfObject(key); at >= 0) m_constraints->Delete(at);
-    FreeObject(key);
+void TMySQLModule::LoadConstraints(IKLR_Table* table) {
+    IKLR_Schema* schema = table->GetSchema();
+    if (!schema || table->IsCopy()) return;
+    for (TKLR_InterfaceList* listed : {schema->GetForeignKeyConstraints(), schema->GetCheckConstraints()})
+        ForEachOfTable<IKLR_Constraint>(table, listed, [table](IKLR_Constraint* constraint) { table->AddConstraint(constraint); });
 }
 
-void TMySQLTable::AdoptPrimaryKey(TMySQLPrimaryKeyConstraint* key) {
-    if (key == m_primaryKey) return;
-    FreePrimaryKey();
-    m_primaryKey = key;
-    if (!key) return;
-    key->RegisterObjectListener(this);
-    m_primaryKeyName = key->GetName();
-    if (m_constraints && !m_constraints->BySearchName(key->GetSearchName(), false)) m_constraints->Add(key);
+QString TMySQLTable::GetPrimaryKeyName() {
+    IKLR_PrimaryKeyConstraint* key = AdoptedPrimaryKey();
+    return key ? key->GetName() : Model::GetPrimaryKeyName();
 }
-
-void TMySQLTable::ObjectEvent(IKLR_ObjectEvent* event) {
-    if (!event || !m_primaryKey || event->GetSender()->GetImplementor() != m_primaryKey) return;
-    if (event->GetEventType() == oeBeforeDestroy || event->GetEventType() == oeDelete) {
-        m_primaryKey->UnregisterObjectListener(this);
-        m_primaryKey = nullptr;
-    }
-}
-
-void TMySQLTable::AddIndex(IKLR_Index* index) {
-    if (!index) return;
-    if (!m_indices) m_indices = std::make_unique<TKLR_InterfaceList>(otIndex);
-    if (!m_indices->ByName(index->GetName(), QString(), false)) m_indices->Add(index);
-}
-
-void TMySQLTable::RemoveIndex(IKLR_Index* index) { GetIndices()->DeleteItemBySearchName(index->GetSearchName()); }
 
 void TMySQLTable::AddConstraint(IKLR_Constraint* constraint) {
     if (!constraint) return;
-    // A new primary key given to a table without one becomes the table's own, freed with it
-    // (the migration and the table editor's save give their new keys this way)
-    if (!m_primaryKey && constraint->IsNew() && constraint->GetConstraintType() == ctPrimaryKeyConstraint)
+    if (!AdoptedPrimaryKey() && constraint->IsNew() && constraint->GetConstraintType() == ctPrimaryKeyConstraint)
         if (auto* key = dynamic_cast<TMySQLPrimaryKeyConstraint*>(constraint->GetImplementor())) {
-            if (!m_foreignKeys) m_foreignKeys = std::make_unique<TKLR_InterfaceList>(otConstraint);
-            if (!m_constraints) m_constraints = std::make_unique<TKLR_InterfaceList>(otConstraint);
             AdoptPrimaryKey(key);
             return;
         }
-    // The lists are made here without reading, so that the schema's fill can add to them
-    if (!m_foreignKeys) m_foreignKeys = std::make_unique<TKLR_InterfaceList>(otConstraint);
-    if (!m_constraints) {
-        m_constraints = std::make_unique<TKLR_InterfaceList>(otConstraint);
-        if (m_primaryKey) m_constraints->Add(m_primaryKey);
-    }
-    if (!m_checks) m_checks = std::make_unique<TKLR_InterfaceList>(otConstraint);
-    if (constraint->GetConstraintType() == ctForeignKeyConstraint && !m_foreignKeys->BySearchName(constraint->GetSearchName(), false))
-        m_foreignKeys->Add(constraint);
-    if (constraint->GetConstraintType() == ctCheckConstraint && !m_checks->BySearchName(constraint->GetSearchName(), false))
-        m_checks->Add(constraint);
-    if (!m_constraints->BySearchName(constraint->GetSearchName(), false)) m_constraints->Add(constraint);
-}
-
-void TMySQLTable::RemoveConstraint(IKLR_Constraint* constraint) {
-    if (m_constraints) m_constraints->DeleteItemBySearchName(constraint->GetSearchName());
-    if (m_foreignKeys) m_foreignKeys->DeleteItemBySearchName(constraint->GetSearchName());
-    if (m_checks) m_checks->DeleteItemBySearchName(constraint->GetSearchName());
+    Model::AddConstraint(constraint);
 }
 
 void TMySQLTable::RemoveColumn(IKLR_Column* column) {
-    TKLR_InterfaceList* columns = GetColumns();
-    IKLR_BaseInterface* found = columns->ByName(column->GetName(), QString(), false);
-    if (!found) found = column;
-    const int at = columns->IIndexOf(found);
-    if (at >= 0) {
-        TObject* object = found->GetImplementor();
-        columns->Delete(at);
-        if (found->IsNew()) {
-            KeepObsolete(object);
-        } else {
-            if (!m_deletedColumns) m_deletedColumns = std::make_unique<TKLR_InterfaceList>(otColumn);
-            m_deletedColumns->Add(found);
-        }
-    }
+    IKLR_BaseInterface* found = GetColumns()->ByName(column->GetName(), QString(), false);
+    auto* listed = found ? dynamic_cast<IKLR_Column*>(found) : nullptr;
+    Model::RemoveColumn(listed ? listed : column);
     Changed();
 }
+
+std::vector<TMySQLColumn*> TMySQLTable::DroppedColumns() {
+    std::vector<TMySQLColumn*> out;
+    for (const auto& removed : RemovedColumns())
+        if (auto* column = dynamic_cast<TMySQLColumn*>(removed.get()); column && !column->IsNew()) out.push_back(column);
+    return out;
+}
+
+int TMySQLTable::DeletedColumnCount() { return int(DroppedColumns().size()); }
 
 QString TMySQLTable::GetTableOptions() {
     auto* my = GetSchema() ? dynamic_cast<TMySQLSchema*>(GetSchema()->GetImplementor()) : nullptr;
@@ -228,15 +158,15 @@ QStringList TMySQLTable::PrimaryKeyParts() {
     for (int i = 0; i < columns->Count(); ++i)
         if (auto* column = Supports<IKLR_Column>(columns->Get(i)); column && column->GetPrimaryKey()) flagged << column->GetName();
     // The server's key in its own order while it is the key the columns say
-    if (m_primaryKey) {
-        const QStringList keyNames = m_primaryKey->GetColumnNames()->Lines();
+    if (auto* key = dynamic_cast<TMySQLPrimaryKeyConstraint*>(AdoptedPrimaryKey())) {
+        const QStringList keyNames = key->GetColumnNames()->Lines();
         QStringList a = keyNames, b = flagged;
         a.sort();
         b.sort();
         if (!keyNames.isEmpty() && a == b) {
             QStringList parts;
             for (const QString& name : keyNames)
-                parts << Delimited(name) + (m_primaryKey->GetColumnDescending(name) ? QStringLiteral(" DESC") : QString());
+                parts << Delimited(name) + (key->GetColumnDescending(name) ? QStringLiteral(" DESC") : QString());
             return parts;
         }
     }
@@ -294,8 +224,8 @@ QString TMySQLTable::GetAlterSQL() {
         if (!items.isEmpty()) sql += items.join(joiner) + QLatin1Char(',') + kTableLineBreak;
     };
     QStringList drops, changes, adds, keys;
-    for (int i = 0; m_deletedColumns && i < m_deletedColumns->Count(); ++i)
-        if (TMySQLColumn* c = AsColumn(m_deletedColumns->Get(i))) drops << QStringLiteral("  DROP ") + MySQLBackquotedName(c->GetOldName());
+    const std::vector<TMySQLColumn*> dropped = DroppedColumns();
+    for (TMySQLColumn* c : dropped) drops << QStringLiteral("  DROP ") + MySQLBackquotedName(c->GetOldName());
     TKLR_InterfaceList* columns = GetColumns();
     for (int i = 0; i < columns->Count(); ++i) {
         TMySQLColumn* c = AsColumn(columns->Get(i));
@@ -312,20 +242,11 @@ QString TMySQLTable::GetAlterSQL() {
     bool serverKey = false;
     for (int i = 0; i < columns->Count(); ++i)
         if (TMySQLColumn* c = AsColumn(columns->Get(i)); c && !c->IsNew() && c->GetOldPrimaryKey()) serverKey = true;
-    for (int i = 0; m_deletedColumns && i < m_deletedColumns->Count(); ++i)
-        if (TMySQLColumn* c = AsColumn(m_deletedColumns->Get(i)); c && c->GetOldPrimaryKey()) serverKey = true;
+    for (TMySQLColumn* c : dropped)
+        if (c->GetOldPrimaryKey()) serverKey = true;
     if (!IsNew() && GetPrimaryKey() == nullptr && !keys.isEmpty() && !serverKey)
         addGroup({QStringLiteral("  ADD PRIMARY KEY  (") + keys.join(QLatin1String(", ")) + QLatin1Char(')')});
     return sql + QStringLiteral("  ") + GetTableOptions();
-}
-
-void TMySQLTable::Loaded() {
-    TStatefulT::Loaded();
-    // After a save nothing remains to drop
-    if (m_deletedColumns) {
-        TKLR_InterfaceList* list = m_deletedColumns.release();
-        DestroyListAndItems(list);
-    }
 }
 
 void TMySQLTable::ModifyFromChangedCopy(IKLR_BaseInterface* copyIntf) {

@@ -11,14 +11,17 @@
 // CREATE TABLE writes the primary key in key order with its DESC parts; a table with an
 // AUTO_INCREMENT column is created with that column's key, which the server needs from the start.
 //
-// The table owns its primary-key object, which the schema's key fetch hands it; its indices and
-// foreign keys are those of the schema's lists, gathered on first request (the schema fetches
-// its lists then). An editing copy and a new table start without any. Without a key object the
-// columns' primary-key flags make the key clause.
+// The table stands on the object model's table (klrmodel::TTableT): it owns and listens to the
+// primary-key object the schema's key fetch hands it (AdoptPrimaryKey); its indices and
+// constraints are those of the schema's lists, gathered on first request through the record
+// (the schema fetches its lists then). An editing copy and a new table start without any.
+// Without a key object the columns' primary-key flags make the key clause. The columns removed
+// since the last load are the drops of the ALTER TABLE; the model keeps them until the table goes.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "uKLR_ModelRecord.h"
 #include "uKLR_ModelState.h"
@@ -26,7 +29,7 @@
 #include "uMySQLRelation.h"
 
 class TSearchResults;
-class TMySQLPrimaryKeyConstraint;
+class TMySQLColumn;
 
 extern const std::array<const char*, 9> MY_TABLE_TYPE_STR;
 extern const std::array<const char*, 3> MY_ROW_FORMAT_STR;
@@ -46,55 +49,45 @@ struct TMyTableState {
     bool operator==(const TMyTableState&) const = default;
 };
 
-class TMySQLTable : public klrmodel::TStatefulT<TMySQLRelation, TMyTableState>,
-                    public virtual IKLR_Table,
+class TMySQLTable : public klrmodel::TStatefulT<klrmodel::TTableT<TMySQLRelation, TMySQLModule>, TMyTableState>,
                     public virtual IKLR_MyTable,
                     public virtual IKLR_Dropable,
-                    public virtual IKLR_Searchable,
-                    public virtual IKLR_ObjectListener {
+                    public virtual IKLR_Searchable {
+    using Model = klrmodel::TTableT<TMySQLRelation, TMySQLModule>;
+
 public:
     KLR_DECLARE_NEW_INSTANCE(TMySQLTable)
-    TMySQLTable();
-    ~TMySQLTable() override;
 
-    TKLR_ObjectType GetObjectType() override { return otTable; }
     QString GetExtendedText() override { return QString::fromLatin1(MY_TABLE_TYPE_STR[m_s.TableType]); }
-    void Loaded() override;
+    // The model's copy with the options; the copy holds no key object (the columns' flags make
+    // its key clause), only the key's name
+    IKLR_BaseInterface* Copy() override;
     // The relation's take-over with the options, then nothing is left to drop
     void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
     TMessageList* SaveMessages() override;
     QString GetCreateSQL() override { return GetCreateTableSQL(true); }
     TDDLList* ExtractDDL(TMetadataExtractOptions options) override;
+    // The listed column of the name (else the one given) taken out; the table is changed
     void RemoveColumn(IKLR_Column* column) override;
 
     QString GetCreateTableSQL(bool withPrimaryKey);
     QString GetAlterSQL();
     QString GetTableOptions();
-    int DeletedColumnCount() const { return m_deletedColumns ? m_deletedColumns->Count() : 0; }
+    // The columns of the server removed since the last load
+    int DeletedColumnCount();
 
-    // IKLR_Table
-    TKLR_TableType GetTableType() override { return tabNormal; }
+    // IKLR_Table (the rest is the model's)
+    // Only the normal type; another raises EAttributeCannotBeModified ("Table Type")
     void SetTableType(TKLR_TableType value) override;
     TKLR_TempOnCommitBehaviour GetTempOnCommitBehaviour() override { return tcbDefault; }
     void SetTempOnCommitBehaviour(TKLR_TempOnCommitBehaviour) override {}
-    TKLR_InterfaceList* GetIndices() override;
-    TKLR_InterfaceList* GetConstraints() override;
-    TKLR_InterfaceList* GetCheckConstraints() override;
+    // The module keeps unique keys as unique indices: no list of them
     TKLR_InterfaceList* GetUniqueConstraints() override { return nullptr; }
-    TKLR_InterfaceList* GetForeignKeyConstraints() override;
-    IKLR_PrimaryKeyConstraint* GetPrimaryKey() override;
+    // The key object's name where there is one, else the name stored
     QString GetPrimaryKeyName() override;
-    void SetPrimaryKeyName(const QString& value) override { m_primaryKeyName = value; }
-    bool GetPasswordProtected() override { return false; }
-    void AddIndex(IKLR_Index* index) override;
-    void RemoveIndex(IKLR_Index* index) override;
+    // A new primary key given to a table without one becomes the table's own (the migration and
+    // the table editor's save give their new keys this way); another constraint is the model's
     void AddConstraint(IKLR_Constraint* constraint) override;
-    void RemoveConstraint(IKLR_Constraint* constraint) override;
-
-    // Takes the key over as the table's own (a key it owned before is freed)
-    void AdoptPrimaryKey(TMySQLPrimaryKeyConstraint* key);
-    // The key going or deleted leaves the table without one
-    void ObjectEvent(IKLR_ObjectEvent* event) override;
 
     // IKLR_Dropable
     QString GetDropSQL() override { return QStringLiteral("DROP TABLE ") + GetDelimitedName(); }
@@ -150,20 +143,15 @@ public:
     QString AutoIncrementIndexName();
 
 private:
-    // Whether the table takes its indices and constraints from its schema's lists
-    bool ListsFromSchema();
-    // The list of one kind of constraints, gathered from the schema's on first request
-    TKLR_InterfaceList* ConstraintsOfKind(std::unique_ptr<TKLR_InterfaceList>& list, TKLR_InterfaceList* (IKLR_Schema::*all)());
-    void FreePrimaryKey();
     QString Delimited(const QString& name);
-
-    std::unique_ptr<TKLR_InterfaceList> m_indices, m_foreignKeys, m_constraints, m_deletedColumns;
-    std::unique_ptr<TKLR_InterfaceList> m_checks;
     // The name of the column that is AUTO_INCREMENT, empty for none
     QString AutoIncrementColumn();
     // The primary key's parts in key order with DESC, else the flagged columns' names
     QStringList PrimaryKeyParts();
+    // The removed columns that the server has, in their order of removal
+    std::vector<TMySQLColumn*> DroppedColumns();
+
     std::unique_ptr<TSearchResults> m_searchResults;
-    TMySQLPrimaryKeyConstraint* m_primaryKey = nullptr;  // owned
-    QString m_primaryKeyName;
 };
+
+extern template class klrmodel::TTableT<TMySQLRelation, TMySQLModule>;
