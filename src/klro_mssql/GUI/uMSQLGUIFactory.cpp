@@ -3,8 +3,11 @@
 #include <exception>
 
 #include "fIBSForm.h"
+#include "fMSQLPlanalyzerFrame.h"
 #include "fMSQLServerLoginFrame.h"
 #include "uKLR_SchemaFactory.h"
+#include "uMSQLObjectRenamer.h"
+#include "uMSQLSQLInsight.h"
 #include "uMSQLServerRegistration.h"
 #include "uMSSQLModule.h"
 #include "uMSSQLNodeActions.h"
@@ -24,6 +27,12 @@ TGUIFactoryTable MSSQLTable() {
     t.FunctionCategoryRefusal = [](int category) { return QStringLiteral("Unknown category ID: %1").arg(category); };
     t.FunctionIdentifierRefusal = [](int identifier) { return QStringLiteral("Unknown ObjectID: %1").arg(identifier); };
     namespace P = GUIEditorPage;
+    // The SQL editor's services: the plan page, the object renamer and code completion (a row
+    // here comes before the rows below that answer nil)
+    t.Frames.push_back({GUICategory::EditorPages, P::PlanAnalyser,
+                        [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMSQLPlanalyzerFrame>(o, s); }});
+    t.Functions.push_back({GUIFunctionality::ObjectRenamer, [] { return static_cast<TObject*>(new TMSSQLObjectRenamer); }});
+    t.Functions.push_back({GUIFunctionality::CodeCompletion, [] { return static_cast<TObject*>(new TMSSQLSQLInsight); }});
     // The plan page and the editor pages; the statistics page and the option pages of
     // constraints, indices and triggers do not exist here
     for (int id : {P::PlanAnalyser, P::Statistics, P::ConstraintOptions, P::IndexOptions, P::TriggerOptions, P::Constraint,

@@ -1,0 +1,58 @@
+#include "uPlanDiagramLayout.h"
+
+namespace {
+
+struct TLayoutRun {
+    const TPlanDiagramChildren& Children;
+    const TPlanDiagramMetrics& M;
+    TPlanDiagramLayout& Out;
+    int Row = 0;
+
+    void Box(const void* node, int depth) {
+        Out.Boxes.append({node, depth, Row, M.ColumnPitch * depth + M.Margin, M.RowPitch * Row + M.Margin});
+        if (depth > Out.DeepestDepth) Out.DeepestDepth = depth;
+    }
+    void Straight(int depth, int row) {
+        const int y = M.RowPitch * row + M.Margin + M.CentreY;
+        const int from = M.ColumnPitch * depth + M.StraightFrom;
+        const int to = M.ColumnPitch * depth + M.StraightTo;
+        Out.Arrows.append({{from, y, to, y + M.ArrowHeight}, false});
+    }
+    // The children of a node at `depth` whose row is `parentRow`
+    void Descend(const void* parent, int depth, int parentRow) {
+        const QList<const void*> list = Children(parent);
+        for (int i = 0; i < list.size(); ++i) {
+            const int childDepth = depth + 1;
+            if (i > 0) {
+                ++Row;
+                const int x = M.ColumnPitch * childDepth;
+                Out.Arrows.append({{x + M.ElbowLeft, M.RowPitch * parentRow + M.Margin + M.CentreY, x + M.ElbowRight,
+                                    M.RowPitch * Row + M.Margin + M.CentreY},
+                                   true});
+            }
+            Box(list.at(i), childDepth);
+            if (!Children(list.at(i)).isEmpty()) {
+                Straight(childDepth, Row);
+                Descend(list.at(i), childDepth, Row);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+TPlanDiagramLayout KLR_LayOutPlanDiagram(const void* root, const TPlanDiagramChildren& children, const TPlanDiagramMetrics& metrics) {
+    TPlanDiagramLayout out;
+    if (root) {
+        TLayoutRun run{children, metrics, out};
+        run.Box(root, 0);
+        if (!children(root).isEmpty()) {
+            run.Straight(0, 0);
+            run.Descend(root, 0, 0);
+        }
+        out.LastRow = run.Row;
+    }
+    out.Extent = QSize(metrics.ColumnPitch * (out.DeepestDepth + 1) + 2 * metrics.Margin,
+                       metrics.RowPitch * (out.LastRow + 1) + 2 * metrics.Margin);
+    return out;
+}
