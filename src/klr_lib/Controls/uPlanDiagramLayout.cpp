@@ -9,14 +9,15 @@ struct TLayoutRun {
     int Row = 0;
 
     void Box(const void* node, int depth) {
-        Out.Boxes.append({node, depth, Row, M.ColumnPitch * depth + M.Margin, M.RowPitch * Row + M.Margin});
+        const int x = M.ColumnPitch * depth + M.Margin, y = M.RowPitch * Row + M.Margin;
+        Out.Items.append({TPlanDiagramItem::Box, node, depth, Row, {x, y, x + M.BoxSize, y + M.BoxSize}});
         if (depth > Out.DeepestDepth) Out.DeepestDepth = depth;
     }
     void Straight(int depth, int row) {
         const int y = M.RowPitch * row + M.Margin + M.CentreY;
         const int from = M.ColumnPitch * depth + M.StraightFrom;
         const int to = M.ColumnPitch * depth + M.StraightTo;
-        Out.Arrows.append({{from, y, to, y + M.ArrowHeight}, false});
+        Out.Items.append({TPlanDiagramItem::Straight, nullptr, 0, 0, {from, y, to, y + M.ArrowHeight}});
     }
     // The children of a node at `depth` whose row is `parentRow`
     void Descend(const void* parent, int depth, int parentRow) {
@@ -26,9 +27,9 @@ struct TLayoutRun {
             if (i > 0) {
                 ++Row;
                 const int x = M.ColumnPitch * childDepth;
-                Out.Arrows.append({{x + M.ElbowLeft, M.RowPitch * parentRow + M.Margin + M.CentreY, x + M.ElbowRight,
-                                    M.RowPitch * Row + M.Margin + M.CentreY},
-                                   true});
+                Out.Items.append({TPlanDiagramItem::Elbow, nullptr, 0, 0,
+                                  {x + M.ElbowLeft, M.RowPitch * parentRow + M.Margin + M.CentreY, x + M.ElbowRight,
+                                   M.RowPitch * Row + M.Margin + M.CentreY}});
             }
             Box(list.at(i), childDepth);
             if (!Children(list.at(i)).isEmpty()) {

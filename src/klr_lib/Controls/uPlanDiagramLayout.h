@@ -29,25 +29,25 @@ struct TPlanDiagramMetrics {
     // depth of the child)
     int ElbowLeft = -9;
     int ElbowRight = 2;
+    int BoxSize = 32;
 };
 
-struct TPlanDiagramBox {
-    const void* Node = nullptr;
-    int Depth = 0;
-    int Row = 0;
-    int Left = 0;
-    int Top = 0;
-};
-
-struct TPlanDiagramArrow {
+// One picture or arrow of the diagram
+struct TPlanDiagramItem {
+    enum TKind { Box, Straight, Elbow };
+    TKind Kind = Box;
+    const void* Node = nullptr;  // of a box
+    int Depth = 0;               // of a box
+    int Row = 0;                 // of a box
+    // a box's picture (BoxSize square), an arrow's extent (an elbow: down at the child's row, up
+    // to the parent's)
     TDesignRect Rect;
-    // from a later child: down at the child's row, up to the parent's row
-    bool Elbow = false;
 };
 
 struct TPlanDiagramLayout {
-    QList<TPlanDiagramBox> Boxes;  // the root first, then depth first
-    QList<TPlanDiagramArrow> Arrows;
+    // in the order the page adds them: the root, then each node after the arrow that leads to it
+    // and before the arrow that leads into it from its first child
+    QList<TPlanDiagramItem> Items;
     int LastRow = 0;
     int DeepestDepth = 0;
     // the room the diagram needs: one pitch beyond the last row and the deepest depth, and twice

@@ -484,7 +484,7 @@ void TSQLInsight::AliasColumnsThenPrefilter(TCaretContext& r, bool fromBegin, bo
             start = i;
             break;
         }
-    ScanAliases(*r.Tokens, start, StandardAliasScanWords(), quotes);
+    ScanAliases(*r.Tokens, start, AliasScanWords(), quotes);
     // (no alias: the schema's relations are not asked for)
     if (AliasList()->Count() == 0) return;
     // no relation of the list is known: the prefilter stays as it is

@@ -210,6 +210,8 @@ public:
     static void AddColumnItem(TSQLInsightItems& items, const QString& qualifier, const QString& name, const QString& datatype,
                               IInterface* object);
 
+    // The words the alias scan of AliasColumnsThenPrefilter stops at: by default the standard ones
+    virtual const TAliasScanWords& AliasScanWords() { return StandardAliasScanWords(); }
     // How AddAliasColumns finds the relation of an alias list's table name: by default the
     // schema's relation of that name, ignoring case
     virtual IKLR_Relation* AliasRelation(IKLR_Schema* schema, const QString& table);

@@ -124,6 +124,19 @@ IKLR_Relation* TMSSQLSQLInsight::AliasRelation(IKLR_Schema*, const QString& tabl
     return Supports<IKLR_Relation>(found);
 }
 
+const TSQLInsight::TAliasScanWords& TMSSQLSQLInsight::AliasScanWords() {
+    static const TAliasScanWords words = [] {
+        TAliasScanWords w = StandardAliasScanWords();
+        const QStringList blocks = {"BEGIN", "END", "ELSE", "GO", "RETURN"};
+        w.NextStops << blocks;
+        w.CommaStops << blocks;
+        w.JoinStops << blocks;
+        w.ListEnd << blocks;
+        return w;
+    }();
+    return words;
+}
+
 QString TMSSQLSQLInsight::AliasQualifier(const QString& alias, const QString&) { return GetPartAfter(QLatin1Char('.'), alias); }
 
 QString TMSSQLSQLInsight::JoinReferencedName(IKLR_ForeignKeyConstraint* fk) {

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "uKLR_DBTypes.h"
 #include "uKLR_IInterfaceList.h"
 #include "uSQLInsight.h"
 
@@ -48,6 +49,9 @@ protected:
     IKLR_Relation* AliasRelation(IKLR_Schema* schema, const QString& table) override;
     // The alias after its first point
     QString AliasQualifier(const QString& alias, const QString& quotes) override;
+    // The standard words and the words of the dialect's blocks (END, ELSE, GO ...), which follow a
+    // statement without a ";" and are never a table's alias
+    const TAliasScanWords& AliasScanWords() override;
     // Before 2005 the referenced name without its owner
     QString JoinReferencedName(IKLR_ForeignKeyConstraint* foreignKey) override;
 

@@ -163,7 +163,8 @@ public:
     void LoadParamFromStream(const QString& name, QIODevice* stream) override;
     void SetParamNull(int index) override;
     QString GetParamName(int index) override;
-    QString GetPlan() override { return QString(); }
+    // The scenario's plan of the statement's text (KReplay::PlanText)
+    QString GetPlan() override;
     int32_t GetRowsAffected() override;
 
     // Cursor

@@ -319,7 +319,7 @@ QString TfrmIBPlanalyzerFrame::IndexLine(const QString& name) const {
 
 TSGraphicVisualDesignItem* TfrmIBPlanalyzerFrame::AddNodeBox(TPlanNode* node, int x, int y) {
     auto* item = TCustomVisualDesignItem::Create<TSGraphicVisualDesignItem>(VBox, x, y, node);
-    item->SetClientRect({x, y, x + 32, y + 32});
+    item->SetClientRect({x, y, x + IBPlanDiagramMetrics().BoxSize, y + IBPlanDiagramMetrics().BoxSize});
     item->Images = m_images.get();
     item->ImageIndex = IBPlanNodeImageIndex(node);
     QStringList& hint = *item->GetHintText();
@@ -371,11 +371,14 @@ const TPlanDiagramMetrics& IBPlanDiagramMetrics() {
 
 void TfrmIBPlanalyzerFrame::DisplayPlan() {
     const TPlanDiagramLayout layout = KLR_LayOutPlanDiagram(m_parser->GetRootNode(), DrawnChildren, IBPlanDiagramMetrics());
-    for (const TPlanDiagramBox& box : layout.Boxes) AddNodeBox(static_cast<TPlanNode*>(const_cast<void*>(box.Node)), box.Left, box.Top);
-    for (const TPlanDiagramArrow& a : layout.Arrows) {
-        auto* arrow = TCustomVisualDesignItem::Create<TSArrowLineVisualDesignItem>(VBox, a.Rect.Left, a.Rect.Top);
-        arrow->SetClientRect(a.Rect);
-        arrow->LineType = a.Elbow ? sltHorizontalArcUp : sltStraightHorizontal;
+    for (const TPlanDiagramItem& i : layout.Items) {
+        if (i.Kind == TPlanDiagramItem::Box) {
+            AddNodeBox(static_cast<TPlanNode*>(const_cast<void*>(i.Node)), i.Rect.Left, i.Rect.Top);
+            continue;
+        }
+        auto* arrow = TCustomVisualDesignItem::Create<TSArrowLineVisualDesignItem>(VBox, i.Rect.Left, i.Rect.Top);
+        arrow->SetClientRect(i.Rect);
+        arrow->LineType = i.Kind == TPlanDiagramItem::Elbow ? sltHorizontalArcUp : sltStraightHorizontal;
         arrow->EndArrow = true;
         VBox->AddItem(arrow);
     }

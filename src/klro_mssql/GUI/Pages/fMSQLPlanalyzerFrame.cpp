@@ -116,11 +116,19 @@ void TfrmMSQLPlanalyzerFrame::DisplayPlan() {
     TPlanNode* root = m_analyzer->Root();
     if (!root) return;
     const TPlanDiagramLayout layout = KLR_LayOutPlanDiagram(root, NodeChildren, MSPlanDiagramMetrics());
-    for (const TPlanDiagramBox& box : layout.Boxes) {
-        auto* node = static_cast<TPlanNode*>(const_cast<void*>(box.Node));
+    for (const TPlanDiagramItem& i : layout.Items) {
+        if (i.Kind != TPlanDiagramItem::Box) {
+            auto* arrow = TCustomVisualDesignItem::Create<TSArrowLineVisualDesignItem>(VBox, i.Rect.Left, i.Rect.Top);
+            arrow->SetClientRect(i.Rect);
+            arrow->LineType = i.Kind == TPlanDiagramItem::Elbow ? sltHorizontalArcUp : sltStraightHorizontal;
+            arrow->EndArrow = true;
+            VBox->AddItem(arrow);
+            continue;
+        }
+        auto* node = static_cast<TPlanNode*>(const_cast<void*>(i.Node));
         const bool isRoot = node == root;
-        auto* item = TCustomVisualDesignItem::Create<TSGraphicVisualDesignItem>(VBox, box.Left, box.Top, isRoot ? nullptr : node);
-        item->SetClientRect({box.Left, box.Top, box.Left + 32, box.Top + 32});
+        auto* item = TCustomVisualDesignItem::Create<TSGraphicVisualDesignItem>(VBox, i.Rect.Left, i.Rect.Top, isRoot ? nullptr : node);
+        item->SetClientRect(i.Rect);
         item->Images = m_images.get();
         item->CaptionMargin = 34;
         if (isRoot) {
@@ -132,13 +140,6 @@ void TfrmMSQLPlanalyzerFrame::DisplayPlan() {
             *item->GetHintText() = MSPlanNodeHint(*node);
         }
         VBox->AddItem(item);
-    }
-    for (const TPlanDiagramArrow& a : layout.Arrows) {
-        auto* arrow = TCustomVisualDesignItem::Create<TSArrowLineVisualDesignItem>(VBox, a.Rect.Left, a.Rect.Top);
-        arrow->SetClientRect(a.Rect);
-        arrow->LineType = a.Elbow ? sltHorizontalArcUp : sltStraightHorizontal;
-        arrow->EndArrow = true;
-        VBox->AddItem(arrow);
     }
     m_extent = layout.Extent;
     FitCanvas();
