@@ -1,0 +1,112 @@
+// One code completion request of the SQL Server module at the end of a 2,000-line script, over a
+// database of a replayed SQL Server 2000 whose schema lists 1,000 tables (each with five columns,
+// every table's foreign key referring to the one before it), beside the time the module's SQL
+// tokenizer alone takes for the same text, in the same run. The editor pops the list up after
+// 500 ms, so a request should stay well below that.
+//   bench_ms_insight [tables]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <QtWidgets/QApplication>
+
+#include "BenchEnv.h"
+#include "MSServicesSupport.h"
+#include "uMSQLSQLInsight.h"
+#include "uMSSQLTokenizer.h"
+#include "uTokenizer.h"
+
+namespace {
+
+using klrbench::Now;
+
+QString BenchTable(int i) { return QStringLiteral("T%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+// 2,000 lines of statements over the bench tables; the last line ends in a join condition
+QStringList Script(int tables) {
+    QStringList lines;
+    int n = 0;
+    while (lines.size() < 1999) {
+        const QString a = BenchTable(n % tables), b = BenchTable((n * 7 + 3) % tables);
+        switch (n++ % 4) {
+        case 0:
+            lines << QStringLiteral("SELECT x.ID, x.C1, y.C2") << QStringLiteral("  FROM %1 x JOIN [%2] y ON y.ID = x.ID").arg(a, b)
+                  << QStringLiteral("  WHERE x.C3 > 10 AND y.C4 <> 'n/a'") << QStringLiteral("  ORDER BY 1;");
+            break;
+        case 1: lines << QStringLiteral("UPDATE dbo.%1 SET C3 = C3 + 1 WHERE ID IN (1, 2, 3);").arg(a); break;
+        case 2: lines << QStringLiteral("INSERT INTO %1 (ID, C1) VALUES (%2, N'O''Neil');").arg(a).arg(n); break;
+        default: lines << QStringLiteral("DELETE FROM %1 WHERE ID = %2 -- old rows").arg(b).arg(n); break;
+        }
+    }
+    lines = lines.mid(0, 1999);
+    lines << QStringLiteral("SELECT * FROM %1 a JOIN %2 b ON ").arg(BenchTable(1), BenchTable(2));
+    return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int tables = argc > 1 ? std::max(3, std::atoi(argv[1])) : 1000;
+    try {
+        mssvc::TWorld w("ms2000.replay");
+        TMSSQLTable* previous = nullptr;
+        for (int i = 0; i < tables; ++i) {
+            TMSSQLTable* t = w.Table(*w.dbo, QStringLiteral("dbo"), BenchTable(i),
+                                     {{"ID", dtInt32}, {"C1", dtVarChar, "20"}, {"C2", dtVarChar, "20"}, {"C3", dtInt32}, {"C4", dtVarChar, "40"}});
+            if (previous) {
+                auto* fk = dynamic_cast<TMSSQLForeignKeyConstraint*>(w.dbo->CreateConstraintObject(ctForeignKeyConstraint)->GetImplementor());
+                fk->Loading();
+                fk->SetName(QStringLiteral("FK_%1").arg(i));
+                fk->SetRelation(t);
+                fk->SetRefRelationName(QStringLiteral("dbo.") + previous->GetName());
+                fk->SetReferringColumnNames(KStringList(QStringList{QStringLiteral("C3")}));
+                fk->SetReferredColumnNames(KStringList(QStringList{QStringLiteral("ID")}));
+                fk->Description().Take(QString::fromLatin1(TMSSQLDescription::Empty));
+                fk->Loaded();
+                w.dbo->AddSchemaObject(fk);
+            }
+            previous = t;
+        }
+        const QStringList lines = Script(tables);
+        const QString text = lines.join(u'\n');
+        const QPoint caret(int(lines.last().size()) + 1, int(lines.size()));
+
+        // The anchor: the module's tokenizer alone over the same text
+        double tokenize = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            const double t0 = Now();
+            std::unique_ptr<TTokenizer> t(TTokenizer::Create<TMSSQLSQLTokenizer>(text));
+            TTokenString tokens(*t, {tsoSkipWhitespace, tsoSkipComment});
+            tokenize = std::min(tokenize, Now() - t0);
+        }
+        klrms::TMSSQLSQLInsight insight;
+        auto request = [&](int& count) {
+            insight.CaretPos = QPoint(caret.x() - 1, caret.y() - 1);
+            TSQLInsightItems items;
+            bool allow = true, list = true;
+            QString filter;
+            QPoint filterPos;
+            const double t0 = Now();
+            insight.DoGetCodeInsightItems(w.database, lines, items, caret, allow, list, filter, filterPos, nullptr);
+            count = items.Count();
+            return Now() - t0;
+        };
+        int count = 0;
+        const double first = request(count);  // makes the tokenizer
+        double warm = 1e9;
+        for (int i = 0; i < 5; ++i) warm = std::min(warm, request(count));
+        std::printf("bench_ms_insight (%s build): %d lines, %lld characters, %d tables\n", KLR_BENCH_BUILD_TYPE, int(lines.size()),
+                    (long long)text.size(), tables);
+        std::printf("  completion request, first               %8.1f ms\n", first * 1000);
+        std::printf("  completion request, warm                %8.1f ms   (%d items)\n", warm * 1000, count);
+        std::printf("  anchor: tokenizing the same text        %8.1f ms\n", tokenize * 1000);
+        std::printf("  popup delay of the editor                 500.0 ms\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_ms_insight: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
