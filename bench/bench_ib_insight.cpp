@@ -15,6 +15,7 @@
 #include <QtCore/QFile>
 
 #include "BenchEnv.h"
+#include "BenchInsightScript.h"
 #include "IBBenchDatabase.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "uFBSQLInsight.h"
@@ -41,26 +42,7 @@ public:
     IKLR_Schema* GetDefaultSchema() override { return Schema; }
 };
 
-// 5,000 lines of statements over the bench tables; the last line ends in a join condition
-QStringList Script(int tables) {
-    QStringList lines;
-    int n = 0;
-    while (lines.size() < 4999) {
-        const QString a = klrbench::IBBenchTable(n % tables), b = klrbench::IBBenchTable((n * 7 + 3) % tables);
-        switch (n++ % 4) {
-        case 0:
-            lines << QStringLiteral("SELECT x.ID, x.C1, y.C2") << QStringLiteral("  FROM %1 x JOIN %2 y ON y.ID = x.ID").arg(a, b)
-                  << QStringLiteral("  WHERE x.C3 > 10 AND y.C4 <> 'n/a'") << QStringLiteral("  ORDER BY 1;");
-            break;
-        case 1: lines << QStringLiteral("UPDATE %1 SET C5 = C5 + 1 WHERE ID IN (1, 2, 3);").arg(a); break;
-        case 2: lines << QStringLiteral("INSERT INTO %1 (ID, C1) VALUES (%2, 'O''Neil');").arg(a).arg(n); break;
-        default: lines << QStringLiteral("DELETE FROM %1 WHERE ID = %2; -- old rows").arg(b).arg(n); break;
-        }
-    }
-    lines = lines.mid(0, 4999);
-    lines << QStringLiteral("SELECT * FROM %1 a JOIN %2 b ON ").arg(klrbench::IBBenchTable(1), klrbench::IBBenchTable(2));
-    return lines;
-}
+QStringList Script(int tables) { return klrbench::InsightScript(5000, tables, [](int i) { return klrbench::IBBenchTable(i); }); }
 
 void RunPhases(TKLR_Connection* c, const klrbench::TIBBenchShape& shape) {
     for (const klrbench::TIBBenchPhase& phase : klrbench::IBBenchDatabasePhases(shape)) {

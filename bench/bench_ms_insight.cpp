@@ -12,6 +12,7 @@
 #include <QtWidgets/QApplication>
 
 #include "BenchEnv.h"
+#include "BenchInsightScript.h"
 #include "MSServicesSupport.h"
 #include "uMSQLSQLInsight.h"
 #include "uMSSQLTokenizer.h"
@@ -23,26 +24,7 @@ using klrbench::Now;
 
 QString BenchTable(int i) { return QStringLiteral("T%1").arg(i, 4, 10, QLatin1Char('0')); }
 
-// 2,000 lines of statements over the bench tables; the last line ends in a join condition
-QStringList Script(int tables) {
-    QStringList lines;
-    int n = 0;
-    while (lines.size() < 1999) {
-        const QString a = BenchTable(n % tables), b = BenchTable((n * 7 + 3) % tables);
-        switch (n++ % 4) {
-        case 0:
-            lines << QStringLiteral("SELECT x.ID, x.C1, y.C2") << QStringLiteral("  FROM %1 x JOIN [%2] y ON y.ID = x.ID").arg(a, b)
-                  << QStringLiteral("  WHERE x.C3 > 10 AND y.C4 <> 'n/a'") << QStringLiteral("  ORDER BY 1;");
-            break;
-        case 1: lines << QStringLiteral("UPDATE dbo.%1 SET C3 = C3 + 1 WHERE ID IN (1, 2, 3);").arg(a); break;
-        case 2: lines << QStringLiteral("INSERT INTO %1 (ID, C1) VALUES (%2, N'O''Neil');").arg(a).arg(n); break;
-        default: lines << QStringLiteral("DELETE FROM %1 WHERE ID = %2 -- old rows").arg(b).arg(n); break;
-        }
-    }
-    lines = lines.mid(0, 1999);
-    lines << QStringLiteral("SELECT * FROM %1 a JOIN %2 b ON ").arg(BenchTable(1), BenchTable(2));
-    return lines;
-}
+QStringList Script(int tables) { return klrbench::InsightScript(2000, tables, [](int i) { return BenchTable(i); }); }
 
 }  // namespace
 

@@ -72,7 +72,12 @@ TEST_F(MainRoadTest, TheSQLServerEditorCompletesDrawsThePlanAndTheNavigatorRenam
     road.CloseMdiWindow(w);
 
     // ---- the rename command of the navigator
-    const QModelIndex orders = road.Node(tree, {QStringLiteral("Tables"), QStringLiteral("Orders")});
+    // the database's schema node ("Schema: shop ...")
+    QString schemaNode;
+    for (const QString& top : TMainRoad::Children(tree, QModelIndex()))
+        if (top.startsWith(QLatin1String("Schema: shop"))) schemaNode = top;
+    ASSERT_FALSE(schemaNode.isEmpty()) << qPrintable(TMainRoad::Children(tree, QModelIndex()).join(u','));
+    const QModelIndex orders = road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("dbo.Orders")});
     ASSERT_TRUE(orders.isValid()) << qPrintable(road.NodeMiss());
     road.Click(tree, orders);
     QString asked;
@@ -89,11 +94,11 @@ TEST_F(MainRoadTest, TheSQLServerEditorCompletesDrawsThePlanAndTheNavigatorRenam
     QMenu* menu = road.RightClick(tree, orders);
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(road.Choose(menu, QStringLiteral("Rename..."))) << qPrintable(TMainRoad::Items(menu).join(u','));
-    ASSERT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); })) << qPrintable(road.ShownTexts().join(u'\n'));
+    ASSERT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); })) << qPrintable(road.ShownTexts().join(u'\n')) << qPrintable(replay->CallLines().mid(replay->CallLines().size() - 6).join(u'\n'));
     EXPECT_EQ(asked, QStringLiteral("Orders"));
     ASSERT_TRUE(road.WaitFor([&] { return replay->Count(QStringLiteral("EXEC sp_rename N'dbo.Orders', N'Order History', 'object'")) == 1; }))
         << qPrintable(replay->CallLines().join(u'\n'));
-    EXPECT_TRUE(road.WaitFor([&] { return road.Node(tree, {QStringLiteral("Tables"), QStringLiteral("Order History")}).isValid(); }))
+    EXPECT_TRUE(road.WaitFor([&] { return road.Node(tree, {schemaNode, QStringLiteral("Tables"), QStringLiteral("dbo.Order History")}).isValid(); }))
         << "the navigator follows: " << qPrintable(road.NodeMiss());
     road.Picture(QStringLiteral("mssql-renamed"));
     road.KeepNothing();

@@ -1,5 +1,10 @@
 #include "uPlanDiagramLayout.h"
 
+#include <QtWidgets/QScrollArea>
+
+#include "uCustomVisualDesignItem.h"
+#include "uVisualDesignBox.h"
+
 namespace {
 
 struct TLayoutRun {
@@ -56,4 +61,16 @@ TPlanDiagramLayout KLR_LayOutPlanDiagram(const void* root, const TPlanDiagramChi
     out.Extent = QSize(metrics.ColumnPitch * (out.DeepestDepth + 1) + 2 * metrics.Margin,
                        metrics.RowPitch * (out.LastRow + 1) + 2 * metrics.Margin);
     return out;
+}
+
+void KLR_AddPlanDiagramArrow(TVisualDesignBox* box, const TPlanDiagramItem& i) {
+    auto* arrow = TCustomVisualDesignItem::Create<TSArrowLineVisualDesignItem>(box, i.Rect.Left, i.Rect.Top);
+    arrow->SetClientRect(i.Rect);
+    arrow->LineType = i.Kind == TPlanDiagramItem::Elbow ? sltHorizontalArcUp : sltStraightHorizontal;
+    arrow->EndArrow = true;
+    box->AddItem(arrow);
+}
+
+void KLR_FitPlanDiagram(TVisualDesignBox* box, QScrollArea* scrollArea, QSize extent) {
+    box->resize(qMax(extent.width(), scrollArea->viewport()->width()), qMax(extent.height(), scrollArea->viewport()->height()));
 }

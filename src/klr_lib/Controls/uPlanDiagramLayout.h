@@ -60,3 +60,10 @@ using TPlanDiagramChildren = std::function<QList<const void*>(const void* node)>
 
 // The layout of the tree under the root; an empty layout without one
 TPlanDiagramLayout KLR_LayOutPlanDiagram(const void* root, const TPlanDiagramChildren& children, const TPlanDiagramMetrics& metrics);
+
+class QScrollArea;
+class TVisualDesignBox;
+// The arrow of a straight or elbow item added to the box, its head at the parent's end
+void KLR_AddPlanDiagramArrow(TVisualDesignBox* box, const TPlanDiagramItem& arrow);
+// The box sized to the extent, and at least to the scroll area's view
+void KLR_FitPlanDiagram(TVisualDesignBox* box, QScrollArea* scrollArea, QSize extent);

@@ -338,6 +338,15 @@ IKLR_Relation* TSQLInsight::AliasRelation(IKLR_Schema* schema, const QString& ta
     return relations ? Supports<IKLR_Relation>(relations->ByName(table, QString(), true)) : nullptr;
 }
 
+TKLR_StatementType TSQLInsight::StatementTypeOfText(const TTokenString& t) {
+    if (t.Count() == 0) return stUnknown;
+    if (TokenIs(t[0], "SELECT")) return stSelect;
+    if (TokenIs(t[0], "DELETE")) return stDelete;
+    if (t.Count() > 1 && TokenIs(t[0], "INSERT") && TokenIs(t[1], "INTO")) return stInsert;
+    if (TokenIs(t[0], "UPDATE")) return stUpdate;
+    return stUnknown;
+}
+
 QString TSQLInsight::AliasQualifier(const QString& alias, const QString& quotes) { return DequoteIdentifier(alias, quotes); }
 
 QString TSQLInsight::JoinReferencedName(IKLR_ForeignKeyConstraint* foreignKey) { return foreignKey->GetRefRelationName(); }

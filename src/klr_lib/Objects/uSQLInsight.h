@@ -210,6 +210,9 @@ public:
     static void AddColumnItem(TSQLInsightItems& items, const QString& qualifier, const QString& name, const QString& datatype,
                               IInterface* object);
 
+    // The statement's kind from the text's first tokens: SELECT, DELETE, INSERT INTO, UPDATE, else
+    // unknown
+    static TKLR_StatementType StatementTypeOfText(const TTokenString& tokens);
     // The words the alias scan of AliasColumnsThenPrefilter stops at: by default the standard ones
     virtual const TAliasScanWords& AliasScanWords() { return StandardAliasScanWords(); }
     // How AddAliasColumns finds the relation of an alias list's table name: by default the

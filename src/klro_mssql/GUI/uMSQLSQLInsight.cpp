@@ -257,14 +257,7 @@ void TMSSQLSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStr
                                              IKLR_BaseInterface* object) {
     std::unique_ptr<TTokenString> tokens(GetTokens(lines.join(u'\n')));
     const TTokenString& t = *tokens;
-    // The statement's kind from its first words
-    StatementType = stUnknown;
-    if (t.Count() > 0) {
-        if (TokenIs(t[0], "SELECT")) StatementType = stSelect;
-        else if (TokenIs(t[0], "DELETE")) StatementType = stDelete;
-        else if (TokenIs(t[0], "INSERT") && t.Count() > 1 && TokenIs(t[1], "INTO")) StatementType = stInsert;
-        else if (TokenIs(t[0], "UPDATE")) StatementType = stUpdate;
-    }
+    StatementType = StatementTypeOfText(t);
     TRequest r;
     if (!CaretContext(database, tokens.get(), items, caret, preFilter, preFilterPos, object, r)) return;
     m_database = database;

@@ -376,20 +376,14 @@ void TfrmIBPlanalyzerFrame::DisplayPlan() {
             AddNodeBox(static_cast<TPlanNode*>(const_cast<void*>(i.Node)), i.Rect.Left, i.Rect.Top);
             continue;
         }
-        auto* arrow = TCustomVisualDesignItem::Create<TSArrowLineVisualDesignItem>(VBox, i.Rect.Left, i.Rect.Top);
-        arrow->SetClientRect(i.Rect);
-        arrow->LineType = i.Kind == TPlanDiagramItem::Elbow ? sltHorizontalArcUp : sltStraightHorizontal;
-        arrow->EndArrow = true;
-        VBox->AddItem(arrow);
+        KLR_AddPlanDiagramArrow(VBox, i);
     }
     m_extent = layout.Extent;
     FitCanvas();
     VBox->update();
 }
 
-void TfrmIBPlanalyzerFrame::FitCanvas() {
-    VBox->resize(qMax(m_extent.width(), ScrollBox->viewport()->width()), qMax(m_extent.height(), ScrollBox->viewport()->height()));
-}
+void TfrmIBPlanalyzerFrame::FitCanvas() { KLR_FitPlanDiagram(VBox, ScrollBox, m_extent); }
 
 bool TfrmIBPlanalyzerFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize) FitCanvas();

@@ -118,11 +118,7 @@ void TfrmMSQLPlanalyzerFrame::DisplayPlan() {
     const TPlanDiagramLayout layout = KLR_LayOutPlanDiagram(root, NodeChildren, MSPlanDiagramMetrics());
     for (const TPlanDiagramItem& i : layout.Items) {
         if (i.Kind != TPlanDiagramItem::Box) {
-            auto* arrow = TCustomVisualDesignItem::Create<TSArrowLineVisualDesignItem>(VBox, i.Rect.Left, i.Rect.Top);
-            arrow->SetClientRect(i.Rect);
-            arrow->LineType = i.Kind == TPlanDiagramItem::Elbow ? sltHorizontalArcUp : sltStraightHorizontal;
-            arrow->EndArrow = true;
-            VBox->AddItem(arrow);
+            KLR_AddPlanDiagramArrow(VBox, i);
             continue;
         }
         auto* node = static_cast<TPlanNode*>(const_cast<void*>(i.Node));
@@ -146,9 +142,7 @@ void TfrmMSQLPlanalyzerFrame::DisplayPlan() {
     VBox->update();
 }
 
-void TfrmMSQLPlanalyzerFrame::FitCanvas() {
-    VBox->resize(qMax(m_extent.width(), ScrollBox->viewport()->width()), qMax(m_extent.height(), ScrollBox->viewport()->height()));
-}
+void TfrmMSQLPlanalyzerFrame::FitCanvas() { KLR_FitPlanDiagram(VBox, ScrollBox, m_extent); }
 
 bool TfrmMSQLPlanalyzerFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize) FitCanvas();
