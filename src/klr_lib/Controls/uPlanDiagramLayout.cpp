@@ -1,5 +1,7 @@
 #include "uPlanDiagramLayout.h"
 
+#include <QtCore/QEvent>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QScrollArea>
 
 #include "uCustomVisualDesignItem.h"
@@ -71,6 +73,31 @@ void KLR_AddPlanDiagramArrow(TVisualDesignBox* box, const TPlanDiagramItem& i) {
     box->AddItem(arrow);
 }
 
-void KLR_FitPlanDiagram(TVisualDesignBox* box, QScrollArea* scrollArea, QSize extent) {
-    box->resize(qMax(extent.width(), scrollArea->viewport()->width()), qMax(extent.height(), scrollArea->viewport()->height()));
+TPlanDiagramCanvas::TPlanDiagramCanvas(QObject* owner, QWidget* parent, int grid) : QObject(owner) {
+    ScrollBox = new QScrollArea(parent);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->setFrameShape(QFrame::NoFrame);
+    ScrollBox->setWidgetResizable(false);
+    VBox = new TVisualDesignBox;
+    VBox->setObjectName(QStringLiteral("VBox"));
+    VBox->SetColor(0xFFFFFF);
+    VBox->GridXSize = VBox->GridYSize = grid;
+    VBox->Options = VDO(vdoSnapToGrid) | VDO(vdoFullDraw);
+    ScrollBox->setWidget(VBox);
+    ScrollBox->viewport()->installEventFilter(this);
+}
+
+void TPlanDiagramCanvas::Fit(QSize extent) {
+    m_extent = extent;
+    Resize();
+    VBox->update();
+}
+
+void TPlanDiagramCanvas::Resize() {
+    VBox->resize(qMax(m_extent.width(), ScrollBox->viewport()->width()), qMax(m_extent.height(), ScrollBox->viewport()->height()));
+}
+
+bool TPlanDiagramCanvas::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize) Resize();
+    return QObject::eventFilter(watched, event);
 }

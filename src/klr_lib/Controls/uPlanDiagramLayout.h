@@ -11,6 +11,7 @@
 #include <functional>
 
 #include <QtCore/QList>
+#include <QtCore/QObject>
 #include <QtCore/QSize>
 
 #include "uVisualDesignGeometry.h"
@@ -62,8 +63,27 @@ using TPlanDiagramChildren = std::function<QList<const void*>(const void* node)>
 TPlanDiagramLayout KLR_LayOutPlanDiagram(const void* root, const TPlanDiagramChildren& children, const TPlanDiagramMetrics& metrics);
 
 class QScrollArea;
+class QWidget;
 class TVisualDesignBox;
 // The arrow of a straight or elbow item added to the box, its head at the parent's end
 void KLR_AddPlanDiagramArrow(TVisualDesignBox* box, const TPlanDiagramItem& arrow);
-// The box sized to the extent, and at least to the scroll area's view
-void KLR_FitPlanDiagram(TVisualDesignBox* box, QScrollArea* scrollArea, QSize extent);
+
+// The canvas of a plan page: a scroll box without a frame holding a white design box ("VBox")
+// that snaps to its grid and keeps at least the scroll box's size. Owned by its owner (a QObject
+// child); the widgets belong to the parent given.
+class TPlanDiagramCanvas : public QObject {
+public:
+    TPlanDiagramCanvas(QObject* owner, QWidget* parent, int grid);
+    // The box sized to the extent (at least to the scroll box's view) and repainted
+    void Fit(QSize extent);
+
+    QScrollArea* ScrollBox = nullptr;
+    TVisualDesignBox* VBox = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Resize();
+    QSize m_extent;
+};

@@ -256,8 +256,7 @@ void TMSSQLSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStr
                                              QPoint caret, bool&, bool&, QString& preFilter, QPoint& preFilterPos,
                                              IKLR_BaseInterface* object) {
     std::unique_ptr<TTokenString> tokens(GetTokens(lines.join(u'\n')));
-    const TTokenString& t = *tokens;
-    StatementType = StatementTypeOfText(t);
+    StatementType = StatementTypeOfText(*tokens);
     TRequest r;
     if (!CaretContext(database, tokens.get(), items, caret, preFilter, preFilterPos, object, r)) return;
     m_database = database;

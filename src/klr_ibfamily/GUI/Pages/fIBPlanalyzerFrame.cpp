@@ -195,18 +195,10 @@ TfrmIBPlanalyzerFrame::TfrmIBPlanalyzerFrame(QWidget* owner, IKLR_Schema* schema
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(splitter);
 
-    ScrollBox = new QScrollArea(splitter);
-    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
-    ScrollBox->setFrameShape(QFrame::NoFrame);
-    ScrollBox->setWidgetResizable(false);
-    VBox = new TVisualDesignBox;
-    VBox->setObjectName(QStringLiteral("VBox"));
-    VBox->SetColor(0xFFFFFF);
-    VBox->GridXSize = VBox->GridYSize = 4;
-    VBox->Options = VDO(vdoSnapToGrid) | VDO(vdoFullDraw);
+    m_canvas = new TPlanDiagramCanvas(this, splitter, 4);
+    ScrollBox = m_canvas->ScrollBox;
+    VBox = m_canvas->VBox;
     VBox->OnSelectionChanged = [this](TVisualDesignBox*) { VBoxSelectionChanged(); };
-    ScrollBox->setWidget(VBox);
-    ScrollBox->viewport()->installEventFilter(this);
     splitter->addWidget(ScrollBox);
 
     pnlPlanDetails = new QFrame(splitter);
@@ -378,16 +370,7 @@ void TfrmIBPlanalyzerFrame::DisplayPlan() {
         }
         KLR_AddPlanDiagramArrow(VBox, i);
     }
-    m_extent = layout.Extent;
-    FitCanvas();
-    VBox->update();
-}
-
-void TfrmIBPlanalyzerFrame::FitCanvas() { KLR_FitPlanDiagram(VBox, ScrollBox, m_extent); }
-
-bool TfrmIBPlanalyzerFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize) FitCanvas();
-    return TfrmIBSPlanalyzerFrame::eventFilter(watched, event);
+    m_canvas->Fit(layout.Extent);
 }
 
 void TfrmIBPlanalyzerFrame::VBoxSelectionChanged() {

@@ -38,6 +38,7 @@ QString IBPlanMergeText();
 // 3/4/6 join/sort/merge, -1 for an index node
 int IBPlanNodeImageIndex(const TPlanNode* node);
 
+class TPlanDiagramCanvas;
 struct TPlanDiagramMetrics;
 // The pitches of this page's diagram (70 by 50)
 const TPlanDiagramMetrics& IBPlanDiagramMetrics();
@@ -78,16 +79,13 @@ public:
 protected:
     // The page over a module's own parser, which it owns
     TfrmIBPlanalyzerFrame(QWidget* owner, IKLR_Schema* schema, std::unique_ptr<TIBFPlanParser> parser);
-    // The canvas keeps at least the scroll box's size
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FitCanvas();
     void VBoxSelectionChanged();
     TSGraphicVisualDesignItem* AddNodeBox(TPlanNode* node, int x, int y);
 
     IPtr<IKLR_Schema> m_schema;
     std::unique_ptr<TIBFPlanParser> m_parser;
     std::unique_ptr<TImageList> m_images;
-    QSize m_extent;
+    TPlanDiagramCanvas* m_canvas = nullptr;
 };

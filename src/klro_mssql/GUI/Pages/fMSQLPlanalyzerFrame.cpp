@@ -1,10 +1,8 @@
 #include "fMSQLPlanalyzerFrame.h"
 
-#include <QtCore/QEvent>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
-#include <QtWidgets/QFrame>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -81,17 +79,9 @@ TfrmMSQLPlanalyzerFrame::TfrmMSQLPlanalyzerFrame(QWidget* owner, IKLR_Schema* sc
     for (int i = 0; i < kMSPlanImageCount; ++i) m_images->Add(OperatorPicture(i));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ScrollBox = new QScrollArea(this);
-    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
-    ScrollBox->setFrameShape(QFrame::NoFrame);
-    ScrollBox->setWidgetResizable(false);
-    VBox = new TVisualDesignBox;
-    VBox->setObjectName(QStringLiteral("VBox"));
-    VBox->SetColor(0xFFFFFF);
-    VBox->GridXSize = VBox->GridYSize = 10;
-    VBox->Options = VDO(vdoSnapToGrid) | VDO(vdoFullDraw);
-    ScrollBox->setWidget(VBox);
-    ScrollBox->viewport()->installEventFilter(this);
+    m_canvas = new TPlanDiagramCanvas(this, this, 10);
+    ScrollBox = m_canvas->ScrollBox;
+    VBox = m_canvas->VBox;
     layout->addWidget(ScrollBox);
 }
 
@@ -102,10 +92,8 @@ TfrmMSQLPlanalyzerFrame::~TfrmMSQLPlanalyzerFrame() {
 
 void TfrmMSQLPlanalyzerFrame::AnalyzePlan(const QString& planText) {
     VBox->Clear();
-    m_extent = QSize();
     if (planText.isEmpty()) {
-        FitCanvas();
-        VBox->update();
+        m_canvas->Fit(QSize());
         return;
     }
     m_analyzer->AnalyzePlan(planText);
@@ -137,16 +125,7 @@ void TfrmMSQLPlanalyzerFrame::DisplayPlan() {
         }
         VBox->AddItem(item);
     }
-    m_extent = layout.Extent;
-    FitCanvas();
-    VBox->update();
-}
-
-void TfrmMSQLPlanalyzerFrame::FitCanvas() { KLR_FitPlanDiagram(VBox, ScrollBox, m_extent); }
-
-bool TfrmMSQLPlanalyzerFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize) FitCanvas();
-    return TfrmIBSPlanalyzerFrame::eventFilter(watched, event);
+    m_canvas->Fit(layout.Extent);
 }
 
 }  // namespace klrms

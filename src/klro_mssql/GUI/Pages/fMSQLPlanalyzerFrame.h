@@ -9,8 +9,6 @@
 
 #include <memory>
 
-#include <QtCore/QSize>
-
 #include "fIBSFrame.h"
 #include "uKLR_Interface.h"
 
@@ -18,6 +16,7 @@ class QScrollArea;
 class IKLR_Schema;
 class TImageList;
 class TVisualDesignBox;
+class TPlanDiagramCanvas;
 struct TPlanDiagramMetrics;
 
 namespace klrms {
@@ -44,17 +43,11 @@ public:
     QScrollArea* ScrollBox = nullptr;
     TVisualDesignBox* VBox = nullptr;
 
-protected:
-    // The canvas keeps at least the scroll box's size
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void FitCanvas();
-
     IPtr<IKLR_Schema> m_schema;
     std::unique_ptr<TMSQLPlanAnalyzer> m_analyzer;
     std::unique_ptr<TImageList> m_images;
-    QSize m_extent;
+    TPlanDiagramCanvas* m_canvas = nullptr;
 };
 
 }  // namespace klrms
