@@ -15,7 +15,7 @@
 #include <QtCore/QFile>
 
 #include "BenchEnv.h"
-#include "BenchInsightScript.h"
+#include "BenchInsight.h"
 #include "IBBenchDatabase.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "uFBSQLInsight.h"
@@ -105,17 +105,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<TIBFSQLInsight> module =
             firebird ? std::unique_ptr<TIBFSQLInsight>(new TFbSQLInsight) : std::unique_ptr<TIBFSQLInsight>(new TIBSQLInsight);
         TIBFSQLInsight& insight = *module;
-        auto request = [&](int& count) {
-            insight.CaretPos = QPoint(caret.x() - 1, caret.y() - 1);
-            TSQLInsightItems items;
-            bool allow = true, list = true;
-            QString filter;
-            QPoint filterPos;
-            const double t0 = Now();
-            insight.DoGetCodeInsightItems(&database, lines, items, caret, allow, list, filter, filterPos, nullptr);
-            count = items.Count();
-            return Now() - t0;
-        };
+        auto request = [&](int& count) { return klrbench::InsightRequest(insight, &database, lines, caret, count); };
         int count = 0;
         const double first = request(count);  // reads the relations and the two tables' columns
         double warm = 1e9;

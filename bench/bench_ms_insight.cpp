@@ -12,7 +12,7 @@
 #include <QtWidgets/QApplication>
 
 #include "BenchEnv.h"
-#include "BenchInsightScript.h"
+#include "BenchInsight.h"
 #include "MSServicesSupport.h"
 #include "uMSQLSQLInsight.h"
 #include "uMSSQLTokenizer.h"
@@ -65,17 +65,7 @@ int main(int argc, char** argv) {
             tokenize = std::min(tokenize, Now() - t0);
         }
         klrms::TMSSQLSQLInsight insight;
-        auto request = [&](int& count) {
-            insight.CaretPos = QPoint(caret.x() - 1, caret.y() - 1);
-            TSQLInsightItems items;
-            bool allow = true, list = true;
-            QString filter;
-            QPoint filterPos;
-            const double t0 = Now();
-            insight.DoGetCodeInsightItems(w.database, lines, items, caret, allow, list, filter, filterPos, nullptr);
-            count = items.Count();
-            return Now() - t0;
-        };
+        auto request = [&](int& count) { return klrbench::InsightRequest(insight, w.database, lines, caret, count); };
         int count = 0;
         const double first = request(count);  // makes the tokenizer
         double warm = 1e9;

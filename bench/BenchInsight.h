@@ -1,10 +1,14 @@
-// The script the completion benchmarks ask at: runs of SELECT with a join, UPDATE, INSERT and
-// DELETE over the bench tables, the last line ending in a join condition of two of them
+// What the completion benchmarks share: the script they ask at (runs of SELECT with a join,
+// UPDATE, INSERT and DELETE over the bench tables, the last line ending in a join condition of
+// two of them) and the timing of one request at the script's end
 #pragma once
 
 #include <functional>
 
 #include <QtCore/QStringList>
+
+#include "BenchEnv.h"
+#include "uSQLInsight.h"
 
 namespace klrbench {
 
@@ -26,6 +30,20 @@ inline QStringList InsightScript(int lineCount, int tables, const std::function<
     lines = lines.mid(0, lineCount - 1);
     lines << QStringLiteral("SELECT * FROM %1 a JOIN %2 b ON ").arg(table(1), table(2));
     return lines;
+}
+
+// One completion request at the caret (1-based column and line); its time in seconds, the
+// number of items in `count`
+inline double InsightRequest(TSQLInsight& insight, IKLR_Database* database, const QStringList& lines, QPoint caret, int& count) {
+    insight.CaretPos = QPoint(caret.x() - 1, caret.y() - 1);
+    TSQLInsightItems items;
+    bool allow = true, list = true;
+    QString filter;
+    QPoint filterPos;
+    const double t0 = Now();
+    insight.DoGetCodeInsightItems(database, lines, items, caret, allow, list, filter, filterPos, nullptr);
+    count = items.Count();
+    return Now() - t0;
 }
 
 }  // namespace klrbench
