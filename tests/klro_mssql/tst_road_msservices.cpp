@@ -4,6 +4,7 @@
 // with that table's columns; Prepare Query draws the plan of a join with a sort on the plan page
 // as the module's operator diagram; the rename command of the navigator renames a table through
 // sp_rename and the navigator follows.
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QTreeView>
@@ -47,6 +48,11 @@ TEST_F(MainRoadTest, TheSQLServerEditorCompletesDrawsThePlanAndTheNavigatorRenam
         EXPECT_TRUE(shown.filter(QLatin1String(column)).size() > 0) << column << ": " << qPrintable(shown.join(u','));
     EXPECT_TRUE(shown.filter(QLatin1String("c.name")).isEmpty()) << "the list keeps to the typed alias";
     road.Picture(QStringLiteral("mssql-sql-completion"));
+    // the list is a window of its own over the editor
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->isWindow() && (top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip ||
+                                                                          top->windowType() == Qt::Tool))
+            road.PictureOf(top, QStringLiteral("mssql-sql-completion-list"));
     w->memSingle->CloseCompletion();
 
     // ---- Prepare Query: the join's plan drawn on the plan page
@@ -87,7 +93,7 @@ TEST_F(MainRoadTest, TheSQLServerEditorCompletesDrawsThePlanAndTheNavigatorRenam
         if (!edit) return false;
         asked = edit->text();
         edit->setText(QStringLiteral("Order History"));
-        road.Picture(QStringLiteral("mssql-rename"));
+        road.PictureOf(r.dialog, QStringLiteral("mssql-rename"));
         a.result = mrOk;
         return true;
     });
