@@ -15,6 +15,7 @@
 #include <QtCore/QFile>
 
 #include "BenchEnv.h"
+#include "BenchInsight.h"
 #include "IBBenchDatabase.h"
 #include "KlrFirebirdConnectionSupport.h"
 #include "uFBSQLInsight.h"
@@ -41,26 +42,7 @@ public:
     IKLR_Schema* GetDefaultSchema() override { return Schema; }
 };
 
-// 5,000 lines of statements over the bench tables; the last line ends in a join condition
-QStringList Script(int tables) {
-    QStringList lines;
-    int n = 0;
-    while (lines.size() < 4999) {
-        const QString a = klrbench::IBBenchTable(n % tables), b = klrbench::IBBenchTable((n * 7 + 3) % tables);
-        switch (n++ % 4) {
-        case 0:
-            lines << QStringLiteral("SELECT x.ID, x.C1, y.C2") << QStringLiteral("  FROM %1 x JOIN %2 y ON y.ID = x.ID").arg(a, b)
-                  << QStringLiteral("  WHERE x.C3 > 10 AND y.C4 <> 'n/a'") << QStringLiteral("  ORDER BY 1;");
-            break;
-        case 1: lines << QStringLiteral("UPDATE %1 SET C5 = C5 + 1 WHERE ID IN (1, 2, 3);").arg(a); break;
-        case 2: lines << QStringLiteral("INSERT INTO %1 (ID, C1) VALUES (%2, 'O''Neil');").arg(a).arg(n); break;
-        default: lines << QStringLiteral("DELETE FROM %1 WHERE ID = %2; -- old rows").arg(b).arg(n); break;
-        }
-    }
-    lines = lines.mid(0, 4999);
-    lines << QStringLiteral("SELECT * FROM %1 a JOIN %2 b ON ").arg(klrbench::IBBenchTable(1), klrbench::IBBenchTable(2));
-    return lines;
-}
+QStringList Script(int tables) { return klrbench::InsightScript(5000, tables, [](int i) { return klrbench::IBBenchTable(i); }); }
 
 void RunPhases(TKLR_Connection* c, const klrbench::TIBBenchShape& shape) {
     for (const klrbench::TIBBenchPhase& phase : klrbench::IBBenchDatabasePhases(shape)) {
@@ -123,17 +105,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<TIBFSQLInsight> module =
             firebird ? std::unique_ptr<TIBFSQLInsight>(new TFbSQLInsight) : std::unique_ptr<TIBFSQLInsight>(new TIBSQLInsight);
         TIBFSQLInsight& insight = *module;
-        auto request = [&](int& count) {
-            insight.CaretPos = QPoint(caret.x() - 1, caret.y() - 1);
-            TSQLInsightItems items;
-            bool allow = true, list = true;
-            QString filter;
-            QPoint filterPos;
-            const double t0 = Now();
-            insight.DoGetCodeInsightItems(&database, lines, items, caret, allow, list, filter, filterPos, nullptr);
-            count = items.Count();
-            return Now() - t0;
-        };
+        auto request = [&](int& count) { return klrbench::InsightRequest(insight, &database, lines, caret, count); };
         int count = 0;
         const double first = request(count);  // reads the relations and the two tables' columns
         double warm = 1e9;

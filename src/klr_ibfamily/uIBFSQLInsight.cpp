@@ -87,13 +87,7 @@ void TIBFSQLInsight::DoGetCodeInsightItems(IKLR_Database* database, const QStrin
                                           IKLR_BaseInterface* object) {
     std::unique_ptr<TTokenString> tokens(GetTokens(lines.join(u'\n')));
     const TTokenString& t = *tokens;
-    StatementType = stUnknown;
-    if (t.Count() > 0) {
-        if (TokenIs(t[0], "SELECT")) StatementType = stSelect;
-        else if (TokenIs(t[0], "DELETE")) StatementType = stDelete;
-        else if (t.Count() > 1 && TokenIs(t[0], "INSERT") && TokenIs(t[1], "INTO")) StatementType = stInsert;
-        else if (TokenIs(t[0], "UPDATE")) StatementType = stUpdate;
-    }
+    StatementType = StatementTypeOfText(t);
     TRequest r;
     if (!CaretContext(database, tokens.get(), items, caret, preFilter, preFilterPos, object, r)) return;
     const TToken* caretToken = r.Caret;

@@ -74,7 +74,8 @@ public:
     void Disconnect() override;
     void DropDatabase() override;
     void CreateDatabase() override;
-    bool SupportsFeature(int32_t feature) override { return feature == 1; }
+    // 3: it reads a statement's plan (GetPlan, the server's SHOWPLAN_ALL rows)
+    bool SupportsFeature(int32_t feature) override { return feature == 1 || feature == 3; }
     void PerformSQL(const QString& keyword, const QString& sql) override;
 
     KAdoConnection& Ado() { return *m_ado; }

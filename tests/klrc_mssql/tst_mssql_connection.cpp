@@ -57,6 +57,7 @@ TEST_F(MSSQLFake, ConnectSendsTheSetStatementsAndReadsTheVersion) {
     EXPECT_FALSE(c->GetSupportsMultipleTransactions());
     EXPECT_TRUE(c->SupportsFeature(1));
     EXPECT_FALSE(c->SupportsFeature(2));
+    EXPECT_TRUE(c->SupportsFeature(3)) << "it reads a statement's plan: the SQL editor's plan page asks it";
     c->SetServerName(QStringLiteral("db1"));
     c->SetDatabaseName(QStringLiteral("sales"));
     c->SetUserName(QStringLiteral("sa"));

@@ -6,6 +6,8 @@
 #include <QtWidgets/QWidget>
 
 #include "MSRegistrationSupport.h"
+#include "uMSQLObjectRenamer.h"
+#include "uMSQLSQLInsight.h"
 #include "uVQBSyntaxProvider.h"
 
 namespace {
@@ -33,7 +35,7 @@ TEST(MSSQLGUIFactory, EveryCategoryAndIdentifierAnswersNilOrItsMessage) {
         QString answer;
     } cases[] = {
         // Editor pages: those SQL Server has not (statistics, option pages) and those to come
-        {TAsk::Schema, 100, 1, nil}, {TAsk::Schema, 100, 2, nil}, {TAsk::Schema, 100, 11, nil},
+        {TAsk::Schema, 100, 1, QStringLiteral("<frame>")}, {TAsk::Schema, 100, 2, nil}, {TAsk::Schema, 100, 11, nil},
         {TAsk::Schema, 100, 51, nil}, {TAsk::Schema, 100, 91, nil}, {TAsk::Schema, 100, 10, nil},
         {TAsk::Schema, 100, 77, nil}, {TAsk::Schema, 100, 151, QStringLiteral("<frame>")},
         {TAsk::Schema, 100, 160, nil},
@@ -79,9 +81,10 @@ TEST(MSSQLGUIFactory, EveryCategoryAndIdentifierAnswersNilOrItsMessage) {
 
 TEST(MSSQLGUIFactory, FunctionalityObjectsAndTheirRefusals) {
     TMSQLGUIFactory factory;
-    // The renamer and code completion come with their pages: nil until then
-    EXPECT_EQ(factory.GetGUIFunctionality(500, 1), nullptr);
-    EXPECT_EQ(factory.GetGUIFunctionality(500, 10), nullptr);
+    // The renamer and code completion: a new object each
+    std::unique_ptr<TObject> renamer(factory.GetGUIFunctionality(500, 1)), insight(factory.GetGUIFunctionality(500, 10));
+    EXPECT_NE(dynamic_cast<klrms::TMSSQLObjectRenamer*>(renamer.get()), nullptr);
+    EXPECT_NE(dynamic_cast<klrms::TMSSQLSQLInsight*>(insight.get()), nullptr);
     EXPECT_EQ(RaisedBy([&] { factory.GetGUIFunctionality(500, 7); }), QStringLiteral("Unknown ObjectID: 7"));
     EXPECT_EQ(RaisedBy([&] { factory.GetGUIFunctionality(100, 1); }), QStringLiteral("Unknown category ID: 100"));
     // The dialect: a new object each time, 2005 without a current SQL Server schema

@@ -263,3 +263,29 @@ TEST(ReplayInstall, ServesAnyTypeAndKeepsEachConnectionsServer) {
 }
 
 }  // namespace
+
+// A statement's plan: the scenario's plan rows joined as the SQL Server library joins them, a
+// line per row, values without trailing blanks or line breaks, NULL empty; the statement itself
+// still answers as recorded; a statement without a plan gives an empty text
+TEST_F(Replay, APlanReplyIsJoinedIntoThePlanText) {
+    replay->LoadText(QStringLiteral("> select * from t1 where id = 1\n"
+                                    "columns: id integer\n"
+                                    "row: 1\n"
+                                    "plan: StmtText string, NodeId integer, Parent integer, Argument string, TotalSubtreeCost float\n"
+                                    "row: 'select * from t1 where id = 1', 1, 0, NULL, 0.0032831\n"
+                                    "row: '  |--Index Seek', 2, 1, 'OBJECT:([shop].[dbo].[t1].[PK_t1]), SEEK:([t1].[id]=1)  ', 0.0032831\n"
+                                    "> select 2\n"
+                                    "columns: n integer\n"
+                                    "row: 2\n"));
+    auto c = Connected();
+    auto d = Data(c.get(), "select * from t1 where id = 1");
+    EXPECT_EQ(d->GetPlan(), QStringLiteral("~StmtText:select * from t1 where id = 1~^~NodeId:1~^~Parent:0~^~Argument:~^~TotalSubtreeCost:0.0032831~^\r\n"
+                                           "~StmtText:  |--Index Seek~^~NodeId:2~^~Parent:1~^"
+                                           "~Argument:OBJECT:([shop].[dbo].[t1].[PK_t1]), SEEK:([t1].[id]=1)~^~TotalSubtreeCost:0.0032831~^"));
+    d->Open();
+    EXPECT_EQ(d->GetFieldAsInt64(0), 1) << "the rows are the statement's";
+    EXPECT_EQ(Data(c.get(), "select 2")->GetPlan(), QString());
+    EXPECT_EQ(Data(c.get(), "select 3")->GetPlan(), QString()) << "an unknown statement has no plan";
+    EXPECT_TRUE(replay->CallLines().contains(QStringLiteral("plan: select * from t1 where id = 1")));
+    EXPECT_EQ(replay->Unused(), QStringList{QStringLiteral("select 2")});
+}

@@ -296,27 +296,60 @@ void TSQLInsight::AddFromListItems(IKLR_Schema* schema, TSQLInsightItems& items)
     SortItemsByText(items);
 }
 
-bool TSQLInsight::OfferFromList(const TCaretContext& r, bool inFromList, TSQLInsightItems& items) {
+bool TSQLInsight::FromListPlace(const TCaretContext& r, bool inFromList) {
     const TToken* previous = r.Previous;
     if (!(r.After("FROM") && r.After("SELECT") && inFromList &&
           (TokenIs(r.Caret, ",") || r.Distance("JOIN") || r.Distance("FROM") || TokenIs(previous, {",", "JOIN", "FROM"}))))
         return false;
     if (TokenIs(previous, {",", "JOIN", "FROM", "INTO"})) r.PreFilterCaret();
+    return true;
+}
+
+bool TSQLInsight::OfferFromList(const TCaretContext& r, bool inFromList, TSQLInsightItems& items) {
+    if (!FromListPlace(r, inFromList)) return false;
     AddFromListItems(r.Schema, items);
     return true;
 }
 
-bool TSQLInsight::OfferStatementTable(const TCaretContext& r, TSQLInsightItems& items) {
+bool TSQLInsight::StatementTablePlace(const TCaretContext& r) {
     const TToken* previous = r.Previous;
     if (!((r.After("INSERT") && (r.Distance("INTO") || TokenIs(previous, "INTO"))) ||
           (r.After("DELETE") && (r.Distance("FROM") || TokenIs(previous, "FROM"))) || r.Distance("UPDATE") ||
           TokenIs(previous, "UPDATE")))
         return false;
     if (TokenIs(previous, {"INTO", "FROM", "UPDATE"})) r.PreFilterCaret();
+    return true;
+}
+
+bool TSQLInsight::OfferStatementTable(const TCaretContext& r, TSQLInsightItems& items) {
+    if (!StatementTablePlace(r)) return false;
     if (r.Schema) AddObjectItems(r.Schema->GetRelations(), items);
     SortItemsByText(items);
     return true;
 }
+
+void TSQLInsight::AddColumnItem(TSQLInsightItems& items, const QString& qualifier, const QString& name, const QString& datatype,
+                                IInterface* object) {
+    items.Add(u'~' + (qualifier.isEmpty() ? QString() : qualifier + u'.') + name + QStringLiteral("~|") + datatype, object);
+}
+
+IKLR_Relation* TSQLInsight::AliasRelation(IKLR_Schema* schema, const QString& table) {
+    TKLR_InterfaceList* relations = schema ? schema->GetRelations() : nullptr;
+    return relations ? Supports<IKLR_Relation>(relations->ByName(table, QString(), true)) : nullptr;
+}
+
+TKLR_StatementType TSQLInsight::StatementTypeOfText(const TTokenString& t) {
+    if (t.Count() == 0) return stUnknown;
+    if (TokenIs(t[0], "SELECT")) return stSelect;
+    if (TokenIs(t[0], "DELETE")) return stDelete;
+    if (t.Count() > 1 && TokenIs(t[0], "INSERT") && TokenIs(t[1], "INTO")) return stInsert;
+    if (TokenIs(t[0], "UPDATE")) return stUpdate;
+    return stUnknown;
+}
+
+QString TSQLInsight::AliasQualifier(const QString& alias, const QString& quotes) { return DequoteIdentifier(alias, quotes); }
+
+QString TSQLInsight::JoinReferencedName(IKLR_ForeignKeyConstraint* foreignKey) { return foreignKey->GetRefRelationName(); }
 
 const TSQLInsight::TAliasScanWords& TSQLInsight::StandardAliasScanWords() {
     static const TAliasScanWords words = [] {
@@ -391,15 +424,14 @@ void TSQLInsight::ScanAliases(const TTokenString& t, int start, const TAliasScan
 
 bool TSQLInsight::AddAliasColumns(IKLR_Schema* schema, bool joins, TSQLInsightItems& items, const QString& quotes) {
     KStringList* aliases = AliasList();
-    TKLR_InterfaceList* relations = schema ? schema->GetRelations() : nullptr;
-    if (!relations) return false;
     QList<IKLR_Relation*> gathered;
     for (int i = aliases->Count() - 1; i >= 0; --i)
-        if (auto* rel = Supports<IKLR_Relation>(relations->ByName(aliases->ValueFromIndex(i), QString(), true)))
+        if (IKLR_Relation* rel = AliasRelation(schema, aliases->ValueFromIndex(i)))
             if (!gathered.contains(rel)) gathered.append(rel);
     if (gathered.isEmpty()) return false;
 
     if (joins) {
+        auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
         for (IKLR_Relation* rel : gathered) {
             auto* table = Supports<IKLR_Table>(rel);
             TKLR_InterfaceList* keys = table ? table->GetForeignKeyConstraints() : nullptr;
@@ -407,12 +439,15 @@ bool TSQLInsight::AddAliasColumns(IKLR_Schema* schema, bool joins, TSQLInsightIt
             for (int k = 0; k < keys->Count(); ++k) {
                 auto* fk = Supports<IKLR_ForeignKeyConstraint>(keys->Get(k));
                 if (!fk) continue;
+                const QString referenced = JoinReferencedName(fk);
                 bool referencedGathered = false;
-                for (IKLR_Relation* other : gathered)
-                    referencedGathered = referencedGathered || other->GetName().compare(fk->GetRefRelationName(), Qt::CaseInsensitive) == 0;
+                for (IKLR_Relation* other : gathered) {
+                    auto* so = Supports<IKLR_SchemaObject>(other);
+                    referencedGathered = referencedGathered || same(other->GetName(), referenced) || (so && same(so->GetSearchName(), referenced));
+                }
                 if (!referencedGathered) continue;
                 const KStringList* referring = fk->GetReferringColumnNames();
-                items.Add(u'~' + QStringLiteral("%1 -> %2 ~| (%3)").arg(rel->GetName(), fk->GetRefRelationName(),
+                items.Add(u'~' + QStringLiteral("%1 -> %2 ~| (%3)").arg(rel->GetName(), referenced,
                                                                          referring ? referring->Lines().join(u',') : QString()),
                           fk);
             }
@@ -420,16 +455,14 @@ bool TSQLInsight::AddAliasColumns(IKLR_Schema* schema, bool joins, TSQLInsightIt
     }
 
     for (int i = 0; i < aliases->Count(); ++i) {
-        auto* rel = Supports<IKLR_Relation>(relations->ByName(aliases->ValueFromIndex(i), QString(), true));
+        IKLR_Relation* rel = AliasRelation(schema, aliases->ValueFromIndex(i));
         if (!rel) continue;
         const QString alias = aliases->Names(i);
-        const QString prefix = aliases->Count() == 1 && alias == aliases->ValueFromIndex(i) ? QString() : DequoteIdentifier(alias, quotes);
+        const QString prefix = aliases->Count() == 1 && alias == aliases->ValueFromIndex(i) ? QString() : AliasQualifier(alias, quotes);
         if (TKLR_InterfaceList* columns = rel->GetColumns())
             for (int c = 0; c < columns->Count(); ++c)
                 if (auto* column = Supports<IKLR_Column>(columns->Get(c)))
-                    items.Add(u'~' + (prefix.isEmpty() ? QString() : prefix + u'.') + column->GetName() + QStringLiteral("~|") +
-                                  column->GetDatatypeStringFull(),
-                              column);
+                    AddColumnItem(items, prefix, column->GetName(), column->GetDatatypeStringFull(), column);
     }
     items.CustomSort(SQLInsightResultSort);
     return true;
@@ -460,7 +493,7 @@ void TSQLInsight::AliasColumnsThenPrefilter(TCaretContext& r, bool fromBegin, bo
             start = i;
             break;
         }
-    ScanAliases(*r.Tokens, start, StandardAliasScanWords(), quotes);
+    ScanAliases(*r.Tokens, start, AliasScanWords(), quotes);
     // (no alias: the schema's relations are not asked for)
     if (AliasList()->Count() == 0) return;
     // no relation of the list is known: the prefilter stays as it is
@@ -470,7 +503,7 @@ void TSQLInsight::AliasColumnsThenPrefilter(TCaretContext& r, bool fromBegin, bo
 
 void TSQLInsight::SetColumnPreFilter(const TToken* caret, const TToken* previous, const QStringList& previousWords,
                                      QString& preFilter, QPoint& preFilterPos) {
-    if (caret && TokenIs(previous, previousWords) && !TokenIs(caret, {"SELECT", "WHERE", "BY", "AND", "OR"}) &&
+    if (caret && TokenIs(previous, previousWords) && !TokenIs(caret, {"SELECT", "WHERE", "BY", "AND", "OR", "BETWEEN"}) &&
         caret->GetTokenType() != TokenTypes::Symbol)
         SetTokenToPreFilter(caret, preFilter, preFilterPos, spmNormal);
 }

@@ -28,6 +28,8 @@
 class IInterface;
 class IKLR_BaseInterface;
 class IKLR_Database;
+class IKLR_ForeignKeyConstraint;
+class IKLR_Relation;
 class IKLR_Schema;
 class IKLR_Trigger;
 class TKLR_InterfaceList;
@@ -200,6 +202,27 @@ public:
     // The table of INSERT INTO, DELETE FROM or UPDATE: the schema's relations sorted by text, the
     // caret token the prefilter after the word; false elsewhere
     static bool OfferStatementTable(const TCaretContext& context, TSQLInsightItems& items);
+    // The two places alone, with the caret token made the prefilter as above, for a module that
+    // gathers the candidates its own way
+    static bool FromListPlace(const TCaretContext& context, bool inFromList);
+    static bool StatementTablePlace(const TCaretContext& context);
+    // A column (or routine parameter) item: "~" qualifier "." name "~|" full data type
+    static void AddColumnItem(TSQLInsightItems& items, const QString& qualifier, const QString& name, const QString& datatype,
+                              IInterface* object);
+
+    // The statement's kind from the text's first tokens: SELECT, DELETE, INSERT INTO, UPDATE, else
+    // unknown
+    static TKLR_StatementType StatementTypeOfText(const TTokenString& tokens);
+    // The words the alias scan of AliasColumnsThenPrefilter stops at: by default the standard ones
+    virtual const TAliasScanWords& AliasScanWords() { return StandardAliasScanWords(); }
+    // How AddAliasColumns finds the relation of an alias list's table name: by default the
+    // schema's relation of that name, ignoring case
+    virtual IKLR_Relation* AliasRelation(IKLR_Schema* schema, const QString& table);
+    // The qualifier of an alias's columns: by default the alias without its quotes
+    virtual QString AliasQualifier(const QString& alias, const QString& quotes);
+    // The referenced table's name as a join suggestion compares it with the list's tables (by
+    // name or search name, ignoring case) and shows it; by default the foreign key's
+    virtual QString JoinReferencedName(IKLR_ForeignKeyConstraint* foreignKey);
 
     // 0-based column and line of the caret, set by the front end
     QPoint CaretPos;

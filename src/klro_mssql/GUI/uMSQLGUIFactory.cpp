@@ -5,10 +5,13 @@
 #include "fIBSForm.h"
 #include "fMSQLEditorTableFrame.h"
 #include "fMSQLEditorTableOptionsFrame.h"
+#include "fMSQLPlanalyzerFrame.h"
 #include "fMSQLServerLoginFrame.h"
 #include "uKLR_Connection.h"
 #include "uKLR_SchemaFactory.h"
 #include "uMSQLObjectPageRows.h"
+#include "uMSQLObjectRenamer.h"
+#include "uMSQLSQLInsight.h"
 #include "uMSQLServerRegistration.h"
 #include "uMSSQLModule.h"
 #include "uMSSQLNodeActions.h"
@@ -34,10 +37,16 @@ TGUIFactoryTable MSSQLTable() {
                         [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMSQLEditorTableFrame>(o, s); }});
     t.Frames.push_back({GUICategory::EditorPages, P::TableOptions,
                         [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMSQLEditorTableOptionsFrame>(o, s); }});
-    // The plan page and the editor pages; the statistics page and the option pages of
-    // constraints, indices and triggers do not exist here
-    for (int id : {P::PlanAnalyser, P::Statistics, P::ConstraintOptions, P::IndexOptions, P::TriggerOptions, P::Constraint,
-                   P::Domain, P::Index, P::Procedure, P::Function, P::Table, P::TableOptions, P::IndexList, P::TriggerList,
+    // The SQL editor's services: the plan page, the object renamer and code completion (a row
+    // here comes before the rows below that answer nil)
+    t.Frames.push_back({GUICategory::EditorPages, P::PlanAnalyser,
+                        [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMSQLPlanalyzerFrame>(o, s); }});
+    t.Functions.push_back({GUIFunctionality::ObjectRenamer, [] { return static_cast<TObject*>(new TMSSQLObjectRenamer); }});
+    t.Functions.push_back({GUIFunctionality::CodeCompletion, [] { return static_cast<TObject*>(new TMSSQLSQLInsight); }});
+    // The other editor pages (the object pages' rows take theirs below); the statistics page and
+    // the option pages of constraints, indices and triggers do not exist here
+    for (int id : {P::Statistics, P::ConstraintOptions, P::IndexOptions, P::TriggerOptions, P::Constraint,
+                   P::Domain, P::Index, P::Procedure, P::Function, P::IndexList, P::TriggerList,
                    P::ConstraintList, P::View, P::Trigger, P::ExternalFunction, P::Role, P::RolePrivileges, P::User,
                    P::UserPrivileges, P::Rule, P::Default, P::Group, P::GroupPrivileges, P::Synonym})
         t.Frames.push_back({GUICategory::EditorPages, id, nullptr});
@@ -51,9 +60,6 @@ TGUIFactoryTable MSSQLTable() {
     for (int id : {int(GUITools::DataPumpOptions), int(GUITools::SUIDProcedures)}) t.Frames.push_back({GUICategory::Tools, id, nullptr});
     // The database triggers, assemblies and schemas
     for (int id : {P::DatabaseTrigger, P::Assembly, P::DatabaseSchema}) t.DatabaseFrames.push_back({id, nullptr});
-    // The object renamer and code completion
-    t.Functions.push_back({GUIFunctionality::ObjectRenamer, nullptr});
-    t.Functions.push_back({GUIFunctionality::CodeCompletion, nullptr});
     // The query builder's dialect: a new object, which the builder window keeps. It is asked
     // without a schema: the version is that of the current SQL Server schema.
     t.Functions.push_back({GUIFunctionality::QueryBuilderDialect, [] {

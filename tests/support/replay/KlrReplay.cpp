@@ -312,6 +312,7 @@ void KReplay::LoadText(const QString& text, const QString& sourceName) {
         bool HasParams = false;
         Reply R;
         int Line = 0;
+        bool RowsToPlan = false;  // "row:" lines belong to the plan
     };
     QList<Pending> done;
     Pending cur;
@@ -384,9 +385,20 @@ void KReplay::LoadText(const QString& text, const QString& sourceName) {
                 }
                 if (rs.Columns.isEmpty()) throw LineError(QStringLiteral("a result set needs at least one column"));
                 cur.R.Results << rs;
+                cur.RowsToPlan = false;
+            } else if (key == QLatin1String("plan")) {
+                ResultSet rs;
+                for (const QString& spec : SplitList(value)) {
+                    if (spec.isEmpty()) throw LineError(QStringLiteral("an empty column"));
+                    rs.Columns << ParseColumn(spec);
+                }
+                if (rs.Columns.isEmpty()) throw LineError(QStringLiteral("a plan needs at least one column"));
+                cur.R.Plan = rs;
+                cur.R.HasPlan = true;
+                cur.RowsToPlan = true;
             } else if (key == QLatin1String("row")) {
-                if (cur.R.Results.isEmpty()) throw LineError(QStringLiteral("\"row\" before \"columns\""));
-                ResultSet& rs = cur.R.Results.last();
+                if (!cur.RowsToPlan && cur.R.Results.isEmpty()) throw LineError(QStringLiteral("\"row\" before \"columns\""));
+                ResultSet& rs = cur.RowsToPlan ? cur.R.Plan : cur.R.Results.last();
                 const QStringList items = SplitList(value);
                 if (items.size() != rs.Columns.size())
                     throw LineError(QStringLiteral("the row has %1 values for %2 columns").arg(items.size()).arg(rs.Columns.size()));
@@ -552,6 +564,32 @@ Reply KReplay::Peek(const QString& sql, const QList<QPair<QString, QVariant>>& p
     const Entry* e = Find(Normalized(sql), params);
     if (!e) return NoReply(sql);
     return e->Replies.at(e->Next);
+}
+
+QString KReplay::JoinPlanRows(const ResultSet& plan) {
+    QString text;
+    for (const QList<QVariant>& row : plan.Rows) {
+        text += QLatin1String("\r\n");
+        for (int i = 0; i < plan.Columns.size() && i < row.size(); ++i) {
+            QString v = row[i].isValid() && !row[i].isNull() ? row[i].toString() : QString();
+            v.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            while (!v.isEmpty() && v.back().isSpace()) v.chop(1);
+            text += QLatin1Char('~') + plan.Columns[i].Name + QLatin1Char(':') + v + QLatin1String("~^");
+        }
+    }
+    return text.trimmed();
+}
+
+QString KReplay::PlanText(const QString& sql, const QList<QPair<QString, QVariant>>& params) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_log << Call{QStringLiteral("plan"), sql.trimmed(), params};
+    Entry* e = FindForUse(Normalized(sql), params);
+    if (!e) return QString();
+    const Reply& r = e->Replies.at(e->Next);
+    if (!r.HasPlan) return QString();
+    e->Used = true;
+    return JoinPlanRows(r.Plan);
 }
 
 void KReplay::Record(const QString& kind, const QString& sql, const QList<QPair<QString, QVariant>>& params) {

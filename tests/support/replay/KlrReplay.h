@@ -27,6 +27,11 @@
 //     error: no such table: people      the statement fails; several lines make one message
 //     error after rows: link gone       the statement opens and gives its rows; fetching past the
 //                                       last one fails with this message (a read failing half-way)
+//     plan: StmtId integer, PhysicalOp string   the statement's plan: its rows follow as "row:"
+//                                       lines; GetPlan answers them as the SQL Server library
+//                                       does: a line per row, each value "~" column ":" value "~^"
+//                                       (trailing blanks cut, line breaks made blanks), the text
+//                                       trimmed; a statement without a plan answers an empty text
 // Column types: string, fixedchar, widestring, memo, smallint, integer, word, largeint, autoinc,
 // boolean, float, currency, bcd, fmtbcd, date, time, datetime, timestamp, bytes, varbytes, blob,
 // guid; "(size)" or "(size,precision)" may follow. A column name with blanks or commas is written
@@ -93,6 +98,9 @@ struct Reply {
     QStringList Errors;        // not empty: the statement fails with these lines
     QStringList Info;          // informational messages of a successful statement
     QStringList ErrorsAfterRows;  // not empty: fetching past the first result's rows fails with these lines
+    // The statement's plan as the server's plan rows (a "plan:" line and its rows)
+    ResultSet Plan;
+    bool HasPlan = false;
 };
 
 // One call the library received
@@ -169,6 +177,10 @@ public:
     // throw the strict error for an unknown text.
     Reply Answer(const QString& kind, const QString& sql, const QList<QPair<QString, QVariant>>& params);
     Reply Peek(const QString& sql, const QList<QPair<QString, QVariant>>& params) const;
+    // The plan text of a statement (recorded as the call kind "plan"); empty without a plan
+    QString PlanText(const QString& sql, const QList<QPair<QString, QVariant>>& params);
+    // Plan rows joined as the SQL Server library joins them
+    static QString JoinPlanRows(const ResultSet& plan);
     void Record(const QString& kind, const QString& sql = QString(), const QList<QPair<QString, QVariant>>& params = {});
     void RecordProperty(const QString& name, const QString& value);
     void RecordConnectionProperty(const QString& name, const QString& value);

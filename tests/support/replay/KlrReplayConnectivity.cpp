@@ -384,6 +384,11 @@ void TKLR_ReplayDataset::Execute() {
     TKLR_Statement::Execute();
 }
 
+QString TKLR_ReplayDataset::GetPlan() {
+    Sync();
+    return Server().PlanText(Text(), ParamValues());
+}
+
 void TKLR_ReplayDataset::Prepare() {
     if (m_data.Active()) Close();
     Sync();

@@ -36,6 +36,8 @@ public:
     void SetSQLDialect(int32_t v) override { m_dialect = v; }
     TKLR_ConnectionType GetConnectionType() override { return m_type; }
     bool GetConnected() override { return m_connected; }
+    // A SQL Server connection reads a statement's plan (feature 3), as the SQL Server library's does
+    bool SupportsFeature(int32_t feature) override { return m_type == ctMSSQL && feature == 3; }
     QString GetServerVersion() override;
     // There is no native connection behind a replay
     void* GetNativeConnection() override { return nullptr; }
@@ -163,7 +165,8 @@ public:
     void LoadParamFromStream(const QString& name, QIODevice* stream) override;
     void SetParamNull(int index) override;
     QString GetParamName(int index) override;
-    QString GetPlan() override { return QString(); }
+    // The scenario's plan of the statement's text (KReplay::PlanText)
+    QString GetPlan() override;
     int32_t GetRowsAffected() override;
 
     // Cursor

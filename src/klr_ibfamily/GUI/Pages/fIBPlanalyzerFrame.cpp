@@ -21,6 +21,7 @@
 #include "uKLR_InterfaceList.h"
 #include "uKLR_StringList.h"
 #include "uModuleManager.h"
+#include "uPlanDiagramLayout.h"
 #include "uVisualDesignBox.h"
 
 QString IBPlanNaturalText() {
@@ -194,18 +195,10 @@ TfrmIBPlanalyzerFrame::TfrmIBPlanalyzerFrame(QWidget* owner, IKLR_Schema* schema
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(splitter);
 
-    ScrollBox = new QScrollArea(splitter);
-    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
-    ScrollBox->setFrameShape(QFrame::NoFrame);
-    ScrollBox->setWidgetResizable(false);
-    VBox = new TVisualDesignBox;
-    VBox->setObjectName(QStringLiteral("VBox"));
-    VBox->SetColor(0xFFFFFF);
-    VBox->GridXSize = VBox->GridYSize = 4;
-    VBox->Options = VDO(vdoSnapToGrid) | VDO(vdoFullDraw);
+    m_canvas = new TPlanDiagramCanvas(this, splitter, 4);
+    ScrollBox = m_canvas->ScrollBox;
+    VBox = m_canvas->VBox;
     VBox->OnSelectionChanged = [this](TVisualDesignBox*) { VBoxSelectionChanged(); };
-    ScrollBox->setWidget(VBox);
-    ScrollBox->viewport()->installEventFilter(this);
     splitter->addWidget(ScrollBox);
 
     pnlPlanDetails = new QFrame(splitter);
@@ -316,10 +309,9 @@ QString TfrmIBPlanalyzerFrame::IndexLine(const QString& name) const {
     return name + QStringLiteral(" (") + (columns ? columns->Lines().join(QStringLiteral(", ")) : QString()) + u')';
 }
 
-TSGraphicVisualDesignItem* TfrmIBPlanalyzerFrame::AddNodeBox(TPlanNode* node, int row) {
-    const int x = node->Level * 70 + 10, y = row * 50 + 10;
+TSGraphicVisualDesignItem* TfrmIBPlanalyzerFrame::AddNodeBox(TPlanNode* node, int x, int y) {
     auto* item = TCustomVisualDesignItem::Create<TSGraphicVisualDesignItem>(VBox, x, y, node);
-    item->SetClientRect({x, y, x + 32, y + 32});
+    item->SetClientRect({x, y, x + IBPlanDiagramMetrics().BoxSize, y + IBPlanDiagramMetrics().BoxSize});
     item->Images = m_images.get();
     item->ImageIndex = IBPlanNodeImageIndex(node);
     QStringList& hint = *item->GetHintText();
@@ -350,21 +342,13 @@ TSGraphicVisualDesignItem* TfrmIBPlanalyzerFrame::AddNodeBox(TPlanNode* node, in
     return item;
 }
 
-void TfrmIBPlanalyzerFrame::AddStraightArrow(int level, int row) {
-    const int y = row * 50 + 26;
-    auto* arrow = TCustomVisualDesignItem::Create<TSArrowLineVisualDesignItem>(VBox, level * 70 + 45, y);
-    arrow->SetClientRect({level * 70 + 75, y, level * 70 + 45, y + 10});
-    arrow->LineType = sltStraightHorizontal;
-    arrow->EndArrow = true;
-    VBox->AddItem(arrow);
-}
-
 namespace {
 
 // The children drawn as boxes: every child but the index nodes of a table read, which its hint
 // lists (a nested table read of the Firebird parser's combined reads is drawn)
-QList<TPlanNode*> DrawnChildren(TPlanNode* parent) {
-    QList<TPlanNode*> drawn;
+QList<const void*> DrawnChildren(const void* node) {
+    auto* parent = static_cast<TPlanNode*>(const_cast<void*>(node));
+    QList<const void*> drawn;
     for (int i = 0; i < parent->Nodes.GetCount(); ++i)
         if (TPlanNode* child = parent->Nodes.GetItem(i); !dynamic_cast<TPlanTableIndex*>(child)) drawn << child;
     return drawn;
@@ -372,53 +356,21 @@ QList<TPlanNode*> DrawnChildren(TPlanNode* parent) {
 
 }  // namespace
 
-void TfrmIBPlanalyzerFrame::DrawChildren(TPlanNode* parent, int parentRow) {
-    const QList<TPlanNode*> children = DrawnChildren(parent);
-    for (int i = 0; i < children.size(); ++i) {
-        TPlanNode* child = children.at(i);
-        if (i > 0) {
-            const int left = parent->Level * 70 + 61;
-            auto* elbow = TCustomVisualDesignItem::Create<TSArrowLineVisualDesignItem>(VBox, left, parentRow * 50 + 26);
-            elbow->SetClientRect({left, parentRow * 50 + 26, parent->Level * 70 + 72, (m_row + 1) * 50 + 26});
-            elbow->LineType = sltHorizontalArcUp;
-            elbow->EndArrow = true;
-            VBox->AddItem(elbow);
-            ++m_row;
-        }
-        AddNodeBox(child, m_row);
-        if (child->Level > m_maxLevel) m_maxLevel = child->Level;
-        if (!DrawnChildren(child).isEmpty()) {
-            AddStraightArrow(child->Level, m_row);
-            DrawChildren(child, m_row);
-        }
-    }
+const TPlanDiagramMetrics& IBPlanDiagramMetrics() {
+    static const TPlanDiagramMetrics metrics{};
+    return metrics;
 }
 
 void TfrmIBPlanalyzerFrame::DisplayPlan() {
-    m_row = 0;
-    m_maxLevel = 0;
-    TPlanStatementNode* root = m_parser->GetRootNode();
-    if (root) {
-        AddNodeBox(root, 0);
-        if (root->Nodes.GetCount() > 0) {
-            AddStraightArrow(root->Level, 0);
-            DrawChildren(root, 0);
+    const TPlanDiagramLayout layout = KLR_LayOutPlanDiagram(m_parser->GetRootNode(), DrawnChildren, IBPlanDiagramMetrics());
+    for (const TPlanDiagramItem& i : layout.Items) {
+        if (i.Kind == TPlanDiagramItem::Box) {
+            AddNodeBox(static_cast<TPlanNode*>(const_cast<void*>(i.Node)), i.Rect.Left, i.Rect.Top);
+            continue;
         }
+        KLR_AddPlanDiagramArrow(VBox, i);
     }
-    ++m_row;
-    ++m_maxLevel;
-    m_extent = QSize(m_maxLevel * 70 + 20, m_row * 50 + 20);
-    FitCanvas();
-    VBox->update();
-}
-
-void TfrmIBPlanalyzerFrame::FitCanvas() {
-    VBox->resize(qMax(m_extent.width(), ScrollBox->viewport()->width()), qMax(m_extent.height(), ScrollBox->viewport()->height()));
-}
-
-bool TfrmIBPlanalyzerFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize) FitCanvas();
-    return TfrmIBSPlanalyzerFrame::eventFilter(watched, event);
+    m_canvas->Fit(layout.Extent);
 }
 
 void TfrmIBPlanalyzerFrame::VBoxSelectionChanged() {

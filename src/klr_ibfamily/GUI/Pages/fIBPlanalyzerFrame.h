@@ -38,6 +38,11 @@ QString IBPlanMergeText();
 // 3/4/6 join/sort/merge, -1 for an index node
 int IBPlanNodeImageIndex(const TPlanNode* node);
 
+class TPlanDiagramCanvas;
+struct TPlanDiagramMetrics;
+// The pitches of this page's diagram (70 by 50)
+const TPlanDiagramMetrics& IBPlanDiagramMetrics();
+
 class TfrmIBPlanalyzerFrame : public TfrmIBSPlanalyzerFrame {
     Q_OBJECT
 public:
@@ -74,20 +79,13 @@ public:
 protected:
     // The page over a module's own parser, which it owns
     TfrmIBPlanalyzerFrame(QWidget* owner, IKLR_Schema* schema, std::unique_ptr<TIBFPlanParser> parser);
-    // The canvas keeps at least the scroll box's size
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FitCanvas();
     void VBoxSelectionChanged();
-    TSGraphicVisualDesignItem* AddNodeBox(TPlanNode* node, int row);
-    void AddStraightArrow(int level, int row);
-    void DrawChildren(TPlanNode* parent, int parentRow);
+    TSGraphicVisualDesignItem* AddNodeBox(TPlanNode* node, int x, int y);
 
     IPtr<IKLR_Schema> m_schema;
     std::unique_ptr<TIBFPlanParser> m_parser;
     std::unique_ptr<TImageList> m_images;
-    int m_row = 0;
-    int m_maxLevel = 0;
-    QSize m_extent;
+    TPlanDiagramCanvas* m_canvas = nullptr;
 };
