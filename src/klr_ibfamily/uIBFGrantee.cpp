@@ -3,6 +3,7 @@
 #include "uKLR_CatalogueRead.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
+#include "uKLR_ModelSecurity.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Statement.h"
 
@@ -219,13 +220,7 @@ void TIBFGranteeBase::ForEach(IKLR_Grantable* grantable, TPrivileges privileges,
 
 void TIBFGranteeBase::TogglePrivilegeState(IKLR_Grantable* grantable, TPrivileges privileges) {
     ForEach(grantable, privileges, [&](TPrivilegeState& s) {
-        switch (s) {
-        case psGranted: s = psRevokePending; break;
-        case psNotGranted: s = psGrantPending; break;
-        case psGrantPending: s = psNotGranted; break;
-        case psRevokePending: s = psGranted; break;
-        default: break;
-        }
+        s = klrmodel::ToggledPrivilegeState(s);
         m_grantsChanged = true;
     });
 }

@@ -8,6 +8,7 @@
 #include "uIBFCharacterSet.h"
 #include "uIBFCollation.h"
 #include "uIBFRelation.h"
+#include "uKLR_CatalogueRead.h"
 #include "uKLR_DDLList.h"
 #include "uKLR_Statement.h"
 
@@ -136,59 +137,56 @@ void TRelationT<Base, Fam, L>::ReadColumnsWith(const std::vector<TIBFColumnReade
     }
 
     TKLR_Cursor* q = ib->MetadataCursor();
-    try {
-        KStringList& sql = q->GetSQL();
-        sql.Clear();
-        sql.Add(QStringLiteral("select rf.rdb$field_name, f.rdb$field_type, f.rdb$field_sub_type, rf.rdb$description, "));
-        sql.Add(QStringLiteral("       rf.rdb$null_flag, rf.rdb$default_source as field_default, f.rdb$default_source as domain_default,"));
-        sql.Add(QStringLiteral("       f.rdb$field_scale, f.rdb$computed_source, rf.rdb$field_position, "));
-        sql.Add(QStringLiteral("       f.rdb$field_length, f.rdb$character_length, rf.rdb$field_source, rdb$segment_length,"));
-        sql.Add(QStringLiteral("       f.rdb$character_set_id, rf.rdb$collation_id as field_collation, f.rdb$collation_id as domain_collation, "));
-        sql.Add(QStringLiteral("       f.rdb$dimensions, fd.rdb$upper_bound, fd.rdb$lower_bound"));
-        if (ctx.ods10) sql.Add(QStringLiteral(", f.rdb$field_precision"));
-        if (ctx.identity) sql.Add(QStringLiteral(", rf.rdb$identity_type"));
-        const int relationField = (ctx.ods10 ? 21 : 20) + (ctx.identity ? 1 : 0);
-        if (!single) sql.Add(QStringLiteral(", rf.rdb$relation_name"));
-        // The relation's fields lead the join: led by the outer join, the server reads every
-        // domain of the database for each relation
-        sql.Add(QStringLiteral("from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "));
-        sql.Add(QStringLiteral("     left outer join rdb$field_dimensions fd on f.rdb$field_name = fd.rdb$field_name "));
-        if (single) {
-            sql.Add(QStringLiteral("where rf.rdb$relation_name = ") + IBSQuotedLiteral(pending.front()->GetName()));
-            sql.Add(QStringLiteral("order by rf.rdb$field_position, fd.rdb$dimension"));
-        } else {
-            sql.Add(QStringLiteral("order by rf.rdb$relation_name, rf.rdb$field_position, fd.rdb$dimension"));
-        }
-        q->Open();
-        TRelationT* current = single ? pending.front() : nullptr;
-        QString currentName;
-        while (!q->GetEof()) {
-            if (!single) {
-                const QString relationName = IBSTrimmedField(q, relationField);
-                if (relationName != currentName) {
-                    currentName = relationName;
-                    current = byName.value(relationName);
+    KLR_ReadCommitted(
+        [&] {
+            KStringList& sql = q->GetSQL();
+            sql.Clear();
+            sql.Add(QStringLiteral("select rf.rdb$field_name, f.rdb$field_type, f.rdb$field_sub_type, rf.rdb$description, "));
+            sql.Add(QStringLiteral("       rf.rdb$null_flag, rf.rdb$default_source as field_default, f.rdb$default_source as domain_default,"));
+            sql.Add(QStringLiteral("       f.rdb$field_scale, f.rdb$computed_source, rf.rdb$field_position, "));
+            sql.Add(QStringLiteral("       f.rdb$field_length, f.rdb$character_length, rf.rdb$field_source, rdb$segment_length,"));
+            sql.Add(QStringLiteral("       f.rdb$character_set_id, rf.rdb$collation_id as field_collation, f.rdb$collation_id as domain_collation, "));
+            sql.Add(QStringLiteral("       f.rdb$dimensions, fd.rdb$upper_bound, fd.rdb$lower_bound"));
+            if (ctx.ods10) sql.Add(QStringLiteral(", f.rdb$field_precision"));
+            if (ctx.identity) sql.Add(QStringLiteral(", rf.rdb$identity_type"));
+            const int relationField = (ctx.ods10 ? 21 : 20) + (ctx.identity ? 1 : 0);
+            if (!single) sql.Add(QStringLiteral(", rf.rdb$relation_name"));
+            // The relation's fields lead the join: led by the outer join, the server reads every
+            // domain of the database for each relation
+            sql.Add(QStringLiteral("from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "));
+            sql.Add(QStringLiteral("     left outer join rdb$field_dimensions fd on f.rdb$field_name = fd.rdb$field_name "));
+            if (single) {
+                sql.Add(QStringLiteral("where rf.rdb$relation_name = ") + IBSQuotedLiteral(pending.front()->GetName()));
+                sql.Add(QStringLiteral("order by rf.rdb$field_position, fd.rdb$dimension"));
+            } else {
+                sql.Add(QStringLiteral("order by rf.rdb$relation_name, rf.rdb$field_position, fd.rdb$dimension"));
+            }
+            q->Open();
+            TRelationT* current = single ? pending.front() : nullptr;
+            QString currentName;
+            while (!q->GetEof()) {
+                if (!single) {
+                    const QString relationName = IBSTrimmedField(q, relationField);
+                    if (relationName != currentName) {
+                        currentName = relationName;
+                        current = byName.value(relationName);
+                    }
                 }
+                if (current) current->AddColumnRow(q, ctx);
+                q->Next();
             }
-            if (current) current->AddColumnRow(q, ctx);
-            q->Next();
-        }
-        for (TRelationT* r : pending)
-            if (IKLR_ListListener* l = ibf_relation_detail::AsListener(r->GetSchema())) r->m_columns->RegisterListener(l);
-        ib->MetadataCloseAndCommit();
-    } catch (...) {
-        // A batch that failed leaves its relations unread, so that each reads again when asked
-        if (!single)
-            for (TRelationT* r : pending) {
-                TKLR_InterfaceList* columns = std::exchange(r->m_columns, nullptr);
-                DestroyListAndItems(columns);
-            }
-        try {
-            ib->MetadataCloseAndRollback();
-        } catch (...) {
-        }
-        throw;
-    }
+            for (TRelationT* r : pending)
+                if (IKLR_ListListener* l = ibf_relation_detail::AsListener(r->GetSchema())) r->m_columns->RegisterListener(l);
+        },
+        [ib] { ib->MetadataCloseAndCommit(); }, [ib] { ib->MetadataCloseAndRollback(); },
+        [&] {
+            // A batch that failed leaves its relations unread, so that each reads again when asked
+            if (!single)
+                for (TRelationT* r : pending) {
+                    TKLR_InterfaceList* columns = std::exchange(r->m_columns, nullptr);
+                    DestroyListAndItems(columns);
+                }
+        });
 }
 
 template <class Base, class Fam, class L>

@@ -63,12 +63,6 @@ const std::array<TKLR_ObjectTypeName, KLR_OBJECT_TYPE_COUNT> kObjectTypeNames = 
 
 }  // namespace
 
-QString IBSQuotedLiteral(const QString& text) {
-    QString s = text;
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
-}
-
 QString IBSTrimmedField(TKLR_Cursor* cursor, int index) {
     QString s = cursor->GetFieldAsString(index);
     qsizetype n = s.size();

@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 
 #include "uKLR_DBInterfaces.h"
+#include "uSQLText.h"
 
 class TKLR_Cursor;
 class KStringList;
@@ -17,7 +18,7 @@ class KStringList;
 enum TDialect : uint8_t { d1, d3 };
 
 // A name written as a string literal of a catalogue query: in single quotes, quotes doubled
-QString IBSQuotedLiteral(const QString& text);
+inline QString IBSQuotedLiteral(const QString& text) { return SQLQuotedString(text); }
 // A CHAR column of the catalogue without its trailing blanks
 QString IBSTrimmedField(TKLR_Cursor* cursor, int index);
 

@@ -110,11 +110,10 @@ inline QStringList ItemsOf(TDDLList* list) {
     return out;
 }
 
-// The statements of a DDL list one after the other, compared byte for byte with the file of
-// tests/klro_mssql/expected; a mismatch writes what came as <file>.actual beside it
-inline void ExpectScript(TDDLList* list, const char* file) {
-    QByteArray got;
-    for (int i = 0; list && i < list->Count(); ++i) got += list->Get(i)->SQL.toUtf8();
+// A script compared byte for byte with the file of tests/klro_mssql/expected (the statements of
+// a DDL list one after the other); a mismatch writes what came as <file>.actual beside it
+inline void ExpectScriptText(const QString& text, const char* file) {
+    const QByteArray got = text.toUtf8();
     const QString path = klrtest::SourceDir() + QStringLiteral("/tests/klro_mssql/expected/") + QLatin1String(file);
     QFile f(path);
     const QByteArray want = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -123,6 +122,12 @@ inline void ExpectScript(TDDLList* list, const char* file) {
         if (actual.open(QIODevice::WriteOnly)) actual.write(got);
     }
     EXPECT_EQ(QString::fromUtf8(got), QString::fromUtf8(want)) << path.toStdString();
+}
+
+inline void ExpectScript(TDDLList* list, const char* file) {
+    QString got;
+    for (int i = 0; list && i < list->Count(); ++i) got += list->Get(i)->SQL;
+    ExpectScriptText(got, file);
 }
 
 }  // namespace mscols

@@ -10,6 +10,19 @@ using mscols::TServer;
 
 namespace {
 
+// A schema whose constraint lists hold what a test puts there (no catalogue read)
+class TDependencySchema : public TMSSQLSchema {
+protected:
+    void DoGetConstraints() override {}
+};
+
+// The server's schema of that kind, the log emptied of what setting it up asked
+std::unique_ptr<TDependencySchema, mstest::FreeSchema> DependencySchema(TServer& server) {
+    auto schema = server.Schema<TDependencySchema>();
+    server.replay->ClearLog();
+    return schema;
+}
+
 struct TIdCase {
     const char* server;
     const char* schemaName;  // the 2005 schema, else nullptr
@@ -166,7 +179,7 @@ std::vector<TEntry> EntriesOf(TKLR_InterfaceList* list) {
 
 TEST(MSSQLDBObjects, TableDependenciesOn2000AreReadOnceAndAgainAfterClearing) {
     TServer server("ms2000.replay", "dependencies.replay");
-    auto schema = server.NewSchema();
+    auto schema = DependencySchema(server);
     TKindObject table;
     table.SetSchema(schema.get());
     table.SetName(QStringLiteral("Orders"));
@@ -316,7 +329,7 @@ public:
 
 TEST(MSSQLDBObjects, ATableListsTheForeignKeysThatReferToIt) {
     TServer server("ms2000.replay", "dependencies.replay");
-    auto schema = server.NewSchema();
+    auto schema = DependencySchema(server);
     TKeyStub key;
     key.Name = QStringLiteral("PK_Orders");
     key.Columns.Add(QStringLiteral("OrderNo"));

@@ -35,7 +35,7 @@ TEST(MSSQLGUIFactory, EveryCategoryAndIdentifierAnswersNilOrItsMessage) {
         // Editor pages: those SQL Server has not (statistics, option pages) and those to come
         {TAsk::Schema, 100, 1, nil}, {TAsk::Schema, 100, 2, nil}, {TAsk::Schema, 100, 11, nil},
         {TAsk::Schema, 100, 51, nil}, {TAsk::Schema, 100, 91, nil}, {TAsk::Schema, 100, 10, nil},
-        {TAsk::Schema, 100, 70, nil}, {TAsk::Schema, 100, 77, nil}, {TAsk::Schema, 100, 151, nil},
+        {TAsk::Schema, 100, 70, nil}, {TAsk::Schema, 100, 77, nil}, {TAsk::Schema, 100, 151, QStringLiteral("<frame>")},
         {TAsk::Schema, 100, 160, nil},
         {TAsk::Schema, 100, 12, QStringLiteral("ComponentID (12) not recognized in MSSQL GUI Factory.CreateEditorFrame")},
         {TAsk::Schema, 100, 30, QStringLiteral("ComponentID (30) not recognized in MSSQL GUI Factory.CreateEditorFrame")},

@@ -162,6 +162,9 @@ TEST(MSSQLPrimaryKeys, KeyNamesByTheSetting) {
 // name, owned by the table and listed by the schema; a later Loaded makes none
 TEST(MSSQLPrimaryKeys, FirstSaveMakesOneKey) {
     TListBench bench("ms70.replay");
+    // the key handed to the schema joins its constraint list, read from the catalogue then
+    for (const char* fixture : {"indices.replay", "constraint_lists.replay", "constraint_lists70.replay"})
+        bench.server.replay->Load(QStringLiteral("klro_mssql/fixtures/") + QLatin1String(fixture));
     bench.schema->GetTables();
     auto* fresh = dynamic_cast<TMSSQLTable*>(bench.schema->CreateSchemaObject(otTable)->GetImplementor());
     std::unique_ptr<TMSSQLTable, void (*)(TMSSQLTable*)> owned(fresh, [](TMSSQLTable* t) { FreeObject(t); });

@@ -5,8 +5,10 @@
 // an Oracle connection does.
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "KlrQStringPrint.h"
 #include "KlrReplay.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
@@ -14,10 +16,34 @@
 
 namespace orcltest {
 
-struct FreeSchema {
-    void operator()(klrorcl::TOrclSchema* s) const { FreeObject(s); }
+// Objects of the database layer are freed through FreeObject
+struct FreeTObject {
+    void operator()(TObject* o) const { FreeObject(o); }
 };
-using SchemaPtr = std::unique_ptr<klrorcl::TOrclSchema, FreeSchema>;
+template <class T>
+using ObjectPtr = std::unique_ptr<T, FreeTObject>;
+using SchemaPtr = ObjectPtr<klrorcl::TOrclSchema>;
+
+// The message an action raises, or "(nothing raised)"
+inline QString RaisedText(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(nothing raised)");
+}
+
+// A loaded object of a test class with a Kind, named, in the schema
+template <class T>
+ObjectPtr<T> LoadedKind(IKLR_Schema* schema, const QString& name, TKLR_ObjectType kind) {
+    ObjectPtr<T> o(new T);
+    o->Kind = kind;
+    o->SetSchema(schema);
+    o->SetName(name);
+    o->Loaded();
+    return o;
+}
 
 // A schema of the module without a connection (version vUnknown)
 inline SchemaPtr LooseSchema(const QString& name = QString()) {
@@ -27,6 +53,8 @@ inline SchemaPtr LooseSchema(const QString& name = QString()) {
 }
 
 inline QString Scenario(const char* file) { return QStringLiteral("klro_orcl/data/") + QLatin1String(file); }
+// A scenario of tests/klro_orcl/fixtures (the dictionary's answers for one area)
+inline QString Fixture(const char* file) { return QStringLiteral("klro_orcl/fixtures/") + QLatin1String(file); }
 
 struct TReplayedServer {
     std::shared_ptr<klrreplay::KReplay> replay;

@@ -137,6 +137,9 @@ struct TModuleRecordT {
     // SO_FOLDER_COLUMNS): empty, the whole folder's at once where the schema can; "RELATION",
     // the opened relation's own
     static constexpr const char* FolderColumns = "";
+    // Whether a relation gathering its triggers (TSchemaRelationT) reads the schema's trigger
+    // list where it was not read yet (else it takes what the schema read so far)
+    static constexpr bool RelationTriggersRead = false;
     // Whether two kinds of grantable are one to the grant records
     static bool SameGrantable(TKLR_ObjectType a, TKLR_ObjectType b) { return a == b; }
     // The name a grantee's records know a grantable by: the neutral answer, its name

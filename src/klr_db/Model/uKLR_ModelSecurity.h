@@ -182,6 +182,18 @@ private:
     bool m_system = false;
 };
 
+// A toggle of one privilege state without DENY and without looking at the saved state: granted
+// to revoke pending and back, not granted to grant pending and back; any other state stays
+constexpr TPrivilegeState ToggledPrivilegeState(TPrivilegeState state) {
+    switch (state) {
+    case psGranted: return psRevokePending;
+    case psNotGranted: return psGrantPending;
+    case psGrantPending: return psNotGranted;
+    case psRevokePending: return psGranted;
+    default: return state;
+    }
+}
+
 // The privileges one grantee holds on one object
 struct TGrantRecord {
     QString GrantableName;
@@ -258,6 +270,8 @@ public:
     TObject* GetImplementor() override { return this; }
 
 protected:
+    // For a module whose Save or Reset ends without touching the records
+    void SetGrantsChanged(bool value) { m_changed = value; }
     // The grantee's statement list, emptied (an answer without statements)
     KStringList* NoStatements() {
         m_statements.Clear();

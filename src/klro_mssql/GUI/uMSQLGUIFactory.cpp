@@ -8,6 +8,7 @@
 #include "fMSQLDataPumpOptionsFrame.h"
 #include "fMSQLServerLoginFrame.h"
 #include "uKLR_SchemaFactory.h"
+#include "uMSQLObjectPageRows.h"
 #include "uMSQLServerRegistration.h"
 #include "uMSSQLModule.h"
 #include "uMSSQLNodeActions.h"
@@ -61,6 +62,9 @@ TGUIFactoryTable MSSQLTable() {
                                }
                                return static_cast<TObject*>(TMSQLGUIFactory::GetVQBSyntaxProvider(version));
                            }});
+    // The rule, user type, default, extended procedure, user, role and group pages with their
+    // privilege pages
+    MSAddObjectPageRows(t);
     return t;
 }
 

@@ -79,14 +79,8 @@ TKLR_InterfaceList* TMSSQLForeignKeyConstraint::GetReferringColumns() {
 }
 
 IKLR_Schema* TMSSQLForeignKeyConstraint::ReferencedSchema() {
-    IKLR_Schema* schema = GetSchema();
     // a key made here names no schema: its own one
-    if (!schema || m_s.RefSchema.isEmpty() || m_s.RefSchema == schema->GetName()) return schema;
-    IKLR_DatabaseSession* session = schema->GetSession();
-    TKLR_InterfaceList* schemas = session ? session->GetSchemas() : nullptr;
-    for (int i = 0; schemas && i < schemas->Count(); ++i)
-        if (auto* other = dynamic_cast<IKLR_Schema*>(schemas->Get(i)); other && other->GetName() == m_s.RefSchema) return other;
-    return nullptr;
+    return TMSSQLModule::SchemaOfName(GetSchema(), m_s.RefSchema);
 }
 
 TKLR_InterfaceList* TMSSQLForeignKeyConstraint::GetReferredColumns() {
@@ -102,11 +96,16 @@ TKLR_InterfaceList* TMSSQLForeignKeyConstraint::GetReferredColumns() {
 }
 
 QString TMSSQLForeignKeyConstraint::ReferencedTableText() {
-    IKLR_Schema* schema = GetSchema();
+    // the table of the referenced schema (a table of another schema is not in this one's list)
+    IKLR_Schema* schema = ReferencedSchema();
+    if (!schema) schema = GetSchema();
     TKLR_InterfaceList* tables = schema && !m_s.RefRelation.isEmpty() ? schema->GetTables() : nullptr;
     if (auto* table = dynamic_cast<IKLR_SchemaObject*>(tables ? tables->BySearchName(m_s.RefRelation, true) : nullptr))
         return table->GetQualifiedDelimitedName();
-    return TMSSQLModule::Delimited(schema, m_s.RefRelation);
+    // the name holds its owner or schema: each part delimited on its own
+    const qsizetype point = m_s.RefRelation.indexOf(QLatin1Char('.'));
+    if (point < 0) return TMSSQLModule::DelimitedPart(m_s.RefRelation);
+    return TMSSQLModule::DelimitedPart(m_s.RefRelation.left(point)) + QLatin1Char('.') + TMSSQLModule::DelimitedPart(m_s.RefRelation.mid(point + 1));
 }
 
 QString TMSSQLForeignKeyConstraint::ReferredColumnText(TMetadataExtractOptions options) {

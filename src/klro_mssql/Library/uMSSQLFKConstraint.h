@@ -11,8 +11,8 @@
 //     ON UPDATE NO ACTION             the same, unless the update rule is unknown
 //    NOT FOR REPLICATION              where flagged, on every version
 //
-// The referenced table is the schema's table of that search name (its qualified delimited name),
-// else the referenced name delimited by the schema alone (it holds its owner or schema already).
+// The referenced table is the referenced schema's table of that search name (its qualified
+// delimited name), else the referenced name with its owner or schema, each part delimited.
 // The referenced columns are those of the referenced key or unique index in the referenced
 // schema, asked anew every time (they belong to that key or index).
 #pragma once

@@ -74,6 +74,8 @@ void TMSSQLSchema::FillIndex(TKLR_Cursor* q) {
     auto* table = found ? dynamic_cast<TMSSQLTable*>(found->GetImplementor()) : nullptr;
     if (!table) throw Exception(QStringLiteral("Table \"%1\" not found.").arg(text("table_name")));
     const QString name = text("index_name");
+    // before an index is made: a made one is not listed yet
+    const int16_t fillFactor = MSSQLFillFactor(q->GetFieldAsIntegerByName(QStringLiteral("fill_factor")), name);
     IKLR_BaseInterface* listed = table->GetIndices()->ByName(name, QString(), false);
     TKLR_InterfaceList* system = List(lkSystemIndices);
     for (int i = 0; !listed && system && i < system->Count(); ++i) {
@@ -89,11 +91,8 @@ void TMSSQLSchema::FillIndex(TKLR_Cursor* q) {
         index->SetID(q->GetFieldAsInt64ByName(QStringLiteral("id")));
         index->SetRelationName(text("table_name"));
     }
-    const int fillFactor = q->GetFieldAsIntegerByName(QStringLiteral("fill_factor"));
-    if (fillFactor < INT16_MIN || fillFactor > INT16_MAX)
-        throw Exception(QStringLiteral("Range check error: fill factor %1 of index %2.").arg(fillFactor).arg(name));
     index->SetUnique(flag("isunique"));
-    index->SetFillFactor(int16_t(fillFactor));
+    index->SetFillFactor(fillFactor);
     index->SetClustered(flag("isclustered"));
     index->SetNoRecomputeStats(flag("isautostats"));
     index->SetIgnoreDupKey(flag("ignoredups"));
@@ -110,10 +109,7 @@ void TMSSQLSchema::FillIndex(TKLR_Cursor* q) {
     }
     KStringList* columns = index->GetColumnNames();
     if (m_version == vSQL6_5) {
-        for (int n = 1; n <= 16; ++n) {
-            const QString field = QStringLiteral("IndCol%1").arg(n);
-            if (!q->FieldIsNullByName(field)) columns->Add(q->GetFieldAsStringByName(field));
-        }
+        for (const QString& column : MSSQLNumberedFields(q, QStringLiteral("IndCol"))) columns->Add(column);
     } else {
         columns->Add(text("col_name"));
         const bool descending = SupportsGeneralFeature(feMultiDirectionalIndices) && q->GetFieldAsIntegerByName(QStringLiteral("col_descending")) != 0;
@@ -159,8 +155,7 @@ void TMSSQLSchema::DoLoadIndex(const QString& name) {
 
 void TMSSQLSchema::DoReloadIndex(const QString& name, const QString& relationName) {
     TKLR_Schema::DoReloadIndex(name, relationName);
-    IKLR_BaseInterface* found = GetTables()->ByName(relationName, QString(), false);
-    auto* table = found ? dynamic_cast<IKLR_Table*>(found) : nullptr;
+    IKLR_Table* table = ListedTableHolding(relationName, [&name](IKLR_Table* t) { return t->GetIndices()->ByName(name, QString(), false) != nullptr; });
     IKLR_BaseInterface* listed = table ? table->GetIndices()->ByName(name, QString(), false) : nullptr;
     auto* index = listed ? dynamic_cast<IKLR_Index*>(listed) : nullptr;
     if (!index) return;

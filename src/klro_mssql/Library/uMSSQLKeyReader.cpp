@@ -51,6 +51,20 @@ QStringList MSSQLPrimaryKeyQueryLines(TVersion version, const QString& schemaNam
             QStringLiteral("ORDER BY i.name, ik.keyno")};
 }
 
+int16_t MSSQLFillFactor(int value, const QString& objectName) {
+    if (value < INT16_MIN || value > INT16_MAX) throw Exception(QStringLiteral("Range check error: fill factor %1 of %2.").arg(value).arg(objectName));
+    return int16_t(value);
+}
+
+QStringList MSSQLNumberedFields(TKLR_Cursor* q, const QString& prefix) {
+    QStringList values;
+    for (int k = 1; k <= 16; ++k) {
+        const QString field = prefix + QString::number(k);
+        if (!q->FieldIsNullByName(field)) values << q->GetFieldAsStringByName(field);
+    }
+    return values;
+}
+
 void TMSSQLModule::LoadPrimaryKey(IKLR_Table* table) {
     // the schema reads every key once and hands each to its table
     if (IKLR_Schema* schema = table ? table->GetSchema() : nullptr) schema->GetPrimaryKeyConstraints();
@@ -62,7 +76,7 @@ TMSSQLTable* AsMSTable(IKLR_BaseInterface* object) { return object ? dynamic_cas
 
 }  // namespace
 
-TMSSQLPrimaryKeyConstraint* TMSSQLSchema::NewListedKey(const QString& name, int64_t id, bool clustered, int fillFactor) {
+TMSSQLPrimaryKeyConstraint* TMSSQLSchema::NewListedKey(const QString& name, int64_t id, bool clustered, int16_t fillFactor) {
     auto* key = dynamic_cast<TMSSQLPrimaryKeyConstraint*>(CreateConstraintObject(ctPrimaryKeyConstraint)->GetImplementor());
     key->Loading();
     key->SetSchema(this);
@@ -71,7 +85,7 @@ TMSSQLPrimaryKeyConstraint* TMSSQLSchema::NewListedKey(const QString& name, int6
     key->RegisterObjectListener(this);
     key->SetIndexName(name);
     key->SetIsClustered(clustered);
-    key->SetFillFactor(int16_t(fillFactor));
+    key->SetFillFactor(fillFactor);
     List(lkPrimaryKeyConstraints)->Add(static_cast<IKLR_Constraint*>(key));
     return key;
 }
@@ -102,15 +116,9 @@ void TMSSQLSchema::DoGetPrimaryKeyConstraints() {
                     KLR_ForEachRow(Getq(), MSSQLPrimaryKeyQueryLines(m_version, GetName(), table->GetQualifiedName()), [&](TKLR_Cursor* q) {
                         if (!std::exchange(first, false)) return;
                         const QString name = q->GetFieldAsStringByName(QStringLiteral("cName"));
-                        TMSSQLPrimaryKeyConstraint* key =
-                            NewListedKey(name, -1, q->GetFieldAsIntegerByName(QStringLiteral("cFlags")) == 1,
-                                         q->GetFieldAsIntegerByName(QStringLiteral("cFillFactor")));
-                        QStringList columns;
-                        for (int k = 1; k <= 16; ++k) {
-                            const QString field = QStringLiteral("cKeyCol%1").arg(k);
-                            if (!q->FieldIsNullByName(field)) columns << q->GetFieldAsStringByName(field);
-                        }
-                        KeyOfTable(key, table, name, columns);
+                        const int16_t fillFactor = MSSQLFillFactor(q->GetFieldAsIntegerByName(QStringLiteral("cFillFactor")), name);
+                        TMSSQLPrimaryKeyConstraint* key = NewListedKey(name, -1, q->GetFieldAsIntegerByName(QStringLiteral("cFlags")) == 1, fillFactor);
+                        KeyOfTable(key, table, name, MSSQLNumberedFields(q, QStringLiteral("cKeyCol")));
                     });
                 },
                 [&] { CloseAndCommit(); }, [&] { CloseAndRollback(); });
@@ -131,7 +139,7 @@ void TMSSQLSchema::DoGetPrimaryKeyConstraints() {
                 auto* key = listed ? dynamic_cast<TMSSQLPrimaryKeyConstraint*>(listed->GetImplementor()) : nullptr;
                 if (!key)
                     key = NewListedKey(name, id, q->GetFieldAsIntegerByName(QStringLiteral("IsClustered")) == 1,
-                                       q->GetFieldAsIntegerByName(QStringLiteral("fill_factor")));
+                                       MSSQLFillFactor(q->GetFieldAsIntegerByName(QStringLiteral("fill_factor")), name));
                 KeyOfTable(key, table, name, {q->GetFieldAsStringByName(QStringLiteral("COLUMN_NAME"))});
             });
         },

@@ -128,6 +128,14 @@ struct TMSSQLModule : klrmodel::TModuleRecordT<TMSSQLModule> {
     // A sort order per column of an index (descending columns from 2000 on); a column name of
     // an index that its table lacks raises "Column "<name>" not found." (ColumnNotFound)
     static constexpr klrmodel::TIndexOrder IndexOrder = klrmodel::TIndexOrder::PerSegment;
+    // ---- the constraint catalogue and the tables' lists (uMSSQLConstraintReader.cpp) ----
+    // A stored table's indices and constraints: the schema's lists read (once; a read that
+    // failed is tried again), which hand each to its table
+    static void LoadIndices(IKLR_Table* table);
+    static void LoadConstraints(IKLR_Table* table);
+    // The schema a foreign key references: this one for its own name (or none given), else the
+    // session's schema of the name (exact); nullptr where there is none
+    static IKLR_Schema* SchemaOfName(IKLR_Schema* schema, const QString& name);
 };
 
 // The unit functions of the catalogue readers, under the names the readers use

@@ -15,14 +15,6 @@ using namespace klrms;
 
 namespace {
 
-IKLR_ListListener* SchemaListener(IKLR_Schema* schema) { return schema ? dynamic_cast<IKLR_ListListener*>(schema) : nullptr; }
-
-// The schema's trigger list where it was read (asking for it would read every trigger)
-TKLR_InterfaceList* FetchedTriggers(IKLR_Schema* schema) {
-    auto* generic = dynamic_cast<TKLR_Schema*>(schema->GetImplementor());
-    return generic ? generic->FetchedList(otTrigger) : nullptr;
-}
-
 const QString kRelationCRLF = QStringLiteral("\r\n");
 
 QString Lines(std::initializer_list<const char*> lines) {
@@ -152,13 +144,6 @@ void TMSSQLModule::LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* into
 
 TMSSQLRelation::TMSSQLRelation() : m_description(this) {}
 
-TMSSQLRelation::~TMSSQLRelation() {
-    if (IKLR_Schema* schema = GetSchema()) {
-        if (m_triggersGathered) schema->UnregisterListListener(this);
-        if (HasColumnList()) ColumnList()->UnRegisterListener(SchemaListener(schema));
-    }
-}
-
 void TMSSQLRelation::Loaded() {
     Model::Loaded();
     m_description.Loaded();
@@ -174,7 +159,6 @@ void TMSSQLRelation::ReadColumns(TKLR_InterfaceList* into) {
     const QStringList lines = MSSQLColumnQueryLines(version, collations, GetID());
     KLR_ReadCommitted([&] { KLR_ForEachRow(Getq(), lines, [&](TKLR_Cursor* q) { FillColumn(q, into, version, collations); }); },
                       [&] { CloseAndCommit(); }, [&] { CloseAndCommit(); });
-    into->RegisterListener(SchemaListener(schema));
 }
 
 void TMSSQLRelation::FillColumn(TKLR_Cursor* q, TKLR_InterfaceList* into, TVersion version, bool collations) {
@@ -215,69 +199,10 @@ void TMSSQLRelation::FillColumn(TKLR_Cursor* q, TKLR_InterfaceList* into, TVersi
     into->Add(column.release());
 }
 
-TKLR_InterfaceList* TMSSQLRelation::GetColumns() {
-    const bool made = HasColumnList();
-    TKLR_InterfaceList* columns = Model::GetColumns();
-    if (!made && IsNew() && GetSchema()) columns->RegisterListener(SchemaListener(GetSchema()));
-    return columns;
-}
-
-QString TMSSQLRelation::GetDropSQL() {
-    return (GetObjectType() == otView ? QStringLiteral("DROP VIEW ") : QStringLiteral("DROP TABLE ")) + GetQualifiedDelimitedName();
-}
-
-void TMSSQLRelation::AddColumn(IKLR_Column* column) {
-    TKLR_InterfaceList* columns = GetColumns();
-    if (column && columns->IIndexOf(column) < 0 && !column->GetName().isEmpty() && columns->ByName(column->GetName(), QString(), false)) {
-        Changed();
-        return;
-    }
-    Model::AddColumn(column);
-}
-
-TKLR_InterfaceList* TMSSQLRelation::GetTriggers() {
-    TKLR_InterfaceList* triggers = Model::GetTriggers();
-    if (m_triggersGathered) return triggers;
-    m_triggersGathered = true;
-    if (IKLR_Schema* schema = GetSchema()) {
-        if (TKLR_InterfaceList* all = FetchedTriggers(schema))
-            for (int i = 0; i < all->Count(); ++i) {
-                auto* trigger = dynamic_cast<IKLR_Trigger*>(all->Get(i));
-                if (trigger && OwnsTrigger(trigger)) AddTrigger(trigger);
-            }
-        schema->RegisterListListener(this);
-    }
-    return triggers;
-}
-
-bool TMSSQLRelation::OwnsTrigger(IKLR_Trigger* trigger) {
-    // a trigger bound to its table is this table's only when bound to this one: another
-    // owner's table may have the same name
-    if (IKLR_Relation* relation = trigger->GetRelation()) return relation->GetImplementor() == GetImplementor();
-    return trigger->GetRelationName() == GetName();
-}
-
-void TMSSQLRelation::AddTrigger(IKLR_Trigger* trigger) {
-    if (trigger && !GetTriggers()->ByName(trigger->GetName(), QString(), false)) Model::AddTrigger(trigger);
-}
-
-void TMSSQLRelation::RemoveTrigger(IKLR_Trigger* trigger) {
-    if (!trigger) return;
-    GetTriggers()->DeleteItemBySearchName(trigger->GetSearchName());
-    Changed();
-}
-
-void TMSSQLRelation::SetSchema(IKLR_Schema* schema) {
-    if (HasColumnList() && GetSchema()) ColumnList()->UnRegisterListener(SchemaListener(GetSchema()));
-    Model::SetSchema(schema);
-    if (HasColumnList() && schema) ColumnList()->RegisterListener(SchemaListener(schema));
-}
-
 IKLR_BaseInterface* TMSSQLRelation::Copy() {
     IKLR_BaseInterface* result = Model::Copy();
     auto* copy = dynamic_cast<TMSSQLRelation*>(result ? result->GetImplementor() : nullptr);
     if (!copy) return result;
-    if (copy->GetSchema()) copy->GetColumns()->RegisterListener(SchemaListener(copy->GetSchema()));
     MSSQLCopyDescription(m_description, copy->m_description);
     return result;
 }
@@ -286,15 +211,6 @@ void TMSSQLRelation::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
     Model::ModifyFromChangedCopy(copy);
     auto* c = dynamic_cast<TMSSQLRelation*>(copy ? copy->GetImplementor() : nullptr);
     if (c) MSSQLTakeDescription(m_description, c->m_description);
-}
-
-TMessageList* TMSSQLRelation::SaveMessages() {
-    Model::SaveMessages();
-    TKLR_InterfaceList* columns = GetColumns();
-    for (int i = 0; i < columns->Count(); ++i)
-        if (auto* column = dynamic_cast<TMSSQLColumn*>(columns->Get(i)->GetImplementor()))
-            if (TMessageList* m = column->SaveMessages()) AddMessages(*m);
-    return Messages();
 }
 
 void TMSSQLRelation::AddDescriptionItems(TMetadataExtractOptions options, const QString& end, const char* title) {
@@ -307,30 +223,6 @@ void TMSSQLRelation::AddDescriptionItems(TMetadataExtractOptions options, const 
     for (int i = 0; i < columns->Count(); ++i)
         if (auto* column = dynamic_cast<TMSSQLColumn*>(columns->Get(i)->GetImplementor()))
             described(column->Description(), QStringLiteral("Comment for column"));
-}
-
-TSearchResults* TMSSQLRelation::SearchRelation(const QString& text, TFindOptions options, const KStringList* source) {
-    if (!m_searchResults) m_searchResults = std::make_unique<TSearchResults>();
-    TSearchResults& results = *m_searchResults;
-    results.Clear();
-    const bool cs = options.Contains(foCaseSensitive);
-    const auto norm = [cs](const QString& s) { return cs ? s : s.toUpper(); };
-    const QString needle = norm(text);
-    const bool names = !options.Contains(foNoName);
-    const QString name = norm(GetName());
-    if (names && (options.Contains(foPartialMatch) ? name.contains(needle) : name == needle)) results.AddResult(this, srName, nullptr, -1, GetName());
-    TKLR_InterfaceList* columns = GetColumns();
-    for (int i = 0; i < columns->Count(); ++i) {
-        auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i));
-        if (!column) continue;
-        if (names && norm(column->GetName()).contains(needle)) results.AddResult(column, srField, this, -1, column->GetName());
-        const QString computed = column->GetComputedBy();
-        if (!computed.isEmpty() && norm(computed).contains(needle))
-            results.AddResult(column, srField, this, -1, column->GetName() + QStringLiteral(": ") + computed);
-    }
-    for (int i = 0; source && i < source->Count(); ++i)
-        if (norm((*source)[i]).contains(needle)) results.AddResult(this, srSource, nullptr, i + 1, (*source)[i]);
-    return &results;
 }
 
 IInterface* TMSSQLRelation::QueryInterfaceObject(const TGUID& iid) {

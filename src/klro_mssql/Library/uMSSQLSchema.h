@@ -13,7 +13,8 @@
 //
 // Ownership: the filegroup list and its filegroups are the schema's until Clear; the possible
 // owners list is the schema's, its items their own lists'; objects handed to KeepUntilDestroyed
-// are freed with the schema.
+// are freed with the schema. The unique keys, checks and foreign keys are their kind lists'
+// (the list of all constraints and the tables only refer to them); a primary key is its table's.
 //
 // Threads: a schema runs on the thread that uses its connection and keeps no locks; its
 // catalogue operations share one metadata cursor and run one at a time.
@@ -27,6 +28,7 @@
 #include "uKLR_Schema.h"
 #include "uMSSQLModule.h"
 
+class TMSSQLConstraint;
 class TMSSQLPrimaryKeyConstraint;
 class TMSSQLTable;
 
@@ -227,9 +229,30 @@ protected:
     // One index by "<table>~<index>" (the text before the first "~" the table); a name without
     // "~" is an internal error
     void DoLoadIndex(const QString& name) override;
-    // The table's listed index emptied (New) and read again into the same object; nothing for a
-    // table or an index not listed
+    // The table's listed index emptied (New) and read again into the same object (the table of
+    // the name that lists it); nothing for a table or an index not listed
     void DoReloadIndex(const QString& name, const QString& relationName) override;
+    // ---- constraints (uMSSQLConstraintReader.cpp) ----
+    // The primary keys copied into the list of all, then every table's unique keys (per table on
+    // 6.5), checks (their text rows joined before 2005) and foreign keys, each listed in its
+    // kind's list and the list of all and handed to its table. The index and table lists are
+    // read first ("No tables?" without tables); "Table <name> not found." for a row of a table
+    // not listed; a foreign key whose schema or referenced key (or unique index) is not there
+    // raises
+    void DoGetConstraints() override;
+    // One unique key or foreign key by "<table>~<constraint>" (the text before the first "~" the
+    // table; a name without "~" is an internal error), read into the listed object of the name
+    // where there is one; nothing for a check or a primary key; the whole list read where it
+    // is not yet
+    void DoLoadConstraint(const QString& name, TKLR_ConstraintType constraintType) override;
+    // The table's listed unique key or foreign key emptied (New) and read again into the same
+    // object; a check or a primary key is left as it is; nothing (and nothing raised) for a
+    // table or a constraint not listed
+    void DoReloadConstraint(const QString& name, const QString& relationName, TKLR_ConstraintType constraintType) override;
+    // A row of the key, the check or the foreign key statements (see DoGetConstraints)
+    void FillUniqueConstraintProps(TKLR_Cursor* q);
+    void FillCheckConstraintProps(TKLR_Cursor* q);
+    void FillForeignKeyConstraintProps(TKLR_Cursor* q);
 
 private:
     // The list statement of the version with a condition line (none for the whole list), then
@@ -263,7 +286,7 @@ private:
     void FillRoutineParameter(TKLR_Cursor* q, IKLR_Routine* routine, TKLR_RoutineParamType direction);
     QString RoutineNamesQuery(TKLR_ObjectType objectType);
     // A primary key of the catalogue, made, listed and listened to (left loading)
-    TMSSQLPrimaryKeyConstraint* NewListedKey(const QString& name, int64_t id, bool clustered, int fillFactor);
+    TMSSQLPrimaryKeyConstraint* NewListedKey(const QString& name, int64_t id, bool clustered, int16_t fillFactor);
     // A row of the key: bound to its table, which takes its name and owns it, the columns added
     void KeyOfTable(TMSSQLPrimaryKeyConstraint* key, TMSSQLTable* table, const QString& name, const QStringList& columns);
     // Indices (uMSSQLIndexReader.cpp): the list statement of the version (without condition and
@@ -273,8 +296,25 @@ private:
     void ReadIndices(const QString& condition, const QString& ordering);
     void FillIndex(TKLR_Cursor* q);
     QString IndexNamesQuery();
-    // Constraints (uMSSQLConstraintReader.cpp): the statement of the server's constraint names
+    // Constraints (uMSSQLConstraintReader.cpp): the statement of the server's constraint names;
+    // the key, check and foreign key statements of the version (of the whole schema, or of one
+    // constraint where its name is given); the table of a row; a constraint made, listed in its
+    // kind's list and the list of all and handed to the table (left loading); a statement's rows
+    // with the cursor closed on every path; the 6.5 keys of a table (all, or the one of the name);
+    // the check expressions joined from their text rows
     QString ConstraintNamesQuery();
+    QStringList UniqueKeyQueryLines(const QString& tableName, const QString& constraintName);
+    QStringList CheckQueryLines();
+    QStringList ForeignKeyQueryLines(const QString& tableName, const QString& constraintName);
+    TMSSQLTable* ConstraintTable(TKLR_Cursor* q);
+    TMSSQLConstraint* NewListedConstraint(TKLR_ConstraintType type, const QString& name, int64_t id, TMSSQLTable* table);
+    void ReadConstraintRows(const QStringList& lines, const std::function<void(TKLR_Cursor*)>& row);
+    void ReadUniqueKeys65(TMSSQLTable* table, const QString& only);
+    void ReadCheckSources();
+    // The listed table of the search name, else of the name (tables of two owners may share
+    // one), for which `holds` answers true (it lists the index or constraint reloaded); nullptr
+    // where there is none
+    IKLR_Table* ListedTableHolding(const QString& relationName, const std::function<bool(IKLR_Table*)>& holds);
 
     klrms::TVersion m_version = klrms::vUnknown;
     TKLR_InterfaceList* m_possibleOwners = nullptr;
@@ -292,6 +332,14 @@ QString MSSQLRelationNamesQuery(klrms::TVersion version, bool views, const QStri
 // The primary key statement of the version: of one table (its owner-qualified name) on 6.5,
 // of all tables (on 2005 those of the schema, its name a literal) from 7.0 on
 QStringList MSSQLPrimaryKeyQueryLines(klrms::TVersion version, const QString& schemaName, const QString& tableName);
+
+// A fill factor of the catalogue as an index or a key keeps it; one outside the 16-bit range
+// raises "Range check error: fill factor <n> of <name>."
+int16_t MSSQLFillFactor(int value, const QString& objectName);
+
+// The values of the fields <prefix>1 to <prefix>16 that are not NULL (the 6.5 key and index
+// columns)
+QStringList MSSQLNumberedFields(TKLR_Cursor* q, const QString& prefix);
 
 // The statement that reads a database's default collation (2000 and later)
 QString MSSQLCollationQuery(const QString& databaseName);

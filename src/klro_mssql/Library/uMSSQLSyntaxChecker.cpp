@@ -14,17 +14,6 @@ TMSSQLServerMessage MSSQLParseServerMessage(const QString& message) {
     return {message.mid(colon + 1).trimmed(), number - 1};
 }
 
-void TMSSQLSyntaxChecker::ClearMessages() {
-    m_messages.Clear();
-    m_infos.clear();
-}
-
-bool TMSSQLSyntaxChecker::GetHasMessages(TMessageLevels levels) {
-    for (const TSourceInfo& info : m_infos)
-        if (levels.Contains(info.MaxLevel)) return true;
-    return false;
-}
-
 void TMSSQLSyntaxChecker::PerformSyntaxCheck() {
     ClearMessages();
     IKLR_Schema* schema = GetSchema();
@@ -35,8 +24,7 @@ void TMSSQLSyntaxChecker::PerformSyntaxCheck() {
     } catch (const EKLR_DatabaseException& e) {
         for (int i = 0; i < e.GetMessageCount(); ++i) {
             const TMSSQLServerMessage m = MSSQLParseServerMessage(e.GetMessage(i));
-            m_messages.Add(mlError, m.Text);
-            m_infos.push_back(TSourceInfo{m.Line, -1, 0, mlError});
+            AddMessage(m.Text, TSourceInfo{m.Line, -1, 0, mlError});
         }
     }
 }

@@ -8,11 +8,7 @@
 // connection checks it. Counted: hold it in an IPtr from its creation.
 #pragma once
 
-#include <vector>
-
-#include "uKLR_DBInterfaces.h"
-#include "uKLR_Interface.h"
-#include "uKLR_MessageList.h"
+#include "uKLR_ModelSyntaxChecker.h"
 
 // One server message as the checker keeps it: the text and its 0-based line (-1: none). The
 // line is the number between "LINE" (any case) and the first ":" after it, less one; the text
@@ -24,25 +20,15 @@ struct TMSSQLServerMessage {
 };
 TMSSQLServerMessage MSSQLParseServerMessage(const QString& message);
 
-class TMSSQLSyntaxChecker : public TInterfacedObject, public virtual IKLR_SyntaxChecker {
+class TMSSQLSyntaxChecker : public klrmodel::TSyntaxCheckerBase {
 public:
     TMSSQLSyntaxChecker() = default;
 
     // The messages emptied, then the check; afterwards no messages means the server took the
     // text. Errors other than the server's (EKLR_DatabaseException) pass on.
     void PerformSyntaxCheck() override;
-    int GetMessageCount() override { return m_messages.Count(); }
-    TMessageList* GetMessages() override { return &m_messages; }
-    QString GetMessage(int index) override { return m_messages.Strings(index); }
-    TSourceInfo* GetSourceInfo(int index) override { return &m_infos.at(size_t(index)); }
-    bool GetHasMessages(TMessageLevels levels) override;
-    void ClearMessages();
 
 protected:
     virtual QString GetSourceCode() = 0;
     virtual IKLR_Schema* GetSchema() = 0;
-
-private:
-    TMessageList m_messages;
-    std::vector<TSourceInfo> m_infos;
 };

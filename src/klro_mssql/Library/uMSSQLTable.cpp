@@ -1,12 +1,14 @@
 #include "uMSSQLTable.h"
 
 #include <utility>
+#include <vector>
 
 #include "uKLR_DBExceptions.h"
 #include "uKLR_MessageList.h"
 #include "uKLR_ModelRecordImpl.h"
 #include "uKLR_ModelRelationImpl.h"
 #include "uMSSQLPKConstraint.h"
+#include "uMSSQLSchema.h"
 #include "uObjectTemplates.h"
 #include "uSettings.h"
 
@@ -43,25 +45,28 @@ void TMSSQLTable::SetPrimaryKeyName(const QString& value) {
     if (IKLR_PrimaryKeyConstraint* key = GetPrimaryKey()) key->SetName(value);
 }
 
+TMSSQLPrimaryKeyConstraint* TMSSQLTable::KeyOfFlaggedColumns() {
+    KStringList flagged;
+    TKLR_InterfaceList* columns = GetColumns();
+    for (int i = 0; i < columns->Count(); ++i)
+        if (auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i)); column && column->GetPrimaryKey()) flagged.Add(column->GetName());
+    if (flagged.Count() == 0) return nullptr;
+    IKLR_Schema* schema = GetSchema();
+    auto* key = new TMSSQLPrimaryKeyConstraint;
+    key->Loading();
+    key->SetSchema(schema);
+    key->SetRelation(this);
+    key->SetName(Model::GetPrimaryKeyName());
+    key->SetColumnNames(flagged);
+    TakePrimaryKey(key);
+    key->Loaded();
+    if (auto* listener = dynamic_cast<IKLR_ObjectListener*>(schema)) key->RegisterObjectListener(listener);
+    return key;
+}
+
 void TMSSQLTable::Loaded() {
     IKLR_Schema* schema = GetSchema();
-    if (IsNew() && !GetPrimaryKey() && HasColumnList()) {
-        KStringList flagged;
-        TKLR_InterfaceList* columns = GetColumns();
-        for (int i = 0; i < columns->Count(); ++i)
-            if (auto* column = dynamic_cast<IKLR_Column*>(columns->Get(i)); column && column->GetPrimaryKey()) flagged.Add(column->GetName());
-        if (flagged.Count() > 0) {
-            auto* key = new TMSSQLPrimaryKeyConstraint;
-            key->Loading();
-            key->SetSchema(schema);
-            key->SetRelation(this);
-            key->SetName(Model::GetPrimaryKeyName());
-            key->SetColumnNames(flagged);
-            TakePrimaryKey(key);
-            key->Loaded();
-            if (auto* listener = dynamic_cast<IKLR_ObjectListener*>(schema)) key->RegisterObjectListener(listener);
-        }
-    }
+    if (IsNew() && !GetPrimaryKey() && HasColumnList()) KeyOfFlaggedColumns();
     Model::Loaded();
     // the key made with a new table is the schema's to list once the table is saved
     if (WasNew() && schema)
@@ -95,7 +100,11 @@ void TMSSQLTable::TakePrimaryKey(IKLR_PrimaryKeyConstraint* key) {
 }
 
 void TMSSQLTable::LetGoOfKey(bool clearFlags) {
-    if (IKLR_PrimaryKeyConstraint* key = std::exchange(m_listenedKey, nullptr)) key->UnregisterObjectListener(this);
+    if (IKLR_PrimaryKeyConstraint* key = std::exchange(m_listenedKey, nullptr)) {
+        key->UnregisterObjectListener(this);
+        // nor is it among the table's constraints any longer (it may be freed next)
+        Model::RemoveConstraint(key);
+    }
     ReleasePrimaryKey();
     if (!clearFlags || !HasColumnList()) return;
     TKLR_InterfaceList* columns = GetColumns();
@@ -151,4 +160,75 @@ TMessageList* TMSSQLTable::SaveMessages() {
     }
     if (!key) AddMessage(mlWarning, QStringLiteral("Table has no primary key."));
     return Messages();
+}
+
+TKLR_InterfaceList* TMSSQLTable::GetIndices() {
+    TMSSQLModule::LoadIndices(this);
+    return Model::GetIndices();
+}
+
+TKLR_InterfaceList* TMSSQLTable::GetConstraints() {
+    TMSSQLModule::LoadConstraints(this);
+    TKLR_InterfaceList* list = Model::GetConstraints();
+    if (IKLR_PrimaryKeyConstraint* key = GetPrimaryKey(); key && list->IIndexOf(key) < 0) list->Add(key);
+    if (list->Count() != m_sortedConstraints) {
+        list->Sort();
+        m_sortedConstraints = list->Count();
+    }
+    return list;
+}
+
+TKLR_InterfaceList* TMSSQLTable::GetCheckConstraints() {
+    TMSSQLModule::LoadConstraints(this);
+    return Model::GetCheckConstraints();
+}
+
+TKLR_InterfaceList* TMSSQLTable::GetUniqueConstraints() {
+    TMSSQLModule::LoadConstraints(this);
+    return Model::GetUniqueConstraints();
+}
+
+TKLR_InterfaceList* TMSSQLTable::GetForeignKeyConstraints() {
+    TMSSQLModule::LoadConstraints(this);
+    return Model::GetForeignKeyConstraints();
+}
+
+void TMSSQLTable::ModifyFromChangedCopy(IKLR_BaseInterface* copy) {
+    Model::ModifyFromChangedCopy(copy);
+    auto* schema = dynamic_cast<TMSSQLSchema*>(GetSchema());
+    if (!schema || IsNew()) return;
+    Loading();
+    try {
+        if (!GetPrimaryKey() && HasColumnList())
+            if (TMSSQLPrimaryKeyConstraint* key = KeyOfFlaggedColumns()) {
+                // the server makes the key clustered unless the table has a clustered index
+                bool clustered = false;
+                for (TKLR_InterfaceList* list : {schema->List(TKLR_Schema::lkIndices) ? GetIndices() : nullptr,
+                                                 schema->List(TKLR_Schema::lkConstraints) ? GetUniqueConstraints() : nullptr})
+                    for (int i = 0; list && i < list->Count(); ++i) {
+                        auto* index = dynamic_cast<IKLR_MSIndex*>(list->Get(i));
+                        auto* unique = dynamic_cast<IKLR_MSUniqueConstraint*>(list->Get(i));
+                        clustered = clustered || (index && index->GetClustered()) || (unique && unique->GetIsClustered());
+                    }
+                key->Loading();
+                key->SetIsClustered(!clustered);
+                key->Loaded();
+                schema->AddSchemaObject(key);
+            }
+        std::vector<IKLR_SchemaObject*> stored;
+        const auto take = [&stored](TKLR_InterfaceList* list) {
+            for (int i = 0; list && i < list->Count(); ++i)
+                if (auto* object = dynamic_cast<IKLR_SchemaObject*>(list->Get(i))) stored.push_back(object);
+        };
+        if (schema->List(TKLR_Schema::lkConstraints)) {
+            take(GetUniqueConstraints());
+            take(GetForeignKeyConstraints());
+        }
+        if (schema->List(TKLR_Schema::lkIndices)) take(GetIndices());
+        for (IKLR_SchemaObject* object : stored) schema->ReloadSchemaObject(object);
+    } catch (...) {
+        Loaded();
+        throw;
+    }
+    Loaded();
 }

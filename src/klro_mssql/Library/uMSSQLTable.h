@@ -27,6 +27,16 @@ public:
     void ObjectEvent(IKLR_ObjectEvent* event) override;
     // The model's; the table's own key taken out is let go with the columns' key flags
     void RemoveConstraint(IKLR_Constraint* constraint) override;
+    // The indices and constraints of a stored table: the schema's lists are asked for on every
+    // question (they answer at once once read), so that after a read that failed the next
+    // question reads again (the reads hand each index and constraint to its table). The
+    // constraints are the primary key (where there is one) and every unique key, check and
+    // foreign key, in name order
+    TKLR_InterfaceList* GetIndices() override;
+    TKLR_InterfaceList* GetConstraints() override;
+    TKLR_InterfaceList* GetCheckConstraints() override;
+    TKLR_InterfaceList* GetUniqueConstraints() override;
+    TKLR_InterfaceList* GetForeignKeyConstraints() override;
 
     // IKLR_Searchable: the name and the columns
     TSearchResults* Search(const QString& text, TFindOptions options) override { return SearchRelation(text, options, nullptr); }
@@ -45,6 +55,12 @@ public:
     // with the stored key name (it owns it); then the relation's; a first save hands the key to
     // the schema's lists
     void Loaded() override;
+    // The relation's and the model's take-over; then, while loading, a key the alter script's
+    // key section added (columns flagged as key, no key object) becomes the table's key, known to
+    // the schema's lists before the catalogue is read again; and the unique keys, foreign keys
+    // and indices of the table, where the schema's lists are read, are read again from the
+    // server (ReloadSchemaObject), as the alter script left them
+    void ModifyFromChangedCopy(IKLR_BaseInterface* copy) override;
     // The key object's name where there is one, else the name stored
     QString GetPrimaryKeyName() override;
     // Stores the name; outside loading the key object takes it too
@@ -89,8 +105,12 @@ private:
     // Lets go of the key (no longer listening); with `clearFlags` the columns are no longer key
     // columns
     void LetGoOfKey(bool clearFlags);
+    // A key of the columns flagged as key, with the stored key name, owned and listened to by the
+    // table and the schema; nullptr where no column is flagged
+    TMSSQLPrimaryKeyConstraint* KeyOfFlaggedColumns();
 
     IKLR_PrimaryKeyConstraint* m_listenedKey = nullptr;  // owned through the model
+    int m_sortedConstraints = -1;  // the count of the constraint list when it was last sorted
 
     QString m_filegroup;
     int m_identitySeed = 1, m_identityIncr = 1;

@@ -23,6 +23,14 @@
 #include "uKLR_OrclInterfaces.h"
 #include "uSQLText.h"
 
+namespace klrmodel {
+template <class Mod>
+class TGranteeT;
+struct TGrantWords;
+}  // namespace klrmodel
+
+class KStringList;
+
 namespace klrorcl {
 
 class TOrclSchema;
@@ -88,6 +96,35 @@ struct TOrclModule : klrmodel::TModuleRecordT<TOrclModule> {
     static constexpr const char* SetSchemaTitle = "Set Schema";
     // What ends a statement of a script
     static constexpr const char* ScriptTerminator = "\r\n/\r\n";
+
+    // Grants (uORCLGrantee.cpp). A grantee's records know an object by its qualified name as the
+    // dictionary gives it ("HR.EMP"), of whatever kind; a server user's or role's privileges are
+    // read when its records are first made. Statements name the owner, the object and the
+    // grantee each delimited (PUBLIC as it stands), REVOKE before GRANT, each followed by a line
+    // "/". A toggle swaps granted and not granted through their pending states.
+    static void LoadGrants(klrmodel::TGranteeT<TOrclModule>& grantee);
+    static bool SameGrantable(TKLR_ObjectType, TKLR_ObjectType) { return true; }
+    static QString PrivilegeWord(TPrivilege privilege);
+    static TPrivilegeState Toggled(TPrivilegeState current, TPrivilegeState saved);
+    static QString GrantableText(IKLR_Schema* schema, const QString& name, TKLR_ObjectType kind);
+    static QString GranteeText(IKLR_Schema* schema, const QString& name, TGranteeType kind);
+    static void RecordStatements(const klrmodel::TGrantWords& words, const QString& object, const QString& grantee,
+                                 KStringList& into);
+
+    // Relations (uORCLRelation.cpp): the columns read from the dictionary; a take-over from a
+    // changed copy keeps the columns where they stood (a view sorts them itself); the schema's
+    // triggers are read where a relation gathers its own
+    static void LoadColumns(IKLR_Relation* relation, TKLR_InterfaceList* into);
+    static constexpr bool ColumnsInCopyOrder = false;
+    static constexpr bool RelationTriggersRead = true;
+
+    // Tables (uORCLTable.cpp): the primary key's name is kept without a change notice (the name
+    // follows the table's); the key constraint class comes with the constraints, until then a
+    // table makes no key object of its own (its clause is made of the flagged columns)
+    static klrmodel::TEdit EditOf(klrmodel::TAttr a) {
+        return a == klrmodel::TAttr::PrimaryKeyName ? klrmodel::teQuiet : klrmodel::teKeep;
+    }
+    static IKLR_PrimaryKeyConstraint* NewPrimaryKey() { return nullptr; }
 };
 
 }  // namespace klrorcl

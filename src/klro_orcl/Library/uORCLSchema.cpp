@@ -2,6 +2,9 @@
 
 #include "uKLR_Connection.h"
 #include "uKLR_InterfaceList.h"
+#include "uORCLColumn.h"
+#include "uORCLTable.h"
+#include "uORCLView.h"
 
 namespace klrorcl {
 
@@ -55,12 +58,17 @@ void TOrclSchema::CheckXMLAccess() {
 // The object factory
 
 const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>>& TOrclSchema::SchemaObjectClasses() {
-    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {};
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_SchemaObject>> rows = {
+        {otTable, &KLR_FactoryMake<TOrclTable, IKLR_SchemaObject>},
+        {otView, &KLR_FactoryMake<TOrclView, IKLR_SchemaObject>},
+    };
     return rows;
 }
 
 const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>>& TOrclSchema::ObjectClasses() {
-    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>> rows = {};
+    static const std::vector<TKLR_FactoryRow<TKLR_ObjectType, IKLR_BaseInterface>> rows = {
+        {otColumn, &KLR_FactoryMake<TOrclColumn, IKLR_BaseInterface>},
+    };
     return rows;
 }
 

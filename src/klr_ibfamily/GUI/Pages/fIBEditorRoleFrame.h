@@ -1,17 +1,13 @@
-// The InterBase page of the role editor window: the members of one role (IKLR_Role) in two
-// sorted transfer lists, the grantees that can still be added and the role's members, and the
-// role's owner. The candidates are the schema's role members (users and roles), read once when
-// the page is made and held for the page's life. A role is never offered as its own member; a
-// member that is not among the candidates is still listed as a member. Each move calls the
-// role's AddMember or RemoveMember first and moves the entry only when that did not raise.
-// Main thread only.
+// The InterBase page of the role editor window: the members of one role (IKLR_Role) in the
+// shared member lists (TMemberTransferLists), the grantees that can still be added and the
+// role's members, and the role's owner. The candidates are the schema's role members (users and
+// roles), read once when the page is made and held for the page's life. A role is never offered
+// as its own member; a member that is not among the candidates is still listed as a member.
+// Each move calls the role's AddMember or RemoveMember first and moves the entry only when that
+// did not raise. Main thread only.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "fIBSEditorFrame.h"
-#include "uKLR_Interface.h"
 
 class IKLR_Role;
 class IKLR_RoleMember;
@@ -19,8 +15,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class TTransferLists;
-using TIBTransferLists = TTransferLists;
+class TMemberTransferLists;
 
 class TfrmIBEditorRoleFrame : public TfrmIBSEditorFrame {
     Q_OBJECT
@@ -57,12 +52,7 @@ protected:
 
 private:
     void SetGUIEnabled(bool enabled);
-    void ResetLists();
-    // Shows the transfer lists' entries in the two list boxes
-    void ShowLists();
 
     IKLR_Role* m_role = nullptr;
-    std::vector<IPtr<IInterface>> m_candidates;  // the schema's grantees, counted
-    std::vector<IPtr<IInterface>> m_others;      // members that are not among them
-    std::unique_ptr<TIBTransferLists> m_lists;
+    TMemberTransferLists* m_lists;  // a child of the page
 };

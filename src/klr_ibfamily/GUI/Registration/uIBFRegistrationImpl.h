@@ -309,26 +309,26 @@ void TServerRegistrationT<K>::DoGetServerUsers(TKLR_InterfaceList* list) {
     std::unique_ptr<TKLR_Cursor> cursor(connection->NewCursor(QStringLiteral("ClassicUsers")));
     cursor->SetTransaction(transaction.get());
     transaction->StartTransaction();
-    try {
-        cursor->GetSQL().SetText(QStringLiteral("select USER_NAME, FIRST_NAME, LAST_NAME, MIDDLE_NAME from USERS"));
-        cursor->Open();
-        while (!cursor->GetEof()) {
-            addUser(cursor->GetFieldAsStringByName(QStringLiteral("USER_NAME")).trimmed(),
-                    cursor->GetFieldAsStringByName(QStringLiteral("FIRST_NAME")).trimmed(),
-                    cursor->GetFieldAsStringByName(QStringLiteral("MIDDLE_NAME")).trimmed(),
-                    cursor->GetFieldAsStringByName(QStringLiteral("LAST_NAME")).trimmed());
-            cursor->Next();
-        }
-        cursor->Close();
-        transaction->Commit();
-    } catch (...) {
-        try {
+    KLR_ReadCommitted(
+        [&] {
+            cursor->GetSQL().SetText(QStringLiteral("select USER_NAME, FIRST_NAME, LAST_NAME, MIDDLE_NAME from USERS"));
+            cursor->Open();
+            while (!cursor->GetEof()) {
+                addUser(cursor->GetFieldAsStringByName(QStringLiteral("USER_NAME")).trimmed(),
+                        cursor->GetFieldAsStringByName(QStringLiteral("FIRST_NAME")).trimmed(),
+                        cursor->GetFieldAsStringByName(QStringLiteral("MIDDLE_NAME")).trimmed(),
+                        cursor->GetFieldAsStringByName(QStringLiteral("LAST_NAME")).trimmed());
+                cursor->Next();
+            }
+        },
+        [&] {
+            cursor->Close();
+            transaction->Commit();
+        },
+        [&] {
             if (cursor->GetActive()) cursor->Close();
             if (transaction->GetInTransaction()) transaction->Rollback();
-        } catch (...) {
-        }
-        throw;
-    }
+        });
     cursor.reset();
     transaction.reset();
     connection->Disconnect();

@@ -1,42 +1,25 @@
 #include "uMySQLServerRegistration.h"
 
-#include <algorithm>
-
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QTimer>
-
-#include "KPaths.h"
-#include "KPrompter.h"
-#include "uBackupProject.h"
 #include "uKLR_Connection.h"
-#include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Exceptions.h"
-#include "uKLR_InterfaceList.h"
 #include "uKLR_LoginProbe.h"
-#include "uKLR_RegistrationTImpl.h"
-#include "uKLR_Schema.h"
-#include "uKLR_SchemaFactory.h"
-#include "uKLR_Statement.h"
+#include "uKLR_ListingServerTImpl.h"
 #include "uMySQLDatabase.h"
 #include "uMySQLSchema.h"
-#include "uModuleManager.h"
 #include "uMySQLNodeActions.h"
-#include "uMySQLServerUser.h"
 #include "uMySQLServerSession.h"
 #include "uMySQLServerUsers.h"
 #include "uServerNodeActions.h"
 #include "uServerNodes.h"
-#include "uServerProjectManager.h"
 
 template class TKLR_DatabaseRegistrationT<TMySQLRegistrationRecord>;
 template class TKLR_ServerRegistrationT<TMySQLRegistrationRecord>;
+template class TKLR_ListingServerRegistrationT<TMySQLRegistrationRecord>;
 template class TKLR_RegisteredSessionT<TMySQLRegistrationRecord>;
 
 namespace {
 
 TKLR_ModuleListT<TDatabaseRegistrationList> g_list;
-
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -113,11 +96,7 @@ void TDatabaseRegistrationList::GetAdditionalRegisteredDatabases(TMySQLServerReg
 
 // ---- TMySQLServerRegistration
 
-TMySQLServerRegistration::~TMySQLServerRegistration() {
-    m_connection.reset();
-    m_databases.reset();
-    m_oldObjects.clear();
-}
+TMySQLServerRegistration::~TMySQLServerRegistration() { m_connection.reset(); }
 
 void TMySQLServerRegistration::FillHintProps(KStringList& hintProps) {
     hintProps.Add(QStringLiteral("Hostname=") + Host);
@@ -200,105 +179,18 @@ std::unique_ptr<TAvailableDatabase> TMySQLServerRegistration::NewListedDatabase(
     return d;
 }
 
-void TMySQLServerRegistration::OnServerConnection(const std::function<void()>& run) {
-    ConnectToServer();
-    try {
-        run();
-    } catch (...) {
-        DisconnectFromServer();
-        throw;
-    }
-    DisconnectFromServer();
-}
-
 QStringList TMySQLServerRegistration::ServerDatabaseNames() {
     QStringList names;
     OnServerConnection([&] { names = MY_ServerDatabaseNames(m_connection.get()); });
     return names;
 }
 
-void TMySQLServerRegistration::ReadDatabases() {
-    m_databases = std::make_unique<std::vector<std::unique_ptr<TAvailableDatabase>>>();
-    try {
-        for (const QString& name : ServerDatabaseNames()) m_databases->push_back(NewListedDatabase(name));
-        if (TDatabaseRegistrationList* list = DBRegList()) list->GetAdditionalRegisteredDatabases(this);
-    } catch (...) {
-        // Nothing read: the next request asks the server again
-        if (m_databases->empty()) m_databases.reset();
-        throw;
-    }
+void TMySQLServerRegistration::AddUnlistedDatabases() {
+    if (TDatabaseRegistrationList* list = DBRegList()) list->GetAdditionalRegisteredDatabases(this);
 }
 
-void TMySQLServerRegistration::RefreshDatabases() {
-    m_loginDeclined = false;
-    void* folder = DatabasesNode();
-    if (!m_databases) {
-        ReadDatabases();
-        if (folder && Tree) Tree->ReinitChildren(folder);
-        return;
-    }
-    const QStringList names = ServerDatabaseNames();
-    // Those the server no longer has go, unless connected or registered by hand
-    std::vector<TAvailableDatabase*> gone;
-    for (const auto& d : *m_databases)
-        if (!names.contains(d->DatabaseName) && !dynamic_cast<TRegisteredDatabase*>(d.get()) && !d->IsConnected()) gone.push_back(d.get());
-    for (TAvailableDatabase* d : gone) {
-        const auto it = std::find_if(m_databases->begin(), m_databases->end(), [d](const auto& p) { return p.get() == d; });
-        m_oldObjects.emplace_back(it->release());
-        m_databases->erase(it);
-        RemoveFromTree(static_cast<TKLR_AvailableDatabaseConnection*>(d));
-    }
-    // Those made since come in, each with its node where the folder shows its children
-    for (const QString& name : names)
-        if (std::none_of(m_databases->begin(), m_databases->end(), [&](const auto& d) { return d->DatabaseName == name; }))
-            AddDatabase(NewListedDatabase(name).release());
-}
-
-const std::vector<TKLR_AvailableDatabaseConnection*>& TMySQLServerRegistration::GetAvailableDatabases() {
-    if (!m_databases) ReadDatabases();
-    m_available.clear();
-    for (const auto& d : *m_databases) m_available.push_back(d.get());
-    return m_available;
-}
-
-TAvailableDatabase* TMySQLServerRegistration::DatabaseByName(const QString& name) {
-    GetAvailableDatabases();
-    for (const auto& d : *m_databases)
-        if (SameText(d->DatabaseName, name)) return d.get();
-    return nullptr;
-}
-
-void TMySQLServerRegistration::AddDatabase(TAvailableDatabase* database) {
-    if (!database) return;
-    if (m_databases && std::any_of(m_databases->begin(), m_databases->end(), [database](const auto& d) { return d.get() == database; }))
-        return;
-    std::unique_ptr<TAvailableDatabase> owned(database);
-    if (!m_databases) {
-        // The list is not built: the database reaches it when it is
-        AddToOldObjects(owned.release());
-        return;
-    }
-    database->SetServerRegistration(this);
-    m_databases->push_back(std::move(owned));
-    AddDatabaseNode(int(m_databases->size()) - 1);
-}
-
-void TMySQLServerRegistration::RemoveDatabase(TKLR_AvailableDatabaseConnection* database) {
-    auto* d = dynamic_cast<TAvailableDatabase*>(database);
-    if (!d) throw Exception(QStringLiteral("RemoveDatabase expects a MySQL database."));
-    if (m_databases) {
-        const auto it = std::find_if(m_databases->begin(), m_databases->end(), [d](const auto& p) { return p.get() == d; });
-        if (it != m_databases->end()) {
-            m_oldObjects.emplace_back(it->release());
-            m_databases->erase(it);
-        }
-    }
-    RemoveFromTree(static_cast<TKLR_AvailableDatabaseConnection*>(d));
-    if (TDatabaseRegistrationList* list = DBRegList()) list->RemoveDatabase(d);
-}
-
-void TMySQLServerRegistration::AddToOldObjects(TObject* object) {
-    if (object) m_oldObjects.emplace_back(object);
+bool TMySQLServerRegistration::KeptUnlisted(TAvailableDatabase* database) {
+    return dynamic_cast<TRegisteredDatabase*>(database) != nullptr;
 }
 
 std::span<const TKLR_ServerFolder> TMySQLServerRegistration::Folders() const { return kMyFolders; }
@@ -307,33 +199,6 @@ QAction* TMySQLServerRegistration::FolderDefault(int index) {
     TMySQLNodeActions* dm = MySQLNodeActions();
     QAction* const defaults[4] = {dm->aDBCreateNew, dm->aServerBackupProjects, nullptr, dm->aServerUserManager};
     return index >= 0 && index < 4 ? defaults[index] : nullptr;
-}
-
-TAvailableDatabase* TMySQLServerRegistration::DatabaseAt(int index) {
-    return m_databases && index >= 0 && index < int(m_databases->size()) ? (*m_databases)[size_t(index)].get() : nullptr;
-}
-
-int TMySQLServerRegistration::DatabaseCount() {
-    if (!m_databases && LoginNeeded()) return m_loginDeclined ? 0 : 1;
-    return int(GetAvailableDatabases().size());
-}
-
-void TMySQLServerRegistration::InitDatabaseFolderChild(void* node, int index, TEMNode& data) {
-    if (!m_databases) {
-        // The folder opened on a count that waited for the login: the login is asked now, as the
-        // user opens it, and the folder is made again with the list
-        void* folder = Tree->GetParent(node);
-        try {
-            GetAvailableDatabases();
-        } catch (const EMySQLLoginCancelled&) {
-            m_loginDeclined = true;
-        }
-        QTimer::singleShot(0, qApp, [this, folder, alive = std::weak_ptr<bool>(m_alive)] {
-            if (!alive.expired() && Tree) Tree->ReinitChildren(folder);
-        });
-        if (!m_databases) return;
-    }
-    InitDatabaseNode(index, data);
 }
 
 void TMySQLServerRegistration::InitFolderChild(int folder, int index, TEMNode& data) {
@@ -345,40 +210,7 @@ void TMySQLServerRegistration::InitFolderChild(int folder, int index, TEMNode& d
 
 void TMySQLServerRegistration::DoGetServerUsers(TKLR_InterfaceList* list) {
     TKLR_ServerRegistration::DoGetServerUsers(list);
-    ReadServerUsers(list);
-}
-
-void TMySQLServerRegistration::ReadServerUsers(TKLR_InterfaceList* list) {
     OnServerConnection([&] { MY_ReadServerUsers(m_connection.get(), this, this, list); });
-}
-
-void TMySQLServerRegistration::ReloadServerUsers() {
-    TKLR_InterfaceList* list = ServerUsersList();
-    if (!list) return;
-    // Read first: a server that does not answer leaves the list as it was
-    TKLR_InterfaceList fresh(otServerUser);
-    try {
-        ReadServerUsers(&fresh);
-    } catch (...) {
-        for (int i = 0; i < fresh.Count(); ++i) FreeObject(fresh.Get(i)->GetImplementor());
-        m_serverUsersStale = true;
-        throw;
-    }
-    m_serverUsersStale = false;
-    fresh.Sort();
-    while (list->Count() > 0) {
-        IKLR_BaseInterface* old = list->Get(list->Count() - 1);
-        list->DeleteItem(old);
-        AddToOldObjects(old->GetImplementor());
-    }
-    for (int i = 0; i < fresh.Count(); ++i) list->Add(fresh.Get(i));
-    fresh.Clear();
-}
-
-QStringList TMySQLServerRegistration::GetDatabaseNames() {
-    QStringList names;
-    for (TKLR_AvailableDatabaseConnection* d : GetAvailableDatabases()) names << d->GetName();
-    return names;
 }
 
 // ---- TMySQLDatabaseSession

@@ -1,7 +1,8 @@
 // A registered MySQL server as the Enterprise Manager shows it, the databases under it, the
 // module's file of registered databases and the session the navigator opens for one database:
-// thin classes over the shared registration template (uKLR_RegistrationT.h) with the module's
-// record (uMySQLRegistrationRecord.h), and what MySQL does differently.
+// thin classes over the shared registration templates (uKLR_RegistrationT.h, the listing server
+// of uKLR_ListingServerT.h) with the module's record (uMySQLRegistrationRecord.h), and what MySQL
+// does differently.
 //
 // TMySQLServerRegistration: the server's hint, its connection (made for one operation and freed
 // after it: nothing keeps the server connected), its version, its databases (what SHOW DATABASES
@@ -21,7 +22,6 @@
 // Main thread only.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +32,7 @@
 #include "uKLR_GUI.h"
 #include "uKLR_FileRegistrationT.h"
 #include "uKLR_ListedDatabasesT.h"
+#include "uKLR_ListingServerT.h"
 #include "uKLR_MyInterfaces.h"
 #include "uKLR_StringList.h"
 #include "uMySQLRegistrationRecord.h"
@@ -62,7 +63,7 @@ protected:
 };
 
 // The user cancelled the login a server connection asked for: nothing more is said
-KLR_EXCEPTION_CLASS(EMySQLLoginCancelled, Exception);
+using EMySQLLoginCancelled = EKLR_LoginCancelled;
 
 // A database registered by hand that the server did not list
 class TRegisteredDatabase : public TAvailableDatabase {
@@ -108,19 +109,16 @@ void MY_ReadDBRegList();
 // Frees the list there is (the module's finalisation)
 void MY_FreeDBRegList();
 
-class TMySQLServerRegistration : public TKLR_ServerRegistrationT<TMySQLRegistrationRecord>, public TMyAccountServer {
+class TMySQLServerRegistration : public TKLR_ListingServerRegistrationT<TMySQLRegistrationRecord>, public TMyAccountServer {
 public:
     ~TMySQLServerRegistration() override;
 
     // "Hostname", "Alias", "Port", "User"
     void FillHintProps(KStringList& hintProps) override;
-    // Built on the first call (see ReadDatabases); later calls answer it unchanged
-    const std::vector<TKLR_AvailableDatabaseConnection*>& GetAvailableDatabases() override;
     // A new, unconnected connection to the server: host, user, password, and the attributes as
     // its parameters ("PORT"); owned by the caller
     TKLR_Connection* GetServerConnection() override;
-    // The names of the databases of GetAvailableDatabases
-    QStringList GetDatabaseNames() override;
+    QStringList GetDatabaseNames() override { return TKLR_ListingServerRegistrationT::GetDatabaseNames(); }
     // The same host (any case), port ("PORT", none the default 3306) and user
     bool Equals(TKLR_ServerRegistration* other) override;
 
@@ -128,83 +126,39 @@ public:
     // the version on first use and sets the connection's character set; a failure disconnects
     // and passes the error on. Where no password was kept the login is asked first (and kept for
     // the session); a cancelled login raises EMySQLLoginCancelled.
-    void ConnectToServer();
+    void ConnectToServer() override;
     // The login where no password was kept: asked with the registration's user, tried on the
     // server while the dialog is open and kept for the session; false when the user cancelled
     bool EnsureLogin();
-    void DisconnectFromServer();
+    void DisconnectFromServer() override;
     TKLR_Connection* ServerConnection() const { return m_connection.get(); }
 
     // Connects once to learn it; vUnknown while unknown
     TMyVersion GetServerVersion() override;
     bool NewerThan51() const override { return m_newerThan51; }
 
-    // Reads the accounts again into the user list made before (nothing when there is none):
-    // the listed accounts leave it (kept among the old objects) and the server's come in, each
-    // with its list event. A server that does not answer raises and leaves the list unchanged,
-    // marked stale until a later read succeeds.
-    void ReloadServerUsers();
-    bool ServerUsersStale() const { return m_serverUsersStale; }
-
-    // Asks the server for its databases again (the Databases folder's "Refresh"): those made
-    // since, by SQL too, join the list and the folder; those dropped leave it unless connected or
-    // registered by hand. Before the list was built it is read and the folder made again. A
-    // server that does not answer raises and leaves the list as it was.
-    void RefreshDatabases();
-    // Only once the list was built: appends and binds the database (taking it over) and, when the
-    // Databases folder's children are shown, adds its node (the folder sorted again)
-    void AddDatabase(TAvailableDatabase* database);
-    // Out of the list, the tree and the registration file; kept alive among the old objects
-    void RemoveDatabase(TKLR_AvailableDatabaseConnection* database);
-    void RemoveModuleDatabase(TAvailableDatabase* database) override { RemoveDatabase(database); }
-    // The first database of that name regardless of case (may connect to build the list)
-    TAvailableDatabase* DatabaseByName(const QString& name);
-    // Takes the object over until the registration goes
-    void AddToOldObjects(TObject* object);
-    // The login asked for the Databases folder was cancelled: the folder shows no databases
-    // until a refresh asks again
-    bool LoginDeclined() const { return m_loginDeclined; }
-    int OldObjectCount() const { return int(m_oldObjects.size()); }
-    // The list when it was built; nil before
-    const std::vector<std::unique_ptr<TAvailableDatabase>>* DatabaseList() const { return m_databases.get(); }
-
 protected:
+    // The accounts of the server's user table, roles left out, appended to the list
     void DoGetServerUsers(TKLR_InterfaceList* list) override;
     // Databases, Backup, Server Administration, User Manager
     std::span<const TKLR_ServerFolder> Folders() const override;
     QAction* FolderDefault(int index) override;
-    TAvailableDatabase* DatabaseAt(int index) override;
-    // Without a login the count is not read (the tree asks while it paints): the folder shows
-    // that it can open (one child, none once the login was declined), and the login is asked
-    // when it does (InitDatabaseFolderChild)
-    int DatabaseCount() override;
-    void InitDatabaseFolderChild(void* node, int index, TEMNode& data) override;
     // Processes and Properties & Status below Server Administration
     void InitFolderChild(int folder, int index, TEMNode& data) override;
     int FolderChildCount(int folder) override { return folder == 2 ? 2 : 0; }
+    // What SHOW DATABASES answers, on the registration's own server connection
+    QStringList ServerDatabaseNames() override;
+    // A listed database with the registration's login and its saved options
+    std::unique_ptr<TAvailableDatabase> NewListedDatabase(const QString& name) override;
+    // The databases registered by hand that the server does not list
+    void AddUnlistedDatabases() override;
+    bool KeptUnlisted(TAvailableDatabase* database) override;
+    QString ModuleName() const override { return QStringLiteral("MySQL"); }
 
 private:
-    // The accounts of the server's user table, roles left out, appended to the list
-    void ReadServerUsers(TKLR_InterfaceList* list);
-    void ReadDatabases();
-    // Runs on the registration's own server connection, made first and dropped after (also when
-    // `run` raises, which passes on)
-    void OnServerConnection(const std::function<void()>& run);
-    // The names SHOW DATABASES answers, on the registration's own server connection
-    QStringList ServerDatabaseNames();
-    // A listed database of that name with the registration's login and its saved options
-    std::unique_ptr<TAvailableDatabase> NewListedDatabase(const QString& name);
-
-    std::unique_ptr<std::vector<std::unique_ptr<TAvailableDatabase>>> m_databases;
-    std::vector<TKLR_AvailableDatabaseConnection*> m_available;
     std::unique_ptr<TKLR_Connection> m_connection;
-    std::vector<std::unique_ptr<TObject>> m_oldObjects;
     TMyVersion m_version = klrmy::vUnknown;
     bool m_newerThan51 = false;
-    bool m_serverUsersStale = false;
-    bool m_loginDeclined = false;
-    // Lives as long as the registration: a deferred step runs only while it does
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The session of one MySQL database: one MySQL schema named after the database, the database

@@ -1,0 +1,2 @@
+CREATE APPLICATION ROLE auditors WITH PASSWORD = '********', DEFAULT_SCHEMA = sales
+GO

@@ -1,0 +1,2 @@
+CREATE DEFAULT dbo.d_one AS 1+0
+GO

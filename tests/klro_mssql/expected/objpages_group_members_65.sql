@@ -1,0 +1,2 @@
+EXEC sp_changegroup 'staff', 'bob'
+GO

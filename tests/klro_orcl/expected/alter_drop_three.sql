@@ -1,0 +1,6 @@
+ALTER TABLE HR.EMP
+  DROP (
+    NAME,
+    CITY,
+    NOTE
+  )

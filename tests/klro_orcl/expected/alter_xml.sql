@@ -1,0 +1,6 @@
+ALTER TABLE HR.EMP
+  ADD (
+    INVOICE XMLType
+  )ALTER TABLE HR.EMP
+UPGRADE
+ XMLTYPE DOC XMLSCHEMA "http://www.example.com/po2.xsd" ELEMENT "order"

@@ -1,0 +1,3 @@
+CREATE TABLE HR.EXT (
+    LINE VarChar2(200)
+)

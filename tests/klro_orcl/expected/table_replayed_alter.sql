@@ -1,0 +1,12 @@
+ALTER TABLE SCOTT.EMP
+  RENAME COLUMN NAME TO "Full Name"
+/
+ALTER TABLE SCOTT.EMP
+  DROP COLUMN GUID
+  ADD (
+    AGE Number(3)
+  )
+  MODIFY (
+    STATUS VarChar2(5)
+  )
+/

@@ -1,0 +1,3 @@
+CREATE OR REPLACE VIEW HR.V (A, B)
+AS
+select a, b from t

@@ -1,0 +1,4 @@
+CREATE OR REPLACE VIEW HR.V 
+AS
+select * from dual
+/

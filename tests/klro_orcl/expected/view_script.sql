@@ -1,0 +1,4 @@
+CREATE OR REPLACE VIEW HR.V (A, B)
+AS
+select a, b from t
+/
