@@ -34,7 +34,8 @@ const QString kCaption = QStringLiteral("SQL Server tools road");
 // as the relation tests have it (dbo.Orders with its identity key)
 std::shared_ptr<klrreplay::KReplay> ToolsReplay() {
     auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_ms2000.replay"));
-    for (const char* f : {"relations.replay", "relcolumns.replay", "primarykeys.replay"})
+    for (const char* f : {"relations.replay", "relcolumns.replay", "primarykeys.replay", "indices.replay", "routinereaders.replay",
+                          "constraint_lists2000.replay", "defaults_rules.replay", "domains.replay", "road_tools_ms2000.replay"})
         replay->Load(QStringLiteral("klro_mssql/fixtures/") + QLatin1String(f));
     return replay;
 }
@@ -118,7 +119,8 @@ TEST_F(MainRoadTest, TheSQLServerRelationsReportPrintsATable) {
     QMenu* popup = road.RightClick(tree, orders);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(road.Choose(popup, QStringLiteral("Print...")));
-    ASSERT_TRUE(road.WaitFor([&] { return QFileInfo::exists(report->ArchiveFileName); }, 20000)) << qPrintable(road.ShownTexts().join(u'\n'));
+    ASSERT_TRUE(road.WaitFor([&] { return QFileInfo::exists(report->ArchiveFileName); }, 20000))
+        << qPrintable(road.ShownTexts().join(u'\n') + u'\n' + replay->Statements().join(QStringLiteral("\n----\n")));
     EXPECT_TRUE(options) << "the print options were asked";
     QStringList texts;
     for (const TReportPage& page : KLR_ReadReportArchive(report->ArchiveFileName))
@@ -167,6 +169,8 @@ TEST_F(MainRoadTest, TheDataPumpShowsTheSQLServerOptionsForASQLServerDestination
     auto* constraints = pump->OptionsFrame->findChild<QCheckBox*>(QStringLiteral("cbDisableTargetConstraints"));
     ASSERT_NE(constraints, nullptr);
     EXPECT_TRUE(constraints->isChecked());
+    ASSERT_TRUE(constraints->isVisible()) << pump->pcDatapump->currentIndex() << " " << pump->OptionsFrame->isVisible() << " "
+                                          << pump->OptionsFrame->parentWidget()->objectName().toStdString();
     road.ClickWidget(constraints);
     EXPECT_FALSE(constraints->isChecked());
     KStringList saved;

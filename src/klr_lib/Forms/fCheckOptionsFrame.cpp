@@ -20,7 +20,7 @@ TfrmCheckOptionsFrame::TfrmCheckOptionsFrame(QWidget* owner, IKLR_Schema* schema
         auto* box = new QCheckBox(QString::fromUtf8(row.Caption), this);
         box->setObjectName(QString::fromLatin1(row.ObjectName));
         box->setChecked(row.Checked);
-        layout->addWidget(box);
+        layout->addWidget(box, 0, Qt::AlignLeft);
         m_boxes.push_back({QString::fromLatin1(row.Option), box});
     }
     layout->addStretch(1);
