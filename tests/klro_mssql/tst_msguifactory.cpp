@@ -49,7 +49,7 @@ TEST(MSSQLGUIFactory, EveryCategoryAndIdentifierAnswersNilOrItsMessage) {
         {TAsk::Schema, 200, 10, category},
         {TAsk::Schema, 300, 10, nil}, {TAsk::Schema, 300, 15, nil}, {TAsk::Schema, 300, 16, nil}, {TAsk::Schema, 300, 17, nil},
         {TAsk::Schema, 300, 20, management},
-        {TAsk::Schema, 400, 100, nil}, {TAsk::Schema, 400, 110, nil},
+        {TAsk::Schema, 400, 100, QStringLiteral("<frame>")}, {TAsk::Schema, 400, 110, QStringLiteral("<frame>")},
         {TAsk::Schema, 400, 120, QStringLiteral("ComponentID not recognized in MSSQL GUI Factory.CreateToolsFrame")},
         // The dialect is GetGUIFunctionality's: 500 with a schema answers nil for every identifier
         {TAsk::Schema, 500, 20, nil}, {TAsk::Schema, 500, 1, nil}, {TAsk::Schema, 500, 99, nil},

@@ -1,5 +1,7 @@
 #include "fIBSCreateSUIDFrame.h"
 
+#include <utility>
+
 #include <QtGui/QValidator>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
@@ -262,8 +264,50 @@ void TfrmIBSCreateSUIDFrame::SetRelation(IKLR_Relation* relation) {
         throw;
     }
     m_filling = false;
+    if (m_ignoreIdentity) SyncIdentityOptions();
     for (int kind = 0; kind < cSUIDProcKindCount; ++kind) Regenerate(kind);
     if (!pcMain->isTabVisible(pcMain->currentIndex())) pcMain->setCurrentIndex(pkSelect);
+}
+
+void TfrmIBSCreateSUIDFrame::AddIdentityInsertOptions(const QString& ignoreCaption, const QString& returnCaption) {
+    if (m_ignoreIdentity) return;
+    QWidget* tab = m_tab[pkInsert];
+    auto* row = new QHBoxLayout;
+    m_ignoreIdentity = new QCheckBox(ignoreCaption, tab);
+    m_ignoreIdentity->setObjectName(QStringLiteral("cbInsertProcNoIdentityInsert"));
+    m_returnIdentity = new QCheckBox(returnCaption, tab);
+    m_returnIdentity->setObjectName(QStringLiteral("cbInsertProcReturnIdentity"));
+    m_returnIdentity->setChecked(true);
+    row->addWidget(m_ignoreIdentity);
+    row->addWidget(m_returnIdentity);
+    row->addStretch(1);
+    if (auto* tabLayout = qobject_cast<QBoxLayout*>(tab->layout())) tabLayout->insertLayout(1, row);
+    for (QCheckBox* box : {m_ignoreIdentity, m_returnIdentity, m_check[pkInsert]})
+        connect(box, &QCheckBox::clicked, this, [this] { IdentityOptionsClicked(); });
+}
+
+void TfrmIBSCreateSUIDFrame::SyncIdentityOptions() {
+    if (!m_ignoreIdentity) return;
+    if (QTableWidget* grid = m_grid[pkInsert]) {
+        const QList<IKLR_Column*> columns = GridColumns(pkInsert);
+        const Qt::CheckState state = m_ignoreIdentity->isChecked() ? Qt::Unchecked : Qt::Checked;
+        const bool filling = std::exchange(m_filling, true);
+        for (int row = 0; row < columns.size(); ++row)
+            if (columns[row] && columns[row]->GetAutoInc() && grid->item(row, 0)) grid->item(row, 0)->setCheckState(state);
+        m_filling = filling;
+    }
+    QCheckBox* insert = m_check[pkInsert];
+    const bool usable = insert->isChecked() && insert->isEnabled();
+    m_ignoreIdentity->setEnabled(usable);
+    m_returnIdentity->setEnabled(usable);
+}
+
+void TfrmIBSCreateSUIDFrame::IdentityOptionsClicked() {
+    SyncIdentityOptions();
+    if (ProcedureChecked(pkInsert) && m_relation) {
+        pcMain->setCurrentIndex(pkInsert);
+        Regenerate(pkInsert);
+    }
 }
 
 void TfrmIBSCreateSUIDFrame::SyncSchema() {

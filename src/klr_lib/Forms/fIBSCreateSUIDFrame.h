@@ -110,12 +110,25 @@ public:
     // insert-or-update, titled "Create SELECT Procedure (<name>)" and so on
     void AddProcedureItems(TDDLList* list);
 
+    // The insert options of a server whose tables have an identity (auto-increment) column, on
+    // the insert tab under the name: "ignore" leaves the identity columns' rows of the insert grid
+    // unticked (ticked again when cleared), "return" hands the new value back (checked at start).
+    // Both are usable while the INSERT procedure is chosen and usable. Made by a subclass whose
+    // server has them, with its captions; nil otherwise.
+    void AddIdentityInsertOptions(const QString& ignoreCaption, const QString& returnCaption);
+    QCheckBox* IgnoreIdentityBox() const { return m_ignoreIdentity; }
+    QCheckBox* ReturnIdentityBox() const { return m_returnIdentity; }
+    // A click on the INSERT choice or on either option: the identity rows and the options' state
+    // brought in line, then the insert tab brought forward with a fresh source
+    void IdentityOptionsClicked();
+
     // For the subclasses
     KStringList* Strings() const { return m_strings; }
     TDDLList* DDLList() const { return m_ddlList; }
 
 private:
     void ProcedureToggled(int kind, bool checked);
+    void SyncIdentityOptions();
     void FillGrid(int kind, const QList<IKLR_Column*>& columns);
 
     IKLR_Schema* m_schema;
@@ -129,4 +142,6 @@ private:
     QLineEdit* m_name[cSUIDProcKindCount];
     QTableWidget* m_grid[cSUIDProcKindCount];
     TSyntaxMemo* m_memo[cSUIDProcKindCount];
+    QCheckBox* m_ignoreIdentity = nullptr;
+    QCheckBox* m_returnIdentity = nullptr;
 };

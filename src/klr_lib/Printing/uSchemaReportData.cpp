@@ -54,6 +54,54 @@ QVariant TSchemaReportData::IndexValue(IKLR_Index* i, const QString& field) {
     return QVariant();
 }
 
+QVariant TSchemaReportData::ParameterValue(IKLR_BaseInterface* routine, IKLR_RoutineParameter* param, const QString& field,
+                                           const QString& type, const char* routineField) {
+    if (!param) return QVariant();
+    if (field == QLatin1String(routineField)) return routine->GetName();
+    if (field == QLatin1String("Name")) return param->GetName();
+    if (field == QLatin1String("Datatype")) return param->GetDatatypeStringFull();
+    if (field == QLatin1String("Characterset")) return QStringLiteral("NOT IMPLEMENTED");
+    if (field == QLatin1String("Type")) return type;
+    return QVariant();
+}
+
+QString TSchemaReportData::ParameterType(IKLR_RoutineParameter* param) {
+    switch (param ? param->GetParameterType() : rptIn) {
+    case rptOut: return QStringLiteral("OUT");
+    case rptInOut: return QStringLiteral("IN/OUT");
+    case rptResult: return QStringLiteral("RESULT");
+    default: return QStringLiteral("IN");
+    }
+}
+
+QVariant TSchemaReportData::RoutineValue(IKLR_BaseInterface* routine, const QString& field, const char* sourceField, const QString& source) {
+    if (field == QLatin1String(sourceField)) return source;
+    bool known = false;
+    return CommonValue(routine, field, known);
+}
+
+void TSchemaReportData::BindFunctions(TReportPipeline& master, TReportPipeline& parameters, const char* routineField, bool trimSource) {
+    BindRoutines(
+        master, otStoredFunction, parameters,
+        [trimSource](IKLR_BaseInterface* o, const QString& field) -> QVariant {
+            auto* f = Supports<IKLR_StoredFunction>(o);
+            if (!f) return QVariant();
+            const QString source = f->GetFunctionSource() ? f->GetFunctionSource()->Text() : QString();
+            return RoutineValue(f, field, "FuncSource", trimSource ? source.trimmed() : source);
+        },
+        [](IKLR_BaseInterface* o) {
+            auto* f = Supports<IKLR_StoredFunction>(o);
+            return f ? f->GetInputCount() + 1 : 0;
+        },
+        [routineField](IKLR_BaseInterface* o, int index, const QString& field) -> QVariant {
+            auto* f = Supports<IKLR_StoredFunction>(o);
+            if (!f || index < 0) return QVariant();
+            const bool input = index < f->GetInputCount();
+            return ParameterValue(o, input ? f->GetInputParameter(index) : f->GetResult(), field,
+                                  input ? QStringLiteral("IN") : QStringLiteral("RESULT"), routineField);
+        });
+}
+
 void TSchemaReportData::AddFields(TReportPipeline& pipeline, std::initializer_list<TReportFieldRow> fields) {
     for (const TReportFieldRow& f : fields) pipeline.AddField(QLatin1String(f.Name), f.Kind, f.Kind == rfkBoolean ? 10 : f.Length);
 }

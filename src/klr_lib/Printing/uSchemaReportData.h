@@ -24,6 +24,7 @@
 class IKLR_BaseInterface;
 class IKLR_Index;
 class IKLR_Relation;
+class IKLR_RoutineParameter;
 class IKLR_Trigger;
 class TKLR_InterfaceList;
 
@@ -57,6 +58,14 @@ public:
     // An index's "RelationName", "Unique", "Active", "FullText", "Sort" ("ASC"/"DESC") and
     // "ColumnList" (the column names joined with ", ")
     static QVariant IndexValue(IKLR_Index* index, const QString& field);
+    // A routine parameter's fields: the routine's name under `routineField`, "Name",
+    // "Datatype", "Characterset" ("NOT IMPLEMENTED") and "Type" as given
+    static QVariant ParameterValue(IKLR_BaseInterface* routine, IKLR_RoutineParameter* param, const QString& field, const QString& type,
+                                   const char* routineField = "ProcedureName");
+    // "IN", "OUT", "IN/OUT" or "RESULT" by the parameter's type
+    static QString ParameterType(IKLR_RoutineParameter* param);
+    // "Name", "Description", "DDL" and the routine's source under its own field name
+    static QVariant RoutineValue(IKLR_BaseInterface* routine, const QString& field, const char* sourceField, const QString& source);
 
 protected:
     using TValue = std::function<QVariant(IKLR_BaseInterface* object, const QString& field)>;
@@ -79,6 +88,11 @@ protected:
     static void BindRoutines(TReportPipeline& master, TKLR_ObjectType type, TReportPipeline& detail, TValue value,
                              std::function<int(IKLR_BaseInterface* routine)> detailCount,
                              std::function<QVariant(IKLR_BaseInterface* routine, int index, const QString& field)> detailValue);
+
+    // The stored functions of the print list, the masters of their parameters: the inputs, then
+    // the result ("RESULT"); the source under "FuncSource" (trimmed where asked), the function's
+    // name under `routineField`
+    static void BindFunctions(TReportPipeline& master, TReportPipeline& parameters, const char* routineField, bool trimSource);
 
 private:
     TReportPipeline* m_relationsMaster = nullptr;

@@ -2,10 +2,13 @@
 
 #include <exception>
 
+#include "dmMSSQLSchemaPrint.h"
 #include "fIBSForm.h"
 #include "fMSQLEditorTableFrame.h"
 #include "fMSQLEditorTableOptionsFrame.h"
 #include "fMSQLPlanalyzerFrame.h"
+#include "fMSQLCreateSUIDProcsFrame.h"
+#include "fMSQLDataPumpOptionsFrame.h"
 #include "fMSQLServerLoginFrame.h"
 #include "uKLR_Connection.h"
 #include "uKLR_SchemaFactory.h"
@@ -56,8 +59,11 @@ TGUIFactoryTable MSSQLTable() {
     // No monitoring page; the server processes and the two lock pages
     for (int id : {int(GUIManagement::Monitoring1), int(GUIManagement::Connections), int(GUIManagement::Locks), int(GUIManagement::Locks2)})
         t.Frames.push_back({GUICategory::Management, id, nullptr});
-    // The data pump options and the procedure generator
-    for (int id : {int(GUITools::DataPumpOptions), int(GUITools::SUIDProcedures)}) t.Frames.push_back({GUICategory::Tools, id, nullptr});
+    // The tools: the data pump options and the procedure generator
+    t.Frames.push_back({GUICategory::Tools, int(GUITools::DataPumpOptions),
+                        [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMSQLDataPumpOptionsFrame>(o, s); }});
+    t.Frames.push_back({GUICategory::Tools, int(GUITools::SUIDProcedures),
+                        [](QWidget* o, IKLR_Schema* s) { return KLR_CreateForm<TfrmMSQLCreateSUIDProcsFrame>(o, s); }});
     // The database triggers, assemblies and schemas
     for (int id : {P::DatabaseTrigger, P::Assembly, P::DatabaseSchema}) t.DatabaseFrames.push_back({id, nullptr});
     // The query builder's dialect: a new object, which the builder window keeps. It is asked
@@ -102,9 +108,11 @@ void MS_InitializeGUI() {
     if (!DBRegList()) MS_ReadDBRegList();
     if (!g_factory) g_factory = new TMSQLGUIFactory;
     KLR_RegisterGUIFactory(stMSSQL, g_factory);
+    MS_CreateSchemaReportData();
 }
 
 void MS_FinalizeGUI() {
+    MS_FreeSchemaReportData();
     if (g_factory) {
         KLR_UnregisterGUIFactory(stMSSQL, g_factory);
         delete g_factory;

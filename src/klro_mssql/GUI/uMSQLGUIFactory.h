@@ -5,9 +5,9 @@
 // are rows of their own (500, 510, 520).
 //
 // The module's start (MS_InitializeGUI, from the plug-in's initialisation) reads the
-// registered-database list and registers this factory for the SQL Server schema type; its end
-// (MS_FinalizeGUI) unregisters the factory before freeing it, then frees the node actions and the
-// list.
+// registered-database list, registers this factory for the SQL Server schema type and makes the
+// schema report's data; its end (MS_FinalizeGUI) frees the report's data first, unregisters the
+// factory before freeing it, then frees the node actions and the list.
 #pragma once
 
 #include "uKLR_MSSQLInterfaces.h"

@@ -78,6 +78,7 @@ public:
     QString GetDescription() override { return m_description.GetDescription(); }
     void SetDescription(const QString& value) override { m_description.SetDescription(value); }
     QString GetDescriptionSQL(TMetadataExtractOptions options) override { return m_description.GetDescriptionSQL(options); }
+    TMSSQLDescription& Description() { return m_description; }
 
     // The trimmed source; a new routine's first placeholder replaced by the qualified delimited
     // name, and with `alter` the first CREATE outside comments and quoted text made ALTER

@@ -101,6 +101,7 @@ public:
     QString GetDescription() override { return m_description.GetDescription(); }
     void SetDescription(const QString& value) override { m_description.SetDescription(value); }
     QString GetDescriptionSQL(TMetadataExtractOptions options) override { return m_description.GetDescriptionSQL(options); }
+    TMSSQLDescription& Description() { return m_description; }
 
     bool LoadedActive() const { return m_loadedActive; }
     // "AFTER INSERT, UPDATE" (FOR before 2000, INSTEAD OF)

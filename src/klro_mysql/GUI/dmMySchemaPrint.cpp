@@ -8,8 +8,6 @@ namespace {
 
 TdmodMySchemaPrint* g_myPrint = nullptr;
 
-const QString kNotImplemented = QStringLiteral("NOT IMPLEMENTED");
-
 QVariant MyIndexValue(IKLR_BaseInterface* o, const QString& field) {
     auto* i = Supports<IKLR_Index>(o);
     if (!i || field == QLatin1String("Description") || field == QLatin1String("Active")) return QVariant();
@@ -26,31 +24,6 @@ QVariant MyTriggerValue(IKLR_BaseInterface* o, const QString& field, bool ofRela
     bool known = false;
     QVariant v = TSchemaReportData::CommonValue(t, field, known);
     return known ? v : TSchemaReportData::TriggerValue(t, field);
-}
-
-QVariant ParameterValue(IKLR_BaseInterface* routine, IKLR_RoutineParameter* param, const QString& field, const QString& type) {
-    if (!param) return QVariant();
-    if (field == QLatin1String("ProcedureName")) return routine->GetName();
-    if (field == QLatin1String("Name")) return param->GetName();
-    if (field == QLatin1String("Datatype")) return param->GetDatatypeStringFull();
-    if (field == QLatin1String("Characterset")) return kNotImplemented;
-    if (field == QLatin1String("Type")) return type;
-    return QVariant();
-}
-
-QString ParameterType(IKLR_RoutineParameter* param) {
-    switch (param ? param->GetParameterType() : rptIn) {
-    case rptOut: return QStringLiteral("OUT");
-    case rptInOut: return QStringLiteral("IN/OUT");
-    default: return QStringLiteral("IN");
-    }
-}
-
-// Name, Description, DDL and a routine's source under its own field name
-QVariant RoutineValue(IKLR_BaseInterface* o, const QString& field, const char* sourceField, const QString& source) {
-    if (field == QLatin1String(sourceField)) return source;
-    bool known = false;
-    return TSchemaReportData::CommonValue(o, field, known);
 }
 
 // A foreign key's fields: its table, name, columns, the table and columns it refers to, its
@@ -217,24 +190,7 @@ TdmodMySchemaPrint::TdmodMySchemaPrint()
             IKLR_RoutineParameter* param = p && index >= 0 && index < p->GetParamCount() ? p->GetParameter(index) : nullptr;
             return ParameterValue(o, param, field, ParameterType(param));
         });
-    BindRoutines(
-        pipeMyFunctions, otStoredFunction, pipeMyFunctionParams,
-        [](IKLR_BaseInterface* o, const QString& field) -> QVariant {
-            auto* f = Supports<IKLR_StoredFunction>(o);
-            return f ? RoutineValue(f, field, "FuncSource", f->GetFunctionSource() ? f->GetFunctionSource()->Text() : QString())
-                     : QVariant();
-        },
-        [](IKLR_BaseInterface* o) {
-            auto* f = Supports<IKLR_StoredFunction>(o);
-            return f ? f->GetInputCount() + 1 : 0;
-        },
-        [](IKLR_BaseInterface* o, int index, const QString& field) -> QVariant {
-            auto* f = Supports<IKLR_StoredFunction>(o);
-            if (!f || index < 0) return QVariant();
-            const bool input = index < f->GetInputCount();
-            return ParameterValue(o, input ? f->GetInputParameter(index) : f->GetResult(), field,
-                                  input ? QStringLiteral("IN") : QStringLiteral("RESULT"));
-        });
+    BindFunctions(pipeMyFunctions, pipeMyFunctionParams, "ProcedureName", false);
 }
 
 TdmodMySchemaPrint* dmodMySchemaPrint() { return g_myPrint; }

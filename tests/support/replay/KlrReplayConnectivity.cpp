@@ -58,8 +58,10 @@ bool IsWordStart(const QString& text, const char* word) {
 
 // ---- connection ----
 
+// Only the InterBase family's servers have SQL dialects; the other connectivity libraries answer
+// -1, and so does a replayed connection of their type
 TKLR_ReplayConnection::TKLR_ReplayConnection(TKLR_ConnectionType type, std::shared_ptr<KReplay> replay)
-    : m_type(type), m_replay(std::move(replay)) {}
+    : m_type(type), m_replay(std::move(replay)), m_dialect(type == ctInterBase || type == ctFirebird ? 3 : -1) {}
 
 TKLR_ReplayConnection::~TKLR_ReplayConnection() { FireDestroy(); }
 

@@ -57,7 +57,7 @@ private:
     TKLR_ConnectionType m_type;
     std::shared_ptr<KReplay> m_replay;
     QString m_password, m_user, m_server, m_protocol, m_database;
-    int32_t m_dialect = 3;
+    int32_t m_dialect;
     bool m_connected = false;
     QHash<QString, QString> m_properties;
 };

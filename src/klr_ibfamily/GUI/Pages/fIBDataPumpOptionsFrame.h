@@ -5,19 +5,12 @@
 // page under its own name.
 #pragma once
 
-#include "fIBSOptionsFrame.h"
+#include "fCheckOptionsFrame.h"
 
-class QCheckBox;
-class QLabel;
-
-class TfrmIBDataPumpOptionsFrame : public TfrmIBSOptionsFrame {
+class TfrmIBDataPumpOptionsFrame : public TfrmCheckOptionsFrame {
     Q_OBJECT
 public:
     TfrmIBDataPumpOptionsFrame(QWidget* owner, IKLR_Schema* schema);
-
-    // A missing or non-numeric value leaves its check box as it is
-    void LoadOptionsFromStrings(KStringList& options) override;
-    void SaveOptionsToStrings(KStringList& options) override;
 
     QLabel* llDBOptions;
     QCheckBox* cbDisableTargetTriggers;

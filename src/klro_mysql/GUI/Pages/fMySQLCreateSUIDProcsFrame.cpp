@@ -21,20 +21,9 @@ const QString kListJoin = QStringLiteral(",\r\n");
 TfrmMySQLCreateSUIDProcsFrame::TfrmMySQLCreateSUIDProcsFrame(QWidget* owner, IKLR_Schema* schema)
     : TfrmIBSCreateSUIDFrame(owner, schema) {
     setObjectName(QStringLiteral("frmMySQLCreateSUIDProcsFrame"));
-    QWidget* tab = Tab(pkInsert);
-    auto* row = new QHBoxLayout;
-    cbInsertProcNoIdentityInsert = new QCheckBox(tr("Ignore AutoInc column"), tab);
-    cbInsertProcNoIdentityInsert->setObjectName(QStringLiteral("cbInsertProcNoIdentityInsert"));
-    cbInsertProcReturnIdentity = new QCheckBox(tr("Return AutoInc value"), tab);
-    cbInsertProcReturnIdentity->setObjectName(QStringLiteral("cbInsertProcReturnIdentity"));
-    cbInsertProcReturnIdentity->setChecked(true);
-    row->addWidget(cbInsertProcNoIdentityInsert);
-    row->addWidget(cbInsertProcReturnIdentity);
-    row->addStretch(1);
-    if (auto* tabLayout = qobject_cast<QBoxLayout*>(tab->layout())) tabLayout->insertLayout(1, row);
-    connect(cbInsertProcNoIdentityInsert, &QCheckBox::clicked, this, [this] { cbInsertProcClick(); });
-    connect(cbInsertProcReturnIdentity, &QCheckBox::clicked, this, [this] { cbInsertProcClick(); });
-    connect(ProcedureCheckBox(pkInsert), &QCheckBox::clicked, this, [this] { cbInsertProcClick(); });
+    AddIdentityInsertOptions(tr("Ignore AutoInc column"), tr("Return AutoInc value"));
+    cbInsertProcNoIdentityInsert = IgnoreIdentityBox();
+    cbInsertProcReturnIdentity = ReturnIdentityBox();
 }
 
 QString TfrmMySQLCreateSUIDProcsFrame::Table() const {
@@ -132,31 +121,4 @@ TDDLList* TfrmMySQLCreateSUIDProcsFrame::GetScript() {
     TDDLList* list = TfrmIBSCreateSUIDFrame::GetScript();
     AddProcedureItems(list);
     return list;
-}
-
-void TfrmMySQLCreateSUIDProcsFrame::SetRelation(IKLR_Relation* relation) {
-    TfrmIBSCreateSUIDFrame::SetRelation(relation);
-    SyncInsertOptions();
-    Regenerate(pkInsert);
-}
-
-void TfrmMySQLCreateSUIDProcsFrame::SyncInsertOptions() {
-    if (QTableWidget* grid = Grid(pkInsert)) {
-        const QList<IKLR_Column*> columns = GridColumns(pkInsert);
-        const Qt::CheckState state = cbInsertProcNoIdentityInsert->isChecked() ? Qt::Unchecked : Qt::Checked;
-        for (int row = 0; row < columns.size(); ++row)
-            if (columns[row] && columns[row]->GetAutoInc() && grid->item(row, 0)) grid->item(row, 0)->setCheckState(state);
-    }
-    QCheckBox* insert = ProcedureCheckBox(pkInsert);
-    const bool usable = insert->isChecked() && insert->isEnabled();
-    cbInsertProcNoIdentityInsert->setEnabled(usable);
-    cbInsertProcReturnIdentity->setEnabled(usable);
-}
-
-void TfrmMySQLCreateSUIDProcsFrame::cbInsertProcClick() {
-    SyncInsertOptions();
-    if (ProcedureChecked(pkInsert) && GetRelation()) {
-        pcMain->setCurrentIndex(pkInsert);
-        Regenerate(pkInsert);
-    }
 }

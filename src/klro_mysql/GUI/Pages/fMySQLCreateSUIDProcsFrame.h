@@ -19,11 +19,10 @@ public:
     QString GetInsertSQL() override;
     QString GetDeleteSQL() override;
     QString GetInsertUpdateSQL() override;
-    void SetRelation(IKLR_Relation* relation) override;
 
     // Both insert check boxes: the auto-increment columns' rows follow "Ignore AutoInc column",
     // the two boxes are usable while the INSERT procedure is chosen
-    void cbInsertProcClick();
+    void cbInsertProcClick() { IdentityOptionsClicked(); }
 
     // The name of the OUT parameter of the new id: "NewID", or the next name no column bears
     QString NewIDName() const;
@@ -35,6 +34,5 @@ private:
     QString Table() const;
     // The procedure name of a kind in its delimited form
     QString ProcName(int kind);
-    void SyncInsertOptions();
     QString Pin(const QString& columnName) const { return PrefixedName(QStringLiteral("PIN_"), columnName); }
 };
