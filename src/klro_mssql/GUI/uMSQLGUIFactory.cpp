@@ -5,6 +5,7 @@
 #include "fIBSForm.h"
 #include "fMSQLServerLoginFrame.h"
 #include "uKLR_SchemaFactory.h"
+#include "uMSSQLAdminSlots.h"
 #include "uMSQLServerRegistration.h"
 #include "uMSSQLModule.h"
 #include "uMSSQLNodeActions.h"
@@ -81,6 +82,8 @@ TMSQLGUIFactory* MSQLGUIFactory() { return g_factory; }
 
 void MS_InitializeGUI() {
     if (!DBRegList()) MS_ReadDBRegList();
+    // The node actions' windows, given to the data module when it is made (at first use)
+    SetDmodMSSQLSlots(&MS_InstallAdminSlots);
     if (!g_factory) g_factory = new TMSQLGUIFactory;
     KLR_RegisterGUIFactory(stMSSQL, g_factory);
 }
@@ -92,6 +95,7 @@ void MS_FinalizeGUI() {
         g_factory = nullptr;
     }
     FreeDmodMSSQL();
+    SetDmodMSSQLSlots({});
     MS_FreeDBRegList();
 }
 

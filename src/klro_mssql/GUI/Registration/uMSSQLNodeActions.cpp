@@ -23,12 +23,21 @@ namespace klrms {
 
 namespace {
 TdmodMSSQL* g_dmod = nullptr;
-}
+std::function<void(TMSSQLNodeActions*)> g_slots;
+}  // namespace
 
 TdmodMSSQL* dmodMSSQL() {
-    if (!g_dmod) g_dmod = new TdmodMSSQL;
+    if (!g_dmod) {
+        g_dmod = new TdmodMSSQL;
+        if (g_slots) {
+            g_slots(g_dmod);
+            g_dmod->SlotsChanged();
+        }
+    }
     return g_dmod;
 }
+
+void SetDmodMSSQLSlots(std::function<void(TMSSQLNodeActions*)> filler) { g_slots = std::move(filler); }
 
 void FreeDmodMSSQL() {
     delete g_dmod;
@@ -78,6 +87,7 @@ TdmodMSSQL::TdmodMSSQL() {
     dbAdmin->addAction(aDBDrop);
     pmDatabase->addSeparator();
     pmDatabase->addAction(aDBCreateNew);
+    pmDatabase->addAction(aDBRegProperties);
     connect(pmDatabase, &QMenu::aboutToShow, this, &TdmodMSSQL::DatabasePopup);
 
     ConnectCommonActions();
@@ -87,6 +97,44 @@ TdmodMSSQL::TdmodMSSQL() {
     connect(aDBShutdown, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { TakeOffline(aDBShutdown); }); });
     connect(aDBRestart, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { BringOnline(aDBRestart); }); });
     connect(aDBConnectAs, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { ConnectAs(aDBConnectAs); }); });
+    connect(aDBRegProperties, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { DatabaseOptions(aDBRegProperties); }); });
+    // The server's windows, each with the wait cursor while it is made
+    auto onServer = [this](QAction* a, std::function<void(TMSQLServerRegistration*)> TSlots::*slot) {
+        connect(a, &QAction::triggered, this, [this, a, slot] {
+            const TScreenWaitScope wait;
+            if (TMSQLServerRegistration* s = GetServer(a); s && Slots.*slot) (Slots.*slot)(s);
+        });
+    };
+    onServer(aServerLoginManager, &TSlots::LoginManager);
+    onServer(aServerLinkedServersManager, &TSlots::LinkedServersManager);
+    onServer(aServerLog, &TSlots::ServerLog);
+    onServer(aServerProcesses, &TSlots::ServerProcesses);
+    onServer(aServerLocksPerProcess, &TSlots::LocksPerProcess);
+    onServer(aServerLocksPerObject, &TSlots::LocksPerObject);
+    auto onNav = [this](QAction* a, std::function<void()> TSlots::*slot) {
+        connect(a, &QAction::triggered, this, [this, slot] {
+            const TScreenWaitScope wait;
+            if (Slots.*slot) (Slots.*slot)();
+        });
+    };
+    onNav(aDBNavTableFragmentation, &TSlots::NavTableFragmentation);
+    onNav(aDBNavSpaceUsage, &TSlots::NavSpaceUsage);
+    SlotsChanged();
+}
+
+void TdmodMSSQL::SlotsChanged() {
+    ShowFilled({
+        {aDBCreateNew, bool(Slots.CreateDatabase)},
+        {aDBRegProperties, bool(Slots.DatabaseOptions)},
+        {aServerLoginManager, bool(Slots.LoginManager)},
+        {aServerLinkedServersManager, bool(Slots.LinkedServersManager)},
+        {aServerLog, bool(Slots.ServerLog)},
+        {aServerProcesses, bool(Slots.ServerProcesses)},
+        {aServerLocksPerProcess, bool(Slots.LocksPerProcess)},
+        {aServerLocksPerObject, bool(Slots.LocksPerObject)},
+        {aDBNavTableFragmentation, bool(Slots.NavTableFragmentation)},
+        {aDBNavSpaceUsage, bool(Slots.NavSpaceUsage)},
+    });
 }
 
 void TdmodMSSQL::DatabasePopup() {
