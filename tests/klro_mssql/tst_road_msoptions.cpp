@@ -15,6 +15,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -65,18 +66,31 @@ bool OpenOptions(TMainRoad& road, QTreeView* em, const QStringList& path, const 
     return came;
 }
 
+// The program started, the replayed server registered under `caption` and its Databases folder
+// opened by its arrow; the Enterprise Manager's tree, nil (with a failure added) when a step failed
+QTreeView* StartWithDatabases(TMainRoad& road, const QString& caption) {
+    if (!road.Start()) {
+        ADD_FAILURE() << "the program did not start";
+        return nullptr;
+    }
+    road.ClearShown();
+    if (!klrmstest::RegisterRoadServer(road, caption)) return nullptr;
+    QTreeView* em = road.EnterpriseManagerTree();
+    if (!em || !road.Expand(em, road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases")}))) {
+        ADD_FAILURE() << "no Databases folder: " << qPrintable(road.NodeMiss());
+        return nullptr;
+    }
+    return em;
+}
+
 }  // namespace
 
 TEST_F(MainRoadTest, TheOptionsWindowKeepsWhatTheUserSetAndShowsItAgain) {
     auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_options.replay"));
-    ASSERT_NE(road.Start(), nullptr);
-    road.ClearShown();
     const QString caption = QStringLiteral("SQL Server 2005 options");
-    ASSERT_NE(klrmstest::RegisterRoadServer(road, caption), nullptr);
-    QTreeView* em = road.EnterpriseManagerTree();
+    QTreeView* em = StartWithDatabases(road, caption);
     ASSERT_NE(em, nullptr);
     const QStringList databases{QStringLiteral("Servers"), caption, QStringLiteral("Databases")};
-    ASSERT_TRUE(road.Expand(em, road.Node(em, databases))) << qPrintable(road.NodeMiss());
     EXPECT_EQ(TMainRoad::Children(em, road.Node(em, databases)),
               (QStringList{QStringLiteral("Archive"), QStringLiteral("master"), QStringLiteral("shop")}));
 
@@ -112,7 +126,8 @@ TEST_F(MainRoadTest, TheOptionsWindowKeepsWhatTheUserSetAndShowsItAgain) {
         EXPECT_EQ(RoadSchemaChecks(schemas), (QStringList{QStringLiteral("[ ] dbo"), QStringLiteral("[ ] guest"), QStringLiteral("[x] Sales")}));
         road.PictureOf(w, QStringLiteral("mssql-options-authentication"));
         ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("General")));
-        road.ClickWidget(preload);
+        // on its box, as a user clicks it (the row is wider than box and caption)
+        QTest::mouseClick(preload, Qt::LeftButton, {}, QPoint(8, preload->height() / 2));
         EXPECT_TRUE(preload->isChecked());
         road.PictureOf(w, QStringLiteral("mssql-options-general"));
         ASSERT_TRUE(road.ShowPage(pages, QStringLiteral("Log Files")));
@@ -145,14 +160,10 @@ TEST_F(MainRoadTest, TheOptionsWindowKeepsWhatTheUserSetAndShowsItAgain) {
 
 TEST_F(MainRoadTest, TheOptionsWindowOfASQLServer2000DatabaseHasNoSchemaPanel) {
     auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_ms2000.replay"));
-    ASSERT_NE(road.Start(), nullptr);
-    road.ClearShown();
     const QString caption = QStringLiteral("SQL Server 2000 options");
-    ASSERT_NE(klrmstest::RegisterRoadServer(road, caption), nullptr);
-    QTreeView* em = road.EnterpriseManagerTree();
+    QTreeView* em = StartWithDatabases(road, caption);
     ASSERT_NE(em, nullptr);
     const QStringList databases{QStringLiteral("Servers"), caption, QStringLiteral("Databases")};
-    ASSERT_TRUE(road.Expand(em, road.Node(em, databases))) << qPrintable(road.NodeMiss());
     ASSERT_TRUE(OpenOptions(road, em, databases + QStringList{QStringLiteral("shop")}, [&](QDialog* w) {
         auto* pages = w->findChild<QTabWidget*>(QStringLiteral("pcOptions"));
         ASSERT_NE(pages, nullptr);

@@ -289,8 +289,10 @@ public:
     void ApplyServerPopupDefault();
     // The options window of the focused database (`show` answers whether it closed with OK): on
     // OK the database's user, password and options into the module's list and its file; in every
-    // case the focused node made again (also when the window or the save raises, which passes on)
-    void ShowDatabaseOptions(QAction* sender, const std::function<bool(Registration*)>& show);
+    // case the focused node made again (also when the window or the save raises, which passes on).
+    // For a module whose list stores a database's options (SetRegistrationOptions, SaveList).
+    template <class Show>
+    void ShowDatabaseOptions(QAction* sender, const Show& show);
     // The focused node of the action's server made again: a database's hint, then the node's
     // children, and the tree repainted
     void ReinitFocused(QAction* sender);
@@ -309,6 +311,12 @@ protected:
     // Create New Database, Registration Properties and Unregister of the server, Connect and Drop
     // of the database, wired to what they do
     void ConnectCommonActions();
+    // The action runs the slot with its server, the wait cursor shown while it runs; nothing while
+    // the slot is empty or the action has no server of the module. The slot is one of this
+    // object's own (it is called where it stands when the action runs).
+    void ConnectServerSlot(QAction* action, const std::function<void(Server*)>& slot);
+    // The same for a slot of no arguments (the navigator's actions)
+    void ConnectSlot(QAction* action, const std::function<void()>& slot);
     // Shows each action whose slot is filled and hides the others (a nil action is passed by),
     // then hides the sub-menus of the two menus left empty
     void ShowFilled(std::initializer_list<std::pair<QAction*, bool>> rows);

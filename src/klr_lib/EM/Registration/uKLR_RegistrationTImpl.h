@@ -8,6 +8,7 @@
 #include "KPrompter.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
+#include "uGeneralGUI.h"
 #include "uKLR_RegistrationT.h"
 #include "uServerNodeActions.h"
 #include "uServerProjectManager.h"
@@ -271,6 +272,22 @@ void TKLR_NodeModuleT<M>::ConnectCommonActions() {
 }
 
 template <class M>
+void TKLR_NodeModuleT<M>::ConnectServerSlot(QAction* action, const std::function<void(Server*)>& slot) {
+    connect(action, &QAction::triggered, this, [action, &slot] {
+        const TScreenWaitScope wait;
+        if (Server* s = GetServer(action); s && slot) slot(s);
+    });
+}
+
+template <class M>
+void TKLR_NodeModuleT<M>::ConnectSlot(QAction* action, const std::function<void()>& slot) {
+    connect(action, &QAction::triggered, this, [&slot] {
+        const TScreenWaitScope wait;
+        if (slot) slot();
+    });
+}
+
+template <class M>
 void TKLR_NodeModuleT<M>::ShowFilled(std::initializer_list<std::pair<QAction*, bool>> rows) {
     for (const auto& [action, filled] : rows)
         if (action) action->setVisible(filled);
@@ -312,7 +329,8 @@ void TKLR_NodeModuleT<M>::ReinitFocused(QAction* sender) {
 }
 
 template <class M>
-void TKLR_NodeModuleT<M>::ShowDatabaseOptions(QAction* sender, const std::function<bool(Registration*)>& show) {
+template <class Show>
+void TKLR_NodeModuleT<M>::ShowDatabaseOptions(QAction* sender, const Show& show) {
     Registration* d = FocusedDatabase(sender);
     if (!d || !show) return;
     try {

@@ -99,26 +99,14 @@ TdmodMSSQL::TdmodMSSQL() {
     connect(aDBConnectAs, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { ConnectAs(aDBConnectAs); }); });
     connect(aDBRegProperties, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { DatabaseOptions(aDBRegProperties); }); });
     // The server's windows, each with the wait cursor while it is made
-    auto onServer = [this](QAction* a, std::function<void(TMSQLServerRegistration*)> TSlots::*slot) {
-        connect(a, &QAction::triggered, this, [this, a, slot] {
-            const TScreenWaitScope wait;
-            if (TMSQLServerRegistration* s = GetServer(a); s && Slots.*slot) (Slots.*slot)(s);
-        });
-    };
-    onServer(aServerLoginManager, &TSlots::LoginManager);
-    onServer(aServerLinkedServersManager, &TSlots::LinkedServersManager);
-    onServer(aServerLog, &TSlots::ServerLog);
-    onServer(aServerProcesses, &TSlots::ServerProcesses);
-    onServer(aServerLocksPerProcess, &TSlots::LocksPerProcess);
-    onServer(aServerLocksPerObject, &TSlots::LocksPerObject);
-    auto onNav = [this](QAction* a, std::function<void()> TSlots::*slot) {
-        connect(a, &QAction::triggered, this, [this, slot] {
-            const TScreenWaitScope wait;
-            if (Slots.*slot) (Slots.*slot)();
-        });
-    };
-    onNav(aDBNavTableFragmentation, &TSlots::NavTableFragmentation);
-    onNav(aDBNavSpaceUsage, &TSlots::NavSpaceUsage);
+    ConnectServerSlot(aServerLoginManager, Slots.LoginManager);
+    ConnectServerSlot(aServerLinkedServersManager, Slots.LinkedServersManager);
+    ConnectServerSlot(aServerLog, Slots.ServerLog);
+    ConnectServerSlot(aServerProcesses, Slots.ServerProcesses);
+    ConnectServerSlot(aServerLocksPerProcess, Slots.LocksPerProcess);
+    ConnectServerSlot(aServerLocksPerObject, Slots.LocksPerObject);
+    ConnectSlot(aDBNavTableFragmentation, Slots.NavTableFragmentation);
+    ConnectSlot(aDBNavSpaceUsage, Slots.NavSpaceUsage);
     SlotsChanged();
 }
 
@@ -142,6 +130,8 @@ void TdmodMSSQL::DatabasePopup() {
     aDBShutdown->setEnabled(d && !d->Offline);
     aDBRestart->setEnabled(d && d->Offline);
 }
+
+void TdmodMSSQL::DatabaseOptions(QAction* sender) { ShowDatabaseOptions(sender, Slots.DatabaseOptions); }
 
 void TdmodMSSQL::TakeOffline(QAction* sender) {
     TAvailableDatabase* d = FocusedDatabase(sender);

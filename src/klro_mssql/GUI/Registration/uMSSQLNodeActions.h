@@ -78,7 +78,7 @@ public:
     void DatabasePopup();
     // The options window of the focused database (the DatabaseOptions slot); on OK the options
     // go into DBRegList and its file; the node is made again in every case
-    void DatabaseOptions(QAction* sender) { ShowDatabaseOptions(sender, Slots.DatabaseOptions); }
+    void DatabaseOptions(QAction* sender);
 
 private:
     void SetDatabaseState(TAvailableDatabase* database, TMSQLServerRegistration* server, bool online);
