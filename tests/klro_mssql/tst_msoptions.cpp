@@ -319,9 +319,18 @@ TEST_F(MSSQLOptionsWindow, OptionsOfTheDatabaseNodeWritesTheFileRemakesTheNodeAn
     EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join(u'\n'));
 }
 
-TEST_F(MSSQLOptionsWindow, AnActionWhoseWindowIsNotThereIsHidden) {
+TEST_F(MSSQLOptionsWindow, AnActionWhoseWindowIsNotThereIsHiddenAndNoDefault) {
+    s = Server("reg_ms2000.replay");
+    manager->SetAsCurrentServer(s);
+    OptionsNode* server = tree.AddServer(s);
+    tree.Expand(server);
+    OptionsNode* databases = server->Children[0].get();
     klrms::TdmodMSSQL* bare = klrms::dmodMSSQL();
     EXPECT_FALSE(bare->aDBRegProperties->isVisible()) << "no slot: hidden";
+    EXPECT_FALSE(bare->aDBCreateNew->isVisible());
+    tree.Focused = databases;
+    emit bare->pmServer->aboutToShow();
+    EXPECT_EQ(bare->pmServer->defaultAction(), bare->aServerRegProperties) << "the hidden Create New Database is no default";
     klrms::FreeDmodMSSQL();
     klrms::SetDmodMSSQLSlots([](klrms::TMSSQLNodeActions* dm) {
         klrms::MS_InstallAdminSlots(dm);
@@ -334,11 +343,10 @@ TEST_F(MSSQLOptionsWindow, AnActionWhoseWindowIsNotThereIsHidden) {
                        m->aServerLocksPerProcess, m->aServerLocksPerObject, m->aDBNavTableFragmentation, m->aDBNavSpaceUsage})
         EXPECT_FALSE(a->isVisible()) << qPrintable(a->text());
     // The server menu's default item: the focused node's action, else Registration Properties
-    s = Server("reg_ms2000.replay");
-    manager->SetAsCurrentServer(s);
-    OptionsNode* server = tree.AddServer(s);
-    tree.Expand(server);
-    for (const auto& [node, wanted] : {std::pair{server->Children[0].get(), m->aDBCreateNew}, std::pair{server, m->aServerRegProperties}}) {
+    // (the folders made again with the new module's actions)
+    tree.ReinitChildren(server);
+    databases = server->Children[0].get();
+    for (const auto& [node, wanted] : {std::pair{databases, m->aDBCreateNew}, std::pair{server, m->aServerRegProperties}}) {
         tree.Focused = node;
         emit m->pmServer->aboutToShow();
         EXPECT_EQ(m->pmServer->defaultAction(), wanted) << qPrintable(wanted->text());

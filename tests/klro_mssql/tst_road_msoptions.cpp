@@ -98,12 +98,12 @@ TEST_F(MainRoadTest, TheOptionsWindowKeepsWhatTheUserSetAndShowsItAgain) {
     QMenu* popup = road.RightClick(em, road.Node(em, databases));
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(TMainRoad::Items(popup).contains(QStringLiteral("Refresh"))) << qPrintable(TMainRoad::Items(popup).join(u','));
-    road.Picture(QStringLiteral("mssql-server-menu-on-databases"));
+    road.PictureOf(popup, QStringLiteral("mssql-server-menu-on-databases"));
     road.CloseMenus();
     popup = road.RightClick(em, road.Node(em, databases + QStringList{QStringLiteral("Archive")}));
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(TMainRoad::Items(popup).contains(QStringLiteral("Options..."))) << qPrintable(TMainRoad::Items(popup).join(u','));
-    road.Picture(QStringLiteral("mssql-offline-database-menu"));
+    road.PictureOf(popup, QStringLiteral("mssql-offline-database-menu"));
     road.CloseMenus();
 
     // The user sets the options of shop: a login, the schema Sales, preloading
