@@ -91,9 +91,11 @@ int main(int argc, char** argv) {
     klrgallery::TGround ground;
     SetSecretStore(std::make_shared<TMemorySecretStore>());
     KScriptedPrompter prompter;
+    // A message a scene brings up is told on the output (a scene that shows one is not as meant)
     prompter.SetHandler([](const KPromptRequest& r) {
+        if (r.kind != KPromptRequest::Dialog) std::printf("asked: %s\n", qPrintable(r.text));
         KPromptAnswer a;
-        a.result = r.kind == KPromptRequest::Confirmation ? int(mrYes) : int(mrOk);
+        a.result = mrOk;
         return a;
     });
     int failed = 0;

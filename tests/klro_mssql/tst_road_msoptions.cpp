@@ -18,6 +18,7 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <memory>
 
 #include "KlrMainRoad.h"
 #include "MSSQLRoadSteps.h"
@@ -66,9 +67,11 @@ bool OpenOptions(TMainRoad& road, QTreeView* em, const QStringList& path, const 
     return came;
 }
 
-// The program started, the replayed server registered under `caption` and its Databases folder
-// opened by its arrow; the Enterprise Manager's tree, nil (with a failure added) when a step failed
-QTreeView* StartWithDatabases(TMainRoad& road, const QString& caption) {
+// The replay of the scenario installed, the program started, the replayed server registered under
+// `caption` and its Databases folder opened by its arrow; the Enterprise Manager's tree, nil (with
+// a failure added) when a step failed
+QTreeView* StartWithDatabases(TMainRoad& road, const char* scenario, const QString& caption, std::shared_ptr<klrreplay::KReplay>& replay) {
+    replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/") + QLatin1String(scenario));
     if (!road.Start()) {
         ADD_FAILURE() << "the program did not start";
         return nullptr;
@@ -86,9 +89,9 @@ QTreeView* StartWithDatabases(TMainRoad& road, const QString& caption) {
 }  // namespace
 
 TEST_F(MainRoadTest, TheOptionsWindowKeepsWhatTheUserSetAndShowsItAgain) {
-    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_options.replay"));
+    std::shared_ptr<klrreplay::KReplay> replay;
     const QString caption = QStringLiteral("SQL Server 2005 options");
-    QTreeView* em = StartWithDatabases(road, caption);
+    QTreeView* em = StartWithDatabases(road, "road_options.replay", caption, replay);
     ASSERT_NE(em, nullptr);
     const QStringList databases{QStringLiteral("Servers"), caption, QStringLiteral("Databases")};
     EXPECT_EQ(TMainRoad::Children(em, road.Node(em, databases)),
@@ -159,9 +162,9 @@ TEST_F(MainRoadTest, TheOptionsWindowKeepsWhatTheUserSetAndShowsItAgain) {
 }
 
 TEST_F(MainRoadTest, TheOptionsWindowOfASQLServer2000DatabaseHasNoSchemaPanel) {
-    auto replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/road_ms2000.replay"));
+    std::shared_ptr<klrreplay::KReplay> replay;
     const QString caption = QStringLiteral("SQL Server 2000 options");
-    QTreeView* em = StartWithDatabases(road, caption);
+    QTreeView* em = StartWithDatabases(road, "road_ms2000.replay", caption, replay);
     ASSERT_NE(em, nullptr);
     const QStringList databases{QStringLiteral("Servers"), caption, QStringLiteral("Databases")};
     ASSERT_TRUE(OpenOptions(road, em, databases + QStringList{QStringLiteral("shop")}, [&](QDialog* w) {
