@@ -49,7 +49,7 @@ struct TGalleryServer {
         KStringList attributes;
         attributes.SetValue(QStringLiteral("AUTHENTICATION"), QStringLiteral("MSSQLSERVER"));
         server = dynamic_cast<klrms::TMSQLServerRegistration*>(manager.CreateNewServerProject(
-            QStringLiteral("db.example"), QLatin1String(scenario), QStringLiteral("sa"), QStringLiteral("replayed"), ctMSSQL, attributes));
+            QLatin1String(scenario), QLatin1String(scenario), QStringLiteral("sa"), QStringLiteral("replayed"), ctMSSQL, attributes));
         manager.SetAsCurrentServer(server);
         node = tree.AddServer(server);
         tree.Expand(node);
