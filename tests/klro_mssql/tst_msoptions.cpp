@@ -10,6 +10,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
@@ -178,6 +179,9 @@ TEST_F(MSSQLOptionsWindow, TheLoginIsShownAndStoredAsTypedAndCancelChangesNothin
     const QString before = StoredOptions(d);
     for (int result : {int(mrCancel), int(mrOk)}) {
         auto w = Window(d);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Database Development Options"));
+        EXPECT_EQ(w->lblSubTitle->text(), QStringLiteral("Development options to use with Keldara"));
+        EXPECT_EQ(w->property("HelpContext").toInt(), 302010);
         TfrmMSQLDBRegPropertiesFrame* f = w->Frame();
         EXPECT_EQ(f->pcOptions->currentWidget()->objectName(), QStringLiteral("tsAuthentication")) << "shown first";
         EXPECT_EQ(f->pcOptions->count(), 3);
