@@ -99,9 +99,15 @@ TdmodMySQL::TdmodMySQL() {
     pmDatabase->addAction(aDBRegProperties);
     connect(pmDatabase, &QMenu::aboutToShow, this, &TdmodMySQL::DatabasePopup);
 
-    ConnectServerSlot(aServerUserManager, Slots.UserManager);
-    ConnectServerSlot(aServerProcesses, Slots.ServerProcesses);
-    ConnectServerSlot(aServerProperties, Slots.ServerProperties);
+    auto onServer = [this](QAction* a, std::function<void(TMySQLServerRegistration*)> TSlots::*slot) {
+        connect(a, &QAction::triggered, this, [this, a, slot] {
+            const TScreenWaitScope wait;
+            if (TMySQLServerRegistration* s = GetServer(a); s && Slots.*slot) (Slots.*slot)(s);
+        });
+    };
+    onServer(aServerUserManager, &TSlots::UserManager);
+    onServer(aServerProcesses, &TSlots::ServerProcesses);
+    onServer(aServerProperties, &TSlots::ServerProperties);
     connect(aDBRegisterAdditionalDatabase, &QAction::triggered, this, [this] {
         if (TMySQLServerRegistration* s = GetServer(aDBRegisterAdditionalDatabase); s && Slots.RegisterDatabase)
             Slots.RegisterDatabase(s);
@@ -124,9 +130,15 @@ TdmodMySQL::TdmodMySQL() {
     connect(aDBBackup, &QAction::triggered, this, [this] {
         if (TAvailableDatabase* d = FocusedDatabase(aDBBackup); d && Slots.DatabaseBackup) Slots.DatabaseBackup(d);
     });
-    ConnectSlot(aDBNavTableAnalysis, Slots.NavTableAnalysis);
-    ConnectSlot(aDBNavTableCheck, Slots.NavTableCheck);
-    ConnectSlot(aDBNavBackup, Slots.NavBackup);
+    auto onNav = [this](QAction* a, std::function<void()> TSlots::*slot) {
+        connect(a, &QAction::triggered, this, [this, slot] {
+            const TScreenWaitScope wait;
+            if (Slots.*slot) (Slots.*slot)();
+        });
+    };
+    onNav(aDBNavTableAnalysis, &TSlots::NavTableAnalysis);
+    onNav(aDBNavTableCheck, &TSlots::NavTableCheck);
+    onNav(aDBNavBackup, &TSlots::NavBackup);
     SlotsChanged();
 }
 

@@ -22,7 +22,6 @@
 // over a file it could not read; TKLR_ModuleListT holds it while the module runs. Main thread only.
 #pragma once
 
-#include <functional>
 #include <initializer_list>
 #include <span>
 #include <utility>
@@ -311,12 +310,6 @@ protected:
     // Create New Database, Registration Properties and Unregister of the server, Connect and Drop
     // of the database, wired to what they do
     void ConnectCommonActions();
-    // The action runs the slot with its server, the wait cursor shown while it runs; nothing while
-    // the slot is empty or the action has no server of the module. The slot is one of this
-    // object's own (it is called where it stands when the action runs).
-    void ConnectServerSlot(QAction* action, const std::function<void(Server*)>& slot);
-    // The same for a slot of no arguments (the navigator's actions)
-    void ConnectSlot(QAction* action, const std::function<void()>& slot);
     // Shows each action whose slot is filled and hides the others (a nil action is passed by),
     // then hides the sub-menus of the two menus left empty
     void ShowFilled(std::initializer_list<std::pair<QAction*, bool>> rows);

@@ -8,7 +8,6 @@
 #include "KPrompter.h"
 #include "uKLR_Connection.h"
 #include "uKLR_Exceptions.h"
-#include "uGeneralGUI.h"
 #include "uKLR_RegistrationT.h"
 #include "uServerNodeActions.h"
 #include "uServerProjectManager.h"
@@ -269,22 +268,6 @@ void TKLR_NodeModuleT<M>::ConnectCommonActions() {
     });
     connect(this->aDBConnect, &QAction::triggered, this, [this] { Connect(this->aDBConnect); });
     connect(this->aDBDrop, &QAction::triggered, this, [this] { DropDatabase(this->aDBDrop); });
-}
-
-template <class M>
-void TKLR_NodeModuleT<M>::ConnectServerSlot(QAction* action, const std::function<void(Server*)>& slot) {
-    connect(action, &QAction::triggered, this, [action, &slot] {
-        const TScreenWaitScope wait;
-        if (Server* s = GetServer(action); s && slot) slot(s);
-    });
-}
-
-template <class M>
-void TKLR_NodeModuleT<M>::ConnectSlot(QAction* action, const std::function<void()>& slot) {
-    connect(action, &QAction::triggered, this, [&slot] {
-        const TScreenWaitScope wait;
-        if (slot) slot();
-    });
 }
 
 template <class M>

@@ -99,14 +99,14 @@ TdmodMSSQL::TdmodMSSQL() {
     connect(aDBConnectAs, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { ConnectAs(aDBConnectAs); }); });
     connect(aDBRegProperties, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { DatabaseOptions(aDBRegProperties); }); });
     // The server's windows, each with the wait cursor while it is made
-    ConnectServerSlot(aServerLoginManager, Slots.LoginManager);
-    ConnectServerSlot(aServerLinkedServersManager, Slots.LinkedServersManager);
-    ConnectServerSlot(aServerLog, Slots.ServerLog);
-    ConnectServerSlot(aServerProcesses, Slots.ServerProcesses);
-    ConnectServerSlot(aServerLocksPerProcess, Slots.LocksPerProcess);
-    ConnectServerSlot(aServerLocksPerObject, Slots.LocksPerObject);
-    ConnectSlot(aDBNavTableFragmentation, Slots.NavTableFragmentation);
-    ConnectSlot(aDBNavSpaceUsage, Slots.NavSpaceUsage);
+    ServerSlot(aServerLoginManager, &TSlots::LoginManager, true);
+    ServerSlot(aServerLinkedServersManager, &TSlots::LinkedServersManager, true);
+    ServerSlot(aServerLog, &TSlots::ServerLog, true);
+    ServerSlot(aServerProcesses, &TSlots::ServerProcesses, true);
+    ServerSlot(aServerLocksPerProcess, &TSlots::LocksPerProcess, true);
+    ServerSlot(aServerLocksPerObject, &TSlots::LocksPerObject, true);
+    NavigatorSlot(aDBNavTableFragmentation, &TSlots::NavTableFragmentation, true);
+    NavigatorSlot(aDBNavSpaceUsage, &TSlots::NavSpaceUsage, true);
     SlotsChanged();
 }
 
