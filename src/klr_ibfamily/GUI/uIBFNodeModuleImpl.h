@@ -125,15 +125,10 @@ TNodeModuleT<K>::TNodeModuleT() {
     pmDatabase->addAction(this->aDBRegProperties);
 
     this->ConnectCommonActions();
-    auto onServer = [this](QAction* a, std::function<void(Server*)> TSlots::*slot) {
-        QObject::connect(a, &QAction::triggered, this, [this, a, slot] {
-            if (Server* s = this->GetServer(a); s && this->Slots.*slot) (this->Slots.*slot)(s);
-        });
-    };
-    onServer(this->aDBRegister, &TSlots::RegisterDatabase);
-    onServer(this->aServerConnections, &TSlots::ServerConnections);
-    onServer(this->aServerBackupProjects, &TSlots::BackupProjects);
-    onServer(this->aServerRestoreProjects, &TSlots::RestoreProjects);
+    this->ServerSlot(this->aDBRegister, &TSlots::RegisterDatabase);
+    this->ServerSlot(this->aServerConnections, &TSlots::ServerConnections);
+    this->ServerSlot(this->aServerBackupProjects, &TSlots::BackupProjects);
+    this->ServerSlot(this->aServerRestoreProjects, &TSlots::RestoreProjects);
     QObject::connect(this->aServerLog, &QAction::triggered, this, [this] {
         Server* s = this->GetServer(this->aServerLog);
         if (!s || !this->Slots.ServerLog) return;
@@ -166,29 +161,19 @@ TNodeModuleT<K>::TNodeModuleT() {
                 }
         }
     });
-    auto onDatabase = [this](QAction* a, std::function<void(Registration*)> TSlots::*slot) {
-        QObject::connect(a, &QAction::triggered, this, [this, a, slot] {
-            if (Registration* d = this->FocusedDatabase(a); d && this->Slots.*slot) (this->Slots.*slot)(d);
-        });
-    };
-    onDatabase(this->aDBProperties, &TSlots::DatabaseProperties);
-    onDatabase(this->aDBSweep, &TSlots::DatabaseSweep);
-    onDatabase(this->aDBStatistics, &TSlots::DatabaseStatistics);
-    onDatabase(this->aDBValidation, &TSlots::DatabaseValidation);
-    onDatabase(this->aDBBackup, &TSlots::DatabaseBackup);
-    onDatabase(this->aDBShutdown, &TSlots::DatabaseShutdown);
-    onDatabase(this->aDBRestart, &TSlots::DatabaseRestart);
-    auto onNav = [this](QAction* a, std::function<void()> TSlots::*slot) {
-        QObject::connect(a, &QAction::triggered, this, [this, slot] {
-            if (this->Slots.*slot) (this->Slots.*slot)();
-        });
-    };
-    onNav(this->aDBNavDBProperties, &TSlots::NavDatabaseProperties);
-    onNav(this->aDBNavDBStats, &TSlots::NavDatabaseStatistics);
-    onNav(this->aDBNavBackup, &TSlots::NavBackup);
-    onNav(this->aDBNavSweep, &TSlots::NavSweep);
-    onNav(this->aDBNavShutdown, &TSlots::NavShutdown);
-    onNav(this->aDBNavRestart, &TSlots::NavRestart);
+    this->DatabaseSlot(this->aDBProperties, &TSlots::DatabaseProperties);
+    this->DatabaseSlot(this->aDBSweep, &TSlots::DatabaseSweep);
+    this->DatabaseSlot(this->aDBStatistics, &TSlots::DatabaseStatistics);
+    this->DatabaseSlot(this->aDBValidation, &TSlots::DatabaseValidation);
+    this->DatabaseSlot(this->aDBBackup, &TSlots::DatabaseBackup);
+    this->DatabaseSlot(this->aDBShutdown, &TSlots::DatabaseShutdown);
+    this->DatabaseSlot(this->aDBRestart, &TSlots::DatabaseRestart);
+    this->NavigatorSlot(this->aDBNavDBProperties, &TSlots::NavDatabaseProperties);
+    this->NavigatorSlot(this->aDBNavDBStats, &TSlots::NavDatabaseStatistics);
+    this->NavigatorSlot(this->aDBNavBackup, &TSlots::NavBackup);
+    this->NavigatorSlot(this->aDBNavSweep, &TSlots::NavSweep);
+    this->NavigatorSlot(this->aDBNavShutdown, &TSlots::NavShutdown);
+    this->NavigatorSlot(this->aDBNavRestart, &TSlots::NavRestart);
     if (values.ActivityFolder) {
         const std::pair<QAction*, int> monitors[] = {{this->aDBNavManConnectedUsers, 10},
                                                      {this->aDBNavManActiveStatements, 20},

@@ -99,19 +99,10 @@ TdmodMySQL::TdmodMySQL() {
     pmDatabase->addAction(aDBRegProperties);
     connect(pmDatabase, &QMenu::aboutToShow, this, &TdmodMySQL::DatabasePopup);
 
-    auto onServer = [this](QAction* a, std::function<void(TMySQLServerRegistration*)> TSlots::*slot) {
-        connect(a, &QAction::triggered, this, [this, a, slot] {
-            const TScreenWaitScope wait;
-            if (TMySQLServerRegistration* s = GetServer(a); s && Slots.*slot) (Slots.*slot)(s);
-        });
-    };
-    onServer(aServerUserManager, &TSlots::UserManager);
-    onServer(aServerProcesses, &TSlots::ServerProcesses);
-    onServer(aServerProperties, &TSlots::ServerProperties);
-    connect(aDBRegisterAdditionalDatabase, &QAction::triggered, this, [this] {
-        if (TMySQLServerRegistration* s = GetServer(aDBRegisterAdditionalDatabase); s && Slots.RegisterDatabase)
-            Slots.RegisterDatabase(s);
-    });
+    ServerSlot(aServerUserManager, &TSlots::UserManager, true);
+    ServerSlot(aServerProcesses, &TSlots::ServerProcesses, true);
+    ServerSlot(aServerProperties, &TSlots::ServerProperties, true);
+    ServerSlot(aDBRegisterAdditionalDatabase, &TSlots::RegisterDatabase);
     connect(aServerRefresh, &QAction::triggered, this, [this] {
         const TScreenWaitScope wait;
         if (TMySQLServerRegistration* s = GetServer(aServerRefresh)) try {
@@ -127,18 +118,10 @@ TdmodMySQL::TdmodMySQL() {
     });
     connect(aDBRegProperties, &QAction::triggered, this, [this] { DatabaseOptions(aDBRegProperties); });
     connect(aDBUnregisterDatabase, &QAction::triggered, this, [this] { UnregisterDatabase(aDBUnregisterDatabase); });
-    connect(aDBBackup, &QAction::triggered, this, [this] {
-        if (TAvailableDatabase* d = FocusedDatabase(aDBBackup); d && Slots.DatabaseBackup) Slots.DatabaseBackup(d);
-    });
-    auto onNav = [this](QAction* a, std::function<void()> TSlots::*slot) {
-        connect(a, &QAction::triggered, this, [this, slot] {
-            const TScreenWaitScope wait;
-            if (Slots.*slot) (Slots.*slot)();
-        });
-    };
-    onNav(aDBNavTableAnalysis, &TSlots::NavTableAnalysis);
-    onNav(aDBNavTableCheck, &TSlots::NavTableCheck);
-    onNav(aDBNavBackup, &TSlots::NavBackup);
+    DatabaseSlot(aDBBackup, &TSlots::DatabaseBackup);
+    NavigatorSlot(aDBNavTableAnalysis, &TSlots::NavTableAnalysis, true);
+    NavigatorSlot(aDBNavTableCheck, &TSlots::NavTableCheck, true);
+    NavigatorSlot(aDBNavBackup, &TSlots::NavBackup, true);
     SlotsChanged();
 }
 

@@ -22,6 +22,7 @@
 // over a file it could not read; TKLR_ModuleListT holds it while the module runs. Main thread only.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <utility>
@@ -313,4 +314,13 @@ protected:
     // Shows each action whose slot is filled and hides the others (a nil action is passed by),
     // then hides the sub-menus of the two menus left empty
     void ShowFilled(std::initializer_list<std::pair<QAction*, bool>> rows);
+    // The action runs a slot of the module's Slots (`S`, deduced): on the action's server, on the
+    // registration of the focused node, or as it is (the navigator's); nothing while the slot,
+    // the server or the registration is missing. With `wait` the hourglass shows while it runs.
+    template <class S>
+    void ServerSlot(QAction* action, std::function<void(Server*)> S::*slot, bool wait = false);
+    template <class S>
+    void DatabaseSlot(QAction* action, std::function<void(Registration*)> S::*slot);
+    template <class S>
+    void NavigatorSlot(QAction* action, std::function<void()> S::*slot, bool wait = false);
 };

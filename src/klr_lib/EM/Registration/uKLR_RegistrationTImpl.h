@@ -2,11 +2,14 @@
 // unit that instantiates them, after the module's own class declarations.
 #pragma once
 
+#include <optional>
+
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
 #include "KPrompter.h"
 #include "uKLR_Connection.h"
+#include "uGeneralGUI.h"
 #include "uKLR_Exceptions.h"
 #include "uKLR_RegistrationT.h"
 #include "uServerNodeActions.h"
@@ -276,6 +279,34 @@ void TKLR_NodeModuleT<M>::ShowFilled(std::initializer_list<std::pair<QAction*, b
         if (action) action->setVisible(filled);
     KLR_HideEmptySubmenus(this->pmServer);
     KLR_HideEmptySubmenus(this->pmDatabase);
+}
+
+template <class M>
+template <class S>
+void TKLR_NodeModuleT<M>::ServerSlot(QAction* action, std::function<void(Server*)> S::*slot, bool wait) {
+    connect(action, &QAction::triggered, this, [this, action, slot, wait] {
+        std::optional<TScreenWaitScope> hourglass;
+        if (wait) hourglass.emplace();
+        if (Server* s = GetServer(action); s && this->Slots.*slot) (this->Slots.*slot)(s);
+    });
+}
+
+template <class M>
+template <class S>
+void TKLR_NodeModuleT<M>::DatabaseSlot(QAction* action, std::function<void(Registration*)> S::*slot) {
+    connect(action, &QAction::triggered, this, [this, action, slot] {
+        if (Registration* d = FocusedDatabase(action); d && this->Slots.*slot) (this->Slots.*slot)(d);
+    });
+}
+
+template <class M>
+template <class S>
+void TKLR_NodeModuleT<M>::NavigatorSlot(QAction* action, std::function<void()> S::*slot, bool wait) {
+    connect(action, &QAction::triggered, this, [this, slot, wait] {
+        std::optional<TScreenWaitScope> hourglass;
+        if (wait) hourglass.emplace();
+        if (this->Slots.*slot) (this->Slots.*slot)();
+    });
 }
 
 template <class M>
