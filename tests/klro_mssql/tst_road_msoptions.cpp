@@ -67,33 +67,37 @@ bool OpenOptions(TMainRoad& road, QTreeView* em, const QStringList& path, const 
     return came;
 }
 
-// The replay of the scenario installed, the program started, the replayed server registered under
-// `caption` and its Databases folder opened by its arrow; the Enterprise Manager's tree, nil (with
-// a failure added) when a step failed
-QTreeView* StartWithDatabases(TMainRoad& road, const char* scenario, const QString& caption, std::shared_ptr<klrreplay::KReplay>& replay) {
-    replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/") + QLatin1String(scenario));
-    if (!road.Start()) {
-        ADD_FAILURE() << "the program did not start";
-        return nullptr;
-    }
-    road.ClearShown();
-    if (!klrmstest::RegisterRoadServer(road, caption)) return nullptr;
-    QTreeView* em = road.EnterpriseManagerTree();
-    if (!em || !road.Expand(em, road.Node(em, {QStringLiteral("Servers"), caption, QStringLiteral("Databases")}))) {
-        ADD_FAILURE() << "no Databases folder: " << qPrintable(road.NodeMiss());
-        return nullptr;
-    }
-    return em;
-}
-
 }  // namespace
 
-TEST_F(MainRoadTest, TheOptionsWindowKeepsWhatTheUserSetAndShowsItAgain) {
+// The options roads: a replayed SQL Server registered and its databases listed
+class MSSQLOptionsRoad : public MainRoadTest {
+protected:
+    // The replay of the scenario installed, the program started, the server registered and its
+    // Databases folder opened by its arrow; false (with a failure added) when a step failed
+    bool StartWithDatabases(const char* scenario, const QString& caption) {
+        replay = klrmstest::InstallRoadReplay(QStringLiteral("klro_mssql/fixtures/") + QLatin1String(scenario));
+        databases = QStringList{QStringLiteral("Servers"), caption, QStringLiteral("Databases")};
+        if (!road.Start()) {
+            ADD_FAILURE() << "the program did not start";
+            return false;
+        }
+        road.ClearShown();
+        if (!klrmstest::RegisterRoadServer(road, caption)) return false;
+        em = road.EnterpriseManagerTree();
+        if (!em || !road.Expand(em, road.Node(em, databases))) {
+            ADD_FAILURE() << "no Databases folder: " << qPrintable(road.NodeMiss());
+            return false;
+        }
+        return true;
+    }
+
     std::shared_ptr<klrreplay::KReplay> replay;
-    const QString caption = QStringLiteral("SQL Server 2005 options");
-    QTreeView* em = StartWithDatabases(road, "road_options.replay", caption, replay);
-    ASSERT_NE(em, nullptr);
-    const QStringList databases{QStringLiteral("Servers"), caption, QStringLiteral("Databases")};
+    QTreeView* em = nullptr;
+    QStringList databases;
+};
+
+TEST_F(MSSQLOptionsRoad, TheOptionsWindowKeepsWhatTheUserSetAndShowsItAgain) {
+    ASSERT_TRUE(StartWithDatabases("road_options.replay", QStringLiteral("SQL Server 2005 options")));
     EXPECT_EQ(TMainRoad::Children(em, road.Node(em, databases)),
               (QStringList{QStringLiteral("Archive"), QStringLiteral("master"), QStringLiteral("shop")}));
 
@@ -161,12 +165,8 @@ TEST_F(MainRoadTest, TheOptionsWindowKeepsWhatTheUserSetAndShowsItAgain) {
     road.KeepNothing();
 }
 
-TEST_F(MainRoadTest, TheOptionsWindowOfASQLServer2000DatabaseHasNoSchemaPanel) {
-    std::shared_ptr<klrreplay::KReplay> replay;
-    const QString caption = QStringLiteral("SQL Server 2000 options");
-    QTreeView* em = StartWithDatabases(road, "road_ms2000.replay", caption, replay);
-    ASSERT_NE(em, nullptr);
-    const QStringList databases{QStringLiteral("Servers"), caption, QStringLiteral("Databases")};
+TEST_F(MSSQLOptionsRoad, TheOptionsWindowOfASQLServer2000DatabaseHasNoSchemaPanel) {
+    ASSERT_TRUE(StartWithDatabases("road_ms2000.replay", QStringLiteral("SQL Server 2000 options")));
     ASSERT_TRUE(OpenOptions(road, em, databases + QStringList{QStringLiteral("shop")}, [&](QDialog* w) {
         auto* pages = w->findChild<QTabWidget*>(QStringLiteral("pcOptions"));
         ASSERT_NE(pages, nullptr);
