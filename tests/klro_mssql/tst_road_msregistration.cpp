@@ -76,7 +76,8 @@ TEST_F(MainRoadTest, TheRegisterServerWizardRegistersASQLServerThroughItsLoginPa
     page.instance = QStringLiteral("SQLEXPRESS");
     page.user = QStringLiteral("sa");
     page.password = QStringLiteral("replayed");
-    page.filled = [&](QWidget*) { road.Picture(QStringLiteral("mssql-login-page")); };
+    // the wizard's page as it shows (a window of its own over the main window)
+    page.filled = [&](QWidget* frame) { road.PictureOf(frame->window(), QStringLiteral("mssql-login-page")); };
     bool frameSeen = false;
     ASSERT_TRUE(klrmstest::RegisterThroughLoginPage(road, page, &frameSeen)) << "no Register Server wizard";
     ASSERT_TRUE(frameSeen) << "the wizard showed no SQL Server login page";
@@ -123,7 +124,7 @@ TEST_F(MainRoadTest, TheDatabaseMenuBringsADatabaseOnlineAndTakesOneOffline) {
 
     QMenu* popup = road.RightClick(em, node(QStringLiteral("Archive")));
     ASSERT_NE(popup, nullptr);
-    road.Picture(QStringLiteral("mssql-offline-database-menu"));
+    road.PictureOf(popup, QStringLiteral("mssql-offline-database-menu"));
     ASSERT_TRUE(road.Choose(popup, QStringLiteral("Administration & Maintenance|Bring Online")))
         << qPrintable(TMainRoad::Items(popup).join(u','));
     road.Settle(20);

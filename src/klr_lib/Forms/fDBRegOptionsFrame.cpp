@@ -4,12 +4,15 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "KPrompter.h"
+#include "uGeneralGUI.h"
 #include "uKLR_GUI.h"
 
 namespace {
@@ -145,4 +148,27 @@ QStringList TfrmDBRegOptionsFrame::TestOptions() const {
     if (chkLogDDL->isChecked() && edLogFile->text().isEmpty())
         messages << tr("Cannot automatically log metadata changes without a log file.");
     return messages;
+}
+
+TfrmDBRegOptionsDialog::TfrmDBRegOptionsDialog(QWidget* owner, int helpContext) : TfrmIBSPropertySheet(owner) {
+    setWindowTitle(tr("Database Development Options"));
+    lblTitle->setText(tr("Database Development Options"));
+    lblSubTitle->setText(tr("Development options to use with Keldara"));
+    setProperty("HelpContext", helpContext);
+    resize(460, 380);
+    connect(btnHelp, &QPushButton::clicked, this, [] { CallHelp(0); });
+}
+
+void TfrmDBRegOptionsDialog::SetFrame(TfrmDBRegOptionsFrame* frame, TKLR_AvailableDatabaseConnection* database) {
+    m_frame = frame;
+    auto* body = new QVBoxLayout(pnlBody);
+    body->addWidget(m_frame);
+    m_frame->Attach(database);
+    m_frame->GetAttributes();
+}
+
+void TfrmDBRegOptionsDialog::done(int result) {
+    // The options dialog saves what is shown; the log-file check belongs to the wizard's Finish
+    if (result == mrOk && m_frame) m_frame->SetAttributes();
+    TfrmIBSPropertySheet::done(result);
 }

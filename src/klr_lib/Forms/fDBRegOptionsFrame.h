@@ -3,12 +3,20 @@
 // set and the preloading of database objects, and the "Log Files" tab with the metadata log. A
 // module's frame adds its own rows to the "General" tab (GeneralLayout) and reads and writes them
 // after the base. The options live in the database's option list ("REGOPTION.*"); the log file's
-// name is stored in single quotes with a quote inside doubled. Main thread only.
+// name is stored in single quotes with a quote inside doubled.
+//
+// TfrmDBRegOptionsDialog is the "Database Development Options" window a module's "Options..."
+// opens: the property sheet with the module's frame in its body, attached to the database and
+// filled from it as the window is made; OK writes the frame's values into the database's options
+// (Cancel changes nothing), Help opens the help at the window's context. Storing the options in
+// the module's list is the caller's. Main thread only.
 #pragma once
 
 #include <QtCore/QStringList>
 
+#include "KPrompter.h"
 #include "fIBSFrame.h"
+#include "fIBSNew.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,8 +31,8 @@ class TfrmDBRegOptionsFrame : public TfrmIBSFrame {
 public:
     explicit TfrmDBRegOptionsFrame(QWidget* owner = nullptr);
 
-    // Shows the "General" tab and keeps the database (not owned)
-    void Attach(TKLR_AvailableDatabaseConnection* database);
+    // Shows the first tab and keeps the database (not owned)
+    virtual void Attach(TKLR_AvailableDatabaseConnection* database);
     TKLR_AvailableDatabaseConnection* Database() const { return m_database; }
     // The boxes from the database's options, and back
     virtual void GetAttributes();
@@ -57,4 +65,28 @@ private:
     void BrowseLogFile();
     TKLR_AvailableDatabaseConnection* m_database = nullptr;
     QFormLayout* m_general;
+};
+
+class TfrmDBRegOptionsDialog : public TfrmIBSPropertySheet {
+    Q_OBJECT
+public:
+    TfrmDBRegOptionsFrame* Frame() const { return m_frame; }
+    void done(int result) override;
+
+    // Makes the module's window D (owner, database), shows it modally and frees it; true when it
+    // was closed with OK (the frame's values then are in the database's options)
+    template <class D, class Database>
+    static bool Execute(QWidget* owner, Database* database) {
+        KModalDialog<D> dialog(KLR_CreateForm<D>(owner, database));
+        return Prompter().ExecDialog(*dialog) == mrOk;
+    }
+
+protected:
+    TfrmDBRegOptionsDialog(QWidget* owner, int helpContext);
+    // Puts the frame (made with the body as its owner) into the body, attaches it to the
+    // database and fills it
+    void SetFrame(TfrmDBRegOptionsFrame* frame, TKLR_AvailableDatabaseConnection* database);
+
+private:
+    TfrmDBRegOptionsFrame* m_frame = nullptr;
 };

@@ -23,7 +23,8 @@ void SetDefaults(QMenu* menu, QAction* wanted, bool& found) {
     QAction* chosen = nullptr;
     for (QAction* item : menu->actions()) {
         if (item->menu()) SetDefaults(item->menu(), wanted, found);
-        if (wanted && item == wanted) chosen = item;
+        // a hidden item is no default: the menu would show none
+        if (wanted && item == wanted && item->isVisible()) chosen = item;
     }
     menu->setDefaultAction(chosen);
     if (chosen) found = true;

@@ -26,8 +26,8 @@ TKLR_AvailableDatabaseConnection* KLR_FocusedDatabase(TKLR_ServerRegistration* s
 std::function<void()> KLR_RunsAction(QAction* action);
 
 // Every item of the menu and its sub-menus (depth first) becomes the default item of its menu
-// exactly when its action is the focused node's default action; when none did, `fallback`
-// becomes the menu's default item
+// exactly when its action is the focused node's default action and is not hidden; when none
+// did, `fallback` becomes the menu's default item
 void KLR_ApplyPopupDefault(QMenu* menu, TKLR_ServerRegistration* server, QAction* fallback);
 // A sub-menu none of whose items is visible is hidden, the others shown
 void KLR_HideEmptySubmenus(QMenu* menu);

@@ -12,6 +12,7 @@ public:
     void SetForwardOnly(bool forwardOnly) override {
         m_b->Record(QStringLiteral("cursortype"), forwardOnly ? QStringLiteral("forward-only") : QStringLiteral("static"));
     }
+    void SetQueryTimeout(int seconds) override { m_timeout = seconds; }
     void Prepare(const QString& sql) override {
         Reset();
         m_b->Record(QStringLiteral("prepare"), sql);
@@ -28,12 +29,12 @@ public:
     }
     void Execute(const QList<KOdbcBoundValue>& params) override {
         Reset();
-        m_b->Record(QStringLiteral("execute"), m_sql, params);
+        m_b->Record(QStringLiteral("execute"), m_sql, params, m_timeout);
         Answer(m_sql);
     }
     void ExecDirect(const QString& sql, const QList<KOdbcBoundValue>& params) override {
         Reset();
-        m_b->Record(QStringLiteral("execdirect"), sql, params);
+        m_b->Record(QStringLiteral("execdirect"), sql, params, m_timeout);
         m_sql = sql;
         Answer(sql);
     }
@@ -126,6 +127,7 @@ private:
     KOdbcFakeBackend* m_b;
     const KOdbcInfoHandler* m_info;
     QString m_sql;
+    int m_timeout = 0;
     QList<KOdbcFakeBackend::Result> m_results;
     QList<QVariant> m_outputs;
     KOdbcDiagList m_fetchError;
@@ -286,9 +288,9 @@ int KOdbcFakeBackend::Count(const QString& what) const {
     for (const Call& c : m_calls) n += c.What == what;
     return n;
 }
-void KOdbcFakeBackend::Record(const QString& what, const QString& text, const QList<KOdbcBoundValue>& params) {
+void KOdbcFakeBackend::Record(const QString& what, const QString& text, const QList<KOdbcBoundValue>& params, int timeout) {
     std::lock_guard<std::mutex> g(m_mutex);
-    m_calls.append({what, text, params});
+    m_calls.append({what, text, params, timeout});
 }
 bool KOdbcFakeBackend::FindReply(const QString& sql, Reply& out) const {
     std::lock_guard<std::mutex> g(m_mutex);

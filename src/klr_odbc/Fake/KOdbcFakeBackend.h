@@ -35,6 +35,7 @@ public:
         QString What;
         QString Text;                   // SQL text, data source, information type, ...
         QList<KOdbcBoundValue> Params;  // values of an execution
+        int Timeout = 0;                // of an execution: the statement's query time-out (0: none)
     };
 
     KOdbcFakeBackend();
@@ -74,7 +75,7 @@ public:
     QString DriverManagerVersion() override { return m_dmVersion; }
 
     // used by the fake's connections and statements
-    void Record(const QString& what, const QString& text, const QList<KOdbcBoundValue>& params = {});
+    void Record(const QString& what, const QString& text, const QList<KOdbcBoundValue>& params = {}, int timeout = 0);
     bool FindReply(const QString& sql, Reply& out) const;
     bool FindCatalog(KOdbcCatalog f, Result& out) const;
     bool FindCatalog(KOdbcCatalog f, const QStringList& args, Reply& out) const;

@@ -16,6 +16,7 @@
 #include "uMSQLObjectRenamer.h"
 #include "uMSQLSQLInsight.h"
 #include "uMSQLServerRegistration.h"
+#include "uMSSQLAdminSlots.h"
 #include "uMSSQLModule.h"
 #include "uMSSQLNodeActions.h"
 #include "uVQBSyntaxProvider.h"
@@ -106,6 +107,8 @@ TMSQLGUIFactory* MSQLGUIFactory() { return g_factory; }
 
 void MS_InitializeGUI() {
     if (!DBRegList()) MS_ReadDBRegList();
+    // The node actions' windows, given to the data module when it is made (at first use)
+    SetDmodMSSQLSlots(&MS_InstallAdminSlots);
     if (!g_factory) g_factory = new TMSQLGUIFactory;
     KLR_RegisterGUIFactory(stMSSQL, g_factory);
     MS_CreateSchemaReportData();
@@ -119,6 +122,7 @@ void MS_FinalizeGUI() {
         g_factory = nullptr;
     }
     FreeDmodMSSQL();
+    SetDmodMSSQLSlots({});
     MS_FreeDBRegList();
 }
 

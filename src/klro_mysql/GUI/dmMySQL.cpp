@@ -160,19 +160,6 @@ void TdmodMySQL::ConnectDatabase(TAvailableDatabase* d, TMySQLServerRegistration
     if (server) server->DatabaseLogin(d, QString(), QString(), QString());
 }
 
-void TdmodMySQL::ReinitFocused(QAction* sender) {
-    TMySQLServerRegistration* s = GetServer(sender);
-    if (!s || !s->Tree) return;
-    void* node = s->Tree->GetFocusedNode();
-    TEMNode* data = node ? s->Tree->GetNodeData(node) : nullptr;
-    if (!data) return;
-    // The caption is the database's name, which the options do not change; the hint and the
-    // children are made again
-    if (data->NodeKind == emnkDatabase && data->Ref1) static_cast<TKLR_AvailableDatabaseConnection*>(data->Ref1)->ClearHintProps();
-    s->Tree->ReinitChildren(node);
-    s->Tree->Repaint();
-}
-
 void TdmodMySQL::DatabaseOptions(QAction* sender) {
     TAvailableDatabase* d = FocusedDatabase(sender);
     if (!d) return;
@@ -180,20 +167,7 @@ void TdmodMySQL::DatabaseOptions(QAction* sender) {
         if (Slots.RegisteredProperties && Slots.RegisteredProperties(registered)) ReinitFocused(sender);
         return;
     }
-    if (!Slots.DatabaseOptions) return;
-    bool confirmed = false;
-    try {
-        confirmed = Slots.DatabaseOptions(d);
-        if (confirmed)
-            if (TDatabaseRegistrationList* list = DBRegList()) {
-                list->SetRegistrationOptions(d);
-                list->SaveList();
-            }
-    } catch (...) {
-        ReinitFocused(sender);
-        throw;
-    }
-    ReinitFocused(sender);
+    ShowDatabaseOptions(sender, Slots.DatabaseOptions);
 }
 
 void TdmodMySQL::UnregisterDatabase(QAction* sender) {

@@ -41,9 +41,6 @@ public:
 
     // The "Flush" items, in task order
     QAction* miFlush[kMyFlushTaskCount];
-
-private:
-    void ReinitFocused(QAction* sender);
 };
 
 // The module's data module, made on first use; nil after FreeDmodMySQL

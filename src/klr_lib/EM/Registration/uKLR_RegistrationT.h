@@ -287,6 +287,15 @@ public:
     // default item of its menu; when none is, "Registration Properties...". Run before the
     // server menu shows.
     void ApplyServerPopupDefault();
+    // The options window of the focused database (`show` answers whether it closed with OK): on
+    // OK the database's user, password and options into the module's list and its file; in every
+    // case the focused node made again (also when the window or the save raises, which passes on).
+    // For a module whose list stores a database's options (SetRegistrationOptions, SaveList).
+    template <class Show>
+    void ShowDatabaseOptions(QAction* sender, const Show& show);
+    // The focused node of the action's server made again: a database's hint, then the node's
+    // children, and the tree repainted
+    void ReinitFocused(QAction* sender);
 
 protected:
     TKLR_NodeModuleT() = default;

@@ -329,6 +329,38 @@ void TKLR_NodeModuleT<M>::ConfirmUnregister(Registration* database) {
 }
 
 template <class M>
+void TKLR_NodeModuleT<M>::ReinitFocused(QAction* sender) {
+    Server* s = GetServer(sender);
+    if (!s || !s->Tree) return;
+    void* node = s->Tree->GetFocusedNode();
+    TEMNode* data = node ? s->Tree->GetNodeData(node) : nullptr;
+    if (!data) return;
+    // The caption is the database's name, which the options do not change; the hint and the
+    // children are made again
+    if (data->NodeKind == emnkDatabase && data->Ref1) static_cast<TKLR_AvailableDatabaseConnection*>(data->Ref1)->ClearHintProps();
+    s->Tree->ReinitChildren(node);
+    s->Tree->Repaint();
+}
+
+template <class M>
+template <class Show>
+void TKLR_NodeModuleT<M>::ShowDatabaseOptions(QAction* sender, const Show& show) {
+    Registration* d = FocusedDatabase(sender);
+    if (!d || !show) return;
+    try {
+        if (show(d))
+            if (auto* list = M::TheList()) {
+                list->SetRegistrationOptions(d);
+                list->SaveList();
+            }
+    } catch (...) {
+        ReinitFocused(sender);
+        throw;
+    }
+    ReinitFocused(sender);
+}
+
+template <class M>
 void TKLR_NodeModuleT<M>::DropDatabase(QAction* sender) {
     KLR_DropDatabase(KLR_FocusedDatabase(GetServer(sender)));
 }

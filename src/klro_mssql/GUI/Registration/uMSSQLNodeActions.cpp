@@ -23,12 +23,21 @@ namespace klrms {
 
 namespace {
 TdmodMSSQL* g_dmod = nullptr;
-}
+std::function<void(TMSSQLNodeActions*)> g_slots;
+}  // namespace
 
 TdmodMSSQL* dmodMSSQL() {
-    if (!g_dmod) g_dmod = new TdmodMSSQL;
+    if (!g_dmod) {
+        g_dmod = new TdmodMSSQL;
+        if (g_slots) {
+            g_slots(g_dmod);
+            g_dmod->SlotsChanged();
+        }
+    }
     return g_dmod;
 }
+
+void SetDmodMSSQLSlots(std::function<void(TMSSQLNodeActions*)> filler) { g_slots = std::move(filler); }
 
 void FreeDmodMSSQL() {
     delete g_dmod;
@@ -78,6 +87,7 @@ TdmodMSSQL::TdmodMSSQL() {
     dbAdmin->addAction(aDBDrop);
     pmDatabase->addSeparator();
     pmDatabase->addAction(aDBCreateNew);
+    pmDatabase->addAction(aDBRegProperties);
     connect(pmDatabase, &QMenu::aboutToShow, this, &TdmodMSSQL::DatabasePopup);
 
     ConnectCommonActions();
@@ -87,6 +97,32 @@ TdmodMSSQL::TdmodMSSQL() {
     connect(aDBShutdown, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { TakeOffline(aDBShutdown); }); });
     connect(aDBRestart, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { BringOnline(aDBRestart); }); });
     connect(aDBConnectAs, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { ConnectAs(aDBConnectAs); }); });
+    connect(aDBRegProperties, &QAction::triggered, this, [this] { KLR_RunShowingErrors([this] { DatabaseOptions(aDBRegProperties); }); });
+    // The server's windows, each with the wait cursor while it is made
+    ServerSlot(aServerLoginManager, &TSlots::LoginManager, true);
+    ServerSlot(aServerLinkedServersManager, &TSlots::LinkedServersManager, true);
+    ServerSlot(aServerLog, &TSlots::ServerLog, true);
+    ServerSlot(aServerProcesses, &TSlots::ServerProcesses, true);
+    ServerSlot(aServerLocksPerProcess, &TSlots::LocksPerProcess, true);
+    ServerSlot(aServerLocksPerObject, &TSlots::LocksPerObject, true);
+    NavigatorSlot(aDBNavTableFragmentation, &TSlots::NavTableFragmentation, true);
+    NavigatorSlot(aDBNavSpaceUsage, &TSlots::NavSpaceUsage, true);
+    SlotsChanged();
+}
+
+void TdmodMSSQL::SlotsChanged() {
+    ShowFilled({
+        {aDBCreateNew, bool(Slots.CreateDatabase)},
+        {aDBRegProperties, bool(Slots.DatabaseOptions)},
+        {aServerLoginManager, bool(Slots.LoginManager)},
+        {aServerLinkedServersManager, bool(Slots.LinkedServersManager)},
+        {aServerLog, bool(Slots.ServerLog)},
+        {aServerProcesses, bool(Slots.ServerProcesses)},
+        {aServerLocksPerProcess, bool(Slots.LocksPerProcess)},
+        {aServerLocksPerObject, bool(Slots.LocksPerObject)},
+        {aDBNavTableFragmentation, bool(Slots.NavTableFragmentation)},
+        {aDBNavSpaceUsage, bool(Slots.NavSpaceUsage)},
+    });
 }
 
 void TdmodMSSQL::DatabasePopup() {
@@ -94,6 +130,8 @@ void TdmodMSSQL::DatabasePopup() {
     aDBShutdown->setEnabled(d && !d->Offline);
     aDBRestart->setEnabled(d && d->Offline);
 }
+
+void TdmodMSSQL::DatabaseOptions(QAction* sender) { ShowDatabaseOptions(sender, Slots.DatabaseOptions); }
 
 void TdmodMSSQL::TakeOffline(QAction* sender) {
     TAvailableDatabase* d = FocusedDatabase(sender);

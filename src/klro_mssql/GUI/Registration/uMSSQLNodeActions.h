@@ -2,7 +2,8 @@
 // actions the nodes carry (those every module has in the shared TKLR_NodeActionsT, and the
 // management nodes' own), the slots that open the module's windows, and the connect a database
 // node's double click runs. The data module TdmodMSSQL is the one instance, made on first use;
-// the windows its actions open are wired into its slots by the module as they come.
+// the windows its actions open are wired into its slots by the module (Admin/uMSSQLAdminSlots)
+// as they come, and an action whose slot is empty is hidden.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,13 @@ public:
         std::function<int(TMSQLServerRegistration*)> CreateDatabase;
         // The window that runs a backup project of the server (SQL Server has none here)
         std::function<void(TMSQLServerRegistration*, TBackupProject*)> OpenBackupProject;
+        // "Options...": the database's development options; true when closed with OK
+        std::function<bool(TAvailableDatabase*)> DatabaseOptions;
+        // The windows of the management and security nodes for the server
+        std::function<void(TMSQLServerRegistration*)> LoginManager, LinkedServersManager, ServerLog, ServerProcesses,
+            LocksPerProcess, LocksPerObject;
+        // The navigator's maintenance windows on the current session
+        std::function<void()> NavTableFragmentation, NavSpaceUsage;
     } Slots;
 
     // The management and security nodes' actions
@@ -51,6 +59,8 @@ protected:
 class TdmodMSSQL : public TKLR_NodeModuleT<TMSSQLRegistrationRecord> {
 public:
     TdmodMSSQL();
+    // Shows the actions whose slot is filled and hides the others (and empty sub-menus)
+    void SlotsChanged();
     // Raises the server's DatabaseLogin for a database not connected yet (nothing for nil)
     void ConnectDatabase(TAvailableDatabase* database, TMSQLServerRegistration* server) override;
 
@@ -66,13 +76,20 @@ public:
     // Before the database menu shows: Take Offline enabled for an online database, Bring Online
     // for an offline one
     void DatabasePopup();
+    // The options window of the focused database (the DatabaseOptions slot); on OK the options
+    // go into DBRegList and its file; the node is made again in every case
+    void DatabaseOptions(QAction* sender);
 
 private:
     void SetDatabaseState(TAvailableDatabase* database, TMSQLServerRegistration* server, bool online);
 };
 
-// The module's data module, made on first use; FreeDmodMSSQL frees it (the module's end)
+// The module's data module, made on first use (its slots then filled by the filler set, if any);
+// FreeDmodMSSQL frees it (the module's end)
 TdmodMSSQL* dmodMSSQL();
 void FreeDmodMSSQL();
+// What fills the data module's slots when dmodMSSQL makes it (the module's start sets the
+// windows' slots); nil: none
+void SetDmodMSSQLSlots(std::function<void(TMSSQLNodeActions*)> filler);
 
 }  // namespace klrms

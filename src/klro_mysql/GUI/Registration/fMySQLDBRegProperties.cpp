@@ -2,15 +2,10 @@
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
-#include <QtWidgets/QFrame>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 #include <memory>
 
 #include "KPrompter.h"
-#include "uGeneralGUI.h"
 #include "uKLR_Connection.h"
 #include "uKLR_ConnectivityFactory.h"
 #include "uKLR_Statement.h"
@@ -118,28 +113,13 @@ void TfrmMySQLDBRegPropertiesFrame::SetAttributes() {
                                                                            : QString::number(cbMyTabletype->currentIndex()));
 }
 
-TfrmMySQLDBRegProperties::TfrmMySQLDBRegProperties(QWidget* owner, TAvailableDatabase* database) : TfrmIBSPropertySheet(owner) {
+TfrmMySQLDBRegProperties::TfrmMySQLDBRegProperties(QWidget* owner, TAvailableDatabase* database)
+    : TfrmDBRegOptionsDialog(owner, 402010) {
     setObjectName(QStringLiteral("frmMySQLDBRegProperties"));
-    setWindowTitle(tr("Database Development Options"));
-    lblTitle->setText(tr("Database Development Options"));
-    lblSubTitle->setText(tr("Development options to use with Keldara"));
-    setProperty("HelpContext", 402010);
-    resize(460, 380);
-    auto* body = new QVBoxLayout(pnlBody);
     m_frame = KLR_CreateForm<TfrmMySQLDBRegPropertiesFrame>(pnlBody);
-    body->addWidget(m_frame);
-    m_frame->Attach(database);
-    m_frame->GetAttributes();
-    connect(btnHelp, &QPushButton::clicked, this, [] { CallHelp(0); });
-}
-
-void TfrmMySQLDBRegProperties::done(int result) {
-    // The options dialog saves what is shown; the log-file check belongs to the wizard's Finish
-    if (result == mrOk) m_frame->SetAttributes();
-    TfrmIBSPropertySheet::done(result);
+    SetFrame(m_frame, database);
 }
 
 bool TfrmMySQLDBRegProperties::ClassExecute(QWidget* owner, TAvailableDatabase* database) {
-    KModalDialog<TfrmMySQLDBRegProperties> dialog(KLR_CreateForm<TfrmMySQLDBRegProperties>(owner, database));
-    return Prompter().ExecDialog(*dialog) == mrOk;
+    return Execute<TfrmMySQLDBRegProperties>(owner, database);
 }

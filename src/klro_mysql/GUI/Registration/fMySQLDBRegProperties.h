@@ -3,14 +3,13 @@
 // database wizard shows on its last page. The table types offered are the engines the database's
 // server supports, its default engine chosen unless the registration names another one it has
 // (written back by name); where the server cannot be asked, the fixed list by number; and the options dialog (TfrmMySQLDBRegProperties,
-// "Database Development Options") with the frame in its body. Saving the options into the
-// module's list is the caller's. Main thread only.
+// "Database Development Options", the shared TfrmDBRegOptionsDialog) with the frame in its body.
+// Saving the options into the module's list is the caller's. Main thread only.
 #pragma once
 
 #include <QtCore/QStringList>
 
 #include "fDBRegOptionsFrame.h"
-#include "fIBSNew.h"
 
 class QComboBox;
 class TAvailableDatabase;
@@ -40,7 +39,7 @@ private:
     QString m_serverDefault;
 };
 
-class TfrmMySQLDBRegProperties : public TfrmIBSPropertySheet {
+class TfrmMySQLDBRegProperties : public TfrmDBRegOptionsDialog {
     Q_OBJECT
 public:
     TfrmMySQLDBRegProperties(QWidget* owner, TAvailableDatabase* database);
@@ -50,8 +49,6 @@ public:
     static bool ClassExecute(QWidget* owner, TAvailableDatabase* database);
 
     TfrmMySQLDBRegPropertiesFrame* Frame() const { return m_frame; }
-
-    void done(int result) override;
 
 private:
     TfrmMySQLDBRegPropertiesFrame* m_frame;
