@@ -5,7 +5,9 @@
 // Scenes: login (the login page with SQL Server authentication), options2005 (the options
 // window's three pages on a SQL Server 2005 database, a schema checked), options2000 (its
 // "Authentication" page on a SQL Server 2000 one), servermenu (the server's menu on
-// "Databases"), offlinemenu (the database menu on an offline database).
+// "Databases"), offlinemenu (the database menu on an offline database), suid (the procedure
+// generator on dbo.Orders of a 2000 database, its insert tab with both IDENTITY options), datapump
+// (the data pump's options page for a SQL Server destination).
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -25,6 +27,13 @@
 #include "KlrIBFamilyRegistrationSupport.h"
 #include "KlrReplay.h"
 #include "KlrTestSupport.h"
+#include "MSReplayedServer.h"
+#include "fMSQLCreateSUIDProcsFrame.h"
+#include "fMSQLDataPumpOptionsFrame.h"
+#include "uKLR_InterfaceList.h"
+#include "uObjectTemplates.h"
+#include "tvSettings.h"
+#include "uSettings.h"
 #include "fMSQLDBRegProperties.h"
 #include "fMSQLServerLoginFrame.h"
 #include "uKLR_GUIFactory.h"
@@ -151,6 +160,37 @@ int main(int argc, char** argv) {
                 failed += !SnapMenu(m->pmDatabase, file("mssql-database-menu-offline"));
             }
             klrms::FreeDmodMSSQL();
+        }
+        if (wanted("suid")) {
+            // dbo.Orders as the catalogue of the relation tests gives it (an identity key)
+            replay->Reset();
+            replay->Load(mstest::Scenario("ms2000.replay"));
+            for (const char* f : {"relations.replay", "relcolumns.replay", "primarykeys.replay", "road_tools_ms2000.replay"})
+                replay->Load(QStringLiteral("klro_mssql/fixtures/") + QLatin1String(f));
+            std::unique_ptr<TKLR_Connection> connection(KLR_GetConnection(ctMSSQL));
+            connection->SetDatabaseName(QStringLiteral("shop"));
+            connection->Connect();
+            TtvSettings settings;
+            settings.SetRegistryStore(KRegistryStore::InMemory());
+            settings.Declare(ObjectTemplateSettings(1000));
+            SetSettings(&settings);
+            {
+                mstest::SchemaPtr schema(new TMSSQLSchema);
+                schema->SetConnection(connection.get());
+                IKLR_BaseInterface* orders = schema->GetTables()->BySearchName(QStringLiteral("dbo.Orders"), false);
+                std::unique_ptr<klrms::TfrmMSQLCreateSUIDProcsFrame> f(new klrms::TfrmMSQLCreateSUIDProcsFrame(nullptr, schema.get()));
+                f->SetRelation(Supports<IKLR_Relation>(orders));
+                f->cbInsertProcNoIdentityInsert->click();
+                f->resize(760, 560);
+                failed += !Snap(f.get(), file("mssql-suid-insert-identity-options"));
+            }
+            SetSettings(nullptr);
+        }
+        if (wanted("datapump")) {
+            std::unique_ptr<klrms::TfrmMSQLDataPumpOptionsFrame> f(new klrms::TfrmMSQLDataPumpOptionsFrame(nullptr, nullptr));
+            f->cbDisableTargetConstraints->setChecked(false);
+            f->resize(420, 140);
+            failed += !Snap(f.get(), file("mssql-datapump-options"));
         }
         klrms::SetDmodMSSQLSlots({});
         klrms::SetDBRegList(nullptr);

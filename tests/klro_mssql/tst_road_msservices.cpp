@@ -100,7 +100,7 @@ TEST_F(MainRoadTest, TheSQLServerEditorCompletesDrawsThePlanAndTheNavigatorRenam
     QMenu* menu = road.RightClick(tree, orders);
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(road.Choose(menu, QStringLiteral("Rename..."))) << qPrintable(TMainRoad::Items(menu).join(u','));
-    ASSERT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); })) << qPrintable(road.ShownTexts().join(u'\n')) << qPrintable(replay->CallLines().mid(replay->CallLines().size() - 6).join(u'\n'));
+    ASSERT_TRUE(road.WaitFor([&] { return !asked.isEmpty(); })) << qPrintable(road.ShownTexts().join(u'\n')) << qPrintable(replay->Statements().mid(replay->Statements().size() - 4).join(QStringLiteral("\n----\n")));
     EXPECT_EQ(asked, QStringLiteral("Orders"));
     ASSERT_TRUE(road.WaitFor([&] { return replay->Count(QStringLiteral("EXEC sp_rename N'dbo.Orders', N'Order History', 'object'")) == 1; }))
         << qPrintable(replay->CallLines().join(u'\n'));
