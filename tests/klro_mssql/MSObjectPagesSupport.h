@@ -66,8 +66,11 @@ struct TPagesServerSetup : mscols::TServer {
     TPagesServerSetup(const char* server, const char* fixture, std::initializer_list<const char*> schemaNames = {})
         : mscols::TServer(server, fixture) {
         replay->Load(QStringLiteral("klro_mssql/fixtures/objpages.replay"));
-        if (schemaNames.size() == 0) schemaNames = {nullptr};
-        for (const char* name : schemaNames) {
+        // no names: the one schema of a server up to 2000 (an initializer list would not outlive
+        // its assignment)
+        std::vector<const char*> names(schemaNames);
+        if (names.empty()) names.push_back(nullptr);
+        for (const char* name : names) {
             schemas.push_back(Schema(name ? QString::fromLatin1(name) : QString()));
             schemas.back()->SetSession(&session);
             schemas.back()->SetServer(&logins);

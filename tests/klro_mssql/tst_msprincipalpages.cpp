@@ -69,6 +69,7 @@ void ExpectShownScript(TDDLList* ddl, const char* file) {
     for (int i = 0; ddl && i < ddl->Count(); ++i)
         shown.Add(new TDDLItem(ddl->Get(i)->Title, ddl->Get(i)->DisplaySQL.isEmpty() ? ddl->Get(i)->SQL : ddl->Get(i)->DisplaySQL));
     mscols::ExpectScript(&shown, file);
+    shown.FreeItems();
 }
 
 class MSSQLPrincipalPages : public ::testing::Test {

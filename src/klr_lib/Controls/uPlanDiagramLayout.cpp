@@ -84,7 +84,8 @@ TPlanDiagramCanvas::TPlanDiagramCanvas(QObject* owner, QWidget* parent, int grid
     VBox->GridXSize = VBox->GridYSize = grid;
     VBox->Options = VDO(vdoSnapToGrid) | VDO(vdoFullDraw);
     ScrollBox->setWidget(VBox);
-    ScrollBox->viewport()->installEventFilter(this);
+    m_viewport = ScrollBox->viewport();
+    m_viewport->installEventFilter(this);
 }
 
 void TPlanDiagramCanvas::Fit(QSize extent) {
@@ -94,10 +95,11 @@ void TPlanDiagramCanvas::Fit(QSize extent) {
 }
 
 void TPlanDiagramCanvas::Resize() {
-    VBox->resize(qMax(m_extent.width(), ScrollBox->viewport()->width()), qMax(m_extent.height(), ScrollBox->viewport()->height()));
+    if (!m_viewport) return;
+    VBox->resize(qMax(m_extent.width(), m_viewport->width()), qMax(m_extent.height(), m_viewport->height()));
 }
 
 bool TPlanDiagramCanvas::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize) Resize();
+    if (m_viewport && watched == m_viewport.data() && event->type() == QEvent::Resize) Resize();
     return QObject::eventFilter(watched, event);
 }

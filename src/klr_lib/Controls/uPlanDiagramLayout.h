@@ -12,6 +12,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QSize>
 
 #include "uVisualDesignGeometry.h"
@@ -86,4 +87,7 @@ protected:
 private:
     void Resize();
     QSize m_extent;
+    // The scroll box's view, watched for its size; kept here so that an event arriving while the
+    // scroll box is being destroyed is not answered by asking the half-destroyed box for it
+    QPointer<QWidget> m_viewport;
 };

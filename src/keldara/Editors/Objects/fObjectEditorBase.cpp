@@ -635,11 +635,12 @@ bool TfrmObjectEditorBase::ApplyChanges() {
         }
         m_editorFrame->AttachObject(nullptr);
         if (m_ddlFrame) m_ddlFrame->SetObject(nullptr);
-        object->Loaded();
         try {
+            object->Loaded();
             HostAddNewObject(object);
         } catch (const std::exception& e) {
-            // Created on the server, but the host did not take it: the window keeps it
+            // Created on the server, but not taken over (what it reads of itself once made, or the
+            // host, failed): the window keeps it
             if (!m_objectList || m_objectList->IndexOfObject(object->GetImplementor()) < 0) Own(object);
             ShowError(e);
         }
